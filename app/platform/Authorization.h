@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <sys/types.h>
+
+namespace platform {
+
+// Status values, as the Mac's authorization service reports them.
+constexpr int errAuthorizationSuccess = 0;
+constexpr int errAuthorizationDenied = -60005;
+constexpr int errAuthorizationCanceled = -60006;
+constexpr int errAuthorizationInternal = -60008;
+constexpr int errAuthorizationToolExecuteFailure = -60031;
+
+// A tool started with root rights: its standard input (we write) and
+// standard output (we read), and its process id for reaping.
+struct PrivilegedProcess {
+    int writeFd = -1;
+    int readFd = -1;
+    pid_t pid = -1;
+};
+
+// The platform's authorization service: create one authorization, run tools
+// as root under it, free it. On this platform a tool runs directly when the
+// process is already root, and through pkexec otherwise; a prompt that the
+// user dismisses gives errAuthorizationCanceled.
+class Authorization {
+public:
+    virtual ~Authorization() = default;
+    virtual int create() = 0;
+    // Starts the tool; blocks while the user is asked for credentials.
+    virtual int executeWithPrivileges(const QString &tool, const QStringList &arguments,
+                                      PrivilegedProcess *process) = 0;
+    virtual void release() = 0;
+};
+
+// The one authorization service of the program; tests install a stand-in.
+Authorization &authorization();
+void setAuthorization(std::unique_ptr<Authorization> service);
+
+// Starts tool + arguments with pipes on stdin/stdout (stderr to /dev/null),
+// in a session of its own, and waits until the tool has proved it runs by
+// printing a ready marker: the caller's handshake line (see LinuxAuthorization).
+// Returns 0, or a status above. Shared by the real service and test stand-ins.
+int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process);
+
+class LinuxAuthorization : public Authorization {
+public:
+    int create() override;
+    int executeWithPrivileges(const QString &tool, const QStringList &arguments,
+                              PrivilegedProcess *process) override;
+    void release() override;
+};
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QStringList>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Every message box and modal dialog of the application goes through here,
+// so that tests can answer them: a test switches scripting on, queues one
+// answer per expected dialog, and reads back the texts that were shown.
+// Nothing ever blocks on a modal while scripting is on.
+namespace DialogHook {
+
+// A scripted answer: gets the dialog while it is shown (not modal) and acts
+// on it like a user would, typically by clicking one of its buttons.
+using Script = std::function<void(QDialog *dialog)>;
+
+// Shows a modal dialog and returns its result (QDialog::exec()).
+int exec(QDialog *dialog);
+
+// Shows a message box. Returns the button pressed.
+QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                    const QString &informativeText = QString(),
+                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// The framework's plain message box ("MsgBox"): one text, an OK button.
+void msgBox(const QString &text);
+
+// --- for tests ---------------------------------------------------------
+void setScripted(bool on);
+bool isScripted();
+void pushScript(Script script);
+void pushAnswer(QMessageBox::StandardButton answer);
+int pendingAnswers();
+// Texts of every message box shown while scripting (text, then informative
+// text when there is one), and the window titles/classes of modal dialogs.
+QStringList shownTexts();
+// Dialogs and message boxes that came with no answer queued: a test failure.
+int unanswered();
+void reset();
+
+} // namespace DialogHook

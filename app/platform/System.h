@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Users, groups, tool paths and version facts of this platform, with the
+// names the Mac build uses mapped onto Debian's.
+namespace platform {
+
+// The user this process runs for (the login name of the real user id).
+QString currentUser();
+
+// "admin" is the Mac's administrators group; on Debian printer administration
+// belongs to "lpadmin". "wheel" is root's group on the Mac, "root" here.
+QString mapGroup(const QString &group);
+
+// "user:group" with the group mapped as above.
+QString mapOwnerText(const QString &ownerText);
+
+// Absolute path of a system tool. Tools that Debian keeps elsewhere than the
+// Mac (chown lives in /bin, not /usr/sbin) are mapped; the rest keep their
+// Mac paths, which Debian shares (/bin/sh, /bin/cp, /usr/sbin/lpadmin, ...).
+QString toolPath(const QString &macPath);
+
+// Operating system version as major * 100 + minor in the Mac's numbering.
+// This platform offers every facility the application ties to a Mac version,
+// so it reports the newest one the application distinguishes; tests may set it.
+int osVersion();
+void setOsVersion(int version);
+
+// The plain (unprivileged) shell: runs the command line with /bin/sh -c and
+// waits for it. stdout only; stderr is dropped.
+struct PlainShellResult {
+    int exitCode = -1;
+    QString output;
+};
+PlainShellResult plainShell(const QString &commandLine, int timeoutMs = 120000);
+
+// Quitting: the application object's quit with an exit code. Tests replace it.
+void requestQuit(int exitCode);
+void setQuitHandler(std::function<void(int)> handler);
+
+} // namespace platform

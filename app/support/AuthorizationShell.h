@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include "Authorization.h"
+
+class QTimer;
+
+// Starts one tool as root under an authorization that it keeps for the whole
+// run, writes to the tool's standard input and collects its standard output
+// without ever blocking. DataAvailable and Completed are raised from Poll(),
+// which runs on the thread that owns the object.
+class AuthorizationShell : public QObject {
+    Q_OBJECT
+public:
+    AuthorizationShell();
+    ~AuthorizationShell() override;
+
+    // Starts the tool with a pipe to it. False when a tool is still live
+    // (ErrorNumber 1), when the prompt was cancelled (ErrorNumber 0) or when
+    // authorising or starting failed (ErrorNumber = that status).
+    bool AuthorizeAndExecute(const QString &path, const QStringList &arguments);
+    qint64 ErrorNumber() const { return errNum; }
+    bool IsLive() const { return zIsLive; }
+    void Poll();
+    QString ReadAll();
+    void Write(const QString &text);
+    void WriteLine(const QString &text);
+
+    // Whether the last launch failed because the user dismissed the prompt.
+    bool wasCancelled() const { return m_cancelled; }
+    // Exit status of the last tool once it has ended; -1 while it runs, when
+    // it was killed by a signal or when it never started.
+    int exitStatus() const { return m_exitStatus; }
+    // Ends a tool that outlived its caller's patience: closes the pipe and
+    // kills its process group.
+    void terminate();
+
+signals:
+    void Completed();
+    void DataAvailable();
+
+private slots:
+    void pHandlePollTimerAction();
+    void startPollTimer();
+
+private:
+    void finishTool();
+
+    bool authRef = false; // an authorization exists
+    QByteArray buffer;
+    qint64 errNum = 0;
+    platform::PrivilegedProcess file;
+    bool zIsLive = false;
+    QTimer *zPollTimer = nullptr;
+    // Output arrives in 1024-byte reads that may split a UTF-8 sequence; the
+    // decoder keeps the partial sequence for the next ReadAll.
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    bool m_cancelled = false;
+    int m_exitStatus = -1;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QString>
+#include <optional>
+
+class AuthorizationShell;
+
+// Root commands: one command line at a time runs in a root /bin/sh on a
+// worker thread while the caller waits; plus the privileged file operations
+// and the number helpers that many windows share.
+namespace MainMod {
+
+// --- privileged shell ------------------------------------------------------
+extern AuthorizationShell *SecShell;
+extern QString shellCommand;
+extern bool secShellDone;
+extern QString secShellReturn;
+// The user dismissed the administrator prompt for the current request. Kept
+// apart from the output, so a command that prints the old cancel marker
+// cannot end the application.
+extern bool secShellCancelled;
+
+// Runs the line as root and waits for its end. True when the shell was
+// authorised, started and given the line; the command's own exit status is
+// in lastExitStatus().
+bool doSecureShell(const QString &commandLine);
+// The same run; returns what the command wrote to standard output, untrimmed,
+// or "" when the prompt was cancelled or the shell could not be started.
+QString doSecureShellString(const QString &commandLine);
+
+// Exit status of the last privileged command: 0 for success, -1 when it did
+// not run to its end (not started, cancelled, killed, or over the wait bound).
+int lastExitStatus();
+// True when the last privileged command was ended for outliving the bound.
+bool lastTimedOut();
+// How long a privileged command may run before it is ended (milliseconds).
+void setShellTimeout(int milliseconds);
+int shellTimeout();
+
+void ShellThreadRun();
+void SecShellDoneEvent();
+void SecShellDataEvent();
+
+// Destroys the shell object (and frees its authorization). Runs at exit.
+void shutdownShell();
+
+// --- privileged file operations ---------------------------------------------
+bool ShellCopy(const QFileInfo &source, const QFileInfo &destination);
+bool ShellMakeFolder(const QFileInfo &folder);
+bool ShellRemove(const QFileInfo &item);
+bool ShellSetOwner(const QFileInfo &item, const QString &ownerText);
+bool ShellSetPerms(const QFileInfo &item, const QString &modeText);
+bool NotNilAndExists(const std::optional<QFileInfo> &item);
+bool NotNilAndDoesntExist(const std::optional<QFileInfo> &item);
+
+// The item's path in shell-path form, the one way a path enters a command.
+QString shellPathOf(const QFileInfo &item);
+
+// --- numbers -----------------------------------------------------------------
+double RoundDecimals(double value, int places);
+QString iscommafunc(const QString &numberText);
+
+} // namespace MainMod

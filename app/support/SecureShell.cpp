@@ -1,0 +1,154 @@
+// The privileged shell runner of MainMod.
+#include "MainMod.h"
+
+#include "App.h"
+#include "AuthorizationShell.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace MainMod {
+
+AuthorizationShell *SecShell = nullptr;
+QString shellCommand;
+bool secShellDone = false;
+QString secShellReturn;
+bool secShellCancelled = false;
+
+namespace {
+
+// Five minutes: far longer than any copy, lpadmin or launchctl run takes,
+// short enough that a line that leaves the shell waiting for input (an open
+// quote) does not hang the application for good.
+constexpr int kDefaultTimeoutMs = 5 * 60 * 1000;
+constexpr int kPollSleepMs = 10;
+
+int g_timeoutMs = kDefaultTimeoutMs;
+int g_lastExitStatus = -1;
+bool g_lastTimedOut = false;
+
+class ShellThread : public QThread {
+protected:
+    void run() override { ShellThreadRun(); }
+};
+
+ShellThread *shellThread = nullptr;
+
+// Runs one request: steps shared by both entry points. Returns false when the
+// prompt was cancelled.
+bool runRequest(const QString &commandLine)
+{
+    if (!shellThread)
+        shellThread = new ShellThread;
+    shellCommand = commandLine;
+    secShellDone = false;
+    secShellReturn.clear();
+    secShellCancelled = false;
+    g_lastExitStatus = -1;
+    g_lastTimedOut = false;
+
+    // The worker authorises, starts the shell and writes the line; only then
+    // may the caller poll, so it waits for the worker's launch step here.
+    shellThread->start();
+    shellThread->wait();
+
+    QElapsedTimer clock;
+    clock.start();
+    while (!secShellDone) {
+        QThread::msleep(kPollSleepMs);
+        SecShell->Poll();
+        if (!secShellDone && clock.elapsed() > g_timeoutMs) {
+            SecShell->terminate();
+            g_lastTimedOut = true;
+            SecShell->Poll(); // raises Completed for the ended tool
+        }
+    }
+    if (SecShell->ErrorNumber() == 0 && !secShellCancelled && !g_lastTimedOut)
+        g_lastExitStatus = SecShell->exitStatus();
+
+    if (secShellCancelled) {
+        App::quit(0);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ShellThreadRun()
+{
+    if (!SecShell) {
+        SecShell = new AuthorizationShell;
+        // Polls and events run on the caller's (main) thread.
+        if (QCoreApplication::instance())
+            SecShell->moveToThread(QCoreApplication::instance()->thread());
+        QObject::connect(SecShell, &AuthorizationShell::Completed, SecShell, &SecShellDoneEvent,
+                         Qt::DirectConnection);
+        QObject::connect(SecShell, &AuthorizationShell::DataAvailable, SecShell, &SecShellDataEvent,
+                         Qt::DirectConnection);
+    }
+    if (SecShell->AuthorizeAndExecute(QStringLiteral("/bin/sh"), {QStringLiteral("-i")})) {
+        secShellDone = false;
+        secShellReturn.clear();
+        SecShell->WriteLine(shellCommand + QStringLiteral("; exit"));
+    } else {
+        // ErrorNumber 0 after a failed launch means the prompt was dismissed.
+        secShellCancelled = SecShell->wasCancelled();
+        secShellDone = true;
+    }
+}
+
+void SecShellDoneEvent()
+{
+    secShellDone = true;
+}
+
+void SecShellDataEvent()
+{
+    secShellReturn += SecShell->ReadAll();
+}
+
+bool doSecureShell(const QString &commandLine)
+{
+    if (!runRequest(commandLine))
+        return false;
+    return SecShell->ErrorNumber() == 0 && !g_lastTimedOut;
+}
+
+QString doSecureShellString(const QString &commandLine)
+{
+    if (!runRequest(commandLine))
+        return QString();
+    return secShellReturn;
+}
+
+int lastExitStatus()
+{
+    return g_lastExitStatus;
+}
+
+bool lastTimedOut()
+{
+    return g_lastTimedOut;
+}
+
+void setShellTimeout(int milliseconds)
+{
+    g_timeoutMs = milliseconds > 0 ? milliseconds : kDefaultTimeoutMs;
+}
+
+int shellTimeout()
+{
+    return g_timeoutMs;
+}
+
+void shutdownShell()
+{
+    delete SecShell;
+    SecShell = nullptr;
+    delete shellThread;
+    shellThread = nullptr;
+}
+
+} // namespace MainMod

@@ -1,0 +1,319 @@
+// Avahi implementation of the DNS-SD layer (see dnssd.h for why Avahi's
+// native client is used rather than its dns_sd compatibility library).
+
+#include "dnssd.h"
+
+#include <avahi-client/client.h>
+#include <avahi-client/lookup.h>
+#include <avahi-common/error.h>
+#include <avahi-common/simple-watch.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <poll.h>
+#include <set>
+#include <vector>
+
+namespace zelt::dnssd {
+
+namespace {
+struct TypeBrowser;
+}
+
+struct Operation {
+    enum class Kind { Browse, Query } kind;
+    void *context = nullptr;
+    // Browse
+    TypeBrowser *typeBrowser = nullptr;
+    bool localOnly = false;
+    BrowseReply browseReply = nullptr;
+    // Query
+    AvahiRecordBrowser *recordBrowser = nullptr;
+    QueryReply queryReply = nullptr;
+    long *events = nullptr;
+};
+
+namespace {
+
+// One Avahi service browser per service type carries both the browse on any
+// interface and the one limited to this computer; Avahi marks services that
+// the local host announces, which is what the second one wants to see.
+struct TypeBrowser {
+    AvahiServiceBrowser *browser = nullptr;
+    std::string regtype;
+    std::vector<Operation *> listeners;
+    std::set<std::string> localNames;  // so local-only listeners also hear their removals
+    long *events = nullptr;
+};
+
+std::string withDot(const char *s)
+{
+    std::string out = s ? s : "";
+    if (out.empty() || out.back() != '.')
+        out += '.';
+    return out;
+}
+
+void serviceBrowserCallback(AvahiServiceBrowser *b, AvahiIfIndex interface, AvahiProtocol,
+                            AvahiBrowserEvent event, const char *name, const char *type,
+                            const char *domain, AvahiLookupResultFlags flags, void *userdata)
+{
+    auto *tb = static_cast<TypeBrowser *>(userdata);
+    ++*tb->events;
+
+    uint32_t replyFlags = 0;
+    Error error = 0;
+    switch (event) {
+    case AVAHI_BROWSER_NEW:
+        replyFlags = kFlagsAdd;
+        break;
+    case AVAHI_BROWSER_REMOVE:
+        break;
+    case AVAHI_BROWSER_FAILURE:
+        error = avahi_client_errno(avahi_service_browser_get_client(b));
+        if (error == 0)
+            error = AVAHI_ERR_FAILURE;
+        break;
+    default:
+        // "All for now" and "cache exhausted" are Avahi's own progress notes;
+        // dns_sd has no such replies.
+        return;
+    }
+
+    const std::string regtype = withDot(type ? type : tb->regtype.c_str());
+    const std::string replyDomain = withDot(domain);
+    const std::string serviceName = name ? name : "";
+    bool isLocal = false;
+    if (event == AVAHI_BROWSER_NEW && (flags & AVAHI_LOOKUP_RESULT_LOCAL)) {
+        isLocal = true;
+        tb->localNames.insert(serviceName + '\n' + replyDomain);
+    } else if (event == AVAHI_BROWSER_REMOVE) {
+        isLocal = tb->localNames.count(serviceName + '\n' + replyDomain) > 0;
+    }
+
+    // Copy: a callback may start or stop operations.
+    const std::vector<Operation *> listeners = tb->listeners;
+    for (Operation *op : listeners) {
+        if (op->localOnly && !isLocal && event != AVAHI_BROWSER_FAILURE)
+            continue;
+        op->browseReply(op, replyFlags, op->localOnly ? kInterfaceLocalOnly : int(interface),
+                        error, serviceName.c_str(), regtype.c_str(), replyDomain.c_str(),
+                        op->context);
+    }
+}
+
+} // namespace
+
+struct Connection::Impl {
+    AvahiSimplePoll *poll = nullptr;
+    AvahiClient *client = nullptr;
+    std::map<std::string, TypeBrowser *> browsers;
+    long events = 0;
+    bool pollReady = false;
+    bool pollFailed = false;
+
+    // poll() as the simple poll loop's wait, so that a wait interrupted by a
+    // signal is seen by the caller instead of turning the loop into failure.
+    static int pollFunc(struct pollfd *fds, unsigned int nfds, int timeout, void *userdata)
+    {
+        auto *impl = static_cast<Impl *>(userdata);
+        const int r = ::poll(fds, nfds, timeout);
+        if (r < 0) {
+            impl->pollFailed = true;
+            return 0;
+        }
+        if (r > 0)
+            impl->pollReady = true;
+        return r;
+    }
+
+    static void clientCallback(AvahiClient *, AvahiClientState state, void *userdata)
+    {
+        auto *impl = static_cast<Impl *>(userdata);
+        ++impl->events;
+        if (state == AVAHI_CLIENT_FAILURE)
+            fprintf(stderr, "DEBUG: DNS-SD connection lost.\n");
+    }
+};
+
+std::unique_ptr<Connection> Connection::create(Error *error)
+{
+    std::unique_ptr<Connection> conn(new Connection);
+    conn->m_impl = std::make_unique<Impl>();
+    Impl &impl = *conn->m_impl;
+    impl.poll = avahi_simple_poll_new();
+    if (!impl.poll) {
+        *error = AVAHI_ERR_NO_MEMORY;
+        return nullptr;
+    }
+    avahi_simple_poll_set_func(impl.poll, &Impl::pollFunc, &impl);
+    int err = 0;
+    impl.client = avahi_client_new(avahi_simple_poll_get(impl.poll), AvahiClientFlags(0),
+                                   &Impl::clientCallback, &impl, &err);
+    if (!impl.client) {
+        *error = err ? err : AVAHI_ERR_FAILURE;
+        return nullptr;
+    }
+    *error = 0;
+    return conn;
+}
+
+Connection::~Connection()
+{
+    if (!m_impl)
+        return;
+    for (auto &entry : m_impl->browsers) {
+        if (entry.second->browser)
+            avahi_service_browser_free(entry.second->browser);
+        delete entry.second;
+    }
+    if (m_impl->client)
+        avahi_client_free(m_impl->client);
+    if (m_impl->poll)
+        avahi_simple_poll_free(m_impl->poll);
+}
+
+Error Connection::browse(Operation **ref, int interfaceIndex, const char *regtype,
+                         BrowseReply callback, void *context)
+{
+    TypeBrowser *&tb = m_impl->browsers[regtype];
+    if (!tb) {
+        tb = new TypeBrowser;
+        tb->regtype = regtype;
+        tb->events = &m_impl->events;
+        tb->browser = avahi_service_browser_new(m_impl->client, AVAHI_IF_UNSPEC,
+                                                AVAHI_PROTO_UNSPEC, regtype, nullptr,
+                                                AvahiLookupFlags(0), serviceBrowserCallback, tb);
+        if (!tb->browser) {
+            const Error err = avahi_client_errno(m_impl->client);
+            delete tb;
+            m_impl->browsers.erase(regtype);
+            return err ? err : AVAHI_ERR_FAILURE;
+        }
+    }
+    auto *op = new Operation{Operation::Kind::Browse};
+    op->context = context;
+    op->typeBrowser = tb;
+    op->localOnly = interfaceIndex == kInterfaceLocalOnly;
+    op->browseReply = callback;
+    tb->listeners.push_back(op);
+    *ref = op;
+    return 0;
+}
+
+namespace {
+
+void recordBrowserCallback(AvahiRecordBrowser *b, AvahiIfIndex interface, AvahiProtocol,
+                           AvahiBrowserEvent event, const char *name, uint16_t clazz,
+                           uint16_t type, const void *rdata, size_t size,
+                           AvahiLookupResultFlags, void *userdata)
+{
+    auto *op = static_cast<Operation *>(userdata);
+    ++*op->events;
+    uint32_t flags = 0;
+    Error error = 0;
+    switch (event) {
+    case AVAHI_BROWSER_NEW:
+        flags = kFlagsAdd;
+        break;
+    case AVAHI_BROWSER_REMOVE:
+        break;
+    case AVAHI_BROWSER_FAILURE:
+        error = avahi_client_errno(avahi_record_browser_get_client(b));
+        if (error == 0)
+            error = AVAHI_ERR_FAILURE;
+        break;
+    default:
+        return;
+    }
+    // TXT records cannot exceed 65535 bytes on the wire, so the length fits.
+    op->queryReply(op, flags, int(interface), error, name, type, clazz,
+                   uint16_t(size > 0xffff ? 0xffff : size), rdata, 0, op->context);
+}
+
+} // namespace
+
+Error Connection::queryTxt(Operation **ref, const char *fullName, QueryReply callback,
+                           void *context)
+{
+    auto *op = new Operation{Operation::Kind::Query};
+    op->context = context;
+    op->queryReply = callback;
+    op->events = &m_impl->events;
+    op->recordBrowser = avahi_record_browser_new(m_impl->client, AVAHI_IF_UNSPEC,
+                                                 AVAHI_PROTO_UNSPEC, fullName, kClassIn,
+                                                 kTypeTxt, AvahiLookupFlags(0),
+                                                 recordBrowserCallback, op);
+    if (!op->recordBrowser) {
+        const Error err = avahi_client_errno(m_impl->client);
+        delete op;
+        return err ? err : AVAHI_ERR_FAILURE;
+    }
+    *ref = op;
+    return 0;
+}
+
+void Connection::deallocate(Operation *ref)
+{
+    if (!ref)
+        return;
+    if (ref->kind == Operation::Kind::Query) {
+        if (ref->recordBrowser)
+            avahi_record_browser_free(ref->recordBrowser);
+    } else if (ref->typeBrowser) {
+        auto &l = ref->typeBrowser->listeners;
+        for (auto it = l.begin(); it != l.end(); ++it)
+            if (*it == ref) {
+                l.erase(it);
+                break;
+            }
+    }
+    delete ref;
+}
+
+int Connection::process(int timeoutMs)
+{
+    Impl &impl = *m_impl;
+    const long before = impl.events;
+    impl.pollReady = false;
+    impl.pollFailed = false;
+    if (avahi_simple_poll_iterate(impl.poll, timeoutMs < 0 ? 0 : timeoutMs) != 0)
+        return -1;
+    if (impl.pollFailed)
+        return -1;
+    return (impl.pollReady || impl.events != before) ? 1 : 0;
+}
+
+const char *Connection::errorText(Error error)
+{
+    return avahi_strerror(error);
+}
+
+std::string constructFullName(const std::string &name, const std::string &regtype,
+                              const std::string &domain)
+{
+    std::string full;
+    for (unsigned char c : name) {
+        if (c == '.' || c == '\\') {
+            full += '\\';
+            full += char(c);
+        } else if (c <= ' ' || c == 0x7f) {
+            char esc[5];
+            snprintf(esc, sizeof esc, "\\%03u", unsigned(c));
+            full += esc;
+        } else {
+            full += char(c);
+        }
+    }
+    full += '.';
+    full += regtype;
+    if (full.back() != '.')
+        full += '.';
+    full += domain;
+    if (full.back() != '.')
+        full += '.';
+    return full;
+}
+
+} // namespace zelt::dnssd

@@ -1,0 +1,119 @@
+// Privileged file operations against real files in a temporary root.
+#include "App.h"
+#include "MainMod.h"
+#include "StandInAuthorization.h"
+#include "System.h"
+#include "TempRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FileOpsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        standIn = installStandInAuthorization();
+        platform::setQuitHandler([](int) {});
+    }
+    void TearDown() override
+    {
+        platform::setQuitHandler(nullptr);
+        restoreRealAuthorization();
+    }
+    int mode(const QString &path)
+    {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
+    TempRoot root;
+    StandInAuthorization *standIn = nullptr;
+};
+
+TEST_F(FileOpsTest, ItemTests)
+{
+    ASSERT_TRUE(root.writeFile("/a file", "x"));
+    EXPECT_FALSE(MainMod::NotNilAndExists(std::nullopt));
+    EXPECT_FALSE(MainMod::NotNilAndDoesntExist(std::nullopt));
+    EXPECT_FALSE(MainMod::NotNilAndExists(QFileInfo(QString())));
+    EXPECT_FALSE(MainMod::NotNilAndDoesntExist(QFileInfo(QString())));
+    EXPECT_TRUE(MainMod::NotNilAndExists(QFileInfo(root.sys("/a file"))));
+    EXPECT_FALSE(MainMod::NotNilAndDoesntExist(QFileInfo(root.sys("/a file"))));
+    EXPECT_TRUE(MainMod::NotNilAndDoesntExist(QFileInfo(root.sys("/missing"))));
+}
+
+TEST_F(FileOpsTest, CopyAndRemoveTakePathsWithSpecialCharactersAsOneWord)
+{
+    const QString name = QStringLiteral("/dir with blanks $x;`y`'z'/comp one");
+    ASSERT_TRUE(root.writeFile(name, "component"));
+    QDir().mkpath(root.sys("/dest folder"));
+    EXPECT_TRUE(MainMod::ShellCopy(QFileInfo(root.sys(name)), QFileInfo(root.sys("/dest folder/comp one"))));
+    EXPECT_EQ(readFileBytes(root.sys("/dest folder/comp one")), "component");
+    EXPECT_TRUE(MainMod::ShellRemove(QFileInfo(root.sys("/dest folder"))));
+    EXPECT_FALSE(QFile::exists(root.sys("/dest folder")));
+    // Removing what is not there runs and reports success.
+    EXPECT_TRUE(MainMod::ShellRemove(QFileInfo(root.sys("/never there"))));
+    EXPECT_EQ(standIn->executes, 3);
+}
+
+TEST_F(FileOpsTest, MakeFolderUsesOwnRightsFirst)
+{
+    EXPECT_TRUE(MainMod::ShellMakeFolder(QFileInfo(root.sys("/new folder"))));
+    EXPECT_TRUE(QFileInfo(root.sys("/new folder")).isDir());
+    EXPECT_TRUE(MainMod::ShellMakeFolder(QFileInfo(root.sys("/new folder"))));
+    EXPECT_EQ(standIn->executes, 0) << "no administrator is asked for a folder the user may make";
+}
+
+TEST_F(FileOpsTest, MakeFolderFallsBackToRootWhenOwnRightsFail)
+{
+    // The parent is missing, so both attempts fail; the root command runs and
+    // (as before) its failure is not reported by the result.
+    EXPECT_TRUE(MainMod::ShellMakeFolder(QFileInfo(root.sys("/no parent/child"))));
+    EXPECT_EQ(standIn->executes, 1);
+    EXPECT_NE(MainMod::lastExitStatus(), 0);
+}
+
+TEST_F(FileOpsTest, SetPermsRunsOnlyWhenTheModeDiffers)
+{
+    ASSERT_TRUE(root.writeFile("/comp", "x"));
+    const QFileInfo item(root.sys("/comp"));
+    ::chmod(QFile::encodeName(item.absoluteFilePath()).constData(), 0644);
+    EXPECT_TRUE(MainMod::ShellSetPerms(item, ""));
+    EXPECT_TRUE(MainMod::ShellSetPerms(item, "644"));
+    EXPECT_EQ(standIn->executes, 0);
+    EXPECT_TRUE(MainMod::ShellSetPerms(item, "755"));
+    EXPECT_EQ(standIn->executes, 1);
+    EXPECT_EQ(mode(item.absoluteFilePath()), 0755);
+    // A leading zero never equals the octal form, so the command runs.
+    EXPECT_TRUE(MainMod::ShellSetPerms(item, "0755"));
+    EXPECT_EQ(standIn->executes, 2);
+}
+
+TEST_F(FileOpsTest, SetOwnerRunsNothingWhenOwnerMatches)
+{
+    ASSERT_TRUE(root.writeFile("/comp", "x"));
+    const QFileInfo item(root.sys("/comp"));
+    const QString owner = item.owner() + ':' + item.group();
+    EXPECT_TRUE(MainMod::ShellSetOwner(item, owner));
+    EXPECT_EQ(standIn->executes, 0);
+}
+
+TEST_F(FileOpsTest, SetOwnerMapsMacGroupsAndChangesOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "changing an owner needs root";
+    ASSERT_TRUE(root.writeFile("/folder/comp", "x"));
+    // Owned by someone else, folder and content: the recursive change runs.
+    ::chown(QFile::encodeName(root.sys("/folder")).constData(), 1, 1);
+    ::chown(QFile::encodeName(root.sys("/folder/comp")).constData(), 1, 1);
+    EXPECT_TRUE(MainMod::ShellSetOwner(QFileInfo(root.sys("/folder")), "root:wheel"));
+    EXPECT_EQ(QFileInfo(root.sys("/folder/comp")).owner(), "root");
+    EXPECT_EQ(QFileInfo(root.sys("/folder/comp")).group(), "root");
+    EXPECT_EQ(MainMod::lastExitStatus(), 0);
+}
+
+} // namespace

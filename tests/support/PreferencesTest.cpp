@@ -1,0 +1,128 @@
+// main.prx as bytes: what is stored, and what loading a given file sets.
+#include "App.h"
+#include "Paths.h"
+#include "Preferences.h"
+#include "StandInAuthorization.h"
+#include "TempRoot.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray complement(const QByteArray &plain)
+{
+    return ProxySettings::EncryptDecrypt(plain);
+}
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        installStandInAuthorization();
+        ProxySettings::resetState();
+    }
+    void TearDown() override
+    {
+        ProxySettings::resetState();
+        restoreRealAuthorization();
+    }
+    QString prefsPath() const { return root.sys("/Library/Application Support/Varnholt/main.prx"); }
+    void writePlain(const QByteArray &plain)
+    {
+        ASSERT_TRUE(root.writeFile("/Library/Application Support/Varnholt/main.prx", complement(plain)));
+    }
+    TempRoot root;
+};
+
+TEST_F(PreferencesTest, EncryptDecryptVectors)
+{
+    EXPECT_EQ(complement("abc"), QByteArray::fromHex("9E9D9C"));
+    EXPECT_EQ(complement(complement("any text | 123")), "any text | 123");
+    EXPECT_EQ(complement(""), "");
+    EXPECT_EQ(complement("|"), QByteArray::fromHex("83"));
+}
+
+TEST_F(PreferencesTest, SaveWritesTheExactBytes)
+{
+    App::varpref = "true|";
+    UtilityMod::SavePreferences();
+    EXPECT_EQ(readFileBytes(prefsPath()), QByteArray::fromHex("83CF8383838B8D8A9A83"));
+
+    App::varpref.clear();
+    UtilityMod::SavePreferences();
+    EXPECT_EQ(readFileBytes(prefsPath()), QByteArray::fromHex("83CF838383"));
+}
+
+TEST_F(PreferencesTest, PasswordIsNeverWrittenBack)
+{
+    writePlain("proxy.example|8080|me|secret|false");
+    UtilityMod::LoadPreferences();
+    EXPECT_EQ(ProxySettings::proxyPassword, "secret");
+    UtilityMod::SavePreferences();
+    EXPECT_EQ(complement(readFileBytes(prefsPath())), "proxy.example|8080|me||false");
+}
+
+TEST_F(PreferencesTest, NothingIsWrittenWhileQuitting)
+{
+    writePlain("keep|1|me||true");
+    App::quiter = true;
+    App::varpref = "false";
+    UtilityMod::SavePreferences();
+    EXPECT_EQ(complement(readFileBytes(prefsPath())), "keep|1|me||true");
+}
+
+struct LoadCase {
+    const char *name;
+    const char *plain; // nullptr: no file at all
+    const char *address, *port, *user, *password, *varpref; // expected
+};
+
+class PreferencesLoadTest : public PreferencesTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(PreferencesLoadTest, SetsTheFieldsTheFileHolds)
+{
+    const LoadCase &c = GetParam();
+    ProxySettings::proxyAddress = "old-address";
+    ProxySettings::proxyPort = 99;
+    ProxySettings::proxyUsername = "old-user";
+    ProxySettings::proxyPassword = "old-pass";
+    App::varpref = "old-pref";
+    if (c.plain)
+        writePlain(c.plain);
+    UtilityMod::LoadPreferences();
+    EXPECT_EQ(ProxySettings::proxyAddress, c.address);
+    EXPECT_EQ(QString::number(ProxySettings::proxyPort), c.port);
+    EXPECT_EQ(ProxySettings::proxyUsername, c.user);
+    EXPECT_EQ(ProxySettings::proxyPassword, c.password);
+    EXPECT_EQ(App::varpref, c.varpref);
+}
+
+const LoadCase kLoads[] = {
+    {"no_file", nullptr, "old-address", "99", "old-user", "old-pass", "old-pref"},
+    {"empty_file", "", "old-address", "99", "old-user", "old-pass", "old-pref"},
+    {"only_white_space", " \t ", "old-address", "99", "old-user", "old-pass", "old-pref"},
+    {"start_values_empty_pref", "|0|||", "", "0", "", "", ""},
+    {"three_fields", "host|8080|user", "host", "8080", "user", "old-pass", "old-pref"},
+    {"port_not_a_number", "host|abc|u|p|true", "host", "0", "u", "p", "true"},
+    {"fractional_port", "host|80.9|u|p|true", "host", "80", "u", "p", "true"},
+    {"six_fields_from_false_bar", "|0|||false|", "", "0", "", "", "false"},
+    {"seventh_field_ignored", "a|1|b|c|true|x|y", "a", "1", "b", "c", "true"},
+    {"blanks_stay", " a |2| b ||true", " a ", "2", " b ", "", "true"},
+};
+INSTANTIATE_TEST_SUITE_P(Files, PreferencesLoadTest, ::testing::ValuesIn(kLoads),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, BarInsideAValueShiftsTheFieldsOnReload)
+{
+    ProxySettings::proxyAddress = "a|b";
+    App::varpref = "true";
+    UtilityMod::SavePreferences();
+    ProxySettings::resetState();
+    App::varpref.clear();
+    UtilityMod::LoadPreferences();
+    EXPECT_EQ(ProxySettings::proxyAddress, "a");
+    EXPECT_EQ(ProxySettings::proxyPort, 0); // "b"
+    EXPECT_EQ(App::varpref, "");           // the empty password field
+}
+
+} // namespace

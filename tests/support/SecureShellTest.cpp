@@ -1,0 +1,222 @@
+// The privileged shell, run for real: as root (CI) through the real
+// authorization service, otherwise through the stand-in, which starts the
+// same /bin/sh -i with the test's own rights.
+#include "App.h"
+#include "AuthorizationShell.h"
+#include "MainMod.h"
+#include "ShellQuote.h"
+#include "StandInAuthorization.h"
+#include "System.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+class SecureShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App::resetState();
+        quitCodes.clear();
+        platform::setQuitHandler([this](int code) { quitCodes.push_back(code); });
+        if (::geteuid() == 0)
+            restoreRealAuthorization();
+        else
+            installStandInAuthorization();
+        MainMod::setShellTimeout(0);
+    }
+    void TearDown() override
+    {
+        platform::setQuitHandler(nullptr);
+        MainMod::setShellTimeout(0);
+        restoreRealAuthorization();
+        App::resetState();
+    }
+    std::vector<int> quitCodes;
+};
+
+TEST_F(SecureShellTest, LongOutputArrivesCompleteAndInOrder)
+{
+    QString expected;
+    for (int i = 0; i < 3000; ++i)
+        expected += QStringLiteral("line %1 of the listing\n").arg(i);
+    const QString out = MainMod::doSecureShellString(
+        QStringLiteral("i=0; while [ $i -lt 3000 ]; do echo \"line $i of the listing\"; i=$((i+1)); done"));
+    EXPECT_GT(expected.size(), 60000);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(MainMod::lastExitStatus(), 0);
+}
+
+TEST_F(SecureShellTest, OutputWrittenJustBeforeTheEndIsKept)
+{
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("sleep 0.2; printf 'last words'")), "last words");
+}
+
+TEST_F(SecureShellTest, StandardErrorIsNotCollected)
+{
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo out; echo err 1>&2; echo more")), "out\nmore\n");
+}
+
+TEST_F(SecureShellTest, RequestsInARowAreIsolated)
+{
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo first; exit 4")), "first\n");
+    EXPECT_EQ(MainMod::lastExitStatus(), 4);
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo second")), "second\n");
+    EXPECT_EQ(MainMod::lastExitStatus(), 0);
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("true")), "");
+}
+
+TEST_F(SecureShellTest, FailedCommandStillLaunchesButKeepsItsStatus)
+{
+    EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("ls /nonexistent-folder-for-test")));
+    EXPECT_NE(MainMod::lastExitStatus(), 0);
+    EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
+    EXPECT_EQ(MainMod::lastExitStatus(), 0);
+}
+
+TEST_F(SecureShellTest, RunsAsRootWhenRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("id -u")), "0\n");
+}
+
+TEST_F(SecureShellTest, HostileValuesReachTheShellAsOneLiteralWord)
+{
+    const QStringList values = {
+        QStringLiteral("a; touch /tmp/cardovel-pwned"), QStringLiteral("$(touch /tmp/cardovel-pwned)"),
+        QStringLiteral("`touch /tmp/cardovel-pwned`"), QStringLiteral("it's \"quoted\" $HOME"),
+        QStringLiteral("line\nbreak"), QStringLiteral("# not a comment"), QStringLiteral("trailing\\"),
+    };
+    for (const QString &v : values) {
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("printf '%s' ") + ShellQuote::word(v)), v);
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("printf '%s' ") + ShellQuote::shellPath(v)), v);
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/cardovel-pwned")));
+}
+
+TEST_F(SecureShellTest, SplitUtf8SequenceIsDecodedWhole)
+{
+    // 1023 ASCII bytes put the two bytes of "é" across two 1024-byte reads.
+    const QString out = MainMod::doSecureShellString(
+        QStringLiteral("head -c 1023 /dev/zero | tr '\\0' 'a'; printf '\\303\\251\\n'"));
+    EXPECT_EQ(out, QString(1023, 'a') + QString::fromUtf8("é\n"));
+}
+
+TEST_F(SecureShellTest, CancelMarkerInOutputIsJustOutput)
+{
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo '!!CANCELLED!!'")), "!!CANCELLED!!\n");
+    EXPECT_FALSE(App::quiter);
+    EXPECT_TRUE(quitCodes.empty());
+}
+
+TEST_F(SecureShellTest, CommandThatNeverEndsIsBounded)
+{
+    MainMod::setShellTimeout(400);
+    QElapsedTimer clock;
+    clock.start();
+    // An open quote leaves the shell waiting for the rest of the line.
+    EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("echo 'never closed")));
+    EXPECT_TRUE(MainMod::lastTimedOut());
+    EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    EXPECT_LT(clock.elapsed(), 5000);
+    MainMod::setShellTimeout(0);
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo after")), "after\n");
+    EXPECT_FALSE(MainMod::lastTimedOut());
+}
+
+class SecureShellStandInTest : public SecureShellTest {
+protected:
+    void SetUp() override
+    {
+        SecureShellTest::SetUp();
+        standIn = installStandInAuthorization();
+    }
+    StandInAuthorization *standIn = nullptr;
+};
+
+TEST_F(SecureShellStandInTest, CancelledPromptQuitsWithCodeZero)
+{
+    standIn->executeStatus = platform::errAuthorizationCanceled;
+    EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("echo hi")));
+    EXPECT_TRUE(App::quiter);
+    ASSERT_EQ(quitCodes.size(), 1u);
+    EXPECT_EQ(quitCodes.front(), 0);
+
+    App::quiter = false;
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo hi")), "");
+    EXPECT_TRUE(App::quiter);
+    EXPECT_EQ(quitCodes.size(), 2u);
+    EXPECT_EQ(MainMod::lastExitStatus(), -1);
+}
+
+TEST_F(SecureShellStandInTest, OtherLaunchFailureReturnsFalseWithoutQuitting)
+{
+    standIn->executeStatus = platform::errAuthorizationToolExecuteFailure;
+    EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("echo hi")));
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo hi")), "");
+    EXPECT_FALSE(App::quiter);
+    EXPECT_TRUE(quitCodes.empty());
+    EXPECT_EQ(MainMod::SecShell->ErrorNumber(), platform::errAuthorizationToolExecuteFailure);
+}
+
+TEST_F(SecureShellStandInTest, OneAuthorizationServesTheRun)
+{
+    EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
+    EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
+    EXPECT_EQ(standIn->creates, 1);
+    EXPECT_EQ(standIn->executes, 2);
+    EXPECT_EQ(standIn->lastArguments, (QStringList{"/bin/sh", "-i"}));
+    MainMod::shutdownShell();
+    EXPECT_EQ(standIn->releases, 1);
+}
+
+TEST_F(SecureShellStandInTest, FailedCreateIsReportedAndRetried)
+{
+    standIn->createStatus = platform::errAuthorizationInternal;
+    EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("true")));
+    EXPECT_FALSE(App::quiter);
+    standIn->createStatus = 0;
+    EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
+    EXPECT_EQ(standIn->creates, 2);
+}
+
+TEST_F(SecureShellStandInTest, ShellThatNeverLaunchedFreesNothing)
+{
+    {
+        AuthorizationShell shell;
+    }
+    EXPECT_EQ(standIn->releases, 0);
+}
+
+TEST_F(SecureShellStandInTest, LaunchWhileLiveIsRefused)
+{
+    AuthorizationShell shell;
+    ASSERT_TRUE(shell.AuthorizeAndExecute("/bin/sh", {"-i"}));
+    EXPECT_FALSE(shell.AuthorizeAndExecute("/bin/sh", {"-i"}));
+    EXPECT_EQ(shell.ErrorNumber(), 1);
+    int completed = 0;
+    int data = 0;
+    QObject::connect(&shell, &AuthorizationShell::Completed, [&] { ++completed; });
+    QObject::connect(&shell, &AuthorizationShell::DataAvailable, [&] { ++data; });
+    shell.WriteLine("echo done; exit 2");
+    QElapsedTimer clock;
+    clock.start();
+    while (shell.IsLive() && clock.elapsed() < 5000) {
+        QThread::msleep(10);
+        shell.Poll();
+    }
+    EXPECT_FALSE(shell.IsLive());
+    EXPECT_EQ(shell.ReadAll(), "done\n");
+    EXPECT_EQ(shell.exitStatus(), 2);
+    EXPECT_GE(data, 1);
+    EXPECT_EQ(completed, 1);
+    shell.Poll(); // a poll after the end raises Completed again
+    EXPECT_EQ(completed, 2);
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#include "StandInAuthorization.h"
+
+#include "MainMod.h"
+
+int StandInAuthorization::create()
+{
+    ++creates;
+    return createStatus;
+}
+
+int StandInAuthorization::executeWithPrivileges(const QString &tool, const QStringList &arguments,
+                                                platform::PrivilegedProcess *process)
+{
+    ++executes;
+    lastArguments = QStringList{tool} + arguments;
+    if (executeStatus != 0)
+        return executeStatus;
+    return platform::spawnWithHandshake(QStringList{tool} + arguments, process);
+}
+
+StandInAuthorization *installStandInAuthorization()
+{
+    // A new service means a new authorization: drop the shell that holds the old one.
+    MainMod::shutdownShell();
+    auto *standIn = new StandInAuthorization;
+    platform::setAuthorization(std::unique_ptr<platform::Authorization>(standIn));
+    return standIn;
+}
+
+void restoreRealAuthorization()
+{
+    MainMod::shutdownShell();
+    platform::setAuthorization(nullptr);
+}

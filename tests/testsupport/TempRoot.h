@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A temporary system root for one test: the paths object points below it for
+// the test's life, and the program-wide state starts fresh.
+class TempRoot {
+public:
+    TempRoot();
+    ~TempRoot();
+    QString path() const { return m_dir.path(); }
+    // root + absolute path
+    QString sys(const QString &absolutePath) const { return m_dir.path() + absolutePath; }
+    bool isValid() const { return m_dir.isValid(); }
+    // Creates a file (and its folders) below the root with the given bytes.
+    bool writeFile(const QString &absolutePath, const QByteArray &bytes) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Reads a whole file; empty when it cannot be read.
+QByteArray readFileBytes(const QString &path);
