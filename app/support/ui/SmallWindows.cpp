@@ -1,0 +1,249 @@
+#include "SmallWindows.h"
+
+#include "App.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+
+namespace {
+
+// A canvas whose paint handler is a function.
+class PaintCanvas : public QWidget {
+public:
+    PaintCanvas(QWidget *parent, std::function<void(QPainter &, QWidget *)> paint)
+        : QWidget(parent)
+        , m_paint(std::move(paint))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_paint)
+            return;
+        QPainter p(this);
+        m_paint(p, this);
+    }
+
+private:
+    std::function<void(QPainter &, QWidget *)> m_paint;
+};
+
+QFont systemFont(int points)
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(points);
+    return f;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- answerwin
+
+QPointer<answerwin> answerwin::s_open;
+
+answerwin *answerwin::instance()
+{
+    if (!s_open)
+        s_open = new answerwin;
+    return s_open;
+}
+
+answerwin::answerwin()
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("answerwin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    setFixedSize(402, 118);
+
+    Rectangle2 = new QWidget(this);
+    Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
+    Rectangle2->setGeometry(0, 0, 402, 119);
+
+    StaticText1 = new QLabel(QStringLiteral("Are you sure you want to delete this printer?"), Rectangle2);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(20, 50, 362, 36);
+    StaticText1->setFont(systemFont(12));
+    StaticText1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    StaticText1->setWordWrap(true);
+    StaticText1->setStyleSheet(QStringLiteral("color: black;"));
+
+    PushButton1 = new QPushButton(QStringLiteral("Yes"), Rectangle2);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(323, 90, 69, 20);
+    PushButton1->setDefault(true);
+    PushButton1->setAutoDefault(true);
+
+    PushButton2 = new QPushButton(QStringLiteral("No"), Rectangle2);
+    PushButton2->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2->setGeometry(243, 90, 69, 20);
+    PushButton2->setAutoDefault(false);
+
+    Rectangle1 = new PaintCanvas(this, [](QPainter &p, QWidget *w) {
+        // A translucent dark band: black at 80 % transparency.
+        p.fillRect(0, 0, w->width(), w->height(), QColor(0, 0, 0, 51));
+    });
+    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
+    Rectangle1->setGeometry(0, 0, 402, 37);
+
+    Label2 = new QLabel(QStringLiteral("Varnholt Cardovel"), Rectangle1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(15, 8, 373, 23);
+    QFont title(QStringLiteral("Helvetica"));
+    title.setPixelSize(18);
+    Label2->setFont(title);
+    Label2->setStyleSheet(QStringLiteral("color: #FAFAFA; background: transparent;"));
+
+    connect(PushButton1, &QPushButton::clicked, this, &answerwin::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &answerwin::PushButton2_Action);
+    Rectangle2_Open();
+}
+
+void answerwin::Rectangle2_Open()
+{
+    if (!App::retstr.isEmpty()) {
+        StaticText1->setText(displayText(App::retstr));
+        App::retstr.clear();
+    } else {
+        StaticText1->setText(QStringLiteral("Are you sure you want to delete this printer?"));
+    }
+}
+
+void answerwin::PushButton1_Action()
+{
+    App::retstr = QStringLiteral("yes");
+    m_answered = true;
+    done(QDialog::Accepted);
+    close();
+}
+
+void answerwin::PushButton2_Action()
+{
+    App::retstr = QStringLiteral("no");
+    m_answered = true;
+    done(QDialog::Rejected);
+    close();
+}
+
+void answerwin::reject()
+{
+    // Neither Escape nor a window command answers the question.
+}
+
+void answerwin::closeEvent(QCloseEvent *event)
+{
+    if (!m_answered) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+// --------------------------------------------------------------- loadingWin
+
+loadingWin::loadingWin(QWidget *parent)
+    : QWidget(parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("loadingWin"));
+    setFixedSize(348, 110);
+    setAutoFillBackground(true);
+
+    loader = new ProgressWheel(this);
+    loader->setObjectName(QStringLiteral("loader"));
+    loader->setGeometry(156, 60, 36, 34);
+
+    Label1 = new QLabel(displayText(QStringLiteral("Updating Printer Settings\rPlease Wait")), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(20, 9, 308, 47);
+    Label1->setFont(systemFont(16));
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setStyleSheet(QStringLiteral("color: black;"));
+
+    // A new busy sheet is visible from its creation.
+    show();
+}
+
+void loadingWin::ShowWithin(QWidget *window)
+{
+    if (window) {
+        if (parentWidget() != window) {
+            setParent(window, Qt::Widget);
+        }
+        move((window->width() - width()) / 2, 0);
+        raise();
+    }
+    show();
+}
+
+void loadingWin::Show()
+{
+    show();
+    raise();
+}
+
+void loadingWin::Hide()
+{
+    hide();
+}
+
+void loadingWin::Close()
+{
+    close();
+    deleteLater();
+}
+
+// ------------------------------------------------------------------ waitWin
+
+waitWin::waitWin()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("waitWin"));
+    setWindowTitle(QString());
+    setFixedSize(454, 120);
+
+    Rectangle1 = new QWidget(this);
+    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
+    Rectangle1->setGeometry(0, 2, 454, 118);
+
+    ProgressBar1 = new QProgressBar(Rectangle1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(20, 84, 414, 20);
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    mainLbl = new QLabel(QStringLiteral("Untitled"), Rectangle1);
+    mainLbl->setObjectName(QStringLiteral("mainLbl"));
+    mainLbl->setGeometry(20, 20, 414, 54);
+    mainLbl->setFont(systemFont(14));
+    mainLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    mainLbl->setWordWrap(true);
+    mainLbl->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+
+    // Centred over the window in front.
+    if (QWidget *front = QApplication::activeWindow())
+        move(front->geometry().center() - rect().center());
+    else if (QScreen *screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+}
+
+void waitWin::Close()
+{
+    m_closing = true;
+    close();
+    deleteLater();
+}
+
+void waitWin::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        event->ignore(); // the user cannot close it
+        return;
+    }
+    QWidget::closeEvent(event);
+}

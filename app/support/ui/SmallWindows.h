@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include "Controls.h"
+
+class QProgressBar;
+
+// The shared yes/no question window. The question comes in through
+// App::retstr (empty: the built-in question) and the answer goes back the
+// same way: "yes" or "no". Only its two buttons close it.
+class answerwin : public QDialog {
+    Q_OBJECT
+public:
+    // The open instance, or a new one (which takes its question now).
+    static answerwin *instance();
+
+    QWidget *Rectangle2;
+    QLabel *StaticText1;
+    QPushButton *PushButton1; // "Yes", the default button
+    QPushButton *PushButton2; // "No"
+    QWidget *Rectangle1;
+    QLabel *Label2;
+
+public slots:
+    void Rectangle2_Open();
+    void PushButton1_Action();
+    void PushButton2_Action();
+    void reject() override; // Escape does not answer
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    answerwin();
+    bool m_answered = false;
+    static QPointer<answerwin> s_open;
+};
+
+// The busy sheet: a spinning wheel over "Updating Printer Settings" /
+// "Please Wait".
+class loadingWin : public QWidget {
+    Q_OBJECT
+public:
+    explicit loadingWin(QWidget *parent = nullptr);
+    ProgressWheel *loader;
+    QLabel *Label1;
+
+    // Shows the sheet over the given window (at its top, centred) and
+    // returns at once.
+    void ShowWithin(QWidget *window);
+    void Show();
+    void Hide();
+    void Close();
+};
+
+// The wait window of the network address check: a message and a progress
+// bar, in a window the user cannot close.
+class waitWin : public QWidget {
+    Q_OBJECT
+public:
+    waitWin();
+    QWidget *Rectangle1;
+    QProgressBar *ProgressBar1;
+    QLabel *mainLbl;
+
+    void Close(); // the only way it goes away
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_closing = false;
+};

@@ -1,0 +1,330 @@
+// The shared controls and small windows, driven offscreen.
+#include "App.h"
+#include "ButtonBox.h"
+#include "Controls.h"
+#include "DialogHook.h"
+#include "Paths.h"
+#include "Pictures.h"
+#include "Resources.h"
+#include "SmallWindows.h"
+#include "TempRoot.h"
+#include "System.h"
+#include "Desktop.h"
+
+#include <QDir>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// Colour distance small enough for antialiasing and 8-bit rounding.
+bool near(const QColor &a, const QColor &b, int tolerance = 12)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+QString describe(const QColor &c)
+{
+    return c.name();
+}
+
+} // namespace
+
+class SupportUiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        App::resetState();
+        DialogHook::reset();
+    }
+
+    void defaultButtonUsesTheBlueSchemeWhateverItsColoursSaid()
+    {
+        ButtonBox button;
+        button.resize(100, 30);
+        button.isDefault = true;
+        button.fillColour = QColor(Qt::red);
+        button.endColour = QColor(Qt::green);
+        button.borderColour = QColor(Qt::yellow);
+        const QImage pic = button.renderPicture();
+        QCOMPARE(pic.size(), QSize(200, 60));
+        // Overwritten at the first paint, and kept.
+        QCOMPARE(button.fillColour, QColor(0x2D, 0x94, 0xFA));
+        QCOMPARE(button.borderColour, QColor(0x13, 0x75, 0xE3));
+        QCOMPARE(button.textColour, QColor(0xFF, 0xFF, 0xFF));
+        QVERIFY(!button.textInset);
+        // Gradient: top row near 2D94FA, bottom rows near 247CF9 (inside the border).
+        const QColor top = pic.pixelColor(100, 4);
+        const QColor bottom = pic.pixelColor(100, 54);
+        QVERIFY2(near(top, QColor(0x2D, 0x94, 0xFA), 20), qPrintable(describe(top)));
+        QVERIFY2(near(bottom, QColor(0x24, 0x7C, 0xF9), 20), qPrintable(describe(bottom)));
+        // Border colour on the left edge, half way down.
+        const QColor edge = pic.pixelColor(0, 30);
+        QVERIFY2(near(edge, QColor(0x13, 0x75, 0xE3), 30), qPrintable(describe(edge)));
+    }
+
+    void noBorderMeansNoTabUnderline()
+    {
+        ButtonBox button;
+        button.resize(80, 24);
+        button.UseDefaultColors = false;
+        button.hasGradient = false;
+        button.fillColour = QColor(Qt::white);
+        button.endColour = QColor(Qt::white);
+        button.backColour = QColor(Qt::white);
+        button.borderColour = QColor(Qt::black);
+        button.isTab = true;
+        button.controlIndex = 0;
+        button.selected = 0;
+        button.borderWidth = 0;
+        QImage pic = button.renderPicture();
+        QVERIFY(near(pic.pixelColor(0, 24), Qt::white));
+        QVERIFY(near(pic.pixelColor(80, 47), Qt::white));
+        button.borderWidth = 1;
+        pic = button.renderPicture();
+        QVERIFY(near(pic.pixelColor(0, 24), Qt::black, 60));
+    }
+
+    void disabledLookIsFiftyPointsMoreTransparent()
+    {
+        ButtonBox button;
+        button.resize(60, 20);
+        button.UseDefaultColors = false;
+        button.hasGradient = false;
+        button.backColour = QColor(Qt::white);
+        button.fillColour = QColor(Qt::black);
+        button.borderWidth = 0;
+        const QColor enabled = button.renderPicture().pixelColor(60, 20);
+        button.setEnabled(false);
+        const QColor disabled = button.renderPicture().pixelColor(60, 20);
+        QVERIFY2(near(enabled, Qt::black), qPrintable(describe(enabled)));
+        QVERIFY2(near(disabled, QColor(0x80, 0x80, 0x80), 4), qPrintable(describe(disabled)));
+    }
+
+    void captionFillsAnEmptyOrUntitledText()
+    {
+        ButtonBox button;
+        button.resize(60, 20);
+        button.Caption = QStringLiteral("  Next  ");
+        button.renderPicture();
+        QCOMPARE(button.text, QStringLiteral("Next"));
+
+        ButtonBox untitled;
+        untitled.resize(60, 20);
+        untitled.text = QStringLiteral("Untitled");
+        untitled.Caption = QStringLiteral("   ");
+        untitled.renderPicture();
+        QCOMPARE(untitled.text, QStringLiteral("Untitled"));
+    }
+
+    void clickRaisesActionBeforeMouseUp()
+    {
+        ButtonBox button;
+        button.resize(100, 30);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QStringList order;
+        connect(&button, &ButtonBox::MouseDown, [&] { order << "down"; });
+        connect(&button, &ButtonBox::Action, [&] { order << "action"; });
+        connect(&button, &ButtonBox::MouseUp, [&] { order << "up"; });
+        QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(50, 15));
+        QCOMPARE(order, (QStringList{"down", "action", "up"}));
+        QVERIFY(!button.mouseIsDown);
+        QVERIFY(!button.mouseOver);
+
+        // Released off the button: Action still fires.
+        order.clear();
+        QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(50, 15));
+        QTest::mouseMove(&button, QPoint(300, 200));
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(300, 200));
+        QCOMPARE(order, (QStringList{"down", "action", "up"}));
+
+        // Disabled: nothing.
+        order.clear();
+        button.setEnabled(false);
+        QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(50, 15));
+        QVERIFY(order.isEmpty());
+    }
+
+    void answerwinShowsTheBuiltInQuestionWhenEmpty()
+    {
+        App::retstr.clear();
+        answerwin *w = answerwin::instance();
+        QCOMPARE(w->StaticText1->text(), QStringLiteral("Are you sure you want to delete this printer?"));
+        QCOMPARE(App::retstr, QString());
+        QCOMPARE(w->size(), QSize(402, 118));
+        w->PushButton2_Action();
+        QCOMPARE(App::retstr, QStringLiteral("no"));
+    }
+
+    void answerwinAnswersThroughTheHook_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("yes") << "PushButton1" << "yes";
+        QTest::newRow("no") << "PushButton2" << "no";
+    }
+
+    void answerwinAnswersThroughTheHook()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, answer);
+        DialogHook::setScripted(true);
+        QString shownQuestion;
+        DialogHook::pushScript([&](QDialog *d) {
+            shownQuestion = d->findChild<QLabel *>("StaticText1")->text();
+            QTest::mouseClick(d->findChild<QPushButton *>(button), Qt::LeftButton);
+        });
+        App::retstr = QStringLiteral("Update Printer Network Settings?");
+        QPointer<answerwin> w = answerwin::instance();
+        QCOMPARE(App::retstr, QString()); // taken out when the window opens
+        DialogHook::exec(w);
+        DialogHook::setScripted(false);
+        QCOMPARE(shownQuestion, QStringLiteral("Update Printer Network Settings?"));
+        QCOMPARE(App::retstr, answer);
+        QTRY_VERIFY(w.isNull()); // discarded: the next question gets a fresh window
+        QCOMPARE(DialogHook::unanswered(), 0);
+    }
+
+    void answerwinIgnoresEscapeAndTakesReturnAsYes()
+    {
+        App::retstr = QStringLiteral("Do your labels have gaps between them?");
+        QPointer<answerwin> w = answerwin::instance();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(App::retstr, QString());
+        w->close(); // a window command does not answer either
+        QVERIFY(w && w->isVisible());
+        QTest::keyClick(w, Qt::Key_Return);
+        QCOMPARE(App::retstr, QStringLiteral("yes"));
+    }
+
+    void busySheetTextAndWheel()
+    {
+        QWidget main;
+        main.resize(700, 500);
+        main.show();
+        loadingWin sheet(&main);
+        sheet.Hide();
+        QVERIFY(!sheet.isVisible());
+        QCOMPARE(sheet.Label1->text(), QStringLiteral("Updating Printer Settings\nPlease Wait"));
+        sheet.ShowWithin(&main);
+        QVERIFY(sheet.isVisible());
+        QCOMPARE(sheet.x(), (700 - 348) / 2);
+        ProgressWheelExtension::StartAnimation(sheet.loader);
+        const int before = sheet.loader->step();
+        QTRY_VERIFY(sheet.loader->step() != before);
+        ProgressWheelExtension::StopAnimation(sheet.loader);
+        QVERIFY(!sheet.loader->isAnimating());
+        ProgressWheelExtension::StopAnimation(sheet.loader); // stopping twice changes nothing
+        sheet.Hide();
+        QVERIFY(!sheet.isVisible());
+
+        // The wheel shows on screen while it spins.
+        sheet.ShowWithin(&main);
+        ProgressWheelExtension::StartAnimation(sheet.loader);
+        QImage shot = sheet.grab().toImage();
+        const QImage wheel = shot.copy(156, 60, 36, 34);
+        bool inked = false;
+        for (int y = 0; y < wheel.height() && !inked; ++y)
+            for (int x = 0; x < wheel.width() && !inked; ++x)
+                inked = wheel.pixelColor(x, y).lightness() < 128;
+        QVERIFY(inked);
+        const QString artifacts = qEnvironmentVariable("CARDOVEL_TEST_ARTIFACTS");
+        if (!artifacts.isEmpty() && QDir().mkpath(artifacts))
+            shot.save(artifacts + "/loadingWin.png");
+    }
+
+    void waitWindowCannotBeClosedByTheUser()
+    {
+        QPointer<waitWin> w = new waitWin;
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->mainLbl->text(), QStringLiteral("Untitled"));
+        QCOMPARE(w->ProgressBar1->maximum(), 0);
+        w->mainLbl->setText(displayText(QStringLiteral("Checking connection to printer\r\rPlease Wait")));
+        QCOMPARE(w->mainLbl->text(), QStringLiteral("Checking connection to printer\n\nPlease Wait"));
+        w->close();
+        QVERIFY(w->isVisible());
+        w->Close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void localisedControlsRaiseOpenAfterTheHook()
+    {
+        LabelT label(QStringLiteral("Printer Name:"));
+        PushButtonT button(QStringLiteral("Next"));
+        QString seenLabel;
+        QString seenButton;
+        connect(&label, &LabelT::Open, [&] { seenLabel = label.text(); });
+        connect(&button, &PushButtonT::Open, [&] { seenButton = button.text(); });
+        label.show();
+        button.show();
+        QCOMPARE(seenLabel, QStringLiteral("Printer Name:"));
+        QCOMPARE(seenButton, QStringLiteral("Next"));
+        LabelT empty;
+        empty.show();
+        QCOMPARE(empty.text(), QString());
+    }
+
+    void sliderSnapsToTickMarks()
+    {
+        QSlider slider(Qt::Horizontal);
+        slider.setRange(0, 30);
+        SliderExtension::NumberOfTickMarks(&slider, 4); // 0, 10, 20, 30
+        SliderExtension::AllowsTickMarkValuesOnly(&slider, true);
+        slider.setValue(14);
+        QCOMPARE(slider.value(), 10);
+        slider.setValue(16);
+        QCOMPARE(slider.value(), 20);
+        SliderExtension::AllowsTickMarkValuesOnly(&slider, false);
+        slider.setValue(16);
+        QCOMPARE(slider.value(), 16);
+    }
+
+    void picturesAreLoadedOnceAndRetriedWhenMissing()
+    {
+        TempRoot root;
+        const QString folder = root.sys("/Res/");
+        QDir().mkpath(folder);
+        platform::Paths::instance().setResourcesFolder(folder);
+        UtilityMod::resetResourcesCache();
+        QVERIFY(_x_cross::cross() == nullptr); // absent
+        QVERIFY(QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/cross.png"), folder + "cross.png"));
+        const QPixmap *first = _x_cross::cross();
+        QVERIFY(first != nullptr);
+        QVERIFY(_x_cross::cross() == first); // the identical object
+        platform::Paths::instance().setResourcesFolder(QString());
+        UtilityMod::resetResourcesCache();
+    }
+
+    void everyBundlePictureLoads()
+    {
+        UtilityMod::resetResourcesCache();
+        platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR));
+        for (auto accessor : {_x_exclaim::exclaim, _x_tick::tick, _x_paused::paused, _x_resume::resume,
+                              _x_custStep1::custStep1, _x_custStep4::custStep4, _x_custStepPre::custStepPre,
+                              _x_extracPrinSet::extracPrinSet, _x_authTick::authTick,
+                              _x_thermal_small::thermal_small, _x_printerbox::printerbox})
+            QVERIFY(accessor() && !accessor()->isNull());
+        platform::Paths::instance().setResourcesFolder(QString());
+        UtilityMod::resetResourcesCache();
+    }
+
+    void accentColourFallsBackOnOldSystems()
+    {
+        platform::setOsVersion(1009);
+        QCOMPARE(MainMod::AccentColor(), QColor(0x2D, 0x94, 0xFA));
+        platform::setOsVersion(1015);
+        platform::setAccentColorOverride(QColor(0x11, 0x22, 0x33));
+        QCOMPARE(MainMod::AccentColor(), QColor(0x11, 0x22, 0x33));
+        platform::setAccentColorOverride(std::nullopt);
+    }
+};
+
+QTEST_MAIN(SupportUiTest)
+#include "SupportUiTest.moc"
