@@ -1,7 +1,12 @@
 #include "Authorization.h"
 
+#include "ShellQuote.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <poll.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -132,22 +137,172 @@ int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process)
     return errAuthorizationSuccess;
 }
 
+int Authorization::reap(PrivilegedProcess *process)
+{
+    if (process->readFd >= 0)
+        ::close(process->readFd);
+    if (process->writeFd >= 0)
+        ::close(process->writeFd);
+    int status = 0;
+    pid_t r = -1;
+    if (process->pid > 0) {
+        do {
+            r = ::waitpid(process->pid, &status, 0);
+        } while (r < 0 && errno == EINTR);
+    }
+    const int code = (r > 0 && r == process->pid && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+    *process = PrivilegedProcess();
+    return code;
+}
+
+void Authorization::kill(PrivilegedProcess *process)
+{
+    if (process->pid > 0) {
+        ::kill(-process->pid, SIGKILL); // the tool leads a session of its own
+        ::kill(process->pid, SIGKILL);
+    }
+    reap(process);
+}
+
+namespace {
+// Seconds a brokered tool's exit status may take to follow the end of its
+// output (it is written right after the tool ends).
+constexpr int kStatusWaitMs = 5000;
+
+// The broker: runs each line it reads. Only this process holds its input.
+constexpr char kBrokerScript[] = "while IFS= read -r request; do eval \"$request\"; done";
+} // namespace
+
+LinuxAuthorization::LinuxAuthorization(Mode mode, QString elevator)
+    : m_mode(mode)
+    , m_elevator(std::move(elevator))
+{
+}
+
+LinuxAuthorization::~LinuxAuthorization()
+{
+    stopBroker();
+}
+
 int LinuxAuthorization::create()
 {
     return errAuthorizationSuccess;
 }
 
+int LinuxAuthorization::startBroker()
+{
+    if (m_broker.pid > 0)
+        return errAuthorizationSuccess;
+    QByteArray templ = QFile::encodeName(QDir::tempPath() + QStringLiteral("/cardovel-root-XXXXXX"));
+    if (!::mkdtemp(templ.data())) // mode 0700: no other user can reach the pipes
+        return errAuthorizationInternal;
+    m_folder = QFile::decodeName(templ);
+    const int status = spawnWithHandshake({m_elevator, QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                           QString::fromLatin1(kBrokerScript)},
+                                          &m_broker);
+    if (status != errAuthorizationSuccess) {
+        QDir(m_folder).removeRecursively();
+        m_folder.clear();
+        m_broker = PrivilegedProcess();
+    }
+    return status;
+}
+
+void LinuxAuthorization::stopBroker()
+{
+    if (m_broker.pid > 0)
+        Authorization::reap(&m_broker); // closing its input ends it
+    if (!m_folder.isEmpty())
+        QDir(m_folder).removeRecursively();
+    m_folder.clear();
+}
+
 int LinuxAuthorization::executeWithPrivileges(const QString &tool, const QStringList &arguments,
                                               PrivilegedProcess *process)
 {
-    QStringList argv;
-    if (::geteuid() != 0) {
-        // polkit asks for an administrator's password; whether it keeps the
-        // answer for later commands is the system policy's choice.
-        argv << QStringLiteral("/usr/bin/pkexec");
+    const bool direct = m_mode == Mode::Direct || (m_mode == Mode::Automatic && ::geteuid() == 0);
+    if (direct)
+        return spawnWithHandshake(QStringList{tool} + arguments, process);
+
+    const int started = startBroker();
+    if (started != errAuthorizationSuccess)
+        return started;
+
+    const QString base = m_folder + QStringLiteral("/%1-").arg(++m_requests);
+    const QString in = base + QStringLiteral("in");
+    const QString out = base + QStringLiteral("out");
+    const QString st = base + QStringLiteral("status");
+    for (const QString &fifo : {in, out, st}) {
+        if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
+            return errAuthorizationInternal;
     }
-    argv << tool << arguments;
-    return spawnWithHandshake(argv, process);
+    QString command = ShellQuote::word(tool);
+    for (const QString &a : arguments)
+        command += ' ' + ShellQuote::word(a);
+    const QString request = QStringLiteral("( %1 <%2 >%3 2>/dev/null; echo $? >%4 ) &\n")
+                                .arg(command, ShellQuote::word(in), ShellQuote::word(out), ShellQuote::word(st));
+    const QByteArray bytes = request.toUtf8();
+    if (::write(m_broker.writeFd, bytes.constData(), size_t(bytes.size())) != bytes.size()) {
+        stopBroker(); // the broker is gone; the next command starts a new one
+        m_broker = PrivilegedProcess();
+        return errAuthorizationToolExecuteFailure;
+    }
+    // Same order as the tool opens them: its input first, then its output.
+    const int writeFd = ::open(QFile::encodeName(in).constData(), O_WRONLY | O_CLOEXEC);
+    const int readFd = writeFd >= 0 ? ::open(QFile::encodeName(out).constData(), O_RDONLY | O_CLOEXEC) : -1;
+    const int statusFd = ::open(QFile::encodeName(st).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writeFd < 0 || readFd < 0 || statusFd < 0) {
+        for (int fd : {writeFd, readFd, statusFd})
+            if (fd >= 0)
+                ::close(fd);
+        return errAuthorizationToolExecuteFailure;
+    }
+    process->writeFd = writeFd;
+    process->readFd = readFd;
+    process->statusFd = statusFd;
+    process->pid = -1;
+    process->scratch = base;
+    return errAuthorizationSuccess;
+}
+
+int LinuxAuthorization::reap(PrivilegedProcess *process)
+{
+    if (process->statusFd < 0)
+        return Authorization::reap(process);
+    if (process->readFd >= 0)
+        ::close(process->readFd);
+    if (process->writeFd >= 0)
+        ::close(process->writeFd);
+    QByteArray text;
+    pollfd pfd{process->statusFd, POLLIN, 0};
+    while (::poll(&pfd, 1, kStatusWaitMs) > 0) {
+        char buf[32];
+        const ssize_t n = ::read(process->statusFd, buf, sizeof buf);
+        if (n <= 0) {
+            if (n < 0 && errno == EAGAIN)
+                continue;
+            break;
+        }
+        text.append(buf, n);
+    }
+    ::close(process->statusFd);
+    for (const char *suffix : {"in", "out", "status"})
+        QFile::remove(process->scratch + QLatin1String(suffix));
+    bool ok = false;
+    const int code = text.trimmed().toInt(&ok);
+    *process = PrivilegedProcess();
+    return ok ? code : -1;
+}
+
+void LinuxAuthorization::kill(PrivilegedProcess *process)
+{
+    if (process->statusFd < 0) {
+        Authorization::kill(process);
+        return;
+    }
+    // A root tool cannot be killed from here; closing its input ends a shell
+    // that waits for more of its line, and we stop waiting for the rest.
+    reap(process);
 }
 
 void LinuxAuthorization::release()

@@ -19,7 +19,9 @@ constexpr int errAuthorizationToolExecuteFailure = -60031;
 struct PrivilegedProcess {
     int writeFd = -1;
     int readFd = -1;
-    pid_t pid = -1;
+    pid_t pid = -1;     // our own child, when the tool is one
+    int statusFd = -1;  // where a brokered tool's exit status arrives
+    QString scratch;    // files of a brokered tool, removed when it ends
 };
 
 // The platform's authorization service: create one authorization, run tools
@@ -34,6 +36,11 @@ public:
     virtual int executeWithPrivileges(const QString &tool, const QStringList &arguments,
                                       PrivilegedProcess *process) = 0;
     virtual void release() = 0;
+    // After the tool's output has ended: closes what is left, collects the
+    // exit status (-1 when there is none) and cleans up.
+    virtual int reap(PrivilegedProcess *process);
+    // Ends a tool that outlived its caller's patience.
+    virtual void kill(PrivilegedProcess *process);
 };
 
 // The one authorization service of the program; tests install a stand-in.
@@ -46,12 +53,33 @@ void setAuthorization(std::unique_ptr<Authorization> service);
 // Returns 0, or a status above. Shared by the real service and test stand-ins.
 int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process);
 
+// Root runs the tool directly. Anyone else goes through one root broker per
+// run, started through pkexec at the first command: so the administrator's
+// password is asked for once, not at every command. The broker is a root
+// shell that reads request lines from our private pipe only; each request
+// starts the tool as root on named pipes in a folder that only this user can
+// enter, and reports the tool's exit status on a third one.
 class LinuxAuthorization : public Authorization {
 public:
+    enum class Mode { Automatic, Direct, Broker };
+    explicit LinuxAuthorization(Mode mode = Mode::Automatic,
+                                QString elevator = QStringLiteral("/usr/bin/pkexec"));
+    ~LinuxAuthorization() override;
     int create() override;
     int executeWithPrivileges(const QString &tool, const QStringList &arguments,
                               PrivilegedProcess *process) override;
     void release() override;
+    int reap(PrivilegedProcess *process) override;
+    void kill(PrivilegedProcess *process) override;
+
+private:
+    int startBroker();
+    void stopBroker();
+    Mode m_mode;
+    QString m_elevator;
+    PrivilegedProcess m_broker;
+    QString m_folder;
+    int m_requests = 0;
 };
 
 } // namespace platform

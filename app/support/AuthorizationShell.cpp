@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -118,16 +117,7 @@ void AuthorizationShell::Poll()
 
 void AuthorizationShell::finishTool()
 {
-    ::close(file.readFd);
-    if (file.writeFd >= 0)
-        ::close(file.writeFd);
-    int status = 0;
-    pid_t r;
-    do {
-        r = ::waitpid(file.pid, &status, 0);
-    } while (r < 0 && errno == EINTR);
-    m_exitStatus = (r == file.pid && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
-    file = platform::PrivilegedProcess();
+    m_exitStatus = platform::authorization().reap(&file);
     zIsLive = false;
 }
 
@@ -135,9 +125,8 @@ void AuthorizationShell::terminate()
 {
     if (!zIsLive)
         return;
-    ::kill(-file.pid, SIGKILL);
-    ::kill(file.pid, SIGKILL);
-    finishTool();
+    platform::authorization().kill(&file);
+    zIsLive = false;
     m_exitStatus = -1;
 }
 

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -217,6 +218,99 @@ TEST_F(SecureShellStandInTest, LaunchWhileLiveIsRefused)
     EXPECT_EQ(completed, 1);
     shell.Poll(); // a poll after the end raises Completed again
     EXPECT_EQ(completed, 2);
+}
+
+} // namespace
+
+namespace {
+
+// The broker path that a user without root rights takes, with an elevator
+// that records its runs and then runs the broker with the test's own rights.
+class BrokerShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App::resetState();
+        platform::setQuitHandler([this](int code) { quitCodes.push_back(code); });
+        ASSERT_TRUE(dir.isValid());
+        counter = dir.filePath("elevations");
+        MainMod::shutdownShell();
+    }
+    void TearDown() override
+    {
+        platform::setQuitHandler(nullptr);
+        MainMod::setShellTimeout(0);
+        restoreRealAuthorization();
+        App::resetState();
+    }
+    QString writeElevator(const QString &body)
+    {
+        const QString path = dir.filePath("elevate");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\necho run >> " + ShellQuote::word(counter) + "\n" + body + "\n").toUtf8());
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    }
+    void useBroker(const QString &elevator)
+    {
+        MainMod::shutdownShell();
+        platform::setAuthorization(std::make_unique<platform::LinuxAuthorization>(
+            platform::LinuxAuthorization::Mode::Broker, elevator));
+    }
+    int elevations() const
+    {
+        QFile f(counter);
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+    }
+    QTemporaryDir dir;
+    QString counter;
+    std::vector<int> quitCodes;
+};
+
+TEST_F(BrokerShellTest, AsksOnceAndRunsEveryCommandWithItsOwnOutputAndStatus)
+{
+    useBroker(writeElevator("exec \"$@\""));
+    EXPECT_EQ(MainMod::doSecureShellString("echo one; echo hidden 1>&2"), "one\n");
+    EXPECT_EQ(MainMod::lastExitStatus(), 0);
+    EXPECT_TRUE(MainMod::doSecureShell("exit 7"));
+    EXPECT_EQ(MainMod::lastExitStatus(), 7);
+    QString big;
+    for (int i = 0; i < 2000; ++i)
+        big += QStringLiteral("row %1\n").arg(i);
+    EXPECT_EQ(MainMod::doSecureShellString("i=0; while [ $i -lt 2000 ]; do echo \"row $i\"; i=$((i+1)); done"), big);
+    EXPECT_EQ(MainMod::doSecureShellString("printf '%s' " + ShellQuote::word("$(id) `x` ; 'q'")),
+              "$(id) `x` ; 'q'");
+    EXPECT_EQ(elevations(), 1);
+    EXPECT_FALSE(App::quiter);
+}
+
+TEST_F(BrokerShellTest, DismissedPromptIsACancel)
+{
+    useBroker(writeElevator("exit 126"));
+    EXPECT_FALSE(MainMod::doSecureShell("echo hi"));
+    EXPECT_TRUE(App::quiter);
+    ASSERT_EQ(quitCodes.size(), 1u);
+    EXPECT_EQ(quitCodes.front(), 0);
+}
+
+TEST_F(BrokerShellTest, RefusedAuthorizationIsAFailureNotACancel)
+{
+    useBroker(writeElevator("exit 127"));
+    EXPECT_FALSE(MainMod::doSecureShell("echo hi"));
+    EXPECT_FALSE(App::quiter);
+    EXPECT_EQ(MainMod::SecShell->ErrorNumber(), platform::errAuthorizationDenied);
+}
+
+TEST_F(BrokerShellTest, UnfinishedLineIsBounded)
+{
+    useBroker(writeElevator("exec \"$@\""));
+    MainMod::setShellTimeout(400);
+    EXPECT_FALSE(MainMod::doSecureShell("echo 'never closed"));
+    EXPECT_TRUE(MainMod::lastTimedOut());
+    MainMod::setShellTimeout(0);
+    EXPECT_EQ(MainMod::doSecureShellString("echo after"), "after\n");
 }
 
 } // namespace
