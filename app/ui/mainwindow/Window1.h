@@ -1,0 +1,438 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QHash>
+#include <QString>
+#include <stdexcept>
+
+#include "FormControls.h"
+
+class AuthorizationShell;
+class BlankToolbar;
+class ButtonBox;
+class LabelT;
+class PushButtonT;
+class ProgressWheel;
+class TabView;
+class loadingWin;
+class QPainter;
+
+// A control looked up under its name has another class than its accessor
+// returns.
+class ControlClassError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// The main window: the busy page, the tab bar, the Install tab with the
+// wizard's 23 pages, the Maintenance tab, the advanced strip and the hidden
+// and non-visual members. The form is built from one table of controls
+// (Window1Form.inc); every control is reached through the accessor that
+// bears its name. The handlers are plain member functions that the
+// subsystems owning them define in their own folders.
+class Window1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Design size of the content area; the width never changes.
+    static constexpr int kWidth = 736;
+    static constexpr int kDesignHeight = 250;
+    // The online postage service that the web-site question page names and
+    // that the make list's row 13 holds.
+    static const char *const kPostageServiceName;
+    // The support e-mail address that the model page and the USB test page end with.
+    static const char *const kSupportEmail;
+
+    explicit Window1(QWidget *parent = nullptr);
+    ~Window1() override;
+
+    // The single shared instance, created on first use.
+    static Window1 *instance();
+    // Whether the shared instance exists (without creating it).
+    static bool hasInstance();
+
+    // The window's height follows what it shows; the user cannot resize it.
+    // Every height change goes through here (the width stays kWidth).
+    void setWindowHeight(int height);
+    // The content area, in which all places of the form are given.
+    QWidget *content() const { return m_content; }
+
+    // --- window state fields ---
+    QString gport;
+    QString gname;
+    loadingWin *loader = nullptr;
+    int retval = 0;
+    bool dontReload = false;
+    bool extracWinOpen = false;
+    QWidget *OverlayedControl = nullptr;
+    int tries = 0;
+    QString ShellReturned;
+
+    // --- control accessors (null when no control has the name; a control of
+    // another class throws ControlClassError) ---
+    PagePanel *mainPanel() const;
+    Canvas *Rectangle1() const;
+    LabelT *checkingInstallLbl() const;
+    ProgressWheel *loadCanv() const;
+    PushButtonT *unCompBtn() const;
+    ProgressBar *loadBar() const;
+    PagePanel *TabPanel1() const;
+    PushButtonT *maintTestBtn() const;
+    LabelT *StaticText322() const;
+    PushButtonT *maintQueueBtn() const;
+    LabelT *StaticText3221() const;
+    PushButtonT *maintIntNameBtn() const;
+    LabelT *StaticText32211() const;
+    PushButtonT *maintDelBtn() const;
+    LabelT *uninstLbl() const;
+    PushButtonT *uninstBtn() const;
+    LabelT *StaticText3222() const;
+    PushButtonT *maintAdjDefBtn() const;
+    LabelT *StaticText32221() const;
+    PushButtonT *maintAdjExtracBtn() const;
+    LabelT *StaticText32212() const;
+    PushButtonT *maintExportBtn() const;
+    PushButtonT *maintImportBtn() const;
+    LabelT *StaticText32222() const;
+    PushButtonT *maintAdjPageBtn() const;
+    PagePanel *PagePanel3() const;
+    PopupMenu *connectionPop() const;
+    LabelT *StaticText131() const;
+    PushButtonT *nextBtn3() const;
+    PushButtonT *backBtn3() const;
+    PagePanel *PagePanel4() const;
+    PushButtonT *nextBtn4() const;
+    PushButtonT *backBtn4() const;
+    PopupMenu *printerPop() const;
+    LabelT *StaticText1311() const;
+    LabelT *collected() const;
+    TextField *EditField6() const;
+    LabelT *StaticText20() const;
+    TextField *EditField5() const;
+    LabelT *StaticText17() const;
+    LabelT *StaticText18() const;
+    CheckBox *CheckBox1() const;
+    Canvas *valIPCanv() const;
+    PopupMenu *PopupMenu5() const;
+    LabelT *StaticText171() const;
+    PushButtonT *findprinters() const;
+    LabelT *LabelT001() const;
+    PopupMenu *printerModelPop() const;
+    PushButtonT *nextBtn5() const;
+    LabelT *StaticText13111() const;
+    PushButtonT *backBtn5() const;
+    PushButtonT *backBtn6() const;
+    PushButtonT *ribbonNoBtn() const;
+    LabelT *infoLblRibbon() const;
+    PushButtonT *ribbonYesBtn() const;
+    PushButtonT *printFromSalesForceNoBtn() const;
+    LabelT *printFromSalesForceLbl() const;
+    PushButtonT *printFromSalesForceYesBtn() const;
+    PushButtonT *printFromSalesForceBackBtn() const;
+    Canvas *completeIcon() const;
+    LabelT *instCompLbl() const;
+    LabelT *instCompLbl2() const;
+    PushButtonT *instAnotherBtn() const;
+    PushButtonT *backBtn81111() const;
+    TextField *EditField3() const;
+    LabelT *StaticText9() const;
+    PushButtonT *nextBtn7() const;
+    PushButtonT *backBtn7() const;
+    LabelT *locationLbl() const;
+    TextField *EditField4() const;
+    PushButtonT *backBtn8() const;
+    PushButtonT *nextBtn8() const;
+    LabelT *locationLbl112() const;
+    PushButtonT *nextBtn821() const;
+    PushButtonT *backBtn81131() const;
+    PopupMenu *courierPop() const;
+    LabelT *locationLbl1() const;
+    PushButtonT *PushButton10() const;
+    PushButtonT *nextBtn10() const;
+    PushButtonT *backBtn82() const;
+    LabelT *Label1() const;
+    PushButtonT *backBtn8113() const;
+    PushButtonT *nextBtn11() const;
+    PushButtonT *backBtn811() const;
+    LabelT *locationLbl11() const;
+    PushButtonT *customExtracBtn() const;
+    PopupMenu *extracPresetPop() const;
+    LabelT *Label2() const;
+    PopupMenu *pageSizPop() const;
+    LabelT *locationLbl111() const;
+    TextField *nameFld2() const;
+    PushButtonT *nextBtn12() const;
+    PushButtonT *backBtn8112() const;
+    LabelT *StaticText16() const;
+    PushButtonT *AddPrinterBackBtn() const;
+    PushButtonT *addPrinterBtn() const;
+    LabelT *checkingInstallLbl1() const;
+    ProgressWheel *printInstallSpin() const;
+    PushButtonT *didPrintBtn() const;
+    PushButtonT *didNotPrintBtn() const;
+    LabelT *StaticText13112() const;
+    PopupMenu *printerPop1() const;
+    PushButtonT *testAppleBtn() const;
+    PopupMenu *sizesPop() const;
+    PushButtonT *nextBtn9() const;
+    PushButtonT *backBtn81() const;
+    PushButtonT *sizeAddBtn() const;
+    LabelT *sizeDesclbl() const;
+    PopupMenu *measPop() const;
+    TextField *heiTxt() const;
+    TextField *widTxt() const;
+    TextField *sizNameFld() const;
+    PushButtonT *sizeCancelBtn() const;
+    LabelT *labelSizeListLbl() const;
+    Listbox *sizesLst() const;
+    LabelT *Label3() const;
+    PushButtonT *defLblSizBtn() const;
+    PushButtonT *custsizebut() const;
+    PushButtonT *remLblSizBtn() const;
+    LabelT *startLbl1() const;
+    PushButtonT *nextBtn822() const;
+    Label *Label16() const;
+    PushButtonT *backBtn8114() const;
+    PushButton *StartBtn() const;
+    PopupMenu *manufacturerpop() const;
+    LabelT *startLbl3() const;
+    PushButtonT *whatAppBackBtn() const;
+    LabelT *locationLbl1121() const;
+    PushButtonT *backBtn8113111() const;
+    PushButtonT *backBtn82111() const;
+    PopupMenu *labeltypepop() const;
+    LabelT *locationLbl11211() const;
+    PushButtonT *backBtn20() const;
+    PushButtonT *nextBtn20() const;
+    PopupMenu *ditherpop() const;
+    LabelT *locationLbl112111() const;
+    LabelT *locationLbl112112() const;
+    PushButtonT *amazNoBtn() const;
+    PushButtonT *amazYesBtn() const;
+    Canvas *upsCanv() const;
+    PushButtonT *printFromUPSNoBtn() const;
+    PushButtonT *printFromUPSYesBtn() const;
+    LabelT *printFromUPSLbl() const;
+    PushButtonT *whatAppNextBtn() const;
+    SegmentedButton *FullPageLblSeg() const;
+    LabelT *StaticText32() const;
+    LabelT *Label10() const;
+    PushButtonT *maintCalibrateBtn() const;
+    LabelT *Label11() const;
+    PushButtonT *maintResetPrinterBtn() const;
+    Canvas *ChoosePrinterRect() const;
+    PushButtonT *refrBtn() const;
+    PopupMenu *port() const;
+    LabelT *StaticText31() const;
+    ProgressWheel *portloader() const;
+    LabelT *LabelT1() const;
+    PushButtonT *maintNetBtn() const;
+    LabelT *LabelMedType() const;
+    PushButtonT *butMedType() const;
+    LabelT *demoTxt1() const;
+    TabView *MainTabs() const;
+    Listbox *ListBox1() const;
+    Listbox *ListBox2() const;
+    AuthorizationShell *authSh() const;
+    Timer *tmPoller() const;
+    LabelT *titleTxt() const;
+    Timer *IPCheckTimer() const;
+    PopupMenu *PopupMenu3() const;
+    PushButtonT *advSettBtn() const;
+    LabelT *makeLbl() const;
+    UDPSocket *RelPrinterSocket() const;
+    Canvas *OverlayCanvas() const;
+    Label *Label15() const;
+    Canvas *AdvRect() const;
+    PushButtonT *pauseSaveBtn() const;
+    TextField *pauseTxt() const;
+    LabelT *pauseLbl() const;
+    PushButtonT *delChunkSaveBtn() const;
+    TextField *chunkTxt() const;
+    LabelT *chunkLbl() const;
+    TextField *delayTxt() const;
+    LabelT *delayLbl() const;
+    CheckBox *debugChk() const;
+    LabelT *debugLbl() const;
+    PushButtonT *sendBtn() const;
+    TextField *sendTxt() const;
+    LabelT *sendLbl() const;
+    PushButtonT *sendBtn1() const;
+    LabelT *sendLbl1() const;
+    TextField *sendFile() const;
+    LabelT *sendLbl2() const;
+    ButtonBox *startNextBtn1() const;
+    LabelT *startLbl2() const;
+    ButtonBox *startNextBtn() const;
+    BlankToolbar *BlankToolbar1() const;
+    PopupMenu *courierPop1() const;
+
+    // Names of every control in creation order.
+    QStringList controlNames() const { return m_order; }
+    // The control under the name typed as T: null when none has the name,
+    // ControlClassError when it has another class.
+    template <class T> T *controlAs(const char *name) const { return control<T>(name); }
+    // The control under the name, untyped (null when none).
+    QObject *controlObject(const QString &name) const { return m_controls.value(name); }
+
+    // --- operations of the window that other subsystems define ---
+    void Event_Open();
+    void Event_Paint(QPainter *g);
+    void ShowOverlay(QWidget *container);
+    void HideOverlay();
+    void InstallStatus(int state);
+    void fillprintmenu(PopupMenu *popup);
+    QString checkprinterip();
+    void loadRelayonPrinterList();
+
+    // --- handlers bound to the controls' events ---
+    void AddPrinterBackBtn_Action();
+    void AdvRect_Paint(QPainter *g);
+    void ChoosePrinterRect_Paint(QPainter *g);
+    bool EditField5_KeyDown(const QString &key);
+    void EditField5_TextChange();
+    void IPCheckTimer_Action();
+    void MainTabs_SelectedTabChanged(qint64 index);
+    bool OverlayCanvas_MouseDown(int x, int y);
+    void OverlayCanvas_Paint(QPainter *g);
+    void PagePanel3_Change();
+    void PopupMenu5_Change();
+    void PopupMenu5_Open();
+    void PushButton10_Action();
+    void RelPrinterSocket_DataAvailable();
+    void RelPrinterSocket_Error(int code);
+    void StartBtn_Action();
+    void addPrinterBtn_Action();
+    void advSettBtn_Action();
+    void amazNoBtn_Action();
+    void amazYesBtn_Action();
+    void authSh_Completed();
+    void authSh_DataAvailable();
+    void backBtn20_Action();
+    void backBtn3_Action();
+    void backBtn4_Action();
+    void backBtn5_Action();
+    void backBtn6_Action();
+    void backBtn7_Action();
+    void backBtn8_Action();
+    void backBtn81_Action();
+    void backBtn811_Action();
+    void backBtn81111_Action();
+    void backBtn8112_Action();
+    void backBtn8113_Action();
+    void backBtn81131_Action();
+    void backBtn8113111_Action();
+    void backBtn8114_Action();
+    void backBtn82_Action();
+    void backBtn82111_Action();
+    void butMedType_Action();
+    void completeIcon_Paint(QPainter *g);
+    void connectionPop_Change();
+    void connectionPop_Open();
+    void courierPop_Open();
+    void customExtracBtn_Action();
+    void custsizebut_Action();
+    void debugChk_Action();
+    void defLblSizBtn_Action();
+    void delChunkSaveBtn_Action();
+    void didNotPrintBtn_Action();
+    void didPrintBtn_Action();
+    void extracPresetPop_Change();
+    void findprinters_Action();
+    void instAnotherBtn_Action();
+    void maintAdjDefBtn_Action();
+    void maintAdjExtracBtn_Action();
+    void maintAdjPageBtn_Action();
+    void maintCalibrateBtn_Action();
+    void maintDelBtn_Action();
+    void maintExportBtn_Action();
+    void maintImportBtn_Action();
+    void maintIntNameBtn_Action();
+    void maintNetBtn_Action();
+    void maintQueueBtn_Action();
+    void maintResetPrinterBtn_Action();
+    void maintTestBtn_Action();
+    void manufacturerpop_Change();
+    void manufacturerpop_Open();
+    void measPop_Change();
+    void measPop_Open();
+    void nextBtn10_Action();
+    void nextBtn11_Action();
+    void nextBtn12_Action();
+    void nextBtn20_Action();
+    void nextBtn3_Action();
+    void nextBtn4_Action();
+    void nextBtn5_Action();
+    void nextBtn7_Action();
+    void nextBtn8_Action();
+    void nextBtn821_Action();
+    void nextBtn822_Action();
+    void nextBtn9_Action();
+    void pauseSaveBtn_Action();
+    void port_Change();
+    void printFromSalesForceBackBtn_Action();
+    void printFromSalesForceNoBtn_Action();
+    void printFromSalesForceYesBtn_Action();
+    void printFromUPSNoBtn_Action();
+    void printFromUPSYesBtn_Action();
+    void printerModelPop_Change();
+    void printerModelPop_Open();
+    void printerPop_Change();
+    void printerPop1_Change();
+    void refrBtn_Action();
+    void remLblSizBtn_Action();
+    void ribbonNoBtn_Action();
+    void ribbonYesBtn_Action();
+    void sendBtn_Action();
+    void sendBtn1_Action();
+    bool sendFile_MouseDown(int x, int y);
+    void sendFile_MouseUp(int x, int y);
+    void sizeAddBtn_Action();
+    void sizeCancelBtn_Action();
+    bool sizesLst_CellBackgroundPaint(QPainter *g, int row, int column);
+    bool sizesLst_KeyDown(const QString &key);
+    void sizesPop_Change();
+    void sizesPop_Open();
+    void startNextBtn_Action();
+    void startNextBtn1_Action();
+    void testAppleBtn_Action();
+    void tmPoller_Action();
+    void unCompBtn_Action();
+    void uninstBtn_Action();
+    void whatAppBackBtn_Action();
+    void whatAppNextBtn_Action();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    template <class T> T *control(const char *name) const
+    {
+        QObject *object = m_controls.value(QLatin1String(name));
+        if (!object)
+            return nullptr;
+        T *typed = qobject_cast<T *>(object);
+        if (!typed)
+            throw ControlClassError(std::string("control ") + name + " is a " + object->metaObject()->className());
+        return typed;
+    }
+
+    void _Layout();
+    void CreateControls();
+    void bindEvents();
+    void openControls();
+    void applyLocks();
+    bool isShownOnPage(QWidget *widget) const;
+
+    QWidget *m_content = nullptr;
+    int m_height = kDesignHeight;
+    QHash<QString, QObject *> m_controls;
+    QStringList m_order;
+    struct Placed {
+        QWidget *widget;
+        QRect design; // window coordinates
+        unsigned locks;
+    };
+    QList<Placed> m_placed;
+};
