@@ -15,6 +15,8 @@ QString App::driverType = QStringLiteral("Vivoz");
 int App::isComma = 0;
 bool App::isActive = true;
 int App::therver = 1;
+QString App::zeltver = QStringLiteral("zelt");
+QString App::rasterNames;
 
 QString App::supportLoc()
 {
@@ -42,4 +44,6 @@ void App::resetState()
     isComma = 0;
     isActive = true;
     therver = 1;
+    zeltver = QStringLiteral("zelt");
+    rasterNames.clear();
 }

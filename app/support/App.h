@@ -13,6 +13,8 @@ struct App {
     static int isComma;        // 1 when the locale writes decimals with a comma
     static bool isActive;      // the application is in front
     static int therver;        // edition code
+    static QString zeltver;    // scheme and file name of the discovery backend
+    static QString rasterNames; // the raster filters to install, joined by "±"
 
     // The support folder, created as root when it is missing. Returns the
     // folder's path (ending in "/"); the creation is not checked here, so

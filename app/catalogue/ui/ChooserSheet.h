@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ComboBoxPopup.h"
+
+#include <QDialog>
+#include <QList>
+#include <QRect>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// The translucent dark band across the top of a chooser, behind its title.
+class HeaderBand : public QWidget {
+public:
+    explicit HeaderBand(QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// What the two choosers share: a 670 x 250 sheet over the main window with a
+// header band and title, an explanation, one popup and an OK button that is
+// the only way out (no Cancel; Escape and the close box do nothing).
+// Controls keep their places by anchors as the sheet is resized.
+class ChooserSheet : public QDialog {
+public:
+    struct Geometry {
+        QRect text;   // explanation
+        QRect popup;
+        QRect button; // OK
+    };
+    ChooserSheet(QWidget *parent, const QString &title, const QString &explanation, const Geometry &geometry);
+
+    QWidget *Rectangle1() const { return m_band; }
+    QWidget *Rectangle2() const { return m_area; }
+    QLabel *Label2() const { return m_title; }
+    QLabel *StaticText1() const { return m_text; }
+    QComboBox *PopupMenu1() const { return m_popupBox; }
+    QPushButton *PushButton1() const { return m_ok; }
+
+    void reject() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    ComboBoxPopup &popup() { return m_popup; }
+
+private:
+    enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
+    struct Anchored {
+        QWidget *widget;
+        QRect rect;
+        int anchors;
+    };
+    void anchor(QWidget *widget, const QRect &rect, int anchors);
+
+    QWidget *m_area;
+    QPushButton *m_ok;
+    QLabel *m_text;
+    QComboBox *m_popupBox;
+    HeaderBand *m_band;
+    QLabel *m_title;
+    ComboBoxPopup m_popup;
+    QList<Anchored> m_anchored;
+};
