@@ -315,6 +315,18 @@ private slots:
         UtilityMod::resetResourcesCache();
     }
 
+    void smoothResizeAlsoSizesFixedWindows()
+    {
+        QWidget free;
+        HelperMod::SmoothResize(&free, 500, 300);
+        QCOMPARE(free.size(), QSize(500, 300));
+        QWidget fixed;
+        fixed.setFixedSize(736, 250);
+        HelperMod::SmoothResize(&fixed, 736, 540);
+        QCOMPARE(fixed.size(), QSize(736, 540));
+        QCOMPARE(fixed.maximumSize(), QSize(736, 540)); // still not resizable by the user
+    }
+
     void accentColourFallsBackOnOldSystems()
     {
         platform::setOsVersion(1009);

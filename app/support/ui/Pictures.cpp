@@ -71,6 +71,13 @@ void SmoothResize(QWidget *window, int width, int height)
 {
     if (!window)
         return;
+    // A window the user may not resize has a fixed size; code still may.
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    if (fixed) {
+        window->setFixedSize(width, window->height());
+        window->setFixedSize(window->width(), height);
+        return;
+    }
     window->resize(width, window->height());
     window->resize(window->width(), height);
 }
