@@ -48,6 +48,19 @@ constexpr BrowseRow kBrowses[] = {
     {"_pdl-datastream._tcp", false}, {"_printer._tcp", false}, {"_riousbprint._tcp", false},
 };
 
+// Texts from the network (service names, TXT values) go into line-based
+// streams: the device lines on standard output and the scheduler's reading
+// of standard error. A line break or other control byte in them could forge
+// an extra device line or a message line, so each becomes a blank.
+std::string oneLine(const char *text)
+{
+    std::string out = text ? text : "";
+    for (char &c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return out;
+}
+
 int compareDevices(void *a, void *b, void *)
 {
     return strcmp(static_cast<Device *>(a)->name.c_str(), static_cast<Device *>(b)->name.c_str());
@@ -65,7 +78,8 @@ void browseReply(dnssd::Operation *ref, uint32_t flags, int interfaceIndex, dnss
     logf("DEBUG2: %s(sdRef=%p, flags=%x, interfaceIndex=%d, errorCode=%d, serviceName=\"%s\", "
          "regtype=\"%s\", replyDomain=\"%s\", context=%p)\n",
          local ? "browse_local_callback" : "browse_callback", static_cast<void *>(ref), flags,
-         interfaceIndex, error, serviceName, regtype, replyDomain, context);
+         interfaceIndex, error, oneLine(serviceName).c_str(), oneLine(regtype).c_str(),
+         oneLine(replyDomain).c_str(), context);
     // A service that went away stays in the table: it was seen in this run.
     if (error != 0 || !(flags & dnssd::kFlagsAdd))
         return;
@@ -99,7 +113,7 @@ void queryCallback(dnssd::Operation *ref, uint32_t flags, int interfaceIndex,
 {
     logf("DEBUG2: query_callback(sdRef=%p, flags=%x, interfaceIndex=%d, errorCode=%d, "
          "fullName=\"%s\", rrtype=%u, rrclass=%u, rdlen=%u, rdata=%p, ttl=%u, context=%p)\n",
-         static_cast<void *>(ref), flags, interfaceIndex, error, fullName ? fullName : "",
+         static_cast<void *>(ref), flags, interfaceIndex, error, oneLine(fullName).c_str(),
          unsigned(rrtype), unsigned(rrclass), unsigned(rdlen), rdata, ttl, context);
     if (error != 0 || !(flags & dnssd::kFlagsAdd))
         return;
@@ -113,10 +127,11 @@ void reportDevice(const char *scheme, const Device &device)
         logf("ERROR: Unable to build a device URI for \"%s\"\n", device.fullName.c_str());
         return;
     }
-    cupsBackendReport("network", uri->c_str(),
-                      device.makeModel ? device.makeModel->c_str() : nullptr,
-                      device.name.c_str(), device.deviceId ? device.deviceId->c_str() : nullptr,
-                      nullptr);
+    const std::string makeModel = oneLine(device.makeModel ? device.makeModel->c_str() : nullptr);
+    const std::string deviceId = oneLine(device.deviceId ? device.deviceId->c_str() : nullptr);
+    cupsBackendReport("network", uri->c_str(), device.makeModel ? makeModel.c_str() : nullptr,
+                      oneLine(device.name.c_str()).c_str(),
+                      device.deviceId ? deviceId.c_str() : nullptr, nullptr);
 }
 
 } // namespace

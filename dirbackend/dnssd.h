@@ -59,8 +59,9 @@ public:
     void deallocate(Operation *ref);
 
     // Waits up to timeoutMs for traffic from the daemon and runs the replies'
-    // callbacks. Returns 1 when anything arrived, 0 when the time passed in
-    // silence, -1 when the wait failed (for example interrupted by a signal).
+    // callbacks. Returns 1 when a browse or query reply arrived, 0 when none
+    // did, -1 when the wait failed (for example interrupted by a signal).
+    // It may return 0 early, when other traffic arrived.
     int process(int timeoutMs);
 
     static const char *errorText(Error error);

@@ -13,6 +13,7 @@
 #include <map>
 #include <poll.h>
 #include <set>
+#include <unistd.h>
 #include <vector>
 
 namespace zelt::dnssd {
@@ -60,8 +61,6 @@ void serviceBrowserCallback(AvahiServiceBrowser *b, AvahiIfIndex interface, Avah
                             const char *domain, AvahiLookupResultFlags flags, void *userdata)
 {
     auto *tb = static_cast<TypeBrowser *>(userdata);
-    ++*tb->events;
-
     uint32_t replyFlags = 0;
     Error error = 0;
     switch (event) {
@@ -77,9 +76,11 @@ void serviceBrowserCallback(AvahiServiceBrowser *b, AvahiIfIndex interface, Avah
         break;
     default:
         // "All for now" and "cache exhausted" are Avahi's own progress notes;
-        // dns_sd has no such replies.
+        // dns_sd has no such replies, and they must not put off the quiet
+        // half second that discovery waits for.
         return;
     }
+    ++*tb->events;
 
     const std::string regtype = withDot(type ? type : tb->regtype.c_str());
     const std::string replyDomain = withDot(domain);
@@ -110,7 +111,6 @@ struct Connection::Impl {
     AvahiClient *client = nullptr;
     std::map<std::string, TypeBrowser *> browsers;
     long events = 0;
-    bool pollReady = false;
     bool pollFailed = false;
 
     // poll() as the simple poll loop's wait, so that a wait interrupted by a
@@ -123,15 +123,11 @@ struct Connection::Impl {
             impl->pollFailed = true;
             return 0;
         }
-        if (r > 0)
-            impl->pollReady = true;
         return r;
     }
 
-    static void clientCallback(AvahiClient *, AvahiClientState state, void *userdata)
+    static void clientCallback(AvahiClient *, AvahiClientState state, void *)
     {
-        auto *impl = static_cast<Impl *>(userdata);
-        ++impl->events;
         if (state == AVAHI_CLIENT_FAILURE)
             fprintf(stderr, "DEBUG: DNS-SD connection lost.\n");
     }
@@ -210,7 +206,6 @@ void recordBrowserCallback(AvahiRecordBrowser *b, AvahiIfIndex interface, AvahiP
                            AvahiLookupResultFlags, void *userdata)
 {
     auto *op = static_cast<Operation *>(userdata);
-    ++*op->events;
     uint32_t flags = 0;
     Error error = 0;
     switch (event) {
@@ -225,8 +220,9 @@ void recordBrowserCallback(AvahiRecordBrowser *b, AvahiIfIndex interface, AvahiP
             error = AVAHI_ERR_FAILURE;
         break;
     default:
-        return;
+        return;  // progress notes, as for browses
     }
+    ++*op->events;
     // TXT records cannot exceed 65535 bytes on the wire, so the length fits.
     op->queryReply(op, flags, int(interface), error, name, type, clazz,
                    uint16_t(size > 0xffff ? 0xffff : size), rdata, 0, op->context);
@@ -276,13 +272,19 @@ int Connection::process(int timeoutMs)
 {
     Impl &impl = *m_impl;
     const long before = impl.events;
-    impl.pollReady = false;
     impl.pollFailed = false;
-    if (avahi_simple_poll_iterate(impl.poll, timeoutMs < 0 ? 0 : timeoutMs) != 0)
+    if (avahi_simple_poll_iterate(impl.poll, timeoutMs < 0 ? 0 : timeoutMs) != 0) {
+        // The loop is broken for good; wait out the time instead of
+        // spinning until the caller's deadline.
+        if (!impl.pollFailed && timeoutMs > 0)
+            usleep(useconds_t(timeoutMs) * 1000);
         return -1;
+    }
     if (impl.pollFailed)
         return -1;
-    return (impl.pollReady || impl.events != before) ? 1 : 0;
+    // Only replies count: D-Bus traffic that carries none (Avahi's progress
+    // notes, method returns) is not what the quiet period waits out.
+    return impl.events != before ? 1 : 0;
 }
 
 const char *Connection::errorText(Error error)

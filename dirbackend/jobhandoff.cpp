@@ -139,9 +139,12 @@ private:
 
 // Makes the job copy: a new private file, filled from `jobFd` and then
 // renamed over the fixed name, so the name always shows one whole job.
-// Returns the copy's descriptor, left open for the real backend, or -1.
-int makeJobCopy(const std::string &supportDir, int jobFd)
+// Returns the copy's descriptor, left open for the real backend, or -1 when
+// no copy could be made. *written is false when the copy was begun but a
+// write failed (disk full): the job has then been read, at least in part.
+int makeJobCopy(const std::string &supportDir, int jobFd, bool *written)
 {
+    *written = true;
     const int dir = openFolder(supportDir);
     if (dir < 0)
         return -1;
@@ -149,13 +152,14 @@ int makeJobCopy(const std::string &supportDir, int jobFd)
     // Job data is private to the job's owner; only the backend reads it.
     const int fd = createPrivate(dir, kCopyName, 0600, temp);
     if (fd < 0) {
-        ::close(dir);
+        close(dir);
         return -1;
     }
-    copyWithMarker(jobFd, fd);
-    if (renameat(dir, temp.c_str(), dir, kCopyName) != 0) {
+    // A copy cut short by a failed write would print a truncated job.
+    if (!copyWithMarker(jobFd, fd) || renameat(dir, temp.c_str(), dir, kCopyName) != 0) {
+        *written = false;
         unlinkat(dir, temp.c_str(), 0);
-        ::close(dir);
+        close(dir);
         close(fd);
         return -1;
     }
@@ -303,8 +307,15 @@ int runJob(int argc, char **argv, const Config &config)
     // fixed name: a job on another queue may already have put its own copy
     // under that name by the time the backend opens it.
     std::string copyArg;
-    const int copyFd = makeJobCopy(config.supportDir, jobFd);
+    bool written = true;
+    const int copyFd = makeJobCopy(config.supportDir, jobFd, &written);
+    if (copyFd < 0 && !written && fromStdin) {
+        // Standard input has been read and cannot be read again.
+        logf("ERROR: Unable to write the job copy \"%s\".\n", copyPath.c_str());
+        return 1;
+    }
     if (copyFd < 0) {
+        // The real backend reads the job file itself (from its start).
         log.line("no temp %d", 0);
     } else {
         copyArg = "/dev/fd/" + std::to_string(copyFd);

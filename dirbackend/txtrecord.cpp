@@ -12,6 +12,17 @@
 namespace zelt {
 namespace {
 
+// TXT texts are logged one per line; a control byte in them must not start
+// a line of its own in the scheduler's reading of standard error.
+std::string forLog(const std::string &text)
+{
+    std::string out = text;
+    for (char &c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return out;
+}
+
 // Cuts a text at a length limit.
 std::string clip(std::string s, size_t max)
 {
@@ -106,12 +117,12 @@ TxtInfo parseTxtRecord(const uint8_t *data, size_t length)
 
         const size_t eq = entry.find('=');
         if (eq == std::string::npos) {
-            logf("DEBUG2: query_callback: \"%s\" with no value.\n", entry.c_str());
+            logf("DEBUG2: query_callback: \"%s\" with no value.\n", forLog(entry).c_str());
             continue;
         }
         const std::string key = entry.substr(0, eq);
         const std::string value = entry.substr(eq + 1);
-        logf("DEBUG2: query_callback: \"%s=%s\".\n", key.c_str(), value.c_str());
+        logf("DEBUG2: query_callback: \"%s=%s\".\n", forLog(key).c_str(), forLog(value).c_str());
 
         if (startsWithNoCase(key, "usb_"))
             appendClipped(deviceId, key.substr(4) + ":" + value + ";", kDeviceIdMax);
