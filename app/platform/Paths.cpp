@@ -36,7 +36,7 @@ QString Paths::supportFolder() const
 
 QString Paths::supportDebugFolder() const
 {
-    return supportFolder() + QStringLiteral("debug/");
+    return supportFolder() + QStringLiteral("Debug/");
 }
 
 QString Paths::printerFolder() const

@@ -17,6 +17,7 @@ bool App::isActive = true;
 int App::therver = 1;
 QString App::zeltver = QStringLiteral("zelt");
 QString App::rasterNames;
+int App::setupLayer = 0;
 
 QString App::supportLoc()
 {
@@ -25,6 +26,7 @@ QString App::supportLoc()
         // The Mac has "/Library/Application Support" on every system; this
         // platform has not, so the parents are made along with the folder.
         MainMod::doSecureShell(QStringLiteral("/bin/mkdir -p ") + ShellQuote::shellPath(folder));
+        MainMod::doSecureShell(QStringLiteral("/bin/chmod -R 755 ") + ShellQuote::shellPath(folder));
     }
     return folder;
 }
@@ -46,4 +48,5 @@ void App::resetState()
     therver = 1;
     zeltver = QStringLiteral("zelt");
     rasterNames.clear();
+    setupLayer = 0;
 }

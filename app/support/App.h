@@ -15,6 +15,7 @@ struct App {
     static int therver;        // edition code
     static QString zeltver;    // scheme and file name of the discovery backend
     static QString rasterNames; // the raster filters to install, joined by "±"
+    static int setupLayer;     // the size step's mode: 2 while picking adds at once
 
     // The support folder, created as root when it is missing. Returns the
     // folder's path (ending in "/"); the creation is not checked here, so

@@ -235,17 +235,19 @@ void Window1Test::pagesAndRows()
     QCOMPARE(m_window->labeltypepop()->ListIndex(), 0);
     QCOMPARE(m_window->ditherpop()->ListIndex(), 0);
     QCOMPARE(m_window->measPop()->ListCount(), 2);
-    QCOMPARE(m_window->measPop()->ListIndex(), 0);
+    QCOMPARE(m_window->measPop()->ListIndex(), 1); // its open handler selects "in"
+
     QCOMPARE(m_window->extracPresetPop()->ListCount(), 6);
     QCOMPARE(m_window->pageSizPop()->ListCount(), 2);
     QCOMPARE(m_window->PopupMenu5()->ListIndex(), -1);
     QCOMPARE(m_window->sizesLst()->columnCount(), 4);
+    QCOMPARE(m_window->sizesLst()->columnWidths(), QString("85%,0,0,15%"));
     QCOMPARE(m_window->ListBox1()->columnCount(), 2);
     QCOMPARE(m_window->ListBox2()->columnCount(), 4);
     QVERIFY(m_window->CheckBox1()->isChecked());
     QVERIFY(!m_window->debugChk()->isChecked());
     QVERIFY(m_window->sendFile()->isReadOnly());
-    QCOMPARE(m_window->widTxt()->placeholderText(), QString("Width (mm)"));
+    QCOMPARE(m_window->widTxt()->placeholderText(), QString("Width (in)"));
     QVERIFY(m_window->addPrinterBtn()->property("default").toBool());
     QVERIFY(m_window->nextBtn3()->property("cancel").toBool());
 

@@ -238,9 +238,13 @@ void Window1::CreateControls()
             widget = tabs;
             break;
         }
-        case Cls::Listbox:
-            widget = new Listbox(row.number, parentWidget);
+        case Cls::Listbox: {
+            auto *list = new Listbox(row.number, parentWidget);
+            if (row.rows) // a list box's "rows" field holds its column widths
+                list->setColumnWidths(qs(row.rows));
+            widget = list;
             break;
+        }
         case Cls::PopupMenu: {
             auto *popup = new PopupMenu(parentWidget);
             if (row.rows)

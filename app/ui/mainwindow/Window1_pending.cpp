@@ -11,8 +11,6 @@ void Window1::ShowOverlay(QWidget *) {}
 void Window1::HideOverlay() {}
 void Window1::InstallStatus(int) {}
 void Window1::fillprintmenu(PopupMenu *) {}
-QString Window1::checkprinterip() { return QString(); }
-void Window1::loadRelayonPrinterList() {}
 
 void Window1::AddPrinterBackBtn_Action() { }
 void Window1::AdvRect_Paint(QPainter *) { }
@@ -27,8 +25,6 @@ void Window1::PagePanel3_Change() { }
 void Window1::PopupMenu5_Change() { }
 void Window1::PopupMenu5_Open() { }
 void Window1::PushButton10_Action() { }
-void Window1::RelPrinterSocket_DataAvailable() { }
-void Window1::RelPrinterSocket_Error(int) { }
 void Window1::StartBtn_Action() { }
 void Window1::addPrinterBtn_Action() { }
 void Window1::advSettBtn_Action() { }
@@ -43,7 +39,6 @@ void Window1::backBtn5_Action() { }
 void Window1::backBtn6_Action() { }
 void Window1::backBtn7_Action() { }
 void Window1::backBtn8_Action() { }
-void Window1::backBtn81_Action() { }
 void Window1::backBtn811_Action() { }
 void Window1::backBtn81111_Action() { }
 void Window1::backBtn8112_Action() { }
@@ -59,9 +54,7 @@ void Window1::connectionPop_Change() { }
 void Window1::connectionPop_Open() { }
 void Window1::courierPop_Open() { }
 void Window1::customExtracBtn_Action() { }
-void Window1::custsizebut_Action() { }
 void Window1::debugChk_Action() { }
-void Window1::defLblSizBtn_Action() { }
 void Window1::delChunkSaveBtn_Action() { }
 void Window1::didNotPrintBtn_Action() { }
 void Window1::didPrintBtn_Action() { }
@@ -82,8 +75,6 @@ void Window1::maintResetPrinterBtn_Action() { }
 void Window1::maintTestBtn_Action() { }
 void Window1::manufacturerpop_Change() { }
 void Window1::manufacturerpop_Open() { }
-void Window1::measPop_Change() { }
-void Window1::measPop_Open() { }
 void Window1::nextBtn10_Action() { }
 void Window1::nextBtn11_Action() { }
 void Window1::nextBtn12_Action() { }
@@ -95,7 +86,6 @@ void Window1::nextBtn7_Action() { }
 void Window1::nextBtn8_Action() { }
 void Window1::nextBtn821_Action() { }
 void Window1::nextBtn822_Action() { }
-void Window1::nextBtn9_Action() { }
 void Window1::pauseSaveBtn_Action() { }
 void Window1::port_Change() { }
 void Window1::printFromSalesForceBackBtn_Action() { }
@@ -108,19 +98,12 @@ void Window1::printerModelPop_Open() { }
 void Window1::printerPop_Change() { }
 void Window1::printerPop1_Change() { }
 void Window1::refrBtn_Action() { }
-void Window1::remLblSizBtn_Action() { }
 void Window1::ribbonNoBtn_Action() { }
 void Window1::ribbonYesBtn_Action() { }
 void Window1::sendBtn_Action() { }
 void Window1::sendBtn1_Action() { }
 bool Window1::sendFile_MouseDown(int, int) { return false; }
 void Window1::sendFile_MouseUp(int, int) { }
-void Window1::sizeAddBtn_Action() { }
-void Window1::sizeCancelBtn_Action() { }
-bool Window1::sizesLst_CellBackgroundPaint(QPainter *, int, int) { return false; }
-bool Window1::sizesLst_KeyDown(const QString &) { return false; }
-void Window1::sizesPop_Change() { }
-void Window1::sizesPop_Open() { }
 void Window1::startNextBtn_Action() { }
 void Window1::startNextBtn1_Action() { }
 void Window1::testAppleBtn_Action() { }
@@ -129,3 +112,7 @@ void Window1::unCompBtn_Action() { }
 void Window1::uninstBtn_Action() { }
 void Window1::whatAppBackBtn_Action() { }
 void Window1::whatAppNextBtn_Action() { }
+QString Window1::checkprinterip() { return QString(); }
+void Window1::loadRelayonPrinterList() {}
+void Window1::RelPrinterSocket_DataAvailable() { }
+void Window1::RelPrinterSocket_Error(int) { }

@@ -1,0 +1,51 @@
+#pragma once
+// Helpers shared by the files of the driver installation.
+#include <QLoggingCategory>
+#include <QString>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDriver)
+
+namespace DriverMod::detail {
+
+// Runs one command line as root. It counts as done only when the privileged
+// shell ran it and the command itself ended with status 0: a failed cp,
+// chown or chmod is a failure, not a silent success.
+bool runRoot(const QString &commandLine);
+
+// Permission bits of the item itself (a link is not followed), -1 if gone.
+int modeOf(const QString &path);
+// The permission bits as the octal digits the mode steps compare ("755").
+QString modeText(const QString &path);
+// True when the item itself is a symbolic link.
+bool isLink(const QString &path);
+// "owner:group" of the item itself, names as this system gives them.
+QString ownerOf(const QString &path);
+
+// True when a folder between `base` and `path` (both included) is a
+// symbolic link: root must not work below a link that someone who can
+// write to `base` may have planted.
+bool linkOnTheWay(const QString &base, const QString &path);
+
+// One progress tick, then a short turn of the event loop (10 ms at most),
+// so that the busy page is drawn.
+void tick();
+
+} // namespace DriverMod::detail
+
+#include <functional>
+
+namespace DriverMod::detail {
+
+// Refresh steps 1 and 2: the newer test (afterNewer runs when it passed,
+// normally a tick), then the copy where the item is missing, or the
+// replacement of an outdated one by a copy moved over it. Appends the line
+// of the failed step and returns false.
+bool newerAndCopy(const QString &installed, const QString &source, const std::function<void()> &afterNewer,
+                  const QString &removeLine, const QString &copyLine);
+
+// Refresh step 3: owner and group ("root:wheel", mapped to this system's
+// names), recursively as root where the item itself differs; true only when
+// the item has them afterwards.
+bool ownerStep(const QString &path, const QString &owner);
+
+} // namespace DriverMod::detail

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// Driver component installation: the folder trees, the write-access rule,
+// the eighteen driver components that every start installs or refreshes
+// from the bundle, the helper's launch agent and the move to /Applications.
+// Logic only: what the busy page and the message boxes show goes through
+// InstallProgress, which the main window implements.
+namespace DriverMod {
+
+// ---------------------------------------------------------------------------
+// What the installation shows while it runs.
+// ---------------------------------------------------------------------------
+
+// The busy page and the dialogs of the installation, as the main window
+// offers them. Without one installed, ticks and texts go nowhere and
+// messages go to the log.
+class InstallProgress {
+public:
+    virtual ~InstallProgress() = default;
+    // One step done: the busy page's progress bar (loadBar) gains 1.
+    virtual void tick() = 0;
+    // Current value of the progress bar (for the steps that add to it).
+    virtual int value() const = 0;
+    // New caption of the busy page (checkingInstallLbl), line ends as CR.
+    virtual void setBusyText(const QString &text) = 0;
+    // A modal message box with one button; returns when it is closed.
+    virtual void message(const QString &text) = 0;
+    // The installation error window, filled with the lines and shown
+    // modally; returns once the user has closed it.
+    virtual void showErrors(const QStringList &lines) = 0;
+};
+
+// The progress sink of the installation (the main window's busy page). Not
+// owned; nullptr puts back the silent default.
+void setProgress(InstallProgress *progress);
+InstallProgress &progress();
+
+// Busy-page captions; line ends are CR, as in the application's own texts.
+QString checkingInstallationText(); // "Checking Installation", CR CR, "Please Wait"
+QString installingUpdateText();     // "Installing Updated Driver", CR CR, "Please Wait"
+
+// ---------------------------------------------------------------------------
+// Write access (owner the current user, group admin = lpadmin, mode 775).
+// ---------------------------------------------------------------------------
+
+// What enableWriting did: the messages of the root steps that failed, in the
+// order they ran ("Could not set owner on ..." / "Could not set perms on ...").
+// The caller shows them and goes on, as it would after any warning.
+struct WriteAccessResult {
+    bool ok = true;
+    QStringList failures;
+};
+
+// The owner, group and mode of an item that the current user must write with
+// ordinary file calls while root reads from it (PPDs, the debug folder).
+// The Mac build opens such items to everyone (mode 777); here the group of
+// printer administrators gets write access instead and nobody else does.
+QString writerOwnerText(); // "user:lpadmin"
+constexpr char kWriterMode[] = "775";
+
+// Makes an existing file or folder writable by the current user: owner the
+// current user, group admin (lpadmin here), mode 775, each applied to the
+// item and everything below it through the privileged shell, and each only
+// when the item itself is not already so. A missing item, or one whose name
+// is empty, is left alone. A symbolic link is refused: root must not follow
+// a link someone planted to change another file; links inside a folder are
+// changed themselves, never followed.
+WriteAccessResult enableWriting(const std::optional<QFileInfo> &item);
+
+// The write-access rule on the support folder, once per start, right after
+// makeFolders. Failures show their fixed message box and the fix goes on;
+// two progress ticks unless the application is quitting.
+void fixSupportFolderPermissions();
+
+// ---------------------------------------------------------------------------
+// The installation run.
+// ---------------------------------------------------------------------------
+
+// The failure lines of the folder trees and the components, in the order
+// they failed. Empty at start; makeFolders and the components append.
+extern QStringList fileErrors;
+
+// The eighteen component names, in the order of the installation run.
+const QStringList &componentNames();
+
+// Creates the support folder, the maker's printer folder tree and the
+// user's LaunchAgents folder where missing and gives them their modes
+// (12 ticks; 1 when the user cancelled the administrator prompt at the
+// first folder). Failures become lines of fileErrors.
+void makeFolders();
+
+// Newer-copy test of one installed item against its bundle copy.
+struct NewerResult {
+    bool ok = true;        // false: an installed link could not be removed
+    bool outdated = false; // the bundle's copy is newer: replace the item
+};
+// The installed item is outdated when the bundle's copy is newer by
+// modification time (the shell's -nt, run as the user). The busy page then
+// reads "Installing Updated Driver". The outdated item is NOT removed here:
+// the copy step puts the new copy in its place in one move, so a failed copy
+// never leaves the component missing. An installed symbolic link is removed
+// at once (as root), so that no later root step follows it.
+NewerResult checkNewer(const QFileInfo &installed, const QFileInfo &source);
+
+// Installs or refreshes one driver component. Does nothing when the
+// application is quitting or the name is unknown. Never throws.
+void checkDriverInstallation(const QString &name);
+
+// The installation run: every component in order, then the preferences
+// file. When fileErrors holds lines, shows them in the errors window and
+// quits (exit code 0) once it is closed. Returns true when the start-up may
+// go on ("Loading Printers"), false when the application is quitting.
+bool installDriverParts();
+
+// Back to the state at start (tests).
+void resetState();
+
+// ---------------------------------------------------------------------------
+// The helper's launch agent.
+// ---------------------------------------------------------------------------
+
+constexpr char kHelperLabel[] = "com.varnholt-group.helper";
+
+// The property list of the helper's launch agent, built for the local time
+// `at` (hour and minute of the daily run, without leading zeros).
+QByteArray launchAgentText(const QTime &at);
+// Everything before "<key>StartCalendarInterval</key>", or all of it.
+QByteArray comparedPart(const QByteArray &text);
+
+// The clock of the launch agent's daily time (tests set a fixed one).
+void setClock(std::function<QTime()> clock);
+
+// ---------------------------------------------------------------------------
+// Move to /Applications.
+// ---------------------------------------------------------------------------
+
+struct MoveResult {
+    bool alreadyThere = false; // running from the Applications folder
+    bool moved = false;        // the copy is in place and was started
+    QString destination;       // the Applications folder's copy
+    QString message;           // what went wrong, for the user
+};
+
+// Copies the running bundle into the Applications folder, replacing an
+// older copy there only once the new one is complete, and starts the copy's
+// executable (exeName, in Contents/MacOS). Quitting is the caller's.
+MoveResult moveToApplications(const QString &bundlePath, const QString &exeName);
+
+// The running bundle: three levels above the executable (MacOS, Contents,
+// the ".app" folder).
+QString runningBundlePath();
+
+} // namespace DriverMod

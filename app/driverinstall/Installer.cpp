@@ -1,0 +1,540 @@
+// The component installer: the frame of checkDriverInstallation, the four
+// refresh steps (newer test, copy, owner, mode) and the components built
+// from them: the CUPS backends, their copies in the printer folder, the
+// raster filters, the libraries, the icons, the Utility link and the helper.
+#include "DriverMod.h"
+#include "DriverInstallPrivate.h"
+
+#include "App.h"
+#include "MainMod.h"
+#include "Paths.h"
+#include "PrinterModel.h"
+#include "ShellQuote.h"
+#include "System.h"
+
+#include <QDir>
+#include <functional>
+
+namespace DriverMod {
+
+using namespace detail;
+
+QStringList fileErrors;
+
+namespace {
+
+InstallProgress *g_progress = nullptr;
+
+// Without a busy page (before the main window exists, or in a tool) the
+// installation still runs; what it would show goes to the log.
+class SilentProgress : public InstallProgress {
+public:
+    void tick() override { ++m_value; }
+    int value() const override { return m_value; }
+    void setBusyText(const QString &) override {}
+    void message(const QString &text) override { qCWarning(lcDriver).noquote() << text; }
+    void showErrors(const QStringList &lines) override
+    {
+        for (const QString &line : lines)
+            qCWarning(lcDriver).noquote() << line;
+    }
+
+private:
+    int m_value = 0;
+};
+
+} // namespace
+
+void setProgress(InstallProgress *sink)
+{
+    g_progress = sink;
+}
+
+InstallProgress &progress()
+{
+    static SilentProgress silent;
+    return g_progress ? *g_progress : silent;
+}
+
+QString checkingInstallationText()
+{
+    return QStringLiteral("Checking Installation\r\rPlease Wait");
+}
+
+QString installingUpdateText()
+{
+    return QStringLiteral("Installing Updated Driver\r\rPlease Wait");
+}
+
+const QStringList &componentNames()
+{
+    // The order of the installation run: the backends CUPS runs first, then
+    // their copies in the printer folder, the print path, the link, the
+    // helper and last its launch agent, which names the installed helper.
+    static const QStringList names = {
+        QStringLiteral("Backend Cups"), QStringLiteral("Backend2 Cups"), QStringLiteral("Backend3 Cups"),
+        QStringLiteral("Backend4 Cups"), QStringLiteral("Backend5 Cups"), QStringLiteral("Backend6 Cups"),
+        QStringLiteral("Backend"), QStringLiteral("Backend2"), QStringLiteral("Backend3"),
+        QStringLiteral("Backend4"), QStringLiteral("Backend5"), QStringLiteral("Backend6"),
+        QStringLiteral("Filter"), QStringLiteral("Framework"), QStringLiteral("Icons"),
+        QStringLiteral("Utility"), QStringLiteral("Helper"), QStringLiteral("LaunchD"),
+    };
+    return names;
+}
+
+NewerResult checkNewer(const QFileInfo &installed, const QFileInfo &source)
+{
+    NewerResult result;
+    const QString installedPath = installed.absoluteFilePath();
+    if (isLink(installedPath)) {
+        // A link in place of a component would lead every later root step
+        // (copy, chown, chmod) to wherever it points: take the link away.
+        qCWarning(lcDriver) << "removing a symbolic link in place of" << installedPath;
+        progress().setBusyText(installingUpdateText());
+        MainMod::ShellRemove(installed);
+        result.ok = !isLink(installedPath) && !QFileInfo::exists(installedPath);
+        return result;
+    }
+    if (!MainMod::NotNilAndExists(installed))
+        return result;
+
+    const QString line = QStringLiteral("if [ ") + MainMod::shellPathOf(source) + QStringLiteral(" -nt ")
+        + MainMod::shellPathOf(installed) + QStringLiteral(" ] ; then echo \"yes\" ; else echo \"no\" ; fi");
+    const platform::PlainShellResult test = platform::plainShell(line);
+    if (test.exitCode == 0 && test.output.trimmed() == QLatin1String("yes")) {
+        progress().setBusyText(installingUpdateText());
+        result.outdated = true;
+    }
+    return result;
+}
+
+namespace {
+
+// One installed item of a component: the letters of the refresh steps.
+struct Refresh {
+    QString installed;    // D
+    QString source;       // S
+    QString owner;        // O; empty: no owner step
+    QString mode;         // M; empty: no mode step
+    QString label;        // L, completes the recorded lines
+    QString permsMessage; // P; empty: "Could not set perms on " + D's shell path
+    bool quotedModePath = false; // the mode command names D in single quotes
+};
+
+enum class Copy { Done, CopyFailed, SwapFailed };
+
+// Puts the bundle's newer copy in place of an outdated item. The copy is
+// made beside the item first and only then moved over it, so a copy that
+// fails leaves the old component working. A folder (the helper's bundle)
+// cannot be renamed over a full folder: the old one is moved aside, the new
+// one moved in, and the old one put back if that fails.
+Copy replaceItem(const QString &source, const QString &installed)
+{
+    const QFileInfo target(installed);
+    const QString folder = target.absolutePath() + QLatin1Char('/');
+    const QString fresh = folder + QLatin1Char('.') + target.fileName() + QStringLiteral(".cardovel-new");
+    const QString old = folder + QLatin1Char('.') + target.fileName() + QStringLiteral(".cardovel-old");
+    const QString qs = ShellQuote::shellPath(source);
+    const QString qi = ShellQuote::shellPath(installed);
+    const QString qf = ShellQuote::shellPath(fresh);
+    const QString qo = ShellQuote::shellPath(old);
+
+    if (!runRoot(QStringLiteral("/bin/rm -rf %1 && /bin/cp -R -p -f %2 %1").arg(qf, qs))
+        || !QFileInfo::exists(fresh) || isLink(fresh)) {
+        runRoot(QStringLiteral("/bin/rm -rf ") + qf);
+        return Copy::CopyFailed;
+    }
+    QString swap;
+    if (target.isDir())
+        swap = QStringLiteral("/bin/rm -rf %3 && /bin/mv -f -T %2 %3 && "
+                              "{ /bin/mv -f -T %1 %2 || { /bin/mv -f -T %3 %2 ; false ; } ; } && /bin/rm -rf %3")
+                   .arg(qf, qi, qo);
+    else
+        swap = QStringLiteral("/bin/mv -f -T %1 %2").arg(qf, qi);
+    if (!runRoot(swap) || !QFileInfo::exists(installed)) {
+        runRoot(QStringLiteral("/bin/rm -rf ") + qf);
+        return Copy::SwapFailed;
+    }
+    return Copy::Done;
+}
+
+// Steps 1 and 2: the newer test, then the copy where the item is missing
+// or outdated. Lines as the component names them; false ends the component.
+} // namespace
+
+namespace detail {
+bool newerAndCopy(const QString &installed, const QString &source, const std::function<void()> &afterNewer,
+                  const QString &removeLine, const QString &copyLine)
+{
+    Refresh r;
+    r.installed = installed;
+    r.source = source;
+    const NewerResult newer = checkNewer(QFileInfo(r.installed), QFileInfo(r.source));
+    if (!newer.ok) {
+        fileErrors << removeLine;
+        return false;
+    }
+    afterNewer();
+    if (newer.outdated) {
+        switch (replaceItem(r.source, r.installed)) {
+        case Copy::Done:
+            break;
+        case Copy::CopyFailed:
+            fileErrors << copyLine;
+            return false;
+        case Copy::SwapFailed:
+            fileErrors << removeLine;
+            return false;
+        }
+    } else if (MainMod::NotNilAndDoesntExist(QFileInfo(r.installed))) {
+        // cp -p: the copy keeps the bundle's time, so the next start's
+        // newer test finds it current. A copy that ran but left nothing
+        // (a source missing from the bundle) is a failure too.
+        if (!MainMod::ShellCopy(QFileInfo(r.source), QFileInfo(r.installed))
+            || MainMod::lastExitStatus() != 0 || !QFileInfo::exists(r.installed)) {
+            fileErrors << copyLine;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ownerStep(const QString &path, const QString &owner)
+{
+    const QString wanted = platform::mapOwnerText(owner);
+    if (!MainMod::ShellSetOwner(QFileInfo(path), owner))
+        return false;
+    return ownerOf(path) == wanted;
+}
+} // namespace detail
+
+namespace {
+
+bool newerAndCopy(const Refresh &r, const std::function<void()> &afterNewer)
+{
+    return detail::newerAndCopy(r.installed, r.source, afterNewer, QStringLiteral("Could not remove old ") + r.label,
+                                QStringLiteral("Could not copy updated ") + r.label);
+}
+
+// Step 4: the mode, recursively as root where the item's own mode differs.
+// A failure shows its box and records nothing.
+bool modeStep(const Refresh &r)
+{
+    if (modeText(r.installed) == r.mode)
+        return true;
+    const QString named = r.quotedModePath ? ShellQuote::word(r.installed) : ShellQuote::shellPath(r.installed);
+    if (runRoot(QStringLiteral("/bin/chmod -R ") + r.mode + QLatin1Char(' ') + named)
+        && modeText(r.installed) == r.mode)
+        return true;
+    progress().message(r.permsMessage.isEmpty()
+                           ? QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed)
+                           : r.permsMessage);
+    return false;
+}
+
+// The discovery backend keeps the bundle's mode (0700 makes CUPS run it as
+// root), but never one that lets others than root change a program root
+// runs: group and world write are taken away.
+bool noForeignWrite(const Refresh &r)
+{
+    const int mode = modeOf(r.installed);
+    if (mode < 0 || (mode & 022) == 0)
+        return true;
+    if (runRoot(QStringLiteral("/bin/chmod go-w ") + ShellQuote::shellPath(r.installed))
+        && (modeOf(r.installed) & 022) == 0)
+        return true;
+    progress().message(QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed));
+    return false;
+}
+
+// The steps the item has (newer, copy, owner, mode), with a tick after each:
+// the common road. False when a step failed and ended the component.
+bool refresh(const Refresh &r)
+{
+    if (!newerAndCopy(r, tick))
+        return false;
+    tick();
+    if (!r.owner.isEmpty()) {
+        if (!ownerStep(r.installed, r.owner)) {
+            fileErrors << QStringLiteral("Could not set owner on ") + r.label;
+            return false;
+        }
+        tick();
+    }
+    if (!r.mode.isEmpty()) {
+        if (!modeStep(r))
+            return false;
+        tick();
+    }
+    return true;
+}
+
+QString bundleSub(const QString &sub)
+{
+    return platform::Paths::instance().resourcesFolder() + QStringLiteral("Varnholt/") + sub;
+}
+
+// "Backend Cups" .. "Backend6 Cups": into the CUPS backend folder, root-owned.
+void cupsBackend(const QString &file, bool discovery, bool quotedMode)
+{
+    Refresh r;
+    r.installed = platform::Paths::instance().cupsBackendFolder() + file;
+    r.source = bundleSub(QStringLiteral("Backend/")) + file;
+    r.owner = QStringLiteral("root:wheel");
+    r.label = QStringLiteral("cups ") + file;
+    r.quotedModePath = quotedMode;
+    if (!discovery) {
+        r.mode = QStringLiteral("755");
+        refresh(r);
+        return;
+    }
+    // The discovery backend has no mode step; it ticks once more in its place.
+    if (refresh(r) && noForeignWrite(r))
+        tick();
+}
+
+// "Backend" .. "Backend6": the same programs in the printer folder. Nothing
+// runs these copies, but root installs them into a system folder, so they
+// are made root's like every other component there (no tick of its own).
+void printerFolderBackend(const QString &file, bool discovery, bool tickAfterMode)
+{
+    Refresh r;
+    r.installed = platform::Paths::instance().printerSubfolder(QStringLiteral("Backend")) + file;
+    r.source = bundleSub(QStringLiteral("Backend/")) + file;
+    r.label = file;
+    if (!newerAndCopy(r, tick))
+        return;
+    tick();
+    if (!ownerStep(r.installed, QStringLiteral("root:wheel"))) {
+        fileErrors << QStringLiteral("Could not set owner on ") + r.label;
+        return;
+    }
+    if (discovery) {
+        if (!noForeignWrite(r))
+            return;
+        tick();
+        return;
+    }
+    r.mode = QStringLiteral("755");
+    if (!modeStep(r))
+        return;
+    if (tickAfterMode)
+        tick();
+}
+
+void filters()
+{
+    const QStringList names = App::rasterNames.isEmpty()
+        ? QStringList()
+        : App::rasterNames.split(QChar(0x00B1));
+    const QString folder = platform::Paths::instance().printerSubfolder(QStringLiteral("Filters"));
+    for (const QString &name : names) {
+        UtilityMod::rasterName = name;
+        // The edition's list is ours, but a name must stay one file name.
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || ShellQuote::hasControlCharacters(name))
+            return;
+        Refresh r;
+        r.installed = folder + name;
+        r.source = bundleSub(QStringLiteral("Filters/")) + name;
+        r.owner = QStringLiteral("root:wheel");
+        r.mode = QStringLiteral("755");
+        r.label = QStringLiteral("filter");
+        // A failed step ends the component: the later names stay untouched
+        // and rasterName keeps the name of this pass.
+        if (!refresh(r))
+            return;
+    }
+    UtilityMod::rasterName = QStringLiteral("rastertovarnholtP");
+}
+
+void frameworks()
+{
+    const QString folder = platform::Paths::instance().printerSubfolder(QStringLiteral("Frameworks"));
+    for (const char *file : {"libtalm.dylib", "libtalm2.dylib"}) {
+        Refresh r;
+        r.installed = folder + QLatin1String(file);
+        r.source = bundleSub(QStringLiteral("Frameworks/")) + QLatin1String(file);
+        r.owner = QStringLiteral("root:admin");
+        r.mode = QStringLiteral("755");
+        r.label = QStringLiteral("framework");
+        r.permsMessage = QStringLiteral("Could not set perms on Frameworks");
+        if (!refresh(r))
+            return;
+    }
+}
+
+void icons()
+{
+    const QString bundleIcons = bundleSub(QStringLiteral("Icons/"));
+    const QString installedFolder = platform::Paths::instance().printerSubfolder(QStringLiteral("Icons"));
+    // Sorted by name: the order the file system lists them in is not fixed.
+    const QStringList items = QDir(bundleIcons).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                              | QDir::NoDotAndDotDot,
+                                                          QDir::Name);
+    for (const QString &name : items) {
+        if (name.startsWith(QLatin1Char('.')))
+            continue;
+        Refresh r;
+        r.installed = installedFolder + name;
+        r.source = bundleIcons + name;
+        const QString removeLine = QStringLiteral("Could not remove ") + ShellQuote::shellPath(r.installed);
+        const NewerResult newer = checkNewer(QFileInfo(r.installed), QFileInfo(r.source));
+        bool copyNeeded = MainMod::NotNilAndDoesntExist(QFileInfo(r.installed));
+        if (!newer.ok)
+            fileErrors << removeLine; // goes on with this icon
+        if (newer.outdated) {
+            const Copy copied = replaceItem(r.source, r.installed);
+            if (copied == Copy::CopyFailed) {
+                fileErrors << QStringLiteral("Could not copy ") + name;
+                return;
+            }
+            if (copied == Copy::SwapFailed)
+                fileErrors << removeLine; // the old icon stays and is still owned and moded
+            copyNeeded = false;
+        }
+        if (copyNeeded
+            && (!MainMod::ShellCopy(QFileInfo(r.source), QFileInfo(r.installed))
+                || !QFileInfo::exists(r.installed))) {
+            fileErrors << QStringLiteral("Could not copy ") + name;
+            return;
+        }
+        if (!ownerStep(r.installed, QStringLiteral("root:wheel"))) {
+            fileErrors << QStringLiteral("Could not set owner on Icons");
+            return;
+        }
+        if (!MainMod::ShellSetPerms(QFileInfo(r.installed), QStringLiteral("644"))
+            || modeText(r.installed) != QLatin1String("644"))
+            fileErrors << QStringLiteral("Could not set perms on icon ") + name;
+    }
+    tick();
+
+    const QString folder = QDir::cleanPath(installedFolder);
+    if (!ownerStep(folder, QStringLiteral("root:wheel"))) {
+        fileErrors << QStringLiteral("Could not set owner on Icons");
+        return;
+    }
+    tick();
+    if (modeText(folder) == QLatin1String("755"))
+        return;
+    Refresh r;
+    r.installed = folder;
+    r.mode = QStringLiteral("755");
+    if (modeStep(r))
+        tick();
+}
+
+// The application bundle: two levels above its Resources folder.
+QString applicationBundle()
+{
+    QDir dir(platform::Paths::instance().resourcesFolder());
+    dir.cdUp();
+    dir.cdUp();
+    return dir.absolutePath();
+}
+
+void utilityLink()
+{
+    const QString bundle = applicationBundle();
+    const QString utility = platform::Paths::instance().printerSubfolder(QStringLiteral("Utility"));
+    const QString link = utility + QFileInfo(bundle).fileName();
+    if (QFileInfo::exists(link) || isLink(link)) {
+        const platform::PlainShellResult test = platform::plainShell(
+            QStringLiteral("test -L ") + ShellQuote::shellPath(link) + QStringLiteral(" && echo '1' || echo '0'"));
+        if (test.output.trimmed() == QLatin1String("0")) {
+            const QFileInfo item(link);
+            if (item.isDir())
+                QDir(link).removeRecursively();
+            else
+                QFile::remove(link);
+        }
+    }
+    platform::plainShell(QStringLiteral("ln -s ") + ShellQuote::shellPath(bundle) + QLatin1Char(' ')
+                         + ShellQuote::shellPath(utility));
+    tick();
+}
+
+void helper()
+{
+    const QString support = platform::Paths::instance().supportFolder();
+    Refresh r;
+    r.installed = support + QStringLiteral("Helpers/Halvorn.app");
+    r.source = bundleSub(QStringLiteral("Helpers/Halvorn.app"));
+    r.owner = QStringLiteral("root:admin");
+    r.mode = QStringLiteral("755");
+    r.label = QStringLiteral("helper");
+    r.permsMessage = QStringLiteral("Could not set perms on Helper");
+    // The support folder is the user's: a link planted on the way to the
+    // helper would make root copy, chown and chmod somewhere else.
+    if (linkOnTheWay(support, r.installed)) {
+        qCWarning(lcDriver) << "a symbolic link lies on the way to" << r.installed;
+        fileErrors << QStringLiteral("Could not copy updated helper");
+        return;
+    }
+    if (!newerAndCopy(r, tick))
+        return;
+    tick();
+    if (!ownerStep(r.installed, r.owner)) {
+        fileErrors << QStringLiteral("Could not set owner on Helper");
+        return;
+    }
+    tick();
+    if (modeStep(r))
+        tick();
+}
+
+} // namespace
+
+void installLaunchAgent(); // LaunchAgent.cpp
+
+void checkDriverInstallation(const QString &name)
+{
+    if (App::quiter)
+        return;
+    // The dispatch table: component name to its branch.
+    using Branch = std::function<void()>;
+    const std::pair<const char *, Branch> branches[] = {
+        {"Backend Cups", [] { cupsBackend(QStringLiteral("vusb"), false, false); }},
+        {"Backend2 Cups", [] { cupsBackend(QStringLiteral("vusbu"), false, false); }},
+        {"Backend3 Cups", [] { cupsBackend(QStringLiteral("vusbl"), false, false); }},
+        {"Backend4 Cups", [] { cupsBackend(QStringLiteral("vdri"), false, false); }},
+        {"Backend5 Cups", [] { cupsBackend(QStringLiteral("vusbo"), false, true); }},
+        {"Backend6 Cups", [] { cupsBackend(App::zeltver, true, false); }},
+        {"Backend", [] { printerFolderBackend(QStringLiteral("vusb"), false, true); }},
+        {"Backend2", [] { printerFolderBackend(QStringLiteral("vusbu"), false, true); }},
+        {"Backend3", [] { printerFolderBackend(QStringLiteral("vusbl"), false, true); }},
+        {"Backend4", [] { printerFolderBackend(QStringLiteral("vdri"), false, false); }},
+        {"Backend5", [] { printerFolderBackend(QStringLiteral("vusbo"), false, true); }},
+        {"Backend6", [] { printerFolderBackend(App::zeltver, true, false); }},
+        {"Filter", filters},
+        {"Framework", frameworks},
+        {"Icons", icons},
+        {"Utility", utilityLink},
+        {"Helper", helper},
+        {"LaunchD", installLaunchAgent},
+    };
+    for (const auto &[branchName, branch] : branches) {
+        if (name.compare(QLatin1String(branchName), Qt::CaseInsensitive) != 0)
+            continue;
+        // A name taken from the edition must stay one file name.
+        if (App::zeltver.isEmpty() || App::zeltver.contains(QLatin1Char('/'))
+            || ShellQuote::hasControlCharacters(App::zeltver)) {
+            if (name.startsWith(QLatin1String("Backend6"), Qt::CaseInsensitive))
+                return;
+        }
+        try {
+            branch();
+        } catch (...) {
+            // Any failure raised inside ends the component quietly.
+            qCWarning(lcDriver) << "component" << name << "ended by an exception";
+        }
+        return;
+    }
+}
+
+void resetState()
+{
+    fileErrors.clear();
+    g_progress = nullptr;
+}
+
+} // namespace DriverMod

@@ -1,0 +1,153 @@
+// The "LaunchD" component: the helper's launch agent, built at run time,
+// staged in the support folder, installed into the launch-agent folder as
+// root's and loaded and started through launchctl.
+#include "DriverMod.h"
+#include "DriverInstallPrivate.h"
+
+#include "LaunchAgents.h"
+#include "MainMod.h"
+#include "Paths.h"
+#include "ShellQuote.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace DriverMod {
+
+using namespace detail;
+
+namespace {
+
+std::function<QTime()> g_clock;
+
+constexpr char kCalendarKey[] = "<key>StartCalendarInterval</key>";
+
+QString installedAgentPath()
+{
+    return platform::Paths::instance().launchAgentsFolder() + QLatin1String(kHelperLabel) + QStringLiteral(".plist");
+}
+
+QString helperProgram()
+{
+    return platform::Paths::instance().supportFolder() + QStringLiteral("Helpers/Halvorn.app/Contents/MacOS/Halvorn");
+}
+
+void launchctl(const QStringList &arguments)
+{
+    // The outcome is not looked at: a failing stop or unload of an agent
+    // that was never loaded is the normal case on a first start.
+    MainMod::doSecureShell(platform::LaunchAgents::commandLine(arguments));
+}
+
+void pause10ms()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+void setClock(std::function<QTime()> clock)
+{
+    g_clock = std::move(clock);
+}
+
+QByteArray launchAgentText(const QTime &at)
+{
+    const QByteArray program = helperProgram().toHtmlEscaped().toUtf8();
+    QByteArray t;
+    t += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    t += "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+    t += "<plist version=\"1.0\">\n";
+    t += "<dict>\n";
+    t += "<key>Label</key>\n";
+    t += "<string>" + QByteArray(kHelperLabel) + "</string>\n";
+    t += "<key>Program</key>\n";
+    t += "<string>" + program + "</string>\n";
+    t += "<key>ProgramArguments</key>\n";
+    t += "<array>\n";
+    t += "<string>" + program + "</string>\n";
+    t += "</array>\n";
+    t += "<key>KeepAlive</key>\n";
+    t += "<false/>\n";
+    t += "<key>RunAtLoad</key>\n";
+    t += "<true/>\n";
+    t += QByteArray(kCalendarKey) + "\n";
+    t += "<dict>\n";
+    t += "<key>Hour</key>\n";
+    t += "<integer>" + QByteArray::number(at.hour()) + "</integer>\n";
+    t += "<key>Minute</key>\n";
+    t += "<integer>" + QByteArray::number(at.minute()) + "</integer>\n";
+    t += "</dict>\n";
+    t += "</dict>\n";
+    t += "</plist>\n";
+    return t;
+}
+
+QByteArray comparedPart(const QByteArray &text)
+{
+    const qsizetype at = text.indexOf(kCalendarKey);
+    return at < 0 ? text : text.left(at);
+}
+
+// The "LaunchD" branch of checkDriverInstallation.
+void installLaunchAgent()
+{
+    const QByteArray text = launchAgentText(g_clock ? g_clock() : QTime::currentTime());
+    const QString installed = installedAgentPath();
+    const bool present = QFileInfo::exists(installed) || isLink(installed);
+
+    if (present) {
+        QFile current(installed);
+        const QByteArray old = current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
+        if (!isLink(installed) && comparedPart(old) == comparedPart(text))
+            return; // the agent keeps its earlier daily time
+        launchctl({QStringLiteral("stop"), QLatin1String(kHelperLabel)});
+        tick();
+        launchctl({QStringLiteral("unload"), installed});
+    }
+    tick();
+
+    const QString support = platform::Paths::instance().supportFolder();
+    for (const QString &failure : enableWriting(QFileInfo(QDir::cleanPath(support))).failures)
+        progress().message(failure);
+
+    // The staged copy. The support folder is the user's to write, so the
+    // file is made anew (O_EXCL: never through a link found in its place).
+    const QString staged = support + QLatin1String(kHelperLabel) + QStringLiteral(".plist");
+    if (QFileInfo::exists(staged) || isLink(staged)) {
+        QFile old(staged);
+        if (!old.remove())
+            progress().message(old.errorString());
+    }
+    pause10ms();
+    if (!QFileInfo::exists(staged) && !isLink(staged)) {
+        QFile file(staged);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.write(text);
+            file.close();
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                | QFileDevice::ReadOther);
+        }
+    }
+
+    if (!newerAndCopy(installed, staged, tick, QStringLiteral("Could not remove old launcher"),
+                      QStringLiteral("Could not copy updated launcher")))
+        return;
+    tick();
+    if (!ownerStep(installed, QStringLiteral("root:wheel"))) {
+        fileErrors << QStringLiteral("Could not set owner on launcher");
+        return;
+    }
+    pause10ms();
+    // 644 as root: the file is root's by now, so the user's own call could
+    // not change it, and launchctl refuses an agent others may write.
+    MainMod::ShellSetPerms(QFileInfo(installed), QStringLiteral("644"));
+
+    launchctl({QStringLiteral("load"), QStringLiteral("-w"), installed});
+    tick();
+    launchctl({QStringLiteral("start"), QLatin1String(kHelperLabel)});
+    tick();
+}
+
+} // namespace DriverMod

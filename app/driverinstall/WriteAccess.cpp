@@ -1,0 +1,165 @@
+// The write-access rule: owner the current user, group admin (lpadmin here),
+// mode 775, for items the user writes with ordinary file calls; and the
+// helpers that every root step of the installation shares.
+#include "DriverMod.h"
+#include "DriverInstallPrivate.h"
+
+#include "App.h"
+#include "MainMod.h"
+#include "Paths.h"
+#include "ShellQuote.h"
+#include "System.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <sys/stat.h>
+
+Q_LOGGING_CATEGORY(lcDriver, "cardovel.driverinstall")
+
+namespace DriverMod {
+
+namespace detail {
+
+bool runRoot(const QString &commandLine)
+{
+    return MainMod::doSecureShell(commandLine) && MainMod::lastExitStatus() == 0;
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+QString modeText(const QString &path)
+{
+    const int mode = modeOf(path);
+    return mode < 0 ? QString() : QString::number(mode, 8);
+}
+
+bool isLink(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+QString ownerOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.owner() + QLatin1Char(':') + info.group();
+}
+
+bool linkOnTheWay(const QString &base, const QString &path)
+{
+    QString cleanBase = QDir::cleanPath(base);
+    QString current = QDir::cleanPath(path);
+    while (current.startsWith(cleanBase)) {
+        if (isLink(current))
+            return true;
+        if (current == cleanBase)
+            break;
+        current = QFileInfo(current).path();
+    }
+    return false;
+}
+
+void tick()
+{
+    progress().tick();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace detail
+
+using namespace detail;
+
+QString writerOwnerText()
+{
+    return platform::mapOwnerText(platform::currentUser() + QStringLiteral(":admin"));
+}
+
+namespace {
+
+// The owner half of the rule; false when its command failed.
+bool applyWriterOwner(const QString &path)
+{
+    const QString owner = writerOwnerText();
+    if (ownerOf(path) == owner)
+        return true;
+    // -P: do not descend through links; -h: change a link, not its target.
+    const QString line = platform::toolPath(QStringLiteral("/usr/sbin/chown")) + QStringLiteral(" -R -P -h ")
+        + ShellQuote::word(owner) + QLatin1Char(' ') + ShellQuote::shellPath(path);
+    if (runRoot(line))
+        return true;
+    qCWarning(lcDriver) << "owner command failed for" << path;
+    return false;
+}
+
+// The mode half of the rule; false when its command failed. chmod never
+// follows the links it meets while it walks a tree.
+bool applyWriterMode(const QString &path)
+{
+    if (modeText(path) == QLatin1String(kWriterMode))
+        return true;
+    const QString line = platform::toolPath(QStringLiteral("/bin/chmod")) + QStringLiteral(" -R ")
+        + QLatin1String(kWriterMode) + QLatin1Char(' ') + ShellQuote::shellPath(path);
+    if (runRoot(line))
+        return true;
+    qCWarning(lcDriver) << "mode command failed for" << path;
+    return false;
+}
+
+} // namespace
+
+WriteAccessResult enableWriting(const std::optional<QFileInfo> &item)
+{
+    WriteAccessResult result;
+    if (!MainMod::NotNilAndExists(item))
+        return result;
+
+    const QString path = item->absoluteFilePath();
+    const QString shellPath = ShellQuote::shellPath(path);
+    if (isLink(path)) {
+        qCWarning(lcDriver) << "refusing to open a symbolic link for writing:" << path;
+        result.ok = false;
+        result.failures << QStringLiteral("Could not set owner on ") + shellPath;
+        return result;
+    }
+
+    // Owner test on the item itself; the command changes the whole tree.
+    if (!applyWriterOwner(path)) {
+        result.ok = false;
+        result.failures << QStringLiteral("Could not set owner on ") + shellPath;
+    }
+    // Mode test, whatever the owner step gave.
+    if (!applyWriterMode(path)) {
+        result.ok = false;
+        result.failures << QStringLiteral("Could not set perms on ") + shellPath;
+    }
+    return result;
+}
+
+void fixSupportFolderPermissions()
+{
+    const QString folder = platform::Paths::instance().supportFolder();
+    if (!QFileInfo(folder).isDir() || isLink(QDir::cleanPath(folder))) {
+        if (!App::quiter) {
+            tick();
+            tick();
+        }
+        return;
+    }
+    if (!applyWriterOwner(folder))
+        progress().message(QStringLiteral("Could not set owner on Library/Application Support/Varnholt folder"));
+    if (!App::quiter)
+        tick();
+    if (!applyWriterMode(folder))
+        progress().message(QStringLiteral("Could not set permissions on Library/Application Support/Varnholt folder"));
+    if (!App::quiter)
+        tick();
+}
+
+} // namespace DriverMod

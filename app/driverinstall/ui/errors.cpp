@@ -1,0 +1,45 @@
+#include "errors.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+errors::errors(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Untitled"));
+    resize(600, 400);
+    setSizeGripEnabled(true);
+
+    // Fixed places, locked to the left and top edges.
+    m_label = new QLabel(QStringLiteral("The following errors were encountered while installing the driver."), this);
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->setGeometry(20, 20, 553, 20);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("Listbox1"));
+    m_list->setGeometry(20, 52, 560, 296);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setDragEnabled(false);
+    m_list->setFrameShape(QFrame::StyledPanel);
+
+    // "&&" shows as one "&".
+    m_button = new QPushButton(QStringLiteral("Close && Quit"), this);
+    m_button->setObjectName(QStringLiteral("PushButton1"));
+    m_button->setGeometry(440, 360, 140, 20);
+    m_button->setDefault(true);
+    m_button->setAutoDefault(true);
+    connect(m_button, &QPushButton::clicked, this, &errors::PushButton1_Action);
+}
+
+void errors::addRows(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        m_list->addItem(line);
+}
+
+void errors::PushButton1_Action()
+{
+    accept();
+}

@@ -1,0 +1,310 @@
+#include "LaunchAgents.h"
+
+#include "Paths.h"
+#include "ShellQuote.h"
+#include "System.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QXmlStreamReader>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::LaunchAgents {
+
+QString toolPath()
+{
+    QDir contents(Paths::instance().resourcesFolder());
+    contents.cdUp();
+    return contents.absolutePath() + QStringLiteral("/MacOS/launchctl");
+}
+
+QString commandLine(const QStringList &arguments)
+{
+    const QString root = Paths::instance().root().isEmpty() ? QStringLiteral("/") : Paths::instance().root();
+    QString line = ShellQuote::shellPath(toolPath()) + QStringLiteral(" --root ") + ShellQuote::shellPath(root)
+        + QStringLiteral(" --user ") + ShellQuote::word(currentUser());
+    for (const QString &argument : arguments)
+        line += QLatin1Char(' ') + ShellQuote::shellPath(argument);
+    return line;
+}
+
+QString stateFolder(const QString &root)
+{
+    QString base = root;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + QStringLiteral("/var/lib/cardovel/launchd/");
+}
+
+QString userLaunchAgentsFolder()
+{
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return Paths::instance().sys(QFileInfo(QDir::cleanPath(data)).path() + QStringLiteral("/LaunchAgents/"));
+}
+
+namespace {
+
+struct Agent {
+    QString label;
+    QString program;
+    QStringList arguments;
+    bool runAtLoad = false;
+};
+
+// Reads the keys the stand-in acts on from a launchd property list.
+bool parseAgent(const QString &path, Agent *agent, QString *why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = file.errorString();
+        return false;
+    }
+    QXmlStreamReader xml(&file);
+    QString key;
+    int depth = 0;     // depth of <dict> nesting: the agent's own keys sit at 1
+    bool inArguments = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QStringView name = xml.name();
+            if (name == QLatin1String("dict")) {
+                ++depth;
+            } else if (name == QLatin1String("key")) {
+                key = xml.readElementText();
+            } else if (name == QLatin1String("array")) {
+                inArguments = depth == 1 && key == QLatin1String("ProgramArguments");
+            } else if (name == QLatin1String("string")) {
+                const QString text = xml.readElementText();
+                if (inArguments)
+                    agent->arguments << text;
+                else if (depth == 1 && key == QLatin1String("Label"))
+                    agent->label = text;
+                else if (depth == 1 && key == QLatin1String("Program"))
+                    agent->program = text;
+            } else if (name == QLatin1String("true") && depth == 1 && key == QLatin1String("RunAtLoad")) {
+                agent->runAtLoad = true;
+            }
+        } else if (xml.isEndElement()) {
+            if (xml.name() == QLatin1String("dict"))
+                --depth;
+            else if (xml.name() == QLatin1String("array"))
+                inArguments = false;
+        }
+    }
+    if (xml.hasError()) {
+        *why = xml.errorString();
+        return false;
+    }
+    if (agent->label.isEmpty() || agent->label.contains(QLatin1Char('/'))) {
+        *why = QStringLiteral("no usable Label");
+        return false;
+    }
+    if (agent->program.isEmpty() && !agent->arguments.isEmpty())
+        agent->program = agent->arguments.first();
+    if (agent->program.isEmpty()) {
+        *why = QStringLiteral("no Program");
+        return false;
+    }
+    return true;
+}
+
+// launchd's rule for system agents: root's regular file, written by no one else.
+bool trustedPlist(const QString &path, QString *why)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        *why = QStringLiteral("no such file");
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = QStringLiteral("not a regular file");
+        return false;
+    }
+    if (st.st_uid != 0 || (st.st_mode & 022) != 0) {
+        *why = QStringLiteral("dubious ownership or permissions");
+        return false;
+    }
+    return true;
+}
+
+class State {
+public:
+    explicit State(const QString &root) : m_folder(stateFolder(root)) { QDir().mkpath(m_folder); }
+    QString file(const QString &label, const char *suffix) const
+    {
+        return m_folder + label + QLatin1String(suffix);
+    }
+    QString read(const QString &label, const char *suffix) const
+    {
+        QFile f(file(label, suffix));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    }
+    void write(const QString &label, const char *suffix, const QString &text) const
+    {
+        QFile f(file(label, suffix));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(text.toUtf8());
+    }
+    void log(const QString &label, const QString &verb) const
+    {
+        QFile f(file(label, ".log"));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+            f.write(verb.toUtf8() + '\n');
+    }
+
+private:
+    QString m_folder;
+};
+
+bool running(pid_t pid)
+{
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+// Starts the agent's program in the background, as `user`, with its output
+// in the state folder. Returns the process id, or -1.
+pid_t spawn(const Agent &agent, const QString &user, const QString &outFile)
+{
+    const passwd *pw = ::getpwnam(user.toLocal8Bit().constData());
+    if (!pw)
+        return -1;
+    const uid_t uid = pw->pw_uid;
+    const gid_t gid = pw->pw_gid;
+    const QByteArray name = user.toLocal8Bit();
+    QList<QByteArray> args;
+    args << QFile::encodeName(agent.program);
+    for (int i = 1; i < agent.arguments.size(); ++i)
+        args << agent.arguments.at(i).toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray out = QFile::encodeName(outFile);
+
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    ::setsid();
+    const int devnull = ::open("/dev/null", O_RDONLY);
+    if (devnull >= 0)
+        ::dup2(devnull, 0);
+    const int log = ::open(out.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0644);
+    if (log >= 0) {
+        ::dup2(log, 1);
+        ::dup2(log, 2);
+    }
+    if (::getuid() == 0 && uid != 0) {
+        if (::initgroups(name.constData(), gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(126);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
+int startAgent(const State &state, const QString &label, const QString &user, QTextStream &err)
+{
+    const QString plist = state.read(label, ".loaded");
+    Agent agent;
+    QString why;
+    if (plist.isEmpty() || !parseAgent(plist, &agent, &why)) {
+        err << "launchctl: " << label << " is not loaded\n";
+        return 3;
+    }
+    const pid_t old = state.read(label, ".pid").toInt();
+    if (running(old))
+        return 0; // already running, as launchd leaves it
+    const pid_t pid = spawn(agent, user, state.file(label, ".out"));
+    if (pid < 0) {
+        err << "launchctl: could not start " << agent.program << '\n';
+        return 4;
+    }
+    state.write(label, ".pid", QString::number(pid));
+    return 0;
+}
+
+void stopAgent(const State &state, const QString &label)
+{
+    const pid_t pid = state.read(label, ".pid").toInt();
+    if (running(pid))
+        ::kill(pid, SIGTERM);
+    QFile::remove(state.file(label, ".pid"));
+}
+
+} // namespace
+
+int run(const QStringList &arguments, QTextStream &err)
+{
+    QStringList args = arguments;
+    QString root = QStringLiteral("/");
+    QString user = currentUser();
+    while (args.size() >= 2 && args.first().startsWith(QLatin1String("--"))) {
+        if (args.first() == QLatin1String("--root"))
+            root = args.at(1);
+        else if (args.first() == QLatin1String("--user"))
+            user = args.at(1);
+        else
+            break;
+        args.remove(0, 2);
+    }
+    if (args.isEmpty()) {
+        err << "usage: launchctl [--root R] [--user U] load [-w] plist | unload plist | start label | stop label\n";
+        return 2;
+    }
+    const State state(root);
+    const QString verb = args.takeFirst();
+    if (verb == QLatin1String("load") || verb == QLatin1String("unload")) {
+        args.removeAll(QStringLiteral("-w"));
+        if (args.size() != 1) {
+            err << "launchctl: " << verb << " takes one property list\n";
+            return 2;
+        }
+        const QString plist = QFileInfo(args.first()).absoluteFilePath();
+        Agent agent;
+        QString why;
+        if (verb == QLatin1String("load") && !trustedPlist(plist, &why)) {
+            err << "launchctl: refusing " << plist << ": " << why << '\n';
+            return 5;
+        }
+        if (!parseAgent(plist, &agent, &why)) {
+            err << "launchctl: " << plist << ": " << why << '\n';
+            return 5;
+        }
+        state.log(agent.label, verb);
+        if (verb == QLatin1String("unload")) {
+            stopAgent(state, agent.label);
+            QFile::remove(state.file(agent.label, ".loaded"));
+            return 0;
+        }
+        state.write(agent.label, ".loaded", plist);
+        return agent.runAtLoad ? startAgent(state, agent.label, user, err) : 0;
+    }
+    if ((verb == QLatin1String("start") || verb == QLatin1String("stop")) && args.size() == 1) {
+        const QString label = args.first();
+        if (label.isEmpty() || label.contains(QLatin1Char('/'))) {
+            err << "launchctl: bad label\n";
+            return 2;
+        }
+        state.log(label, verb);
+        if (verb == QLatin1String("stop")) {
+            stopAgent(state, label);
+            return 0;
+        }
+        return startAgent(state, label, user, err);
+    }
+    err << "launchctl: unknown command " << verb << '\n';
+    return 2;
+}
+
+} // namespace platform::LaunchAgents

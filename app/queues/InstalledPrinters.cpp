@@ -1,0 +1,290 @@
+#include "InstalledPrinters.h"
+
+#include "DriverMod.h"
+#include "Paths.h"
+#include "PrinterVars.h"
+#include "QueueConfig.h"
+#include "QueueNames.h"
+#include "QueueUi.h"
+#include "ShellQuote.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace UtilityMod {
+
+InstalledPrinterTable InstalledPrinters;
+
+namespace {
+
+const QString kAdminMessage = QStringLiteral("You have not put in an administrator password");
+
+struct Failure {
+    QString what;
+};
+
+// A settings value as the PPD writer packed it: characters that would break
+// the line travel percent-encoded.
+QString decodeSetting(const QString &text)
+{
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()));
+}
+
+// The text after the first "=" up to the next "=", trimmed.
+QString betweenEquals(const QString &item)
+{
+    return item.section(QLatin1Char('='), 1, 1).trimmed();
+}
+
+// Creates a new file with the bytes, never following a link or replacing a
+// file: a name that exists already (a link planted there included) is left.
+// Returns false on a real failure.
+bool writeNewFile(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno == EEXIST;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += n;
+    }
+    return ::close(fd) == 0;
+}
+
+} // namespace
+
+void InstalledPrinterTable::insert(const QString &key, const InstalledPrinter &printer)
+{
+    for (auto &entry : m_entries) {
+        if (entry.first.compare(key, Qt::CaseInsensitive) == 0) {
+            entry.second = printer;
+            return;
+        }
+    }
+    m_entries.append({key, printer});
+}
+
+bool InstalledPrinterTable::contains(const QString &key) const
+{
+    return value(key).has_value();
+}
+
+std::optional<InstalledPrinter> InstalledPrinterTable::value(const QString &key) const
+{
+    for (const auto &entry : m_entries)
+        if (entry.first.compare(key, Qt::CaseInsensitive) == 0)
+            return entry.second;
+    return std::nullopt;
+}
+
+QStringList InstalledPrinterTable::keys() const
+{
+    QStringList out;
+    for (const auto &entry : m_entries)
+        out << entry.first;
+    return out;
+}
+
+QList<InstalledPrinter> InstalledPrinterTable::values() const
+{
+    QList<InstalledPrinter> out;
+    for (const auto &entry : m_entries)
+        out << entry.second;
+    return out;
+}
+
+std::optional<InstalledPrinter> InstalledPrinterTable::byQueue(const QString &queueName) const
+{
+    for (const auto &entry : m_entries)
+        if (entry.second.InternalName == queueName)
+            return entry.second;
+    return std::nullopt;
+}
+
+void AppendArray(QStringList &target, const QStringList &source)
+{
+    const QStringList copy = source; // target and source may be one list
+    for (const QString &item : copy)
+        target.append(item);
+}
+
+bool isPlainPpdFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && !ShellQuote::hasControlCharacters(name);
+}
+
+std::optional<InstalledPpd> readInstalledPpd(const QByteArray &bytes)
+{
+    InstalledPpd out;
+    out.text = QString::fromUtf8(bytes);
+    out.text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    const QStringList lines = out.text.split(QLatin1Char('\r'));
+
+    static const QString markers[4] = {QStringLiteral("*PCFileName:"), QStringLiteral("*QuasiSet0:"),
+                                       QStringLiteral("*QuasiSet1:"), QStringLiteral("*QuasiSet2:")};
+    if (!out.text.contains(markers[1], Qt::CaseInsensitive))
+        return std::nullopt;
+
+    // Each line counts for the first marker it holds; a marker never found
+    // keeps position 0 (the first line stands in for it).
+    int position[4] = {0, 0, 0, 0};
+    for (int i = 0; i < lines.size(); ++i) {
+        for (int m = 0; m < 4; ++m) {
+            if (lines.at(i).contains(markers[m], Qt::CaseInsensitive)) {
+                position[m] = i;
+                break;
+            }
+        }
+        if (position[3] > 0)
+            break;
+    }
+
+    out.pcFileName = lines.value(position[0]).section(QLatin1Char(':'), 1, 1).trimmed();
+    out.pcFileName.remove(QLatin1Char('"'));
+    if (!lines.value(position[1]).contains(markers[1], Qt::CaseInsensitive))
+        return std::nullopt;
+    // A *PCFileName shorter than its ".PPD" names no queue.
+    if (out.pcFileName.size() <= 4)
+        return std::nullopt;
+    const QString stem = out.pcFileName.left(out.pcFileName.size() - 4);
+
+    QStringList items;
+    for (int m = 1; m < 4; ++m) {
+        QString line = lines.value(position[m]);
+        line.remove(markers[m], Qt::CaseInsensitive);
+        line.remove(QLatin1Char('"'));
+        AppendArray(items, line.trimmed().split(QLatin1Char(';')));
+    }
+
+    // The record as far as the queue name depends on it.
+    PrinterVars record;
+    for (const char *key : {"Name", "Backend", "Address", "UPS", "SalesForce", "Connection"})
+        record.setValue(QString::fromLatin1(key), QString());
+    for (const QString &item : items) {
+        const QString key = item.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = decodeSetting(item.section(QLatin1Char('='), 1).trimmed());
+        if (item.left(4).compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+            // The whole value: a shown name may itself hold "=".
+            out.printer.ExternalName = value;
+        }
+        if (item.left(3).compare(QLatin1String("DPI"), Qt::CaseInsensitive) == 0)
+            out.printer.Resolution = decodeSetting(betweenEquals(item));
+        if (!key.isEmpty() && record.hasKey(key))
+            record.setValue(key, value);
+    }
+    if (out.printer.Resolution.trimmed().isEmpty())
+        return std::nullopt;
+
+    // The queue the installer made for this record; a record that names none
+    // (a USB printer without address) falls back to the PPD file's stem.
+    QString queue;
+    if (!out.printer.ExternalName.trimmed().isEmpty())
+        queue = queueNameForRecord(record, kindForConnection(record.text(QStringLiteral("Connection")), false));
+    if (queue.isEmpty())
+        queue = cleanQueueName(stem);
+    out.printer.InternalName = queue;
+    out.printer.VarnholtDriver = true;
+    return out;
+}
+
+int GetInstalledPrinters()
+{
+    InstalledPrinters = InstalledPrinterTable();
+    const QString folderPath = platform::Paths::instance().ppdFolder();
+    QDir folder(folderPath);
+    if (!QFileInfo(folderPath).isDir())
+        return 0;
+
+    try {
+        for (int i = 0;; ++i) {
+            // The folder is listed again before each visit: a copy written
+            // below shows up like any other file.
+            const QFileInfoList entries =
+                folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                     QDir::Name);
+            if (i >= entries.size())
+                break;
+            const QFileInfo entry = entries.at(i);
+            // Links are not PPDs the application wrote; one planted here must
+            // not make the rebuild read another file.
+            if (entry.isDir() || entry.isSymLink()
+                || entry.fileName().contains(QLatin1String(".ppd.O"), Qt::CaseInsensitive))
+                continue;
+            QFile file(entry.absoluteFilePath());
+            if (!file.open(QIODevice::ReadOnly))
+                throw Failure{QStringLiteral("cannot read ") + entry.absoluteFilePath()};
+            const QByteArray bytes = file.readAll();
+            file.close();
+
+            const std::optional<InstalledPpd> ppd = readInstalledPpd(bytes);
+            if (!ppd)
+                continue;
+            InstalledPrinters.insert(ppd->printer.ExternalName, ppd->printer);
+
+            // A PPD read under another name gets a copy under its own.
+            if (!QFileInfo(folderPath).isDir()) {
+                queueUi().message(kAdminMessage);
+                continue;
+            }
+            const DriverMod::WriteAccessResult access = DriverMod::enableWriting(QFileInfo(folderPath));
+            for (const QString &failure : access.failures)
+                queueUi().message(failure);
+            if (!isPlainPpdFileName(ppd->pcFileName)) {
+                qCWarning(lcQueues) << "PPD" << entry.fileName() << "names the file" << ppd->pcFileName
+                                    << "outside the PPD folder; no copy made";
+                continue;
+            }
+            const QString copyPath = folder.absoluteFilePath(ppd->pcFileName);
+            if (!QFileInfo(copyPath).isSymLink() && !QFileInfo::exists(copyPath)
+                && !writeNewFile(copyPath, ppd->text.toUtf8()))
+                throw Failure{QStringLiteral("cannot write ") + copyPath};
+        }
+    } catch (const Failure &failure) {
+        qCWarning(lcQueues) << "installed printers:" << failure.what;
+        queueUi().message(kAdminMessage);
+    } catch (const std::exception &error) {
+        qCWarning(lcQueues) << "installed printers:" << error.what();
+        queueUi().message(kAdminMessage);
+    }
+    return InstalledPrinters.count();
+}
+
+QStringList ppdFilesOfQueue(const QString &queueName)
+{
+    QStringList out;
+    const QString folderPath = platform::Paths::instance().ppdFolder();
+    QDir folder(folderPath);
+    if (queueName.isEmpty() || !QFileInfo(folderPath).isDir())
+        return out;
+    const QString own = folder.absoluteFilePath(queueName + QStringLiteral(".PPD"));
+    if (isPlainPpdFileName(queueName + QStringLiteral(".PPD")) && QFileInfo(own).isFile())
+        out << own;
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (entry.isSymLink() || entry.absoluteFilePath() == own
+            || entry.fileName().contains(QLatin1String(".ppd.O"), Qt::CaseInsensitive))
+            continue;
+        QFile file(entry.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const std::optional<InstalledPpd> ppd = readInstalledPpd(file.readAll());
+        if (ppd && ppd->printer.InternalName == queueName)
+            out << entry.absoluteFilePath();
+    }
+    return out;
+}
+
+} // namespace UtilityMod

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace UtilityMod {
+
+// One queue installed by the application, read back from its PPD.
+class InstalledPrinter {
+public:
+    QString ExternalName;        // the printer's shown name ("Name" of the settings lines)
+    QString InternalName;        // the CUPS queue name
+    bool VarnholtDriver = false; // driven by this system's driver
+    QString Resolution;          // the "DPI" value, such as "203"
+};
+
+// The installed-queue table: shown name to record. Names compare without
+// regard to case; storing under a present name replaces that record in its
+// place. Entries keep the order in which they were first stored.
+class InstalledPrinterTable {
+public:
+    void insert(const QString &key, const InstalledPrinter &printer);
+    bool contains(const QString &key) const;
+    std::optional<InstalledPrinter> value(const QString &key) const;
+    QStringList keys() const;
+    QList<InstalledPrinter> values() const;
+    int count() const { return int(m_entries.size()); }
+    // The entry whose queue is the given CUPS queue, if any.
+    std::optional<InstalledPrinter> byQueue(const QString &queueName) const;
+
+private:
+    QList<std::pair<QString, InstalledPrinter>> m_entries;
+};
+
+extern InstalledPrinterTable InstalledPrinters;
+
+// What one PPD file gives for the table.
+struct InstalledPpd {
+    InstalledPrinter printer;
+    QString pcFileName; // the *PCFileName value (quotes removed)
+    QString text;       // the file's text with every LF made CR
+};
+
+// Reads one PPD's text; none when the file is not one of the application's
+// PPDs (no settings lines, no resolution, no usable *PCFileName).
+std::optional<InstalledPpd> readInstalledPpd(const QByteArray &bytes);
+
+// Whether a *PCFileName value may name a file in the PPD folder: a plain
+// file name, not a path and not "." or "..".
+bool isPlainPpdFileName(const QString &name);
+
+// Rebuilds InstalledPrinters from the PPD folder. Failures are shown through
+// the queue interface and never passed on; the entries read before a failure
+// stay. Returns the number of entries.
+int GetInstalledPrinters();
+
+// Appends every item of source to target, in order.
+void AppendArray(QStringList &target, const QStringList &source);
+
+// The PPD files of the PPD folder whose queue is the given CUPS queue (the
+// file named queue + ".PPD" among them, when it exists).
+QStringList ppdFilesOfQueue(const QString &queueName);
+
+} // namespace UtilityMod

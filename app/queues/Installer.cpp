@@ -1,0 +1,279 @@
+#include "Installer.h"
+
+#include "App.h"
+#include "DriverMod.h"
+#include "InstalledPrinters.h"
+#include "MainMod.h"
+#include "Paths.h"
+#include "PrinterVars.h"
+#include "PrivateSpool.h"
+#include "QueueCommands.h"
+#include "QueueConfig.h"
+#include "QueueNames.h"
+#include "QueueUi.h"
+#include "ShellQuote.h"
+#include "System.h"
+#include "TestLabel.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace UtilityMod {
+
+namespace {
+
+const QString kCalibrateHead = QStringLiteral(
+    "Calibrating - Click OK to start calibration\n\n"
+    "We will now calibrate your printer. It may make a strange noise and it will output some blank labels\n\n");
+const QString kSkippable = kCalibrateHead + QStringLiteral("Click Cancel to skip this if you have already done it");
+const QString kMandatory = kCalibrateHead + QStringLiteral("This is important or your labels will not print correctly");
+
+// Control-prefix header of the ZPL model 78: DLE, then the commands that set
+// the control, command and tilde prefixes back to their defaults.
+const QByteArray kZplPrefixHeader = QByteArray("\x10") + "CT~~CD,~CC^~CT~\r\n";
+
+bool appendToFile(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = bytes.isEmpty() || ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && ok;
+}
+
+// Whether CUPS still knows the queue. lpstat fails for a queue it does not
+// know; it also fails when it cannot reach the scheduler, which proves
+// nothing, so that case counts as "still there".
+bool queueStillExists(const QString &queue)
+{
+    const platform::PlainShellResult r = platform::plainShell(
+        QueueConfig::cupsLocalePrefix() + QStringLiteral("lpstat -p ") + ShellQuote::word(queue) + QStringLiteral(" 2>&1"));
+    if (r.exitCode == 0)
+        return true;
+    return r.output.contains(QLatin1String("Unable to connect"), Qt::CaseInsensitive) || r.exitCode < 0;
+}
+
+} // namespace
+
+QString lpadminLine(const QString &shellLine)
+{
+    // lpadmin writes its complaints to standard error; the privileged shell
+    // collects standard output only.
+    return QueueConfig::cupsLocalePrefix() + shellLine + QStringLiteral(" 2>&1");
+}
+
+QString cupsToolLine(const QString &tool, const QString &queue)
+{
+    return QueueConfig::cupsLocalePrefix() + tool + QLatin1Char(' ') + ShellQuote::word(queue) + QStringLiteral(" 2>&1");
+}
+
+bool shouldCalibrate(const PrinterVars &record, bool testPrint, bool optionKeyDown, int kind)
+{
+    if (record.hasKey(QStringLiteral("cupsModel")) && record.text(QStringLiteral("cupsModel")) == QLatin1String("764"))
+        return false;
+    if (record.text(QStringLiteral("defEdge")) != QLatin1String("0"))
+        return false;
+    if (!testPrint)
+        return false;
+    if (record.boolean(QStringLiteral("isShared")))
+        return false;
+    if (optionKeyDown)
+        return false;
+    return kind != KindBonjour;
+}
+
+QByteArray calibrationBytes(const QString &language, const PrinterVars &record)
+{
+    if (language.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0)
+        return QByteArray("xa\r\n");
+    if (language.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) {
+        const bool model78 = record.hasKey(QStringLiteral("cupsModel")) && record.integer(QStringLiteral("cupsModel")) == 78;
+        return (model78 ? kZplPrefixHeader : QByteArray()) + QByteArray("~JC\r\n");
+    }
+    if (language.compare(QLatin1String("FIN"), Qt::CaseInsensitive) == 0)
+        return QByteArray("TESTFEED\r\n");
+    return QByteArray();
+}
+
+CalibrationResult incalibrate(const QString &queue, const QString &language)
+{
+    CalibrationResult result;
+    QueueUi &ui = queueUi();
+    ui.letEventsRun(0);
+    // A fresh, empty command file first: an older one is deleted, so the
+    // file never holds two commands.
+    const PrivateFile file = writePrivateFile(QStringLiteral("spool.txt"), QByteArray());
+    if (!file.ok()) {
+        qCWarning(lcQueues) << "calibration of" << queue << ":" << file.error;
+        return result;
+    }
+    result.filePath = file.path;
+
+    QByteArray bytes;
+    if (language.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) {
+        ui.message(kMandatory);
+        bytes = calibrationBytes(language, *printerVars);
+    } else if (language.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0
+               || language.compare(QLatin1String("FIN"), Qt::CaseInsensitive) == 0) {
+        if (ui.askOkCancel(kSkippable))
+            bytes = calibrationBytes(language, *printerVars);
+    }
+    if (!appendToFile(file.path, bytes))
+        throw std::runtime_error("cannot write the calibration command file");
+    result.bytes = bytes;
+
+    // Unfiltered ("-l"): the bytes reach the printer exactly as written.
+    MainMod::doSecureShell(QStringLiteral("/usr/bin/lpr -l -P ") + ShellQuote::word(queue) + QLatin1Char(' ')
+                           + ShellQuote::shellPath(file.path));
+    result.sent = true;
+    ui.letEventsRun(1000);
+    return result;
+}
+
+InstallResult Installprinter(int kind, bool testPrint)
+{
+    InstallResult result;
+    QueueUi &ui = queueUi();
+    try {
+        if (!printerVars)
+            return result;
+        PrinterVars &record = *printerVars;
+        const InstallPlan plan = planInstall(record, kind, platform::osVersion());
+        if (!plan.ok) {
+            result.stage = InstallResult::Refused;
+            result.message = plan.error;
+            qCWarning(lcQueues) << "installation refused:" << plan.error;
+            ui.message(plan.error);
+            return result;
+        }
+        result.queueName = plan.queueName;
+
+        const QString raw = MainMod::doSecureShellString(lpadminLine(plan.lpadmin.shellLine()));
+        if (App::quiter)
+            return result;
+        result.lpadmin = judgeLpadminAnswer(raw, MainMod::lastExitStatus());
+        if (result.lpadmin.kind != LpadminOutcome::Success) {
+            result.stage = InstallResult::LpadminFailed;
+            result.message = result.lpadmin.message;
+            qCWarning(lcQueues) << "lpadmin failed for queue" << plan.queueName << ":" << result.lpadmin.normalised;
+            ui.message(result.lpadmin.message);
+            // The queue may exist in part; the table shows what is there.
+            if (result.lpadmin.kind == LpadminOutcome::Unrecognised)
+                GetInstalledPrinters();
+            return result;
+        }
+
+        // Accept and enable: a queue that does neither prints nothing, so a
+        // failure here is the end of the installation, reported as such.
+        QStringList failures;
+        for (const QString &tool : {QStringLiteral("/usr/sbin/cupsaccept"), QStringLiteral("/usr/sbin/cupsenable")}) {
+            const QString answer = MainMod::doSecureShellString(cupsToolLine(tool, plan.queueName));
+            if (App::quiter)
+                return result;
+            if (MainMod::lastExitStatus() != 0)
+                failures << QFileInfo(tool).fileName() + QStringLiteral(": ") + answer.trimmed();
+        }
+        GetInstalledPrinters();
+        if (!failures.isEmpty()) {
+            result.stage = InstallResult::EnableFailed;
+            result.message = QStringLiteral("The printer queue \"%1\" was created, but CUPS could not make it "
+                                            "accept and print jobs:\n\n%2")
+                                 .arg(plan.queueName, failures.join(QLatin1Char('\n')));
+            qCWarning(lcQueues) << result.message;
+            ui.message(result.message);
+            return result;
+        }
+        result.stage = InstallResult::Installed;
+
+        if (shouldCalibrate(record, testPrint, ui.optionKeyDown(), kind)) {
+            incalibrate(plan.queueName, record.text(QStringLiteral("Language")));
+            result.calibrated = true;
+        }
+        ui.letEventsRun(100);
+        if (kind == KindBonjour) {
+            result.message = QStringLiteral("We cannot print a test label please try printing from where you want to print");
+            ui.message(result.message);
+            testPrint = false;
+        }
+        if (testPrint && !ui.optionKeyDown()) {
+            if (ui.hasMainWindow())
+                ui.installStatus(2);
+            result.testLabel = true;
+            PrintTestLabel(plan.queueName, false);
+        } else if (ui.hasMainWindow()) {
+            ui.installStatus(1);
+        }
+    } catch (const std::exception &error) {
+        // Every failure ends the request quietly, as the user saw nothing of it.
+        qCWarning(lcQueues) << "installation ended:" << error.what();
+    }
+    return result;
+}
+
+DeleteResult DeletePrinter(const QString &queue, bool quiet)
+{
+    DeleteResult result;
+    QueueUi &ui = queueUi();
+    if (queue.isEmpty()) {
+        result.message = QStringLiteral("You need to select a printer");
+        ui.message(result.message);
+        return result;
+    }
+    // A name CUPS cannot hold names no queue; "@" would even send the
+    // commands to another server.
+    const QString problem = queueNameProblem(queue);
+    if (!problem.isEmpty()) {
+        result.message = QStringLiteral("\"%1\" is not a printer queue name: %2.").arg(queue, problem);
+        ui.message(result.message);
+        return result;
+    }
+    if (!quiet) {
+        App::retstr.clear();
+        ui.showAnswerWindow();
+        if (App::retstr == QLatin1String("no"))
+            return result;
+    }
+
+    const QString tools[] = {QStringLiteral("/usr/bin/lpoptions -x"), QStringLiteral("/usr/sbin/cupsreject"),
+                             QStringLiteral("/usr/sbin/cupsdisable"), QStringLiteral("/usr/sbin/lpadmin -x")};
+    for (int i = 0; i < 4; ++i) {
+        const bool launched = MainMod::doSecureShell(cupsToolLine(tools[i], queue));
+        ui.letEventsRun(1);
+        if (!launched) {
+            if (i == 3) {
+                result.message = QStringLiteral("Unable to delete printer");
+                ui.message(result.message);
+            }
+            return result;
+        }
+    }
+    // lpadmin -x fails for a queue CUPS does not know; that queue is gone
+    // all the same. Any other failure leaves the queue, and its PPD, in place.
+    if (MainMod::lastExitStatus() != 0 && queueStillExists(queue)) {
+        result.message = QStringLiteral("Unable to delete printer");
+        qCWarning(lcQueues) << "lpadmin -x" << queue << "failed; the queue is still there";
+        ui.message(result.message);
+        return result;
+    }
+    result.deleted = true;
+    if (quiet)
+        return result;
+    result.message = QStringLiteral("Printer deleted");
+    ui.message(result.message);
+
+    const QString folder = platform::Paths::instance().ppdFolder();
+    if (!QFileInfo(folder).isDir())
+        return result;
+    for (const QString &failure : DriverMod::enableWriting(QFileInfo(folder)).failures)
+        ui.message(failure);
+    for (const QString &ppd : ppdFilesOfQueue(queue))
+        if (QFile::remove(ppd))
+            result.removedPpds << ppd;
+    ui.letEventsRun(10);
+    return result;
+}
+
+} // namespace UtilityMod

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "LpadminOutcome.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace UtilityMod {
+
+class PrinterVars;
+
+// How far an installation request went.
+struct InstallResult {
+    enum Stage {
+        NotRun,          // no settings record, or a failure ended the request silently
+        Refused,         // a value was refused before anything ran (message shown)
+        LpadminFailed,   // lpadmin did not make the queue (message shown)
+        EnableFailed,    // the queue was made but could not be accepted or enabled
+        Installed,       // accepted and enabled; calibration and test label as asked
+    };
+    Stage stage = NotRun;
+    QString queueName;
+    QString message;        // what the user was told last, when anything
+    LpadminOutcome lpadmin;
+    bool calibrated = false;  // the calibration was offered and sent
+    bool testLabel = false;   // the test label was started
+};
+
+// Installs the queue of the printer in UtilityMod::printerVars for the
+// connection kind, then accepts and enables it, rebuilds the installed-queue
+// table and, when testPrint, offers the calibration and prints a test label.
+// The PPD must have been written (MakePPD) just before.
+InstallResult Installprinter(int kind, bool testPrint);
+
+// Whether the installer offers the calibration (tests in the order the
+// installer makes them; the first that fails decides).
+bool shouldCalibrate(const PrinterVars &record, bool testPrint, bool optionKeyDown, int kind);
+
+// The calibration command of a printer language: "xa" (EPL), "~JC" (ZPL,
+// after the control-prefix header for model code 78), "TESTFEED"
+// (Fingerprint), each with CR LF; nothing for other languages.
+QByteArray calibrationBytes(const QString &language, const PrinterVars &record);
+
+// Offers and sends the calibration command to the queue, as raw data
+// through lpr as root. Returns the bytes sent (empty file included), or
+// nothing when the command file could not be made.
+struct CalibrationResult {
+    bool sent = false;
+    QByteArray bytes;
+    QString filePath;
+};
+CalibrationResult incalibrate(const QString &queue, const QString &language);
+
+// Removes a queue and, unless quiet, its PPD. Asks first unless quiet.
+struct DeleteResult {
+    bool deleted = false;   // the queue is gone from CUPS
+    QString message;        // the last message shown
+    QStringList removedPpds;
+};
+DeleteResult DeletePrinter(const QString &queue, bool quiet);
+
+// The command lines the installer and the deletion run (tests compare them).
+QString lpadminLine(const QString &shellLine);
+QString cupsToolLine(const QString &tool, const QString &queue);
+
+} // namespace UtilityMod

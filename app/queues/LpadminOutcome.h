@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace UtilityMod {
+
+// How lpadmin's answer sends the installer on.
+struct LpadminOutcome {
+    enum Kind {
+        Success,      // the queue was made (an empty answer, or exit status 0 with a warning)
+        KnownError,   // one of lpadmin's error texts: code holds its number
+        Unrecognised, // lpadmin failed with a text of no row: shown under code 99
+    };
+    Kind kind = Success;
+    int code = -1;          // the lpadmin error code; -1 unless KnownError
+    QString normalised;     // the answer with LF made CR, trimmed
+    QString message;        // for the user; empty on success
+};
+
+// The answer with every LF made CR and surrounding white space removed.
+QString normaliseLpadminAnswer(const QString &raw);
+
+// The first row of lpadmin's error-text table that the normalised answer
+// matches (containment, letter case ignored), or -1.
+int lpadminErrorCode(const QString &normalised);
+
+// Judges lpadmin's answer. exitStatus: lpadmin's exit status, or -1 when it
+// is not known. An answer of no row counts as success when lpadmin exited
+// with 0: it made the queue and only warned (Debian's lpadmin warns that
+// printer drivers are deprecated on every PPD installation).
+LpadminOutcome judgeLpadminAnswer(const QString &raw, int exitStatus);
+
+} // namespace UtilityMod

@@ -1,0 +1,211 @@
+#include "TestLabel.h"
+
+#include "App.h"
+#include "DriverMod.h"
+#include "LabelSize.h"
+#include "Paths.h"
+#include "PrinterVars.h"
+#include "PrivateSpool.h"
+#include "QueueConfig.h"
+#include "QueueUi.h"
+#include "ShellQuote.h"
+#include "System.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRegularExpression>
+
+namespace UtilityMod {
+
+namespace {
+
+const QString kTestText = QStringLiteral("Test Label");
+constexpr int kMaxSide = 32767;   // the largest picture side the drawing surface takes
+constexpr int kStartSize = 8000;  // the text fitting starts here and goes down ...
+constexpr int kSmallestSize = 8;  // ... to here at most
+constexpr int kPosEdition = 17;
+
+// Width and height of "Test Label" at a size, as the fitting measures them:
+// at the start the font's ascent, afterwards the text wrapped at the width.
+struct Measure {
+    int width;
+    int height;
+};
+
+Measure measure(int pixelSize, int pictureWidth, bool wrapped)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    const QFontMetricsF metrics(font);
+    Measure m;
+    m.width = int(metrics.horizontalAdvance(kTestText));
+    m.height = wrapped ? int(metrics.boundingRect(QRectF(0, 0, pictureWidth, 1e7), Qt::TextWordWrap, kTestText).height())
+                       : int(metrics.ascent());
+    return m;
+}
+
+} // namespace
+
+int testLabelResolution(const QString &dpiText)
+{
+    QString text = dpiText;
+    text.replace(QLatin1Char(' '), QLatin1Char('x'));
+    static const QRegularExpression lead(QStringLiteral("^[0-9]+"));
+    const QRegularExpressionMatch m = lead.match(text);
+    return m.hasMatch() ? m.captured(0).left(9).toInt() : 0;
+}
+
+QImage makeTestPicture(double widthInches, double heightInches, int resolution, int edition)
+{
+    const double w = widthInches * resolution;
+    const double h = heightInches * resolution;
+    if (!(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide))
+        return QImage();
+    const int width = int(w);
+    const int height = int(h);
+    // JPEG keeps no transparency: the unpainted area is stored white, which
+    // prints as an empty label around the text.
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+
+    const int margin = int(resolution * (10.0 / 72.0));
+    const int lineStep = int(resolution * (1.0 / 6.0));
+    if (edition == kPosEdition) {
+        QFont font;
+        font.setPixelSize(qMax(1, lineStep));
+        painter.setFont(font);
+        for (int j = 1; j <= 10; ++j)
+            painter.drawText(QPointF(margin, lineStep * 1.4 * j), QStringLiteral("Test Receipt Line"));
+        return picture;
+    }
+
+    // The largest size from 8000 down at which the text fits inside the
+    // picture less the margin (taken once per dimension), but never below
+    // 8. The text grows with its size, so a halving search finds the same
+    // size as stepping down one point at a time, in a few dozen measurements
+    // instead of thousands.
+    const auto fits = [&](const Measure &m) { return m.width <= width - margin && m.height <= height - margin; };
+    int size = kStartSize;
+    Measure m = measure(size, width, false);
+    if (!fits(m)) {
+        // The largest size in [8, 7999] that fits; none: 8.
+        int low = kSmallestSize;
+        int high = kStartSize - 1;
+        int best = -1;
+        while (low <= high) {
+            const int mid = low + (high - low) / 2;
+            if (fits(measure(mid, width, true))) {
+                best = mid;
+                low = mid + 1;
+            } else {
+                high = mid - 1;
+            }
+        }
+        size = best > 0 ? best : kSmallestSize;
+        m = measure(size, width, true);
+    }
+    QFont font;
+    font.setPixelSize(size);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    painter.drawText(QPointF((width - m.width) / 2.0, metrics.ascent() + (height - m.height) / 2.0), kTestText);
+    return picture;
+}
+
+QString testLabelCommand(const QString &queue, const QString &pageSizeKeyword, const QString &file)
+{
+    const QString keyword = ShellQuote::shellPath(pageSizeKeyword);
+    return QStringLiteral("lpr -P ") + ShellQuote::shellPath(queue)
+           + QStringLiteral(" -o com.apple.print.PageToPaperMappingMediaName=") + keyword + QStringLiteral(" ")
+           + QStringLiteral(" -o PageSize=") + keyword + QStringLiteral(" ")
+           + QStringLiteral(" -o media=") + keyword + QStringLiteral(" ")
+           + ShellQuote::shellPath(file);
+}
+
+TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
+{
+    TestLabelResult result;
+    QueueUi &ui = queueUi();
+    try {
+        if (!ui.hasMainWindow() || !printerVars)
+            return result;
+        const auto status = [&](int state) {
+            ui.installStatus(state);
+            result.finalStatus = state;
+        };
+        status(2);
+
+        const PrinterVars &record = *printerVars;
+        const bool extrac = record.boolean(QStringLiteral("extrac"));
+        const bool amazSpecial = record.boolean(QStringLiteral("amazSpecial"));
+        QString sizeAnswer = QStringLiteral("0");
+        if (sizes.size() > 1 && !extrac)
+            sizeAnswer = ui.chooseTestLabelSize();
+
+        QString keyword;
+        bool keep = false;
+        if (extrac || amazSpecial) {
+            result.route = TestLabelResult::Document;
+            keyword = QStringLiteral("vrnExtrac");
+            if (extractionImage.isEmpty() || !QFileInfo::exists(extractionImage)) {
+                ui.chooseTestDocument(maintenance);
+                if (extractionImage.isEmpty() || !QFileInfo::exists(extractionImage)) {
+                    ui.message(QStringLiteral("A test label will not be printed as no PDF was selected."));
+                    status(3);
+                    return result;
+                }
+            }
+            result.printFile = extractionImage;
+            keep = true;
+        } else {
+            result.route = TestLabelResult::Picture;
+            bool isNumber = false;
+            const int index = int(sizeAnswer.toDouble(&isNumber));
+            if (!isNumber || index < 0 || index >= sizes.size())
+                throw std::out_of_range("no label size at the chosen index");
+            const LabelSizeRef size = sizes.at(index);
+            keyword = size->InternalName();
+            const int resolution = testLabelResolution(record.text(QStringLiteral("DPI")));
+            const QImage picture = makeTestPicture(size->WidthInches(), size->HeightInches(), resolution, App::therver);
+            if (picture.isNull())
+                throw std::runtime_error("the test picture cannot be made at this size and resolution");
+
+            for (const QString &failure :
+                 DriverMod::enableWriting(QFileInfo(platform::Paths::instance().supportFolder())).failures)
+                ui.message(failure);
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            if (!picture.save(&buffer, "JPEG", 100))
+                throw std::runtime_error("the test picture cannot be stored as JPEG");
+            const PrivateFile file = writePrivateFile(QStringLiteral("picTmp.jpg"), jpeg);
+            ui.letEventsRun(0);
+            if (!file.ok())
+                throw std::runtime_error(file.error.toStdString());
+            result.printFile = file.path;
+        }
+
+        result.command = testLabelCommand(queue, keyword, result.printFile);
+        ui.letEventsRun(10);
+        if (!result.printFile.isEmpty() && QFileInfo::exists(result.printFile)) {
+            const platform::PlainShellResult run = platform::plainShell(result.command);
+            result.printed = true;
+            qCDebug(lcQueues) << "test label on" << queue << "exit" << run.exitCode;
+        }
+        ui.letEventsRun(100);
+        if (!keep)
+            QFile::remove(result.printFile);
+        status(maintenance ? 3 : 0);
+    } catch (const std::exception &error) {
+        qCWarning(lcQueues) << "test label on" << queue << "ended:" << error.what();
+    }
+    return result;
+}
+
+} // namespace UtilityMod

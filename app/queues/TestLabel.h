@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace UtilityMod {
+
+class LabelSize;
+
+// How a test print went.
+struct TestLabelResult {
+    enum Route { None, Picture, Document };
+    Route route = None;
+    bool printed = false;   // lpr was run
+    QString command;        // the print command line
+    QString printFile;
+    int finalStatus = -1;   // the last install status shown, -1 for none
+};
+
+// The printer's resolution from its "DPI" text: blanks made "x", then the
+// whole number at the start (0 when it starts with none).
+int testLabelResolution(const QString &dpiText);
+
+// The test picture of one label at the resolution: "Test Label" fitted and
+// centred, or ten receipt lines for the POS edition (17), black on white.
+// A null image when a side comes out below 1 or above 32767 pixels.
+QImage makeTestPicture(double widthInches, double heightInches, int resolution, int edition);
+
+// The print command: lpr to the queue with the page-size options for the
+// size keyword, then the file, each value one shell word.
+QString testLabelCommand(const QString &queue, const QString &pageSizeKeyword, const QString &file);
+
+// Prints a test label on the queue: the picture route, or the document
+// route for printers that cut labels out of pages. maintenance: the
+// Maintenance tab asked (final status 3 instead of 0; Cancel allowed in the
+// document chooser). Needs the main window; ends quietly on any failure.
+TestLabelResult PrintTestLabel(const QString &queue, bool maintenance);
+
+} // namespace UtilityMod

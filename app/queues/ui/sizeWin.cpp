@@ -1,0 +1,113 @@
+#include "sizeWin.h"
+
+#include "LabelSize.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+sizeWin::sizeWin(QWidget *parent)
+    : QDialog(parent, Qt::Sheet | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("sizeWin"));
+    setFixedSize(670, 176);
+    setModal(true);
+
+    Rectangle2 = new QWidget(this);
+    Rectangle2->setGeometry(0, 0, 670, 176);
+
+    Rectangle1 = new QWidget(this);
+    Rectangle1->setGeometry(0, 0, 670, 37);
+    Rectangle1->installEventFilter(this);
+    Label2 = new QLabel(QStringLiteral("Select Current Label Size"), Rectangle1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(12, 4, 640, 29);
+    Label2->setStyleSheet(QStringLiteral("color: rgb(255, 254, 254); background: transparent;"
+                                         "font-family: 'Helvetica Neue'; font-size: 18pt;"));
+
+    auto *layout = new QVBoxLayout(Rectangle2);
+    layout->setContentsMargins(20, 45, 20, 12);
+    mainLbl = new QLabel(QStringLiteral("Please select the type of test label you wish to print from the popup and\r"
+                                        "click the print button.")
+                             .replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                         Rectangle2);
+    mainLbl->setObjectName(QStringLiteral("mainLbl"));
+    mainLbl->setAlignment(Qt::AlignCenter);
+    mainLbl->setStyleSheet(QStringLiteral("color: black; font-family: 'Helvetica Neue'; font-size: 16pt;"));
+    layout->addWidget(mainLbl);
+
+    sizesPop = new QComboBox(Rectangle2);
+    sizesPop->setObjectName(QStringLiteral("sizesPop"));
+    sizesPop->setFixedWidth(262);
+    layout->addWidget(sizesPop, 0, Qt::AlignHCenter);
+
+    auto *buttons = new QHBoxLayout;
+    cancelBtn = new QPushButton(QStringLiteral("Cancel"), Rectangle2);
+    cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
+    doneBtn = new QPushButton(QStringLiteral("Print"), Rectangle2);
+    doneBtn->setObjectName(QStringLiteral("doneBtn"));
+    doneBtn->setDefault(true);
+    for (QPushButton *b : {cancelBtn, doneBtn})
+        b->setStyleSheet(QStringLiteral("font-family: 'Helvetica Neue'; font-size: 12pt;"));
+    buttons->addWidget(cancelBtn);
+    buttons->addStretch();
+    buttons->addWidget(doneBtn);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    connect(doneBtn, &QPushButton::clicked, this, &sizeWin::doneBtn_Action);
+    connect(cancelBtn, &QPushButton::clicked, this, &sizeWin::cancelBtn_Action);
+}
+
+void sizeWin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Event_Open();
+}
+
+void sizeWin::Event_Open()
+{
+    sizesPop->clear();
+    for (const UtilityMod::LabelSizeRef &size : UtilityMod::sizes)
+        if (size)
+            sizesPop->addItem(size->Name + QStringLiteral(" Test Label"));
+    if (sizesPop->count() > 0)
+        sizesPop->setCurrentIndex(0);
+}
+
+void sizeWin::doneBtn_Action()
+{
+    response = QString::number(qMax(0, sizesPop->currentIndex()));
+    accept();
+}
+
+void sizeWin::cancelBtn_Action()
+{
+    done(QDialog::Rejected);
+}
+
+void sizeWin::reject()
+{
+    // Not bound to Escape and no close button: Print (or a shown Cancel)
+    // is the way out.
+}
+
+bool sizeWin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Rectangle1 && event->type() == QEvent::Paint) {
+        QPainter painter(Rectangle1);
+        Rectangle1_Paint(painter);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void sizeWin::Rectangle1_Paint(QPainter &painter)
+{
+    // Black at 80 % transparency: a grey band under the white title.
+    painter.fillRect(Rectangle1->rect(), QColor(0, 0, 0, 51));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// The test label size chooser: one row per label size of the printer;
+// Print leaves the chosen row's index in response.
+class sizeWin : public QDialog {
+    Q_OBJECT
+public:
+    explicit sizeWin(QWidget *parent = nullptr);
+
+    QString response; // the chosen index as decimal text; empty unless Print was pressed
+
+    QWidget *Rectangle2;
+    QWidget *Rectangle1;
+    QLabel *Label2;
+    QLabel *mainLbl;
+    QComboBox *sizesPop;
+    QPushButton *doneBtn;
+    QPushButton *cancelBtn;
+
+public slots:
+    void Event_Open();
+    void doneBtn_Action();
+    void cancelBtn_Action();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override; // no close button: Escape does nothing
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Rectangle1_Paint(QPainter &painter);
+};

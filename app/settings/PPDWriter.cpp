@@ -1,0 +1,365 @@
+// The PPD writer: fills the bundle's template from the settings record and
+// replaces the queue's PPD file.
+#include "SettingsPPD.h"
+#include "SettingsPrivate.h"
+
+#include "DriverMod.h"
+#include "Paths.h"
+#include "PrinterModel.h"
+#include "Resources.h"
+#include "ShellQuote.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace UtilityMod {
+
+// --- template text -------------------------------------------------------------
+
+namespace {
+// Private-use characters that no template and no PPD holds.
+constexpr QChar kMarkOpen(0xE000);
+constexpr QChar kMarkClose(0xE001);
+} // namespace
+
+QString TemplateText::marker(const QString &text)
+{
+    m_values << text;
+    return kMarkOpen + QString::number(m_values.size() - 1) + kMarkClose;
+}
+
+void TemplateText::value(const QString &placeholder, const QString &value)
+{
+    if (contains(placeholder))
+        m_text.replace(placeholder, marker(ppdSafe(value)), Qt::CaseInsensitive);
+}
+
+void TemplateText::generated(const QString &placeholder, const QString &text)
+{
+    if (contains(placeholder))
+        m_text.replace(placeholder, marker(text), Qt::CaseInsensitive);
+}
+
+void TemplateText::block(const QString &placeholder, const QString &lines)
+{
+    m_text.replace(placeholder, lines, Qt::CaseInsensitive);
+}
+
+void TemplateText::remove(const QString &text)
+{
+    m_text.remove(text, Qt::CaseInsensitive);
+}
+
+QString TemplateText::finish() const
+{
+    QString out;
+    out.reserve(m_text.size() * 2);
+    int i = 0;
+    while (i < m_text.size()) {
+        const int open = m_text.indexOf(kMarkOpen, i);
+        if (open < 0) {
+            out += QStringView(m_text).mid(i);
+            break;
+        }
+        out += QStringView(m_text).mid(i, open - i);
+        const int close = m_text.indexOf(kMarkClose, open);
+        out += m_values.value(m_text.mid(open + 1, close - open - 1).toInt());
+        i = close + 1;
+    }
+    return out;
+}
+
+// --- names ----------------------------------------------------------------------
+
+PPDFileName ppdFileName(const QString &printerName)
+{
+    PPDFileName result;
+    if (ShellQuote::hasControlCharacters(printerName)) {
+        result.error = ShellQuote::controlCharacterMessage(QStringLiteral("printer name"));
+        return result;
+    }
+    QString name = (printerName + QStringLiteral(".PPD")).trimmed();
+    name.remove(QLatin1Char(' '));
+    name.remove(QLatin1Char('-'));
+    name.remove(QLatin1Char(':'));
+    // The name becomes a file name in the PPD folder and must stay there.
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
+        result.error = QStringLiteral("The printer name \"%1\" cannot be used: it must not contain \"/\".").arg(printerName);
+        return result;
+    }
+    if (name == QLatin1String(".PPD")) {
+        result.error = QStringLiteral("The printer has no name.");
+        return result;
+    }
+    result.fileName = name;
+    return result;
+}
+
+namespace {
+
+QString applicationVersion()
+{
+    const QString v = QCoreApplication::applicationVersion();
+    return v.isEmpty() ? QStringLiteral(CARDOVEL_VERSION) : v;
+}
+
+// The printer-model number the raster filter gets for a language code,
+// when the catalogue gave none.
+struct LanguageCode {
+    const char *code;
+    int model;
+};
+constexpr LanguageCode kFixedCodes[] = {
+    {"Z", 76}, {"E", 4}, {"TPCL", 60}, {"D", 0}, {"ST", 18}, {"BR", 22}, {"BL", 20}, {"CAB", 21},
+    {"DPC", 16}, {"TSPL", 400}, {"IPL", 104}, {"EZ", 44}, {"THA", 45}, {"MP", 70000}, {"EPSCOL", 23},
+    {"SCLS", 1060}, {"SEI", 1061}, {"ESCP", 1055}, {"ESCP1", 1056}, {"ESCP2", 1057}, {"ESCP2C", 1058},
+    {"STAR", 1453}, {"ZM", 7}, {"BMP", 24},
+};
+
+// Works out the model code; with the language code FIN it also stores "FIN"
+// as the record's language.
+QString modelCode(PrinterVars &r)
+{
+    const QString stored = r.textOr(QStringLiteral("cupsModel"));
+    if (!stored.isEmpty())
+        return stored;
+    const QString language = r.text(QStringLiteral("Language"));
+    const int bar = language.indexOf(QLatin1Char('|'));
+    const QString code = bar < 0 ? language : language.left(bar);
+    const QString afterBar = bar < 0 ? QString() : language.mid(bar + 1);
+    auto is = [&code](const char *c) { return code.compare(QLatin1String(c), Qt::CaseInsensitive) == 0; };
+    auto headwidth = [&r]() { return qint64(leadingNumber(r.text(QStringLiteral("headwidth")))); };
+
+    for (const LanguageCode &fixed : kFixedCodes) {
+        if (is(fixed.code))
+            return QString::number(fixed.model);
+    }
+    if (is("LP")) {
+        const qint64 hw = headwidth();
+        return hw <= 0 ? QStringLiteral("17") : QStringLiteral("170") + QString::number(hw);
+    }
+    if (is("FIN")) {
+        r.setValue(QStringLiteral("Language"), QStringLiteral("FIN"));
+        return QString::number(200 + headwidth());
+    }
+    if (is("FPL"))
+        return QString::number(100 + qint64(leadingNumber(afterBar)));
+    if (is("SPL"))
+        return QString::number(3000 + headwidth());
+    if (is("DY")) {
+        const QString model = r.text(QStringLiteral("Model"));
+        const int digit = model.contains(QLatin1Char('4')) ? 5 : model.contains(QLatin1String("Twin"), Qt::CaseInsensitive) ? 1 : 0;
+        return QString::number(60000 + 10 * headwidth() + digit);
+    }
+    return QStringLiteral("4");
+}
+
+QString yesNo(bool on, const char *yes, const char *no)
+{
+    return QString::fromLatin1(on ? yes : no);
+}
+
+} // namespace
+
+// Fills the template from the record, in the writer's fixed order (a block
+// before the value placeholders its lines hold; a longer placeholder before
+// one that is its prefix). Changes the record as the writer does.
+FilledPPD fillTemplate(const QString &templateText)
+{
+    FilledPPD filled;
+    PrinterVars &r = *printerVars;
+    const PPDFileName name = ppdFileName(r.text(QStringLiteral("Name")));
+    if (!name.error.isEmpty()) {
+        filled.error = name.error;
+        return filled;
+    }
+    filled.fileName = name.fileName;
+    const platform::Paths &paths = platform::Paths::instance();
+    QString printerFolder = paths.printerFolder();
+    printerFolder.chop(1);
+
+    TemplateText tt(templateText);
+    tt.value(QStringLiteral("@!VERSION"), applicationVersion());
+    tt.value(QStringLiteral("@!PRNAME"), name.fileName);
+    tt.generated(QStringLiteral("@!!QUASISECT"), MakeQuasiSets());
+    // CUPS takes a line that starts with a keyword for a PPD keyword and
+    // refuses "*PageSet=..." as one; as comments the records stay whole,
+    // and the read-back finds them by their "*PageSet=" tag all the same.
+    QString pageSets = MakeSizes(7);
+    pageSets.replace(QStringLiteral("*PageSet="), QStringLiteral("*%*PageSet="));
+    tt.generated(QStringLiteral("@!!PAGESECT"), pageSets);
+    tt.value(QStringLiteral("@!SUPPORTLOC"), printerFolder);
+    tt.value(QStringLiteral("@!MAKE"), r.text(QStringLiteral("Make")));
+    tt.value(QStringLiteral("@!MODEL"), r.text(QStringLiteral("Model")));
+    tt.value(QStringLiteral("@!CUPSMODEL"), modelCode(r));
+
+    const bool shared = r.boolean(QStringLiteral("isShared"));
+    if (!shared) {
+        tt.block(QStringLiteral("@!!CUPSFILTER"), QStringLiteral("*cupsFilter:    ") + spe
+                     + QStringLiteral("application/vnd.cups-pdf 0 @!FILTERLOC") + spe);
+        const bool kelvane = sameText(r.text(QStringLiteral("Make")), QStringLiteral("Varnholt"))
+            && sameText(r.text(QStringLiteral("Model")), QStringLiteral("Kelvane 5"));
+        tt.value(QStringLiteral("@!FILTERLOC"), paths.printerSubfolder(QStringLiteral("Filters"))
+                     + (kelvane ? QStringLiteral("rastertovarnholtZ") : rasterName));
+    }
+
+    QDir bundle(UtilityMod::reasourcesLoc());
+    bundle.cdUp();
+    bundle.cdUp();
+    tt.value(QStringLiteral("@!APPLOC"), paths.printerSubfolder(QStringLiteral("Utility")) + bundle.dirName());
+    tt.value(QStringLiteral("@!LANGUAGE"), r.text(QStringLiteral("Language")));
+    QString resolution = r.text(QStringLiteral("DPI"));
+    resolution.replace(QLatin1Char(' '), QLatin1Char('x'));
+    tt.value(QStringLiteral("@!RESOLUTION"), resolution + QStringLiteral("dpi"));
+    if (r.textOr(QStringLiteral("DPIOpts")).isEmpty())
+        r.setValue(QStringLiteral("DPIOpts"), r.text(QStringLiteral("DPI")));
+    tt.generated(QStringLiteral("@!!RESOLUTIONS"), MakeDPIs(r.text(QStringLiteral("DPIOpts"))));
+
+    tt.value(QStringLiteral("@!THERMALTYPE"), yesNo(r.boolean(QStringLiteral("Ribbon")), "1", "0"));
+    for (int kind = 1; kind <= 4; ++kind)
+        tt.generated(QStringLiteral("@!SIZES") + QString::number(kind), MakeSizes(kind));
+    tt.value(QStringLiteral("@!DEFEDGE"), r.text(QStringLiteral("defEdge")));
+
+    struct Range {
+        const char *upper;
+        const char *key;
+    };
+    for (const Range &range : {Range{"TEMP", "Heat"}, Range{"SPEED", "Speed"}, Range{"GAP", "Gap"}}) {
+        const QString upper = QString::fromLatin1(range.upper);
+        const QString key = QString::fromLatin1(range.key);
+        tt.value(QStringLiteral("@!MIN") + upper, r.text(QStringLiteral("min") + key));
+        fillDefaultChoice(tt, r, range.upper);
+        tt.value(QStringLiteral("@!DEF") + upper, r.text(QStringLiteral("def") + key));
+        tt.value(QStringLiteral("@!MAX") + upper, r.text(QStringLiteral("max") + key));
+    }
+    tt.value(QStringLiteral("@!VPEXTRAC"), yesNo(r.boolean(QStringLiteral("extrac")), "On", "Off"));
+
+    fillOptionBlocks(tt, r);
+    tt.block(QStringLiteral("@!!PEELER"), QString());
+
+    tt.value(QStringLiteral("@!SLOWPAGE"), r.textOr(QStringLiteral("slowPage"), QStringLiteral("0")));
+    tt.value(QStringLiteral("@!pOff"), r.text(QStringLiteral("printOff")));
+    tt.value(QStringLiteral("@!pDitherMode"), r.text(QStringLiteral("dithermode")));
+    struct Fill {
+        const char *placeholder;
+        const char *key;
+    };
+    constexpr Fill extraction[] = {
+        {"@!EXTRACROT", "extracRot"},   {"@!EXTRACTOP", "extracTop"},     {"@!EXTRACLEFT", "extracLeft"},
+        {"@!EXTRACSCALE", "extracScale"}, {"@!EXTRACWID", "extracWidth"}, {"@!EXTRACHEI", "extracHeight"},
+        {"@!CROPL", "cropLeft"},        {"@!CROPT", "cropTop"},           {"@!CROPWID", "cropWidth"},
+        {"@!CROPHEI", "cropHeight"},    {"@!REPACC", "repeatAcross"},     {"@!REPDWN", "repeatDown"},
+        {"@!REPHMARG", "repeatHOff"},   {"@!REPVMARG", "repeatVOff"},     {"@!2VERT", "2+VAdjust"},
+        {"@!OVERTT", "overToTop"},      {"@!OVERTL", "overToLeft"},       {"@!OVERT", "overTop"},
+        {"@!OVERL", "overLeft"},        {"@!OVERW", "overWidth"},         {"@!OVERH", "overHeight"},
+    };
+    for (const Fill &f : extraction)
+        tt.value(QString::fromLatin1(f.placeholder), r.text(QString::fromLatin1(f.key)));
+    tt.value(QStringLiteral("@!OVER"), QString::number(r.integer(QStringLiteral("over"))));
+    tt.value(QStringLiteral("@!RAWOUT"),
+             yesNo(r.hasKey(QStringLiteral("RawOut")) && r.boolean(QStringLiteral("RawOut")), "1", "0"));
+
+    if (!shared) {
+        tt.remove(QStringLiteral("\n@!!isShared\n"));
+    } else {
+        // A queue shared by another Mac sends PDF and images on unfiltered.
+        tt.block(QStringLiteral("@!!CUPSFILTER"), QString());
+        tt.block(QStringLiteral("@!!isShared"),
+                 QStringLiteral("*cupsFilter: ") + spe + QStringLiteral("application/pdf 0 -") + spe + QLatin1Char('\n')
+                     + QStringLiteral("*cupsFilter: ") + spe + QStringLiteral("image/* 0 -") + spe + QLatin1Char('\n')
+                     + QStringLiteral("*APRemoteQueueID: ") + spe + QStringLiteral("@!queueName") + spe + QLatin1Char('\n'));
+        tt.value(QStringLiteral("@!queueName"), r.text(QStringLiteral("QueueName")));
+    }
+
+    fillThresholdAndSpec(tt, r);
+    QString special;
+    const char *flags[] = {"amazSpecial", "forceExtrac", "usePrinterSettings"};
+    for (int i = 0; i < 3; ++i) {
+        if (r.boolean(QString::fromLatin1(flags[i])))
+            special += QString::number(i + 1) + QLatin1Char('|');
+    }
+    tt.value(QStringLiteral("@!speOpts"), special);
+    tt.value(QStringLiteral("@!startStop"), r.text(QStringLiteral("startStop")));
+
+    filled.text = dropRepeatedChoices(tt.finish());
+    filled.ok = true;
+    return filled;
+}
+
+namespace {
+// Keeps the line end LF while a PPD is built and puts CR back afterwards,
+// on every way out.
+struct PPDLineEnd {
+    PPDLineEnd() { eol = QStringLiteral("\n"); }
+    ~PPDLineEnd() { eol = QStringLiteral("\r"); }
+};
+} // namespace
+
+MakePPDResult MakePPD()
+{
+    MakePPDResult result;
+    // A missing or empty template fails before anything is touched.
+    const QString templateText = _x_zpl::zpl();
+    if (templateText.isEmpty()) {
+        result.error = QStringLiteral("The printer description template zpl.ppd is missing or empty.");
+        qCWarning(lcSettings) << result.error;
+        return result;
+    }
+    if (!printerVars) {
+        result.error = QStringLiteral("There are no printer settings to write.");
+        return result;
+    }
+
+    // The writer adjusts the record; a run that fails leaves it as it was,
+    // so a second try writes the same PPD the first would have.
+    const PrinterVars before = *printerVars;
+    auto fail = [&](const QString &error) {
+        *printerVars = before;
+        result.error = error;
+        qCWarning(lcSettings) << "PPD not written:" << error;
+        return result;
+    };
+
+    FilledPPD filled;
+    {
+        PPDLineEnd lineEnd;
+        try {
+            filled = fillTemplate(templateText);
+        } catch (const KeyNotFound &missing) {
+            return fail(QStringLiteral("The printer settings lack the value \"%1\".").arg(missing.key));
+        }
+    }
+    if (!filled.ok)
+        return fail(filled.error);
+
+    const QString folder = platform::Paths::instance().ppdFolder();
+    if (!QFileInfo(folder).isDir())
+        return fail(QStringLiteral("The PPD folder %1 does not exist.").arg(folder));
+    QString folderPath = folder;
+    folderPath.chop(1);
+    result.warnings = DriverMod::enableWriting(QFileInfo(folderPath)).failures;
+
+    const QString path = folder + filled.fileName;
+    if (QFileInfo(path).isSymLink())
+        return fail(QStringLiteral("%1 is a link; the PPD is not written through it.").arg(path));
+    // Written aside and renamed over the old file, so the queue never meets
+    // a missing or half-written PPD.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Could not create %1: %2").arg(path, file.errorString()));
+    const QByteArray bytes = filled.text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return fail(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+    // CUPS reads the PPD as lp; the file itself need not be writable by others.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::WriteGroup | QFileDevice::ReadOther);
+
+    printerVars->setValue(QStringLiteral("PPDLoc"), ShellQuote::shellPath(path));
+    result.ok = true;
+    result.path = path;
+    return result;
+}
+
+} // namespace UtilityMod

@@ -1,0 +1,300 @@
+// The read-back of an installed queue's PPD or an imported settings file
+// into the settings record, the current model and the size list.
+#include "SettingsPPD.h"
+#include "SettingsPrivate.h"
+
+#include "HelperMod.h"
+#include "LabelSize.h"
+#include "Paths.h"
+#include "PrinterModel.h"
+#include "ShellQuote.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace UtilityMod {
+
+namespace {
+
+const QChar CR(13);
+
+// The rest of the line after position from (up to the next CR or the end).
+QString restOfLine(const QString &text, int from)
+{
+    const int end = text.indexOf(CR, from);
+    return end < 0 ? text.mid(from) : text.mid(from, end - from);
+}
+
+// Positions just after each tag that opens a line (after blanks, or after a
+// PPD comment mark "*%"). A tag inside a value cannot count: the writer puts
+// every record at a line start and encodes the line ends inside values.
+QList<int> tagsAtLineStart(const QString &text, const QString &tag)
+{
+    QList<int> found;
+    const QRegularExpression re(QStringLiteral("(?:^|\\r)[ \\t]*(?:\\*%)?") + QRegularExpression::escape(tag),
+                                QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatchIterator it = re.globalMatch(text);
+    while (it.hasNext())
+        found << it.next().capturedEnd(0);
+    return found;
+}
+
+// "<3A>" codes of a PPD translation back to their characters.
+QString decodeTranslation(const QString &text)
+{
+    static const QRegularExpression code(QStringLiteral("<([0-9A-Fa-f]{2})>"));
+    QString out = text;
+    QRegularExpressionMatch m;
+    int from = 0;
+    while ((m = code.match(out, from)).hasMatch()) {
+        const QChar c(m.captured(1).toUShort(nullptr, 16));
+        out.replace(m.capturedStart(0), m.capturedLength(0), c);
+        from = m.capturedStart(0) + 1;
+    }
+    return out;
+}
+
+// A millimetre value whose floored hundredths are n, and, when a target is
+// given, whose points round to that target: so the size writes the same
+// *PageSet record and the same keyword again, however often it travels.
+double stableMM(qint64 n, qint64 targetPoints, bool haveTarget)
+{
+    auto floors = [n](double mm) { return qint64(std::floor(100.0 * mm)) == n; };
+    auto points = [](double mm) { return HelperMod::InchesToPx(HelperMod::mmToInches(mm)); };
+    double mm = double(n) / 100.0;
+    while (!floors(mm))
+        mm = std::nextafter(mm, mm + 1);
+    if (!haveTarget || points(mm) == targetPoints)
+        return mm;
+    // The interval of this keyword's points, intersected with that of the hundredths.
+    const double lo = std::max(double(n) / 100.0, (double(targetPoints) - 0.5) * 25.4 / 72.0);
+    const double hi = std::min(double(n + 1) / 100.0, (double(targetPoints) + 0.5) * 25.4 / 72.0);
+    if (lo < hi) {
+        const double mid = (lo + hi) / 2;
+        if (floors(mid) && points(mid) == targetPoints)
+            return mid;
+    }
+    return mm;
+}
+
+// The keywords of the *PageSize entries of a PPD, in order, without the
+// extraction entries: the writer writes them in the order of the size list.
+QStringList pageSizeKeywords(const QString &text)
+{
+    QStringList keywords;
+    static const QRegularExpression entry(QStringLiteral("\\r\\*PageSize ([^/:\\r]+)"), QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatchIterator it = entry.globalMatch(text);
+    while (it.hasNext()) {
+        const QString k = it.next().captured(1);
+        if (!k.contains(QLatin1String("Extrac"), Qt::CaseInsensitive))
+            keywords << k;
+    }
+    return keywords;
+}
+
+// Where a value from an imported file is refused, the reason.
+QString refusal(const QString &key, const QString &value)
+{
+    if (!isKnownKey(key) || key.compare(QLatin1String("PPDLoc"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("\"%1\" is not a printer setting").arg(key);
+    if (ShellQuote::hasControlCharacters(value))
+        return QStringLiteral("the value of \"%1\" holds control characters").arg(key);
+    if (key.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+        const PPDFileName name = ppdFileName(value);
+        if (!name.error.isEmpty() && !value.isEmpty())
+            return name.error;
+    }
+    return QString();
+}
+
+int keepOrClear(int index)
+{
+    return index >= 0 && index < sizes.size() ? index : -1;
+}
+
+} // namespace
+
+ReadBackResult getprinteroptions(const QString &printerName, const QString &content, bool fromFile)
+{
+    ReadBackResult result;
+
+    // 1. The text.
+    QString text = content;
+    if (text.isEmpty()) {
+        const QString folder = platform::Paths::instance().ppdFolder();
+        if (!QFileInfo(folder).isDir())
+            return result;
+        const PPDFileName name = ppdFileName(printerName);
+        const QString path = folder + name.fileName;
+        if (!name.error.isEmpty() || !QFileInfo(path).isFile()) {
+            result.message = QStringLiteral("This printer is not compatible with this installer");
+            return result;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+            return result;
+        }
+        text = QString::fromUtf8(file.readAll());
+        if (text.isEmpty())
+            return result;
+    }
+    if (!printerVars)
+        SetPrintSetDefaults();
+
+    // 2. One line end for all sources. CR LF is one line end, not two: read
+    // as two, its first empty line would end the head of a settings file at
+    // once and take packed lines for sizes.
+    text.replace(QStringLiteral("\r\n"), QString(CR));
+    text.replace(QLatin1Char('\n'), CR);
+
+    // 3. The *PageSet records.
+    QStringList pageSets;
+    for (int at : tagsAtLineStart(text, QStringLiteral("*PageSet=")))
+        pageSets << restOfLine(text, at);
+
+    // 4. The packed settings lines, in text order, whatever their numbers.
+    for (int at : tagsAtLineStart(text, QStringLiteral("*QuasiSet"))) {
+        const QString rest = restOfLine(text, at);
+        const int open = rest.indexOf(QLatin1Char('"'));
+        if (open < 0)
+            continue;
+        const int close = rest.indexOf(QLatin1Char('"'), open + 1);
+        const QString body = close < 0 ? rest.mid(open + 1) : rest.mid(open + 1, close - open - 1);
+        for (const QString &piece : body.split(QLatin1Char(';'))) {
+            const int eq = piece.indexOf(QLatin1Char('='));
+            const QString key = decodeField(eq < 0 ? piece : piece.left(eq));
+            const QString value = eq < 0 ? QString() : decodeField(piece.mid(eq + 1));
+            // The empty piece after a line's last ";" names no setting; kept,
+            // it would be a key that can never be written back.
+            if (key.isEmpty())
+                continue;
+            if (fromFile) {
+                const QString why = refusal(key, value);
+                if (!why.isEmpty()) {
+                    result.refused << why;
+                    qCWarning(lcSettings) << "settings file:" << why;
+                    continue;
+                }
+            }
+            printerVars->setValue(key, value);
+        }
+    }
+
+    // 5. The model, again; the last of equal names wins.
+    const QString modelName = printerVars->textOr(QStringLiteral("Model"));
+    for (const auto &candidate : std::as_const(printerModels)) {
+        if (candidate && candidate->Model.compare(modelName, Qt::CaseInsensitive) == 0)
+            model = candidate;
+    }
+
+    // 6. The size list.
+    sizes.clear();
+
+    // 7. A settings file: one size per line after the first empty line.
+    if (fromFile) {
+        const int head = text.indexOf(QString(CR) + CR);
+        QString part = head < 0 ? QString() : text.mid(head + 2);
+        const int end = part.indexOf(QString(CR) + CR);
+        if (end >= 0)
+            part = part.left(end);
+        for (const QString &line : part.split(CR)) {
+            if (line.trimmed().isEmpty())
+                continue;
+            const QStringList f = line.split(QStringLiteral("!-!"));
+            // The export writes a decimal point; a comma is taken as one too.
+            auto inches = [&f](int i) {
+                QString t = f.value(i).trimmed();
+                if (!t.contains(QLatin1Char('.')))
+                    t.replace(QLatin1Char(','), QLatin1Char('.'));
+                return leadingNumber(t);
+            };
+            const qint64 continuous = f.size() > 3 ? qint64(leadingNumber(f.at(3))) : 0;
+            sizes.append(std::make_shared<LabelSize>(f.value(0), inches(1), inches(2), continuous, false));
+        }
+        defaultSizeIndex = keepOrClear(defaultSizeIndex);
+        result.result = 0;
+        return result;
+    }
+
+    // 8. The default keyword, from the *DefaultPageSize line.
+    QString defaultKeyword;
+    int sectionStart = -1;
+    {
+        const QList<int> at = tagsAtLineStart(text, QStringLiteral("*DefaultPageSize"));
+        if (!at.isEmpty()) {
+            const QString rest = restOfLine(text, at.first());
+            const int colon = rest.indexOf(QStringLiteral(": "));
+            defaultKeyword = (colon < 0 ? QString() : rest.mid(colon + 2)).trimmed();
+            sectionStart = at.first();
+        }
+    }
+
+    if (!pageSets.isEmpty()) {
+        // 9. From the *PageSet records, held to the keywords of the same PPD.
+        const QStringList keywords = pageSizeKeywords(text);
+        static const QRegularExpression wh(QStringLiteral("^w(-?\\d+)h(-?\\d+)"));
+        int index = 0;
+        int defaultIndex = -1;
+        for (const QString &record : std::as_const(pageSets)) {
+            const int eq = record.indexOf(QLatin1Char('='));
+            const QString name = decodeField(eq < 0 ? record : record.left(eq));
+            if (name.isEmpty())
+                continue;
+            const QStringList numbers = (eq < 0 ? QString() : record.mid(eq + 1)).split(QLatin1Char(','));
+            const qint64 w = qint64(leadingNumber(numbers.value(0)));
+            const qint64 h = qint64(leadingNumber(numbers.value(1)));
+            const qint64 continuous = qint64(leadingNumber(numbers.value(2)));
+            QRegularExpressionMatch target;
+            if (keywords.size() == pageSets.size())
+                target = wh.match(keywords.at(index));
+            const bool haveTarget = target.hasMatch();
+            auto size = std::make_shared<LabelSize>(name, stableMM(w, haveTarget ? target.captured(1).toLongLong() : 0, haveTarget),
+                                                    stableMM(h, haveTarget ? target.captured(2).toLongLong() : 0, haveTarget),
+                                                    continuous, true);
+            if (defaultIndex < 0 && size->InternalName().compare(defaultKeyword, Qt::CaseInsensitive) == 0)
+                defaultIndex = sizes.size();
+            sizes.append(size);
+            ++index;
+        }
+        defaultSizeIndex = defaultIndex >= 0 ? defaultIndex : keepOrClear(defaultSizeIndex);
+    } else if (sectionStart >= 0) {
+        // 10. From the *PageSize entries (a PPD without *PageSet records).
+        const int lineEnd = text.indexOf(CR, sectionStart);
+        int blockEnd = text.indexOf(QStringLiteral("*CloseUI: *PageSize"), sectionStart, Qt::CaseInsensitive);
+        if (blockEnd < 0)
+            blockEnd = text.size();
+        const QString block = lineEnd < 0 ? QString() : text.mid(lineEnd + 1, blockEnd - lineEnd - 1);
+        for (const QString &line : block.split(CR)) {
+            if (!line.contains(QLatin1String("PageSize"), Qt::CaseInsensitive))
+                continue;
+            const int slash = line.indexOf(QLatin1Char('/'));
+            const int colon = slash < 0 ? -1 : line.indexOf(QLatin1Char(':'), slash);
+            const QString name = slash < 0 ? QString() : decodeTranslation(line.mid(slash + 1, colon < 0 ? -1 : colon - slash - 1));
+            if (name.isEmpty())
+                continue;
+            const int open = line.indexOf(QLatin1String("<</PageSize["), 0, Qt::CaseInsensitive);
+            const int close = line.indexOf(QLatin1String("]/ImagingBBox"), 0, Qt::CaseInsensitive);
+            QStringList numbers;
+            if (open >= 0 && close > open)
+                numbers = line.mid(open + 12, close - open - 12).split(QLatin1Char(' '));
+            const qint64 w = qint64(leadingNumber(numbers.value(0)));
+            const qint64 h = qint64(leadingNumber(numbers.value(1)));
+            const bool extraction = line.contains(QLatin1String("vrnExtrac"), Qt::CaseInsensitive);
+            if (!extraction) {
+                const qint64 continuous = line.contains(QLatin1String("vrnCont"), Qt::CaseInsensitive) ? 1 : 0;
+                sizes.append(std::make_shared<LabelSize>(name, HelperMod::pxToMM(w), HelperMod::pxToMM(h), continuous, true));
+            }
+            if (!defaultKeyword.isEmpty() && line.contains(defaultKeyword, Qt::CaseInsensitive))
+                defaultSizeIndex = sizes.size() - 1;
+        }
+        defaultSizeIndex = keepOrClear(defaultSizeIndex);
+    } else {
+        defaultSizeIndex = keepOrClear(defaultSizeIndex);
+    }
+    result.result = 0;
+    return result;
+}
+
+} // namespace UtilityMod

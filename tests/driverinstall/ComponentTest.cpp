@@ -1,0 +1,349 @@
+// One component at a time, after a first start: outdated copies, wrong
+// owners and modes, failing root steps, the newer-copy test and the link.
+#include "DriverFixture.h"
+
+#include "ShellQuote.h"
+
+#include <QFile>
+#include <QProcess>
+#include <unistd.h>
+
+namespace {
+
+class ComponentTest : public DriverFixture {
+protected:
+    void SetUp() override
+    {
+        DriverFixture::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(fullStart());
+        ASSERT_TRUE(DriverMod::fileErrors.isEmpty());
+        resetRecords();
+    }
+    QString installedPath(const char *path) const
+    {
+        const QString p = QString::fromLatin1(path);
+        if (p.startsWith(QLatin1String("@cups/")))
+            return platform::Paths::instance().cupsBackendFolder() + p.mid(6);
+        return sys(p);
+    }
+};
+
+// --- an outdated installed copy is replaced ----------------------------------
+
+struct OutdatedRow {
+    const char *name;
+    const char *component;
+    const char *bundle;    // below Resources/Varnholt/
+    const char *installed; // below the root; "@cups/" = the CUPS backend folder
+    const char *owner;
+    int mode;
+    int ticks;
+};
+
+class OutdatedTest : public ComponentTest, public ::testing::WithParamInterface<OutdatedRow> {};
+
+TEST_P(OutdatedTest, NewerBundleCopyReplacesTheInstalledOne)
+{
+    const OutdatedRow &row = GetParam();
+    const QString installed = installedPath(row.installed);
+    const QString source = bundleItem(QLatin1String(row.bundle));
+    // The installed copy is older and differs; the bundle's is newer.
+    const QString marker = QFileInfo(installed).isDir() ? installed + QStringLiteral("/old-marker") : QString();
+    if (!marker.isEmpty())
+        ASSERT_TRUE(QFile(marker).open(QIODevice::WriteOnly));
+    setAge(installed, -3600);
+    setAge(source, -60);
+
+    runComponent(QLatin1String(row.component));
+    EXPECT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join('\n').toStdString();
+    EXPECT_EQ(busy.busyTexts.value(0), DriverMod::installingUpdateText());
+    EXPECT_EQ(QFileInfo(installed).lastModified(), QFileInfo(source).lastModified());
+    if (!marker.isEmpty())
+        EXPECT_FALSE(QFileInfo::exists(marker)); // the whole old folder went
+    EXPECT_EQ(ownerOf(installed), platform::mapOwnerText(QLatin1String(row.owner)));
+    EXPECT_EQ(modeOf(installed), row.mode);
+    EXPECT_EQ(busy.ticks, row.ticks);
+    // No half-made copies are left beside it.
+    const QStringList leftovers = QDir(QFileInfo(installed).absolutePath())
+                                      .entryList({QStringLiteral(".*cardovel*")}, QDir::AllEntries | QDir::Hidden);
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(',').toStdString();
+}
+
+TEST_P(OutdatedTest, FailedCopyKeepsTheOldComponent)
+{
+    const OutdatedRow &row = GetParam();
+    const QString installed = installedPath(row.installed);
+    setAge(installed, -3600);
+    setAge(bundleItem(QLatin1String(row.bundle)), -60);
+    const QDateTime oldTime = QFileInfo(installed).lastModified();
+    gate->refuse = [](const QString &line) { return line.contains(QLatin1String("/bin/cp ")); };
+
+    runComponent(QLatin1String(row.component));
+    ASSERT_EQ(DriverMod::fileErrors.size(), 1);
+    EXPECT_TRUE(DriverMod::fileErrors.first().startsWith(QLatin1String("Could not copy ")))
+        << DriverMod::fileErrors.first().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(installed));
+    EXPECT_EQ(QFileInfo(installed).lastModified(), oldTime);
+}
+
+const OutdatedRow kOutdated[] = {
+    {"CupsBackend", "Backend Cups", "Backend/vusb", "@cups/vusb", "root:wheel", 0755, 4},
+    {"PrinterFolderBackend", "Backend3", "Backend/vusbl", "/Library/Printers/Varnholt/Backend/vusbl", "root:wheel",
+     0755, 3},
+    {"Library", "Framework", "Frameworks/libtalm2.dylib", "/Library/Printers/Varnholt/Frameworks/libtalm2.dylib",
+     "root:admin", 0755, 8},
+    {"HelperBundle", "Helper", "Helpers/Halvorn.app", "/Library/Application Support/Varnholt/Helpers/Halvorn.app",
+     "root:admin", 0755, 4},
+    {"Icon", "Icons", "Icons/Varnholt.svg", "/Library/Printers/Varnholt/Icons/Varnholt.svg", "root:wheel", 0644, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Components, OutdatedTest, ::testing::ValuesIn(kOutdated),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// --- wrong owners and modes are put right ------------------------------------
+
+struct RepairRow {
+    const char *name;
+    const char *component;
+    const char *installed;
+    const char *badOwner; // "" = leave
+    int badMode;          // -1 = leave
+    const char *owner;    // expected afterwards
+    int mode;             // expected afterwards
+    int rootCommands;
+};
+
+class RepairTest : public ComponentTest, public ::testing::WithParamInterface<RepairRow> {};
+
+TEST_P(RepairTest, OwnerAndModeArePutRight)
+{
+    const RepairRow &row = GetParam();
+    const QString installed = installedPath(row.installed);
+    if (*row.badOwner)
+        ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/chown"), {QLatin1String(row.badOwner), installed}), 0);
+    if (row.badMode >= 0)
+        ASSERT_EQ(::chmod(QFile::encodeName(installed).constData(), mode_t(row.badMode)), 0);
+
+    runComponent(QLatin1String(row.component));
+    EXPECT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join('\n').toStdString();
+    EXPECT_TRUE(busy.messages.isEmpty()) << busy.messages.join('\n').toStdString();
+    EXPECT_EQ(ownerOf(installed), platform::mapOwnerText(QLatin1String(row.owner)));
+    EXPECT_EQ(modeOf(installed), row.mode);
+    EXPECT_EQ(gate->commands.size(), row.rootCommands) << gate->commands.join('\n').toStdString();
+}
+
+const RepairRow kRepairs[] = {
+    {"CupsBackendOwner", "Backend2 Cups", "@cups/vusbu", "nobody:nogroup", -1, "root:wheel", 0755, 1},
+    {"CupsBackendMode", "Backend Cups", "@cups/vusb", "", 0700, "root:wheel", 0755, 1},
+    {"DiscoveryBackendKeeps700", "Backend6 Cups", "@cups/zelt", "", 0700, "root:wheel", 0700, 0},
+    {"DiscoveryBackendLosesGroupWrite", "Backend6 Cups", "@cups/zelt", "", 0775, "root:wheel", 0755, 1},
+    {"PrinterFolderBackendMode", "Backend", "/Library/Printers/Varnholt/Backend/vusb", "", 0700, "root:wheel", 0755,
+     1},
+    {"PrinterFolderBackendOwner", "Backend4", "/Library/Printers/Varnholt/Backend/vdri", "nobody:nogroup", -1,
+     "root:wheel", 0755, 1},
+    {"LibraryOwner", "Framework", "/Library/Printers/Varnholt/Frameworks/libtalm.dylib", "root:root", -1,
+     "root:admin", 0755, 1},
+    {"FilterMode", "Filter", "/Library/Printers/Varnholt/Filters/rastertovarnholtCaP", "", 0777, "root:wheel", 0755,
+     1},
+    {"IconMode", "Icons", "/Library/Printers/Varnholt/Icons/VarnholtLabel.svg", "", 0755, "root:wheel", 0644, 1},
+    {"HelperMode", "Helper", "/Library/Application Support/Varnholt/Helpers/Halvorn.app", "", 0700, "root:admin",
+     0755, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Components, RepairTest, ::testing::ValuesIn(kRepairs),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// --- failing root steps: lines, boxes, and what runs next --------------------
+
+struct FailureRow {
+    const char *name;
+    const char *component;
+    const char *installed;  // made wrong so that the step has to run
+    int badMode;
+    const char *refused;    // part of the refused root line
+    const char *line;       // expected line, "" = none
+    const char *message;    // expected message box, "" = none; "@" = the installed item's shell path
+};
+
+class FailureTest : public ComponentTest, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(FailureTest, FailedStepIsReportedAsThePartsSay)
+{
+    const FailureRow &row = GetParam();
+    const QString installed = installedPath(row.installed);
+    if (row.badMode >= 0)
+        ::chmod(QFile::encodeName(installed).constData(), mode_t(row.badMode));
+    else
+        QProcess::execute(QStringLiteral("/bin/chown"), {QStringLiteral("nobody:nogroup"), installed});
+    const QString refused = QLatin1String(row.refused);
+    gate->refuse = [refused](const QString &line) { return line.contains(refused); };
+
+    runComponent(QLatin1String(row.component));
+    EXPECT_EQ(DriverMod::fileErrors, *row.line ? QStringList{QLatin1String(row.line)} : QStringList());
+    QString message = QLatin1String(row.message);
+    message.replace(QLatin1String("@"), ShellQuote::shellPath(installed));
+    EXPECT_EQ(busy.messages, *row.message ? QStringList{message} : QStringList());
+}
+
+const FailureRow kFailures[] = {
+    {"CupsModeBox", "Backend Cups", "@cups/vusb", 0700, "chmod", "", "Could not set perms on @"},
+    {"CupsOwnerLine", "Backend3 Cups", "@cups/vusbl", -1, "chown", "Could not set owner on cups vusbl", ""},
+    {"FrameworkModeBox", "Framework", "/Library/Printers/Varnholt/Frameworks/libtalm.dylib", 0700, "chmod", "",
+     "Could not set perms on Frameworks"},
+    {"FilterOwnerLine", "Filter", "/Library/Printers/Varnholt/Filters/rastertovarnholtZP", -1, "chown",
+     "Could not set owner on filter", ""},
+    {"HelperModeBox", "Helper", "/Library/Application Support/Varnholt/Helpers/Halvorn.app", 0700, "chmod", "",
+     "Could not set perms on Helper"},
+    {"IconModeLine", "Icons", "/Library/Printers/Varnholt/Icons/Varnholt.svg", 0600, "chmod",
+     "Could not set perms on icon Varnholt.svg", ""},
+    {"IconOwnerLine", "Icons", "/Library/Printers/Varnholt/Icons/Varnholt.svg", -1, "chown",
+     "Could not set owner on Icons", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Components, FailureTest, ::testing::ValuesIn(kFailures),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ComponentTest, ModeCommandsNameThePathAsThePartsSay)
+{
+    // vusbo in the CUPS folder is named in single quotes, elsewhere in shell form.
+    ::chmod(QFile::encodeName(cupsBackend(QStringLiteral("vusbo"))).constData(), 0700);
+    runComponent(QStringLiteral("Backend5 Cups"));
+    EXPECT_EQ(gate->commands,
+              QStringList{QStringLiteral("/bin/chmod -R 755 ") + ShellQuote::word(cupsBackend(QStringLiteral("vusbo")))});
+    const QString folderCopy = printerFolder(QStringLiteral("Backend/vusbo"));
+    ::chmod(QFile::encodeName(folderCopy).constData(), 0700);
+    runComponent(QStringLiteral("Backend5"));
+    EXPECT_EQ(gate->commands, QStringList{QStringLiteral("/bin/chmod -R 755 ") + ShellQuote::shellPath(folderCopy)});
+}
+
+TEST_F(ComponentTest, FilterFailureStopsAtThatPass)
+{
+    // The 4th filter's copy fails: later filters untouched, rasterName kept.
+    QFile::remove(printerFolder(QStringLiteral("Filters/rastertovarnholtDP")));
+    QFile::remove(printerFolder(QStringLiteral("Filters/rastertovarnholtTeP")));
+    gate->refuse = [](const QString &line) { return line.contains(QLatin1String("rastertovarnholtDP")); };
+    runComponent(QStringLiteral("Filter"));
+    EXPECT_EQ(DriverMod::fileErrors, QStringList{QStringLiteral("Could not copy updated filter")});
+    EXPECT_EQ(UtilityMod::rasterName, QStringLiteral("rastertovarnholtDP"));
+    EXPECT_FALSE(QFileInfo::exists(printerFolder(QStringLiteral("Filters/rastertovarnholtTeP"))));
+    EXPECT_EQ(busy.ticks, 3 * 4 + 1);
+    // An empty list: no pass, and the name is set all the same.
+    App::rasterNames.clear();
+    runComponent(QStringLiteral("Filter"));
+    EXPECT_EQ(busy.ticks, 0);
+    EXPECT_EQ(UtilityMod::rasterName, QStringLiteral("rastertovarnholtP"));
+}
+
+TEST_F(ComponentTest, IconsFolderModeIsRecursiveAndCountsATick)
+{
+    ::chmod(QFile::encodeName(printerFolder(QStringLiteral("Icons"))).constData(), 0775);
+    runComponent(QStringLiteral("Icons"));
+    EXPECT_EQ(busy.ticks, 3);
+    EXPECT_EQ(modeOf(printerFolder(QStringLiteral("Icons"))), 0755);
+    EXPECT_EQ(modeOf(printerFolder(QStringLiteral("Icons/Varnholt.svg"))), 0755);
+    // Hidden bundle items are never installed; the next start sets 644 back.
+    ASSERT_TRUE(QFile(bundleItem(QStringLiteral("Icons/.DS_Store"))).open(QIODevice::WriteOnly));
+    runComponent(QStringLiteral("Icons"));
+    EXPECT_FALSE(QFileInfo::exists(printerFolder(QStringLiteral("Icons/.DS_Store"))));
+    EXPECT_EQ(modeOf(printerFolder(QStringLiteral("Icons/Varnholt.svg"))), 0644);
+}
+
+TEST_F(ComponentTest, EditionChoosesTheDiscoveryBackend)
+{
+    App::zeltver = QStringLiteral("zelt94");
+    runComponent(QStringLiteral("Backend6 Cups"));
+    runComponent(QStringLiteral("Backend6"));
+    EXPECT_TRUE(QFileInfo::exists(cupsBackend(QStringLiteral("zelt94"))));
+    EXPECT_TRUE(QFileInfo::exists(printerFolder(QStringLiteral("Backend/zelt94"))));
+    EXPECT_TRUE(QFileInfo::exists(printerFolder(QStringLiteral("Backend/zelt")))); // the other edition's stays
+    EXPECT_EQ(busy.ticks, 3);
+}
+
+TEST_F(ComponentTest, InstalledLinkIsReplacedNotFollowed)
+{
+    // A link in place of a backend would lead chown and chmod elsewhere.
+    ASSERT_TRUE(root.writeFile(QStringLiteral("/elsewhere"), "x"));
+    ::chmod(QFile::encodeName(sys(QStringLiteral("/elsewhere"))).constData(), 0600);
+    QFile::remove(cupsBackend(QStringLiteral("vusb")));
+    ASSERT_TRUE(QFile::link(sys(QStringLiteral("/elsewhere")), cupsBackend(QStringLiteral("vusb"))));
+    runComponent(QStringLiteral("Backend Cups"));
+    EXPECT_TRUE(DriverMod::fileErrors.isEmpty());
+    EXPECT_FALSE(QFileInfo(cupsBackend(QStringLiteral("vusb"))).isSymLink());
+    EXPECT_EQ(modeOf(sys(QStringLiteral("/elsewhere"))), 0600);
+    EXPECT_EQ(readFileBytes(cupsBackend(QStringLiteral("vusb"))), readFileBytes(bundleItem(QStringLiteral("Backend/vusb"))));
+}
+
+TEST_F(ComponentTest, UtilityLinkReplacesOnlyWhatIsNotALink)
+{
+    const QString link = printerFolder(QStringLiteral("Utility/Cardovel.app"));
+    // An existing link stays, whatever it points to.
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(sys(QStringLiteral("/Old/Cardovel.app")), link));
+    runComponent(QStringLiteral("Utility"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), sys(QStringLiteral("/Old/Cardovel.app")));
+    EXPECT_EQ(busy.ticks, 1);
+    // A plain folder of that name is replaced by the link.
+    QFile::remove(link);
+    ASSERT_TRUE(root.writeFile(link.mid(root.path().size()) + QStringLiteral("/inside"), "x"));
+    runComponent(QStringLiteral("Utility"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(gate->commands.isEmpty());
+}
+
+TEST_F(ComponentTest, HelperBehindAPlantedLinkIsRefused)
+{
+    const QString helpers = supportFolder() + QStringLiteral("Helpers");
+    ASSERT_TRUE(QDir(helpers).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(sys(QStringLiteral("/etc-like"))));
+    ASSERT_TRUE(QFile::link(sys(QStringLiteral("/etc-like")), helpers));
+    runComponent(QStringLiteral("Helper"));
+    EXPECT_EQ(DriverMod::fileErrors, QStringList{QStringLiteral("Could not copy updated helper")});
+    EXPECT_TRUE(QDir(sys(QStringLiteral("/etc-like"))).isEmpty());
+    EXPECT_TRUE(gate->commands.isEmpty());
+}
+
+// --- the newer-copy test -----------------------------------------------------
+
+struct NewerRow {
+    const char *name;
+    bool installed;
+    bool source;
+    int installedAge; // seconds from now
+    int sourceAge;
+    bool outdated;
+};
+
+class NewerTest : public DriverFixture, public ::testing::WithParamInterface<NewerRow> {};
+
+TEST_P(NewerTest, ComparesModificationTimesAndRemovesNothing)
+{
+    const NewerRow &row = GetParam();
+    // Paths with blanks reach the shell as one word each.
+    const QString installed = sys(QStringLiteral("/Library/Application Support/in stalled"));
+    const QString source = sys(QStringLiteral("/Bundle Folder/so urce"));
+    if (row.installed) {
+        ASSERT_TRUE(root.writeFile(installed.mid(root.path().size()), "i"));
+        setAge(installed, row.installedAge);
+    }
+    if (row.source) {
+        ASSERT_TRUE(root.writeFile(source.mid(root.path().size()), "s"));
+        setAge(source, row.sourceAge);
+    }
+    const DriverMod::NewerResult r = DriverMod::checkNewer(QFileInfo(installed), QFileInfo(source));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.outdated, row.outdated);
+    EXPECT_EQ(busy.busyTexts.size(), row.outdated ? 1 : 0);
+    EXPECT_EQ(QFileInfo::exists(installed), row.installed);
+    EXPECT_TRUE(gate->commands.isEmpty());
+}
+
+const NewerRow kNewer[] = {
+    {"NothingInstalled", false, true, 0, -10, false},
+    {"SameTime", true, true, -100, -100, false},
+    {"InstalledNewer", true, true, -10, -100, false},
+    {"SourceMissing", true, false, -100, 0, false},
+    {"BundleNewer", true, true, -100, -10, true},
+};
+INSTANTIATE_TEST_SUITE_P(Items, NewerTest, ::testing::ValuesIn(kNewer),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

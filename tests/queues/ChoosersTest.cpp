@@ -1,0 +1,83 @@
+// The two test-print choosers, driven offscreen.
+#include "DialogHook.h"
+#include "LabelSize.h"
+#include "QueueUi.h"
+#include "pdfSelect.h"
+#include "sizeWin.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class ChoosersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        DialogHook::reset();
+        DialogHook::setScripted(true);
+        UtilityMod::resetSizeLists();
+        UtilityMod::extractionImage.clear();
+    }
+
+    void sizeWinResponse_data()
+    {
+        QTest::addColumn<int>("choose");
+        QTest::addColumn<QString>("response");
+        QTest::newRow("untouched") << -1 << "0";
+        QTest::newRow("second") << 1 << "1";
+    }
+    void sizeWinResponse()
+    {
+        QFETCH(int, choose);
+        QFETCH(QString, response);
+        for (const char *n : {"A", "B", "C"})
+            UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>(n, 4.0, 6.0, 0, false);
+        sizeWin w;
+        w.show();
+        QCOMPARE(w.sizesPop->count(), 3);
+        QCOMPARE(w.sizesPop->itemText(0), QString("A Test Label"));
+        QCOMPARE(w.sizesPop->itemText(2), QString("C Test Label"));
+        QCOMPARE(w.sizesPop->currentIndex(), 0);
+        if (choose >= 0)
+            w.sizesPop->setCurrentIndex(choose);
+        QTest::keyClick(&w, Qt::Key_Escape); // not bound: still open
+        QVERIFY(w.isVisible());
+        w.doneBtn->click();
+        QCOMPARE(w.response, response);
+        QVERIFY(!w.isVisible());
+    }
+
+    void pdfSelectNeedsAFile()
+    {
+        QTemporaryDir dir;
+        const QString png = dir.filePath("label.png");
+        QImage(10, 10, QImage::Format_RGB32).save(png);
+        pdfSelect *w = pdfSelect::instance();
+        w->show();
+        QVERIFY(!w->cancelBtn->isVisible());
+        QTest::keyClick(w, Qt::Key_Escape); // no Cancel: Escape does nothing
+        QVERIFY(w->isVisible());
+        w->printBtn->click();
+        QCOMPARE(DialogHook::shownTexts().value(0), QString("You must choose a PDF to print"));
+        QVERIFY(w->isVisible());
+
+        pdfSelect::setOpenDialogHook([](QWidget *, const QString &) { return QString(); }); // cancelled
+        w->browseBtn->click();
+        QVERIFY(UtilityMod::extractionImage.isEmpty());
+        pdfSelect::setOpenDialogHook([png](QWidget *, const QString &filter) {
+            return filter.contains("*.png") && filter.contains("*.pdf") ? png : QString();
+        });
+        w->browseBtn->click();
+        QCOMPARE(UtilityMod::extractionImage, png);
+        QCOMPARE(w->locFld->text(), png);
+        w->printBtn->click();
+        QTRY_VERIFY(w->isHidden() || pdfSelect::instance() != w);
+        pdfSelect::setOpenDialogHook(nullptr);
+    }
+};
+
+QTEST_MAIN(ChoosersTest)
+#include "ChoosersTest.moc"

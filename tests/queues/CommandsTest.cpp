@@ -1,0 +1,219 @@
+// The installation request as data: queue names, device URIs and the exact
+// lpadmin arguments per connection kind, the refusals, and what a composed
+// line hands its program through a real /bin/sh.
+#include "PrinterVars.h"
+#include "QueueCommands.h"
+#include "QueueNames.h"
+#include "ShellQuote.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace UtilityMod;
+
+namespace {
+
+// A record with the keys the request reads, as the wizard leaves them.
+PrinterVars baseRecord()
+{
+    PrinterVars r;
+    r.setValue("PPDLoc", "/Library/Printers/Varnholt/PPDS/FrontDesk.PPD");
+    r.setValue("Name", "Front Desk");
+    r.setValue("Address", "printer.local");
+    r.setValue("UPS", false);
+    r.setValue("Location", "Hall");
+    r.setValue("Backend", "vusb://Vivoz/LP2844?serial=42");
+    r.setValue("SalesForce", false);
+    r.setValue("slowdown", "");
+    r.setValue("bufsize", "");
+    r.setValue("QueueName", "");
+    return r;
+}
+
+struct PlanRow {
+    const char *name;
+    int kind;
+    std::vector<std::pair<const char *, QVariant>> changes;
+    int osVersion;
+    QStringList arguments;         // the exact lpadmin arguments
+    std::vector<std::pair<const char *, const char *>> stored; // record values afterwards
+};
+
+const QString kPpd = "/Library/Printers/Varnholt/PPDS/FrontDesk.PPD";
+
+std::vector<PlanRow> planRows()
+{
+    return {
+        {"UsbVusbOptions", 1, {{"slowdown", "5"}, {"checkOutOfPaper", true}, {"Name", "  Front Desk (2)  "}}, 1200,
+         {"-p", "FrontDesk2", "-v", "vusb://Vivoz/LP2844?serial=42&Opt=BXVG&Buf=5&DSp=1", "-L", "Hall", "-P", kPpd,
+          "-D", "Front Desk (2)", "-o", "printer-is-shared=false"}, {}},
+        {"UsbBmpGroupKeepsVusbuOnOldSystems", 1, {{"prinGroup", "BMP"}, {"bufsize", "0"}}, 1014,
+         {"-p", "FrontDesk", "-v", "vusbu://Vivoz/LP2844?serial=42&Opt=BXVG&Chu=0", "-L", "Hall", "-P", kPpd, "-D",
+          "Front Desk", "-o", "printer-is-shared=false"}, {}},
+        {"UsbOldSystemVusbo", 1, {{"Backend", "VUSB://A/B"}}, 1014,
+         {"-p", "FrontDesk", "-v", "vusbo://A/B&Opt=BXVG", "-L", "Hall", "-P", kPpd, "-D", "Front Desk", "-o",
+          "printer-is-shared=false"}, {}},
+        {"UsbSalesForceNoPpd", 1, {{"SalesForce", true}, {"Backend", "usb://Vivoz/LP"}}, 1200,
+         {"-p", "FrontDesk", "-v", "usb://Vivoz/LP", "-L", "Hall", "-D", "FrontDesk", "-o", "printer-is-shared=false"}, {}},
+        {"ZsbIgnoresSalesForce", 8, {{"SalesForce", "True"}, {"Backend", "vdri://zsb/1"}}, 1200,
+         {"-p", "FrontDesk", "-v", "vdri://zsb/1", "-L", "Hall", "-P", kPpd, "-D", "Front Desk", "-o",
+          "printer-is-shared=false"}, {}},
+        {"BonjourNoSharingOption", 5, {{"Backend", "zelt://Front%20Desk._pdl-datastream._tcp.local/"}}, 1200,
+         {"-p", "FrontDesk", "-v", "zelt://Front%20Desk._pdl-datastream._tcp.local/", "-L", "Hall", "-P", kPpd, "-D",
+          "Front Desk"}, {}},
+        {"BonjourSalesForceIsVivoz", 5, {{"SalesForce", 1}, {"Backend", "zelt://x/"}}, 1200,
+         {"-p", "VIVOZ", "-v", "zelt://x/", "-L", "Hall", "-D", "VIVOZ"}, {}},
+        {"LocalPortRoute", 4, {{"Backend", "PORT"}, {"Location", "  "}}, 1200,
+         {"-p", "FrontDesk", "-D", "Front Desk", "-L", "Location", "-P", kPpd, "-v", "socket://localhost:6631"},
+         {{"Location", "Location"}}},
+        {"RelayonUnderUsbForm", 1, {{"Backend", "RELPRNT"}}, 1200,
+         {"-p", "FrontDesk", "-v", "socket://localhost:6632", "-L", "Hall", "-P", kPpd, "-D", "Front Desk", "-o",
+          "printer-is-shared=false"}, {}},
+        {"UpsName", 1, {{"UPS", true}}, 1200,
+         {"-p", "UPSThermalPrinter", "-v", "vusb://Vivoz/LP2844?serial=42&Opt=BXVG", "-L", "Hall", "-P", kPpd, "-D",
+          "UPSThermalPrinter", "-o", "printer-is-shared=false"}, {{"Name", "UPSThermalPrinter"}}},
+        {"LpdBlanksBecomeUnderscores", 2, {{"QueueName", " my queue "}}, 1200,
+         {"-p", "FrontDesk", "-D", "Front Desk", "-L", "Hall", "-P", kPpd, "-v", "lpd://printer.local/_my_queue_"},
+         {{"QueueName", "_my_queue_"}}},
+        {"LpdEmptyQueueDefault", 2, {{"QueueName", "   "}, {"Address", "10.1.2.3:515"}}, 1200,
+         {"-p", "FrontDesk", "-D", "Front Desk", "-L", "Hall", "-P", kPpd, "-v", "lpd://10.1.2.3:515/Printer_0"},
+         {{"QueueName", "Printer_0"}}},
+        {"IppDefaultIsAPort", 3, {}, 1200,
+         {"-p", "FrontDesk", "-D", "Front Desk", "-L", "Hall", "-P", kPpd, "-v", "ipp://printer.local:631/"},
+         {{"QueueName", "631"}}},
+        {"IppPathWithBlankIsEncoded", 3, {{"QueueName", "printers/Big Label"}}, 1200,
+         {"-p", "FrontDesk", "-D", "Front Desk", "-L", "Hall", "-P", kPpd, "-v",
+          "ipp://printer.local/printers/Big%20Label"}, {}},
+        {"IppSalesForce", 3, {{"SalesForce", true}, {"QueueName", "ipp/print"}}, 1200,
+         {"-p", "VIVOZ", "-D", "Front Desk", "-L", "Hall", "-v", "ipp://printer.local/ipp/print"}, {}},
+        {"SocketTypedPortIsAPort", 4, {{"QueueName", "9101"}, {"Address", "127.0.0.1"}}, 1200,
+         {"-p", "FrontDesk", "-D", "Front Desk", "-L", "Hall", "-P", kPpd, "-v", "socket://127.0.0.1:9101/"}, {}},
+        {"SocketEmptyQueueDefaultPort", 4, {}, 1200,
+         {"-p", "FrontDesk", "-D", "Front Desk", "-L", "Hall", "-P", kPpd, "-v", "socket://printer.local:9100/"},
+         {{"QueueName", "9100"}}},
+        {"SocketLettersMeanNoPort", 4, {{"QueueName", "abc"}}, 1200,
+         {"-p", "FrontDesk", "-D", "Front Desk", "-L", "Hall", "-P", kPpd, "-v", "socket://printer.local/"},
+         {{"QueueName", ""}}},
+        {"SocketAddressPortWins", 4, {{"Address", "printer.local:9200"}, {"QueueName", "0"}}, 1200,
+         {"-p", "FrontDesk", "-D", "Front Desk", "-L", "Hall", "-P", kPpd, "-v", "socket://printer.local:9200/"},
+         {{"QueueName", ""}}},
+        {"SmbKeepsQueueField", 7, {{"QueueName", "kept as typed"}, {"Address", "server/Label Share"}, {"SalesForce", true}},
+         1200, {"-p", "FrontDesk", "-D", "Front Desk", "-L", "Hall", "-P", kPpd, "-v", "smb://server/Label%20Share"},
+         {{"QueueName", "kept as typed"}}},
+        {"HostileLocationAndNameStayValues", 4,
+         {{"Name", "Front' Desk; $(touch x)"}, {"Location", "Hall \"A\" `id` $HOME \\ ;"}}, 1200,
+         {"-p", "FrontDesk$touchx", "-D", "Front' Desk; $(touch x)", "-L", "Hall \"A\" `id` $HOME \\ ;", "-P", kPpd, "-v",
+          "socket://printer.local:9100/"}, {}},
+        {"ShellPathPpdLocIsUnescaped", 4, {{"PPDLoc", "/tmp/root\\ dir/Library/PPDS/FrontDesk.PPD"}}, 1200,
+         {"-p", "FrontDesk", "-D", "Front Desk", "-L", "Hall", "-P", "/tmp/root dir/Library/PPDS/FrontDesk.PPD", "-v",
+          "socket://printer.local:9100/"}, {}},
+    };
+}
+
+class PlanTest : public ::testing::TestWithParam<PlanRow> {};
+
+TEST_P(PlanTest, ComposesTheExactCall)
+{
+    const PlanRow &row = GetParam();
+    PrinterVars record = baseRecord();
+    for (const auto &change : row.changes)
+        record.setValue(change.first, change.second);
+    const QString nameRuleQueue = queueNameForRecord(record, row.kind);
+
+    const InstallPlan plan = planInstall(record, row.kind, row.osVersion);
+    ASSERT_TRUE(plan.ok) << plan.error.toStdString();
+    EXPECT_EQ(plan.lpadmin.program, "/usr/sbin/lpadmin");
+    EXPECT_EQ(plan.lpadmin.arguments, row.arguments);
+    // One naming rule: the table and deletion find the queue the installer made.
+    EXPECT_EQ(plan.queueName, nameRuleQueue);
+    for (const auto &stored : row.stored)
+        EXPECT_EQ(record.text(stored.first), QString::fromUtf8(stored.second)) << stored.first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlanTest, ::testing::ValuesIn(planRows()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct RefusalRow {
+    const char *name;
+    int kind;
+    std::vector<std::pair<const char *, QVariant>> changes;
+    const char *messagePart;
+};
+
+class RefusalTest : public ::testing::TestWithParam<RefusalRow> {};
+
+TEST_P(RefusalTest, RefusesBeforeAnythingRunsAndKeepsTheRecord)
+{
+    const RefusalRow &row = GetParam();
+    PrinterVars record = baseRecord();
+    for (const auto &change : row.changes)
+        record.setValue(change.first, change.second);
+    const PrinterVars before = record;
+    const InstallPlan plan = planInstall(record, row.kind, 1200);
+    EXPECT_FALSE(plan.ok);
+    EXPECT_TRUE(plan.error.contains(QString::fromUtf8(row.messagePart))) << plan.error.toStdString();
+    EXPECT_TRUE(plan.lpadmin.arguments.isEmpty());
+    for (int i = 0; i < before.count(); ++i)
+        EXPECT_EQ(record.text(before.key(i)), before.text(before.key(i))) << before.key(i).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, RefusalTest,
+    ::testing::ValuesIn(std::vector<RefusalRow>{
+        {"BlankName", 4, {{"Name", "  \t "}}, "You need to enter a printer name"},
+        {"OnlyHyphensGiveNoQueue", 4, {{"Name", "---"}}, "it is empty"},
+        {"HashRefusedByCups", 4, {{"Name", "Desk #2"}}, "\"#\""},
+        {"AtWouldReachAnotherServer", 4, {{"Name", "desk@evil.example"}}, "\"@\""},
+        {"DoubleQuote", 4, {{"Name", "Big \"One\""}}, "\"\"\""},
+        {"TooLong", 4, {{"Name", QString(128, 'a')}}, "127 bytes"},
+        {"ControlCharacterInLocation", 4, {{"Location", "Hall\nB"}}, "control character"},
+        {"UsbWithoutAddress", 1, {{"Address", ""}}, "it is empty"},
+        {"AddressWithPath", 2, {{"Address", "host/../x"}}, "not a host name"},
+        {"AddressWithUser", 3, {{"Address", "user@host"}}, "not a host name"},
+        {"AddressPortOutOfRange", 4, {{"Address", "host:70000"}}, "1 to 65535"},
+        {"SocketPortNotANumber", 4, {{"QueueName", "9100abc"}}, "1 to 65535"},
+        {"EmptyAddress", 2, {{"Address", ""}}, "enter the printer's address"},
+        {"DelayNotANumber", 1, {{"slowdown", "5&Opt=X"}}, "delay"},
+        {"ChunkNotANumber", 1, {{"bufsize", "1 2"}}, "chunk size"},
+        {"UnknownKind", 6, {}, "Unknown connection kind 6"},
+    }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(QueueNames, CleaningAndKinds)
+{
+    EXPECT_EQ(cleanQueueName("  Front Desk (2)  "), "FrontDesk2");
+    EXPECT_EQ(cleanQueueName("a.b-c_d"), "abc_d");
+    EXPECT_EQ(cleanQueueName(" -&.()'?*[]/\\=+<>:;,|!x@#$%\"é"), "x@#$%\"é");
+    EXPECT_EQ(kindForConnection("tcp-ip raw (jet direct)", false), 4);
+    EXPECT_EQ(kindForConnection("Vivoz ZSB Series", false), 1);
+    EXPECT_EQ(kindForConnection("Vivoz ZSB Series", true), 8);
+    EXPECT_EQ(kindForConnection("Relayon Printer", true), 1);
+    EXPECT_EQ(kindForConnection("Vivoz Print Server", false), 2);
+}
+
+// The composed line through a real /bin/sh: a recording program gets
+// exactly the arguments, whatever the values hold.
+TEST(ShellLine, HostileValuesArriveAsSingleArguments)
+{
+    QTemporaryDir dir;
+    const QString recordFile = dir.filePath("argv");
+    const QStringList hostile = {"-p", "Q", "-D", "it's \"quoted\" $(touch " + dir.filePath("pwned") + ")",
+                                 "-L", "`id`; rm -rf / & \\ $HOME\t*", "-v", "socket://h:1/?a=b&c=d", "-P", ""};
+    Command command{QStringLiteral(CARDOVEL_QUEUES_DOUBLES "/record_args.sh"), hostile};
+    QProcess sh;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("RECORD_FILE", recordFile);
+    sh.setProcessEnvironment(env);
+    sh.start("/bin/sh", {"-c", command.shellLine()});
+    ASSERT_TRUE(sh.waitForFinished(10000));
+    QFile f(recordFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList got = QString::fromUtf8(f.readAll()).split(QChar(0));
+    got.removeLast(); // after the last terminator
+    EXPECT_EQ(got, hostile);
+    EXPECT_FALSE(QFile::exists(dir.filePath("pwned")));
+}
+
+} // namespace

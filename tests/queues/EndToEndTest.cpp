@@ -1,0 +1,316 @@
+// The road from a settings record to a printed label against a private CUPS
+// scheduler: lpadmin through the real privileged runner (CI is root), the
+// system's socket backend to a loopback listener, the suite's own USB backend
+// as a recording double, the test label through the system's image filters
+// and a pass-through double of the driver's filter, and deletion.
+#include "App.h"
+#include "InstalledPrinters.h"
+#include "Installer.h"
+#include "LabelSize.h"
+#include "LpadminOutcome.h"
+#include "MainMod.h"
+#include "Paths.h"
+#include "PrinterVars.h"
+#include "PrivateCupsd.h"
+#include "RecordingUi.h"
+#include "StandInAuthorization.h"
+#include "TempRoot.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace UtilityMod;
+
+namespace {
+
+// A raw-socket printer on 127.0.0.1: keeps the bytes of each connection.
+class LoopbackPrinter {
+public:
+    LoopbackPrinter()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(m_fd, 8);
+        socklen_t len = sizeof a;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~LoopbackPrinter()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    int port() const { return m_port; }
+    QList<QByteArray> jobs()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_jobs;
+    }
+    // Waits (bounded) until n connections have ended.
+    bool waitForJobs(int n, int timeoutMs = 60000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (jobs().size() < n && t.elapsed() < timeoutMs)
+            QThread::msleep(50);
+        return jobs().size() >= n;
+    }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            const int c = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0)
+                continue;
+            QByteArray bytes;
+            char buf[8192];
+            for (;;) {
+                pollfd q{c, POLLIN, 0};
+                if (::poll(&q, 1, 20000) <= 0)
+                    break;
+                const ssize_t n = ::read(c, buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                bytes.append(buf, int(n));
+            }
+            ::close(c);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs << bytes;
+        }
+    }
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    QList<QByteArray> m_jobs;
+};
+
+// A double's script with the recording folder written in.
+QString doubleScript(const QString &source, const QString &recordDir, const QString &into)
+{
+    QFile in(source);
+    in.open(QIODevice::ReadOnly);
+    QByteArray text = in.readAll();
+    text.replace("@RECORD_DIR@", recordDir.toUtf8());
+    QFile out(into);
+    out.open(QIODevice::WriteOnly);
+    out.write(text);
+    out.close();
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                       | QFile::ReadOther | QFile::ExeOther);
+    return into;
+}
+
+QString waitForFile(const QDir &dir, const QString &pattern, int timeoutMs = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        const QStringList found = dir.entryList({pattern}, QDir::Files);
+        if (!found.isEmpty()) {
+            QThread::msleep(300); // let the writer finish
+            return dir.filePath(found.first());
+        }
+        QThread::msleep(50);
+    }
+    return QString();
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PrivateCupsd::available())
+            GTEST_SKIP() << "no CUPS scheduler on this machine";
+        if (::geteuid() != 0)
+            installStandInAuthorization(); // root (CI) uses the real runner
+        App::resetState();
+        ASSERT_TRUE(records.isValid());
+        QFile::setPermissions(records.path(), QFile::Permissions(0x7777));
+        const QString bin = records.filePath("bin");
+        QDir().mkpath(bin);
+        ASSERT_TRUE(cupsd.installBackend("vusb", doubleScript(CARDOVEL_QUEUES_DOUBLES "/record_backend.sh", records.path(), bin + "/vusb")));
+        ASSERT_TRUE(cupsd.installFilter("passthrough", doubleScript(CARDOVEL_QUEUES_DOUBLES "/passthrough_filter.sh", records.path(), bin + "/passthrough")));
+        for (const char *f : {"imagetopdf", "pdftopdf"})
+            ASSERT_TRUE(cupsd.linkSystemFilter(f)) << f;
+        ASSERT_TRUE(cupsd.start({"socket"})) << cupsd.lastError().toStdString();
+        // The application's CUPS tools, privileged or plain, inherit this.
+        qputenv("CUPS_SERVER", cupsd.socketPath().toUtf8());
+        ASSERT_TRUE(QDir().mkpath(platform::Paths::instance().ppdFolder()));
+        resetSizeLists();
+        sizes << std::make_shared<LabelSize>("4 x 6", 4.0, 6.0, 0, false);
+    }
+    void TearDown() override
+    {
+        qunsetenv("CUPS_SERVER");
+        restoreRealAuthorization();
+        resetSizeLists();
+    }
+
+    // A record and its PPD in the application's PPD folder, as MakePPD leaves them.
+    void prepare(const QString &name, const QString &connection, const QString &backend)
+    {
+        SetPrintSetDefaults();
+        PrinterVars &r = *printerVars;
+        r.setValue("Name", name);
+        r.setValue("Connection", connection);
+        r.setValue("Backend", backend);
+        r.setValue("Address", "127.0.0.1");
+        r.setValue("Location", "Dock 4 \"north\"");
+        r.setValue("Language", "Z");
+        r.setValue("cupsModel", "4");
+        r.setValue("defEdge", "0");
+        r.setValue("DPI", "203");
+        r.setValue("slowdown", "5");
+        r.setValue("bufsize", "");
+        QFile in(CARDOVEL_QUEUES_DATA "/label-queue.ppd");
+        in.open(QIODevice::ReadOnly);
+        QByteArray ppd = in.readAll();
+        const QString file = cleanName(name) + ".PPD";
+        ppd.replace("@PCFILENAME@", file.toUtf8()).replace("@NAME@", name.toUtf8());
+        ppd.replace("@CONNECTION@", connection.toUtf8()).replace("@BACKEND@", backend.toUtf8());
+        const QString path = platform::Paths::instance().ppdFolder() + file;
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(ppd);
+        out.close();
+        r.setValue("PPDLoc", path);
+    }
+    static QString cleanName(const QString &name) { return QString(name).remove(' ').remove('-').remove(':'); }
+
+    QString lpstat(const QStringList &args)
+    {
+        const auto r = cupsd.lpstat(args);
+        return r.out + r.err;
+    }
+
+    TempRoot root;
+    QTemporaryDir records;
+    PrivateCupsd cupsd;
+    RecordingUi ui;
+};
+
+TEST_F(EndToEnd, SocketPrinterInstallCalibrateTestLabelDelete)
+{
+    LoopbackPrinter printer;
+    prepare("Dock Printer", "TCP-IP RAW (Jet Direct)", "vusb");
+    printerVars->setValue("QueueName", QString::number(printer.port()));
+
+    const InstallResult result = Installprinter(4, true);
+    ASSERT_EQ(result.stage, InstallResult::Installed) << result.message.toStdString() << cupsd.errorLog().toStdString();
+    EXPECT_EQ(result.queueName, "DockPrinter");
+    const QString state = lpstat({"-l", "-p", "DockPrinter"});
+    EXPECT_TRUE(state.contains("enabled")) << state.toStdString();
+    EXPECT_TRUE(state.contains("Description: Dock Printer")) << state.toStdString();
+    EXPECT_TRUE(state.contains("Location: Dock 4 \"north\"")) << state.toStdString();
+    EXPECT_TRUE(lpstat({"-a", "DockPrinter"}).contains("accepting requests")) ;
+    EXPECT_TRUE(lpstat({"-v", "DockPrinter"}).contains(QString("socket://127.0.0.1:%1/").arg(printer.port())));
+    EXPECT_EQ(InstalledPrinters.value("Dock Printer")->InternalName, "DockPrinter");
+
+    // ZPL: the mandatory question, then "~JC" CR LF exactly, raw.
+    EXPECT_TRUE(result.calibrated);
+    ASSERT_TRUE(printer.waitForJobs(1)) << cupsd.errorLog().toStdString();
+    EXPECT_EQ(printer.jobs().at(0), QByteArray("~JC\r\n"));
+
+    // The test label: one page of the label's size through the driver's filter.
+    EXPECT_TRUE(result.testLabel);
+    EXPECT_EQ(ui.statuses, (QList<int>{2, 2, 0}));
+    // The printer has the whole job once the filter has finished writing.
+    ASSERT_TRUE(printer.waitForJobs(2)) << cupsd.errorLog().toStdString();
+    const QString copy = waitForFile(QDir(records.path()), "filter.*.data");
+    ASSERT_FALSE(copy.isEmpty()) << cupsd.errorLog().toStdString();
+    QProcess info;
+    info.start("pdfinfo", {copy});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const QString pdf = QString::fromUtf8(info.readAllStandardOutput() + info.readAllStandardError());
+    EXPECT_TRUE(pdf.contains(QRegularExpression("Pages:\\s+1\\n"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QRegularExpression("Page size:\\s+288 x 432 pts"))) << pdf.toStdString();
+    EXPECT_EQ(printer.jobs().at(1), readFileBytes(copy));
+    EXPECT_FALSE(QFile::exists(platform::Paths::instance().supportFolder() + "spool/picTmp.jpg"));
+
+    // Deletion: the queue and its PPD go.
+    ui.App_retstr_answer = [] { App::retstr = "yes"; };
+    const DeleteResult deleted = DeletePrinter("DockPrinter", false);
+    EXPECT_TRUE(deleted.deleted);
+    EXPECT_EQ(deleted.message, "Printer deleted");
+    EXPECT_FALSE(QFile::exists(platform::Paths::instance().ppdFolder() + "DockPrinter.PPD"));
+    EXPECT_NE(cupsd.lpstat({"-p", "DockPrinter"}).exitCode, 0);
+}
+
+TEST_F(EndToEnd, UsbPrinterThroughTheSuitesBackend)
+{
+    prepare("Front-Desk", "USB", "vusb://Vivoz/LP2844?serial=42");
+    const InstallResult result = Installprinter(1, false);
+    ASSERT_EQ(result.stage, InstallResult::Installed) << result.message.toStdString();
+    EXPECT_EQ(ui.statuses, (QList<int>{1}));
+    EXPECT_FALSE(result.calibrated);
+    EXPECT_TRUE(lpstat({"-v", "FrontDesk"}).contains("vusb://Vivoz/LP2844?serial=42&Opt=BXVG&Buf=5"));
+
+    // Fingerprint calibration through the double: argv, DEVICE_URI, bytes.
+    ui.okAnswer = true;
+    const CalibrationResult calibration = incalibrate("FrontDesk", "FIN");
+    EXPECT_TRUE(calibration.sent);
+    const QString data = waitForFile(QDir(records.path()), "vusb.*.data");
+    ASSERT_FALSE(data.isEmpty()) << cupsd.errorLog().toStdString();
+    EXPECT_EQ(readFileBytes(data), QByteArray("TESTFEED\r\n"));
+    QString uri = data;
+    uri.replace(".data", ".uri");
+    EXPECT_EQ(readFileBytes(uri), QByteArray("vusb://Vivoz/LP2844?serial=42&Opt=BXVG&Buf=5"));
+
+    // A quiet deletion leaves the PPD; a refused "no" runs nothing.
+    ui.App_retstr_answer = [] { App::retstr = "no"; };
+    EXPECT_FALSE(DeletePrinter("FrontDesk", false).deleted);
+    EXPECT_EQ(cupsd.lpstat({"-p", "FrontDesk"}).exitCode, 0);
+    EXPECT_TRUE(DeletePrinter("FrontDesk", true).deleted);
+    EXPECT_TRUE(QFile::exists(platform::Paths::instance().ppdFolder() + "FrontDesk.PPD"));
+    EXPECT_NE(cupsd.lpstat({"-p", "FrontDesk"}).exitCode, 0);
+}
+
+TEST_F(EndToEnd, RealLpadminFailuresAreFailures)
+{
+    // A scheme CUPS has no backend for: lpadmin fails with a text of no row.
+    prepare("Nowhere", "USB", "nosuch://printer/x");
+    const InstallResult unknown = Installprinter(1, true);
+    EXPECT_EQ(unknown.stage, InstallResult::LpadminFailed);
+    EXPECT_EQ(unknown.lpadmin.kind, LpadminOutcome::Unrecognised);
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.messages.last().startsWith("An error occurred Code: 99")) << ui.messages.last().toStdString();
+    EXPECT_TRUE(ui.statuses.isEmpty()); // never "installation complete"
+
+    // lpadmin's own wording, from the real tool, finds its row.
+    const auto missing = cupsd.lpadmin({"-p"});
+    EXPECT_EQ(judgeLpadminAnswer(missing.out + missing.err, missing.exitCode).code, 11) << missing.err.toStdString();
+    const auto noDevice = cupsd.lpadmin({"-p", "X", "-v"});
+    EXPECT_EQ(judgeLpadminAnswer(noDevice.out + noDevice.err, noDevice.exitCode).code, 20) << noDevice.err.toStdString();
+
+    // Deleting a queue CUPS does not know: gone, so reported deleted.
+    ui.App_retstr_answer = [] { App::retstr = "yes"; };
+    EXPECT_TRUE(DeletePrinter("NeverInstalled", false).deleted);
+    // A name no queue can have runs nothing.
+    EXPECT_EQ(DeletePrinter("x@elsewhere.example", true).message.contains("@"), true);
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+#!/bin/sh
+# Test double of the driver's raster filter: passes its input on unchanged and
+# keeps a copy (one per job) in the folder written below at installation.
+RECORD_DIR="@RECORD_DIR@"
+if [ $# -ge 6 ]; then src="$6"; else src=-; fi
+cat "$src" | tee "$RECORD_DIR/filter.$1.data"

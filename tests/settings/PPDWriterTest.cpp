@@ -1,0 +1,269 @@
+// The PPD writer: file name, model code, record changes, template filling
+// and the replacement of the file.
+#include "SettingsFixture.h"
+
+#include "ShellQuote.h"
+
+#include <QFileInfo>
+
+using UtilityMod::MakePPD;
+using UtilityMod::printerVars;
+
+namespace {
+
+class PPDWriterTest : public SettingsFixture {
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        set("Name", QStringLiteral("My Printer-2"));
+        set("Make", QStringLiteral("Vivoz"));
+        set("Model", QStringLiteral("ZD420"));
+        addSize(QStringLiteral("Label 4 x 6"), 4, 6);
+    }
+    // The filled text of a small template of the test's own.
+    static QString fill(const QString &templ)
+    {
+        UtilityMod::eol = QStringLiteral("\n");
+        const UtilityMod::FilledPPD filled = UtilityMod::fillTemplate(templ);
+        EXPECT_TRUE(filled.ok) << filled.error.toStdString();
+        UtilityMod::eol = QStringLiteral("\r");
+        return filled.text;
+    }
+};
+
+struct NameRow {
+    const char *name;
+    const char *printer;
+    const char *file; // empty: refused
+};
+class FileNameTest : public ::testing::TestWithParam<NameRow> {};
+TEST_P(FileNameTest, Rows)
+{
+    const UtilityMod::PPDFileName n = UtilityMod::ppdFileName(QString::fromUtf8(GetParam().printer));
+    EXPECT_EQ(n.fileName, QString::fromUtf8(GetParam().file));
+    EXPECT_EQ(n.error.isEmpty(), n.fileName.size() > 0);
+}
+const NameRow kNames[] = {
+    {"blanksDashesColons", "My Printer-2", "MyPrinter2.PPD"},
+    {"trimmed", "  Shipping: A ", "ShippingA.PPD"},
+    {"dotsStayInFolder", "..", "...PPD"},
+    {"parentPath", "../../etc/cron.d/x", ""},
+    {"slash", "a/b", ""},
+    {"backslash", "a\\b", ""},
+    {"empty", "", ""},
+    {"lineFeed", "a\nb", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, FileNameTest, ::testing::ValuesIn(kNames), [](const auto &info) { return std::string(info.param.name); });
+
+struct ModelCodeRow {
+    const char *name;
+    const char *cupsModel;
+    const char *language;
+    const char *headwidth;
+    const char *model;
+    const char *code;
+    const char *languageAfter;
+};
+class ModelCodeTest : public PPDWriterTest, public ::testing::WithParamInterface<ModelCodeRow> {};
+TEST_P(ModelCodeTest, Rows)
+{
+    const ModelCodeRow &row = GetParam();
+    set("cupsModel", QString::fromLatin1(row.cupsModel));
+    set("Language", QString::fromLatin1(row.language));
+    set("headwidth", QString::fromLatin1(row.headwidth));
+    set("Model", QString::fromLatin1(row.model));
+    EXPECT_EQ(fill(QStringLiteral("@!CUPSMODEL")), QString::fromLatin1(row.code));
+    EXPECT_EQ(text("Language"), QString::fromLatin1(row.languageAfter));
+}
+const ModelCodeRow kCodes[] = {
+    {"catalogueWins", "76", "E", "4", "m", "76", "E"},
+    {"epl", "", "E", "4", "m", "4", "E"},
+    {"lowerCaseZpl", "", "z", "4", "m", "76", "z"},
+    {"fplWithNumber", "", "FPL|3", "4", "m", "103", "FPL|3"},
+    {"fplAlone", "", "FPL", "4", "m", "100", "FPL"},
+    {"finStoresFin", "", "FIN|2", "4", "m", "204", "FIN"},
+    {"labelPoint", "", "LP", "4", "m", "1704", "LP"},
+    {"labelPointNoHead", "", "LP", "-2", "m", "17", "LP"},
+    {"spl", "", "SPL", "4", "m", "3004", "SPL"},
+    {"dymoFourFirst", "", "DY", "2", "M450 Twin", "60025", "DY"},
+    {"dymoTwin", "", "DY", "2", "Twin Pro", "60021", "DY"},
+    {"dymoOther", "", "DY", "2", "Pro", "60020", "DY"},
+    {"unknownCode", "", "BP", "4", "m", "4", "BP"},
+    {"emptyLanguage", "", "", "4", "m", "4", ""},
+    {"tspl", "", "TSPL|x", "4", "m", "400", "TSPL|x"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, ModelCodeTest, ::testing::ValuesIn(kCodes), [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PPDWriterTest, WritesTheFileAndAdjustsTheRecordAfterPacking)
+{
+    // The template as it lies in an installed bundle.
+    const QString resources = root.sys(QStringLiteral("/Applications/Cardovel.app/Contents/Resources/"));
+    QDir().mkpath(resources);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CARDOVEL_SOURCE_DIR "/Resources/zpl.ppd"), resources + QStringLiteral("zpl.ppd")));
+    platform::Paths::instance().setResourcesFolder(resources);
+    UtilityMod::resetResourcesCache();
+    _x_zpl::resetCache();
+    set("DPI", QStringLiteral("300 600"));
+    set("orient", QStringLiteral("0"));
+    const UtilityMod::MakePPDResult r = MakePPD();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QString path = ppdPath(QStringLiteral("MyPrinter2.PPD"));
+    EXPECT_EQ(r.path, path);
+    EXPECT_EQ(text("PPDLoc"), ShellQuote::shellPath(path));
+    EXPECT_EQ(text("DPIOpts"), QStringLiteral("300 600"));
+    EXPECT_EQ(text("orient"), QStringLiteral("1"));
+    EXPECT_EQ(UtilityMod::eol, QStringLiteral("\r"));
+
+    const QString ppd = readText(path);
+    EXPECT_FALSE(ppd.contains(QLatin1Char('\r')));
+    EXPECT_FALSE(ppd.contains(QStringLiteral("@!")));
+    EXPECT_TRUE(ppd.contains(QStringLiteral("\n*PCFileName: \"MyPrinter2.PPD\"\n")));
+    EXPECT_TRUE(ppd.contains(QStringLiteral("\n*DefaultResolution: 300x600dpi\n*Resolution 300x600dpi/300 600 DPI: ")));
+    EXPECT_TRUE(ppd.contains(QStringLiteral("*cupsFilter:    \"application/vnd.cups-pdf 0 ") + root.path()
+                             + QStringLiteral("/Library/Printers/Varnholt/Filters/rastertovarnholtZ\"\n")));
+    EXPECT_TRUE(ppd.contains(QStringLiteral("\n*%*PageSet=Label 4 x 6=10160,15239,0\n")));
+    EXPECT_TRUE(ppd.contains(QStringLiteral("\n*DefaultvpOrient: 1\n")));
+    // The packed lines hold the record as it was before the writer's changes.
+    EXPECT_TRUE(ppd.contains(QStringLiteral("orient=0;")));
+    EXPECT_FALSE(ppd.contains(QStringLiteral("DPIOpts=")));
+    EXPECT_TRUE(ppd.contains(QStringLiteral("\n*APPrinterUtilityPath: \"") + root.path() + QStringLiteral("/Library/Printers/Varnholt/Utility/Cardovel.app\"\n")));
+    EXPECT_FALSE(ppd.contains(QStringLiteral("APRemoteQueueID")));
+
+    // A second call without a read-back maps the EPL orientation again.
+    ASSERT_TRUE(MakePPD().ok);
+    EXPECT_TRUE(readText(path).contains(QStringLiteral("\n*DefaultvpOrient: 0\n")));
+}
+
+TEST_F(PPDWriterTest, SharedQueueAndFilterChoice)
+{
+    EXPECT_EQ(fill(QStringLiteral("A\n\n@!!isShared\nB")), QStringLiteral("A\nB"));
+    EXPECT_EQ(fill(QStringLiteral("A\n@!!isShared\nB")), QStringLiteral("AB"));
+    set("Make", QStringLiteral("VARNHOLT"));
+    set("Model", QStringLiteral("kelvane 5"));
+    UtilityMod::rasterName = QStringLiteral("rastertovarnholtE");
+    EXPECT_TRUE(fill(QStringLiteral("@!!CUPSFILTER")).endsWith(QStringLiteral("/Filters/rastertovarnholtZ\"")));
+    set("Model", QStringLiteral("Other"));
+    EXPECT_TRUE(fill(QStringLiteral("@!!CUPSFILTER")).endsWith(QStringLiteral("/Filters/rastertovarnholtE\"")));
+    UtilityMod::rasterName = QStringLiteral("rastertovarnholtZ");
+
+    set("isShared", true);
+    set("QueueName", QStringLiteral("Front_Desk"));
+    EXPECT_EQ(fill(QStringLiteral("@!!CUPSFILTER\n\n@!!isShared\nB")),
+              QStringLiteral("\n\n*cupsFilter: \"application/pdf 0 -\"\n*cupsFilter: \"image/* 0 -\"\n*APRemoteQueueID: \"Front_Desk\"\n\nB"));
+}
+
+TEST_F(PPDWriterTest, OptionBlocks)
+{
+    set("Language", QStringLiteral("Z"));
+    set("orient", QStringLiteral("-1"));
+    EXPECT_TRUE(fill(QStringLiteral("@!!PORIENT")).contains(QStringLiteral("*DefaultvpOrient: 0\n")));
+    set("orient", QStringLiteral("180"));
+    EXPECT_TRUE(fill(QStringLiteral("@!!PORIENT")).contains(QStringLiteral("*DefaultvpOrient: 1\n")));
+
+    // The reset's empty bar offset means no value: no block.
+    EXPECT_EQ(fill(QStringLiteral("[@!!PBAROFF]")), QStringLiteral("[]"));
+    set("defBarOff", QStringLiteral("3"));
+    set("maxBarOff", QStringLiteral("10"));
+    EXPECT_TRUE(fill(QStringLiteral("@!!PBAROFF")).contains(
+        QStringLiteral("*vpBarOffset 0/0: \"\"\n\n*vpBarOffset 3/3: \"\"\n*vpBarOffset 10/10: \"\"\n*CloseUI: *vpBarOffset\n")));
+    // A minimum equal to the maximum is offered once.
+    const QString blackMark = fill(QStringLiteral("@!!PBLACKMARK"));
+    EXPECT_EQ(blackMark.count(QStringLiteral("*vpBlackMark 0/0: ")), 1);
+
+    EXPECT_EQ(fill(QStringLiteral("[@!!CUTTER]")), QStringLiteral("[]"));
+    set("cutter", QStringLiteral("1"));
+    set("defCutter", QStringLiteral("5"));
+    const QString cutter = fill(QStringLiteral("@!!CUTTER"));
+    EXPECT_TRUE(cutter.contains(QStringLiteral("*DefaultvpCutEvery: 5\n*vpCutEvery 0/Off: \"\"\n*vpCutEvery 5/Default: \"\"\n*vpCutEvery 999/End of Job: \"\"\n*CloseUI: *vpCutEvery\n\n")));
+    set("cutter", QStringLiteral("True"));
+    EXPECT_EQ(fill(QStringLiteral("[@!!CUTTER]")), QStringLiteral("[]"));
+
+    set("peeler", QStringLiteral("1"));
+    const QString peel = fill(QStringLiteral("@!!REWINDER"));
+    EXPECT_TRUE(peel.contains(QStringLiteral("*vpPeelRew 1/Peeler: ")));
+    EXPECT_FALSE(peel.contains(QStringLiteral("*vpPeelRew 2/")));
+
+    EXPECT_EQ(fill(QStringLiteral("@!!REVERSE")).count(QStringLiteral("*vpRev ")), 14);
+    set("Language", QStringLiteral("Z|x"));
+    EXPECT_EQ(fill(QStringLiteral("@!!REVERSE")).count(QStringLiteral("*vpRev ")), 2);
+
+    EXPECT_EQ(fill(QStringLiteral("[@!!SPEC]")), QStringLiteral("[]"));
+    set("vpPrinterSpec", QStringLiteral("ZT410"));
+    EXPECT_TRUE(fill(QStringLiteral("@!!SPEC")).contains(QStringLiteral("*vpPrinterSpec ZT410/Spec: \"\"")));
+
+    EXPECT_EQ(fill(QStringLiteral("X@!!DEFTEMP|@!!DEFSPEED|@!!DEFGAP")), QStringLiteral("X\n*vpTemp 7: \"\"||"));
+    set("amazSpecial", true);
+    set("usePrinterSettings", QStringLiteral("True"));
+    EXPECT_EQ(fill(QStringLiteral("@!speOpts|@!SLOWPAGE|@!RAWOUT|@!OVER")), QStringLiteral("1|3||0|0|0"));
+}
+
+TEST_F(PPDWriterTest, RecordValuesCannotAddLinesOrPlaceholders)
+{
+    set("Model", QStringLiteral("X\"\n*cupsFilter: \"evil 0 /bin/sh\""));
+    set("Make", QStringLiteral("@!!isShared @!MODEL"));
+    const QString filled = fill(QStringLiteral("*ModelName: \"@!MAKE @!MODEL\"\n\n@!!isShared\n"));
+    EXPECT_EQ(filled, QStringLiteral("*ModelName: \"@!!isShared @!MODEL X<22><0A>*cupsFilter: <22>evil 0 /bin/sh<22>\"\n"));
+}
+
+TEST_F(PPDWriterTest, FailuresTouchNothing)
+{
+    ASSERT_TRUE(MakePPD().ok);
+    const QString path = ppdPath(QStringLiteral("MyPrinter2.PPD"));
+    const QString before = readText(path);
+    set("Location", QStringLiteral("changed"));
+    const QString record = UtilityMod::MakeQuasiSets();
+
+    // A missing key: nothing written, the record as before, CR restored.
+    printerVars->remove(QStringLiteral("defHeat"));
+    set("orient", QStringLiteral("0"));
+    UtilityMod::MakePPDResult r = MakePPD();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("defHeat")));
+    EXPECT_EQ(text("orient"), QStringLiteral("0"));
+    EXPECT_EQ(UtilityMod::eol, QStringLiteral("\r"));
+    EXPECT_EQ(readText(path), before);
+    set("defHeat", QStringLiteral("7"));
+
+    // An unusable name.
+    set("Name", QStringLiteral("../../evil"));
+    r = MakePPD();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("/")));
+    set("Name", QStringLiteral("My Printer-2"));
+
+    // A link planted where the PPD goes is not written through.
+    const QString victim = root.sys(QStringLiteral("/victim"));
+    ASSERT_TRUE(root.writeFile(QStringLiteral("/victim"), "keep"));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(victim, path));
+    EXPECT_FALSE(MakePPD().ok);
+    EXPECT_EQ(readFileBytes(victim), QByteArray("keep"));
+    QFile::remove(path);
+
+    // A missing template fails first.
+    const int rootSteps = standIn->executes;
+    platform::Paths::instance().setResourcesFolder(root.sys(QStringLiteral("/nowhere")));
+    UtilityMod::resetResourcesCache();
+    _x_zpl::resetCache();
+    r = MakePPD();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("zpl.ppd")));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(standIn->executes, rootSteps); // the folder was not touched either
+}
+
+TEST_F(PPDWriterTest, ReplacingKeepsNoTemporaryFilesAndNeedsNoRootForOwnFolder)
+{
+    const QString folder = platform::Paths::instance().ppdFolder();
+    ASSERT_TRUE(MakePPD().ok);
+    const int afterFirst = standIn->executes;
+    set("Location", QStringLiteral("Dock 4"));
+    ASSERT_TRUE(MakePPD().ok);
+    // The folder already has the writer's owner and mode: no root step again.
+    EXPECT_EQ(standIn->executes, afterFirst);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("MyPrinter2.PPD")});
+    EXPECT_TRUE(readText(folder + QStringLiteral("MyPrinter2.PPD")).contains(QStringLiteral("Location=Dock 4;")));
+}
+
+} // namespace

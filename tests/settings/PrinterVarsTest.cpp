@@ -1,0 +1,90 @@
+// The settings record: key order, case-blind keys, text forms, resets.
+#include "SettingsFixture.h"
+
+using UtilityMod::printerVars;
+
+namespace {
+
+class PrinterVarsTest : public SettingsFixture {};
+
+TEST_F(PrinterVarsTest, ResetStoresTheSeventySevenKeysInOrder)
+{
+    ASSERT_EQ(printerVars->count(), 77);
+    EXPECT_EQ(printerVars->key(0), QStringLiteral("Connection"));
+    EXPECT_EQ(printerVars->key(5), QStringLiteral("Name")); // the sixth key
+    EXPECT_EQ(printerVars->key(10), QStringLiteral("DPI")); // the eleventh
+    EXPECT_EQ(printerVars->key(47), QStringLiteral("over"));
+    EXPECT_EQ(printerVars->key(76), QStringLiteral("isInstalling"));
+    EXPECT_EQ(text("extracPageWidth"), QStringLiteral("655"));
+    EXPECT_EQ(text("DefaultQueue"), QStringLiteral("True"));
+    EXPECT_EQ(printerVars->value(QStringLiteral("over")).typeId(), QMetaType::Int);
+    for (const char *absent : {"headwidth", "DPIOpts", "slowPage", "PPDLoc"})
+        EXPECT_FALSE(printerVars->hasKey(QString::fromLatin1(absent))) << absent;
+    EXPECT_THROW(printerVars->value(QStringLiteral("PPDLoc")), UtilityMod::KeyNotFound);
+}
+
+TEST_F(PrinterVarsTest, KeysIgnoreCaseAndKeepTheirPlace)
+{
+    EXPECT_EQ(text("language"), QStringLiteral("E"));
+    set("backend", QStringLiteral("RelPrnt"));
+    EXPECT_EQ(text("Backend"), QStringLiteral("RelPrnt"));
+    EXPECT_EQ(printerVars->key(4), QStringLiteral("Backend"));
+    EXPECT_EQ(printerVars->count(), 77);
+    set("slowPage", QStringLiteral("2"));
+    EXPECT_EQ(printerVars->key(77), QStringLiteral("slowPage"));
+    printerVars->remove(QStringLiteral("SLOWPAGE"));
+    EXPECT_FALSE(printerVars->hasKey(QStringLiteral("slowPage")));
+}
+
+TEST_F(PrinterVarsTest, ReadersAcceptTextForms)
+{
+    set("extrac", QStringLiteral("True"));
+    set("Ribbon", QStringLiteral("false"));
+    set("over", QStringLiteral("3"));
+    set("defHeat", QStringLiteral("12.7 dark"));
+    EXPECT_TRUE(printerVars->boolean(QStringLiteral("extrac")));
+    EXPECT_FALSE(printerVars->boolean(QStringLiteral("Ribbon")));
+    EXPECT_EQ(printerVars->integer(QStringLiteral("over")), 3);
+    EXPECT_EQ(printerVars->integer(QStringLiteral("defHeat")), 12);
+    EXPECT_DOUBLE_EQ(printerVars->number(QStringLiteral("defHeat")), 12.7);
+    EXPECT_EQ(printerVars->integer(QStringLiteral("Name")), 0); // no number at all
+    set("isShared", true);
+    EXPECT_EQ(text("isShared"), QStringLiteral("True"));
+}
+
+TEST_F(PrinterVarsTest, StartPageResetKeepsWhatItDoesNotName)
+{
+    set("cupsModel", QStringLiteral("78"));
+    set("over", 2);
+    set("Backend", QStringLiteral("usb://x"));
+    set("extracWidth", QStringLiteral("5000"));
+    set("PPDLoc", QStringLiteral("/x.PPD"));
+    App::driverType = QStringLiteral("Dymo");
+    UtilityMod::StartPageReset(false);
+    EXPECT_EQ(text("Backend"), QString());
+    EXPECT_EQ(text("extracPageWidth"), QStringLiteral("595"));
+    EXPECT_EQ(text("cropWidth"), QStringLiteral("0"));
+    EXPECT_EQ(text("cropHeight"), QStringLiteral("0"));
+    EXPECT_EQ(text("DPIOpts"), QStringLiteral("203"));
+    EXPECT_EQ(text("headwidth"), QStringLiteral("4"));
+    EXPECT_EQ(text("cupsModel"), QStringLiteral("78"));
+    EXPECT_EQ(text("over"), QStringLiteral("2"));
+    EXPECT_EQ(text("PPDLoc"), QStringLiteral("/x.PPD"));
+    EXPECT_EQ(text("Connection"), QString());
+
+    App::driverType = QStringLiteral("Vivoz");
+    UtilityMod::StartPageReset(true);
+    EXPECT_EQ(text("Backend"), QStringLiteral("port"));
+    EXPECT_EQ(text("Address"), QStringLiteral("socket://localhost:6631/queue"));
+    EXPECT_EQ(text("Connection"), QStringLiteral("TCP-IP LPR/LPD"));
+}
+
+TEST_F(PrinterVarsTest, KnownKeysForImportedFiles)
+{
+    EXPECT_TRUE(UtilityMod::isKnownKey(QStringLiteral("name")));
+    EXPECT_TRUE(UtilityMod::isKnownKey(QStringLiteral("slowdown")));
+    EXPECT_FALSE(UtilityMod::isKnownKey(QStringLiteral("PPDLoc")));
+    EXPECT_FALSE(UtilityMod::isKnownKey(QStringLiteral("evil")));
+}
+
+} // namespace

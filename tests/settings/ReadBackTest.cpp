@@ -1,0 +1,207 @@
+// The read-back of PPDs and settings files, and write/read-back round trips.
+#include "SettingsFixture.h"
+
+using UtilityMod::getprinteroptions;
+using UtilityMod::MakePPD;
+using UtilityMod::printerVars;
+using UtilityMod::sizes;
+
+namespace {
+
+QString dataFile(const char *name)
+{
+    QFile f(QStringLiteral(CARDOVEL_SOURCE_DIR "/tests/settings/data/") + QString::fromLatin1(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(f.readAll());
+}
+
+class ReadBackTest : public SettingsFixture {
+protected:
+    struct Snapshot {
+        QStringList record; // key=value text forms, in order
+        QStringList sizes;  // name|keyword|page-set numbers
+        int defaultIndex;
+    };
+    static Snapshot snapshot()
+    {
+        Snapshot s;
+        for (int i = 0; i < printerVars->count(); ++i) {
+            const QString key = printerVars->key(i);
+            if (key.compare(QLatin1String("PPDLoc"), Qt::CaseInsensitive) != 0)
+                s.record << key + QLatin1Char('=') + printerVars->text(key);
+        }
+        for (const auto &size : std::as_const(sizes))
+            s.sizes << size->Name + QLatin1Char('|') + size->InternalName() + QLatin1Char('|')
+                    + QString::number(qint64(std::floor(100 * size->WidthMM()))) + QLatin1Char(',')
+                    + QString::number(qint64(std::floor(100 * size->HeightMM()))) + QLatin1Char(',')
+                    + QString::number(size->continuous);
+        s.defaultIndex = UtilityMod::defaultSizeIndex;
+        return s;
+    }
+    // Writes the record's PPD, then reads it back into a fresh record.
+    QString writeAndReadBack()
+    {
+        const UtilityMod::MakePPDResult r = MakePPD();
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        const QString ppd = readText(r.path);
+        UtilityMod::SetPrintSetDefaults();
+        UtilityMod::sizes.clear();
+        UtilityMod::defaultSizeIndex = -1;
+        EXPECT_EQ(getprinteroptions(text("Name").isEmpty() ? QStringLiteral("Round Trip") : text("Name"), QString(), false).result, 0);
+        return ppd;
+    }
+};
+
+TEST_F(ReadBackTest, RoundTripsKeepRecordSizesKeywordsAndDefault)
+{
+    set("Name", QStringLiteral("Round Trip"));
+    set("Language", QStringLiteral("E"));
+    set("orient", QStringLiteral("0"));
+    set("extrac", true);
+    set("over", 2);
+    set("overTop", QStringLiteral("10|20"));
+    set("Location", QStringLiteral("Shelf \"A\"; row=2\r\nnext 100%25 50%"));
+    set("startStop", QStringLiteral("^XA;^XZ"));
+    addSize(QStringLiteral("Label 4 x 6"), 4, 6);
+    addSize(QStringLiteral("Label 3 x 1.5"), 3, 1.5, 1);
+    addSize(QStringLiteral("Near a half point"), 100.51 / 72, 50.49 / 72); // floored hundredths would round the other way
+    addSize(QStringLiteral("A=b|c,d: e%41"), 76.2, 25, 0, true);
+    UtilityMod::defaultSizeIndex = 2;
+    set("extrac", false);
+    const Snapshot original = snapshot();
+
+    const QString first = writeAndReadBack();
+    Snapshot back = snapshot();
+    EXPECT_EQ(back.record, original.record);
+    EXPECT_EQ(back.sizes, original.sizes);
+    EXPECT_EQ(back.defaultIndex, 2);
+
+    const QString second = writeAndReadBack();
+    EXPECT_EQ(second, first);
+    const QString third = writeAndReadBack();
+    EXPECT_EQ(third, first);
+    back = snapshot();
+    EXPECT_EQ(back.record, original.record);
+    EXPECT_EQ(back.sizes, original.sizes);
+    EXPECT_EQ(back.defaultIndex, 2);
+}
+
+TEST_F(ReadBackTest, ValuesComeBackAsTextAndConvert)
+{
+    set("extrac", true);
+    set("over", 3);
+    const QString packed = UtilityMod::MakeQuasiSets();
+    UtilityMod::SetPrintSetDefaults();
+    ASSERT_EQ(getprinteroptions(QString(), packed, false).result, 0);
+    EXPECT_EQ(printerVars->value(QStringLiteral("extrac")).typeId(), QMetaType::QString);
+    EXPECT_TRUE(printerVars->boolean(QStringLiteral("extrac")));
+    EXPECT_EQ(printerVars->integer(QStringLiteral("over")), 3);
+}
+
+TEST_F(ReadBackTest, PackedLinesAnyNumberingPiecesAndKeptKeys)
+{
+    set("Location", QStringLiteral("kept"));
+    ASSERT_EQ(getprinteroptions(QString(), dataFile("quasiset-gap-numbering.ppd"), false).result, 0);
+    EXPECT_EQ(text("Name"), QStringLiteral("Gap"));
+    EXPECT_EQ(text("DPI"), QStringLiteral("300"));
+    EXPECT_EQ(text("Model"), QStringLiteral("ZD5"));
+    EXPECT_EQ(text("over"), QStringLiteral("a=b"));
+    EXPECT_EQ(text("abc"), QString());
+    EXPECT_EQ(text("Location"), QStringLiteral("kept"));
+    EXPECT_FALSE(printerVars->hasKey(QString())); // the empty piece after the last ";"
+    EXPECT_FALSE(UtilityMod::MakeQuasiSets().contains(QStringLiteral(";=;")));
+    // Its single *PageSet record.
+    ASSERT_EQ(sizes.size(), 1);
+    EXPECT_EQ(sizes.at(0)->Name, QStringLiteral("Label 4 x 6"));
+    EXPECT_DOUBLE_EQ(sizes.at(0)->WidthMM(), 101.6);
+    EXPECT_NEAR(sizes.at(0)->HeightMM(), 152.39, 1e-9);
+    EXPECT_EQ(sizes.at(0)->continuous, 0);
+}
+
+TEST_F(ReadBackTest, PageSizeSectionWithoutPageSetRecords)
+{
+    UtilityMod::defaultSizeIndex = 7; // stale: must not survive past the list
+    ASSERT_EQ(getprinteroptions(QString(), dataFile("no-pageset.ppd"), false).result, 0);
+    ASSERT_EQ(sizes.size(), 4);
+    EXPECT_EQ(sizes.at(0)->InternalName(), QStringLiteral("w288h432vrnCont"));
+    EXPECT_DOUBLE_EQ(sizes.at(0)->WidthMM(), 101.6);
+    EXPECT_EQ(sizes.at(1)->InternalName(), QStringLiteral("w288h144"));
+    EXPECT_EQ(sizes.at(2)->InternalName(), QStringLiteral("w288h1440"));
+    EXPECT_EQ(sizes.at(3)->Name, QStringLiteral("Choose Label Size Here")); // added: not "vrnExtrac"
+    // The default keyword w288h144 also matches w288h1440: the later line wins.
+    EXPECT_EQ(UtilityMod::defaultSizeIndex, 2);
+}
+
+TEST_F(ReadBackTest, ModelIsSelectedAgainLastMatchWins)
+{
+    auto a = std::make_shared<UtilityMod::PrinterModel>();
+    a->Model = QStringLiteral("ZD5");
+    auto b = std::make_shared<UtilityMod::PrinterModel>();
+    b->Model = QStringLiteral("ZD5");
+    UtilityMod::printerModels = {a, b};
+    ASSERT_EQ(getprinteroptions(QString(), dataFile("quasiset-gap-numbering.ppd"), false).result, 0);
+    EXPECT_EQ(UtilityMod::model, b);
+}
+
+TEST_F(ReadBackTest, NothingToRead)
+{
+    set("Location", QStringLiteral("kept"));
+    addSize(QStringLiteral("kept"), 1, 1);
+    QDir(platform::Paths::instance().ppdFolder()).removeRecursively();
+    EXPECT_EQ(getprinteroptions(QStringLiteral("Any"), QString(), false).result, 1);
+    QDir().mkpath(platform::Paths::instance().ppdFolder());
+    const UtilityMod::ReadBackResult missing = getprinteroptions(QStringLiteral("Any"), QString(), false);
+    EXPECT_EQ(missing.result, 1);
+    EXPECT_EQ(missing.message, QStringLiteral("This printer is not compatible with this installer"));
+    EXPECT_EQ(getprinteroptions(QStringLiteral("../PPDS/Any"), QString(), false).result, 1);
+    ASSERT_TRUE(root.writeFile(QStringLiteral("/Library/Printers/Varnholt/PPDS/Empty.PPD"), ""));
+    EXPECT_EQ(getprinteroptions(QStringLiteral("Empty"), QString(), false).result, 1);
+    EXPECT_EQ(text("Location"), QStringLiteral("kept"));
+    EXPECT_EQ(sizes.size(), 1);
+}
+
+struct SettingsFileRow {
+    const char *name;
+    const char *file;
+};
+class SettingsFileTest : public ReadBackTest, public ::testing::WithParamInterface<SettingsFileRow> {};
+
+// The same export with CR, LF and CR LF line ends reads alike.
+TEST_P(SettingsFileTest, ReadsRecordAndSizes)
+{
+    UtilityMod::defaultSizeIndex = 5;
+    ASSERT_EQ(getprinteroptions(QString(), dataFile(GetParam().file), true).result, 0);
+    EXPECT_EQ(text("Name"), QStringLiteral("Front Desk"));
+    EXPECT_EQ(text("DPI"), QStringLiteral("203"));
+    EXPECT_EQ(text("isInstalling"), QStringLiteral("False"));
+    ASSERT_EQ(sizes.size(), 3);
+    EXPECT_EQ(sizes.at(0)->Name, QStringLiteral("Label 4 x 6"));
+    EXPECT_EQ(sizes.at(0)->InternalName(), QStringLiteral("w288h432"));
+    EXPECT_EQ(sizes.at(1)->InternalName(), QStringLiteral("w162h90vrnCont"));
+    EXPECT_EQ(sizes.at(2)->InternalName(), QStringLiteral("w144h72")); // three fields: not continuous
+    EXPECT_EQ(UtilityMod::defaultSizeIndex, -1);
+}
+const SettingsFileRow kFiles[] = {
+    {"crLineEnds", "export-cr.PPrf"},
+    {"lfLineEnds", "export-lf.PPrf"},
+    {"crlfLineEnds", "export-crlf.PPrf"},
+    {"decimalComma", "export-decimal-comma.PPrf"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, SettingsFileTest, ::testing::ValuesIn(kFiles), [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ReadBackTest, HostileSettingsFileSetsOnlyKnownSafeKeys)
+{
+    set("PPDLoc", QStringLiteral("/Library/Printers/Varnholt/PPDS/Mine.PPD"));
+    const UtilityMod::ReadBackResult r = getprinteroptions(QString(), dataFile("hostile.PPrf"), true);
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(text("PPDLoc"), QStringLiteral("/Library/Printers/Varnholt/PPDS/Mine.PPD"));
+    EXPECT_FALSE(printerVars->hasKey(QStringLiteral("evilKey")));
+    EXPECT_EQ(text("Name"), QString());                    // "../../etc/cron.d/x" refused
+    EXPECT_EQ(text("Location"), QString());                // a line feed inside refused
+    EXPECT_EQ(text("Model"), QStringLiteral("Quote \"Q\"")); // a quote is only text
+    EXPECT_EQ(text("DPI"), QStringLiteral("300"));
+    EXPECT_EQ(r.refused.size(), 4);
+    EXPECT_EQ(printerVars->count(), 77 + 1); // PPDLoc and nothing new
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#pragma once
+// A clean settings world for one test: a temporary system root with the
+// maker's PPD folder, the templates of this source tree, a fresh record with
+// the start-up text conventions, and empty size lists.
+#include "App.h"
+#include "LabelSize.h"
+#include "Paths.h"
+#include "PrinterModel.h"
+#include "Resources.h"
+#include "SettingsPPD.h"
+#include "StandInAuthorization.h"
+#include "System.h"
+#include "TempRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+class SettingsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        standIn = installStandInAuthorization();
+        platform::setQuitHandler([](int) {});
+        QDir().mkpath(root.sys(QStringLiteral("/Library/Printers/Varnholt/PPDS")));
+        platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_SOURCE_DIR "/Resources/"));
+        UtilityMod::resetResourcesCache();
+        _x_zpl::resetCache();
+        UtilityMod::setTextConventions();
+        UtilityMod::SetPrintSetDefaults();
+        UtilityMod::resetSizeLists();
+        UtilityMod::printerModels.clear();
+        UtilityMod::model.reset();
+        App::driverType = QStringLiteral("Vivoz");
+        UtilityMod::rasterName = QStringLiteral("rastertovarnholtZ"); // edition 1's filter
+    }
+    void TearDown() override
+    {
+        platform::Paths::instance().setResourcesFolder(QString());
+        UtilityMod::resetResourcesCache();
+        _x_zpl::resetCache();
+        platform::setQuitHandler(nullptr);
+        restoreRealAuthorization();
+    }
+
+    static void set(const char *key, const QVariant &value)
+    {
+        UtilityMod::printerVars->setValue(QString::fromLatin1(key), value);
+    }
+    static QString text(const char *key) { return UtilityMod::printerVars->text(QString::fromLatin1(key)); }
+    static void addSize(const QString &name, double w, double h, qint64 continuous = 0, bool metric = false)
+    {
+        UtilityMod::sizes.append(std::make_shared<UtilityMod::LabelSize>(name, w, h, continuous, metric));
+    }
+    QString ppdPath(const QString &fileName) const
+    {
+        return platform::Paths::instance().ppdFolder() + fileName;
+    }
+    static QString readText(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    TempRoot root;
+    StandInAuthorization *standIn = nullptr;
+};
+
+// cupstestppd's verdict on a PPD: FAIL lines, WARN lines and the exit code.
+// "-W filters": the raster filter is a driver component this machine lacks,
+// so its absence is a warning, not a failure.
+struct PpdCheck {
+    int exitCode = -1;
+    QStringList failures;
+    QStringList warnings;
+    QString output;
+};
+
+// "-W sizes" as well, where a size's keyword names other dimensions than its
+// entry (the Dymo reduction keeps the keyword of the full size on purpose).
+inline PpdCheck cupstestppd(const QString &path, bool sizesAsWarnings = false)
+{
+    PpdCheck check;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList arguments{QStringLiteral("-W"), QStringLiteral("filters")};
+    if (sizesAsWarnings)
+        arguments << QStringLiteral("-W") << QStringLiteral("sizes");
+    p.start(QStringLiteral("cupstestppd"), arguments << path);
+    if (!p.waitForFinished(20000))
+        return check;
+    check.exitCode = p.exitCode();
+    check.output = QString::fromUtf8(p.readAll());
+    for (const QString &line : check.output.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("FAIL")) && !line.startsWith(path))
+            check.failures << line.trimmed();
+        if (line.contains(QLatin1String("WARN")))
+            check.warnings << line.trimmed();
+    }
+    return check;
+}
