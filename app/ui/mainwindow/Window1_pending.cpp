@@ -112,7 +112,3 @@ void Window1::unCompBtn_Action() { }
 void Window1::uninstBtn_Action() { }
 void Window1::whatAppBackBtn_Action() { }
 void Window1::whatAppNextBtn_Action() { }
-QString Window1::checkprinterip() { return QString(); }
-void Window1::loadRelayonPrinterList() {}
-void Window1::RelPrinterSocket_DataAvailable() { }
-void Window1::RelPrinterSocket_Error(int) { }

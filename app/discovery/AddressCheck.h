@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The network address check of the wizard's network page and the import
+// window: one TCP connection attempt to the typed address on the port of
+// the chosen protocol, and the mark that shows its outcome.
+namespace AddressCheck {
+
+// Outcome texts of checkconnection, as callers match them.
+inline constexpr char kOpen[] = "Open TCP Port";
+inline constexpr char kSocketError[] = "Socket Error";
+inline constexpr char kTimedOut[] = "No connection "; // the trailing blank is part of it
+inline constexpr char kLost[] = "No connection";
+// The limit of one attempt: 300 ticks of 1/60 s.
+inline constexpr int kLimitMs = 5000;
+
+// The returned text when the protocol has no port to probe (SMB).
+inline constexpr char kCannotCheck[] = "Cannot check availibility of printer";
+
+// One TCP connection attempt to host:port within the limit. The port text
+// counts by its leading decimal number (0 when it has none, or when that is
+// no port number). Blanks around the host are not part of it: the network
+// printer chooser used to leave one after the address.
+QString checkconnection(const QString &host, const QString &portText, int limitMs = kLimitMs);
+
+// The port of a port text: its leading decimal digits, 0 when none or when
+// they name no port (above 65535).
+int leadingPort(const QString &portText);
+
+// The address field cut at ":" into the host and the typed port.
+struct Address {
+    QString host; // the text before the first ":" (the whole text without one)
+    QString port; // between the first and second ":", "" without one
+};
+Address splitAddress(const QString &addressField);
+
+// The port text to probe for a protocol row, or none for a protocol that
+// cannot be probed: RAW takes the queue field, IPP 631, LPD and the print
+// server the typed port or 515.
+std::optional<QString> portForProtocol(const QString &protocol, const QString &addressField,
+                                       const QString &queueField);
+
+// What the mark shows for an outcome.
+struct Mark {
+    bool ok = false;  // the tick; otherwise the warning picture
+    QString helpText; // also what the check returns
+};
+Mark markForOutcome(const QString &outcome);
+
+} // namespace AddressCheck

@@ -1,0 +1,270 @@
+#include "Listings.h"
+
+#include "App.h"
+#include "DiscoveryLog.h"
+#include "MainMod.h"
+#include "Paths.h"
+#include "ShellQuote.h"
+#include "System.h"
+#include "TextFields.h"
+
+#include <QUrl>
+
+using namespace DiscoveryText;
+
+namespace UtilityMod {
+
+namespace {
+
+// A device URI as it may enter the table: non-empty, without blanks or
+// control characters (it later becomes lpadmin's -v argument).
+bool isPlainUri(const QString &uri)
+{
+    if (uri.isEmpty())
+        return false;
+    for (const QChar c : uri) {
+        if (c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+// The value of a device ID key: the text after the first key, up to ";".
+QString deviceIdValue(const QString &line, const char *key, const char *longKey)
+{
+    const QString k = line.contains(QLatin1String(key), Qt::CaseInsensitive) ? QLatin1String(key)
+                                                                              : QLatin1String(longKey);
+    return field(field(line, k, 2), QStringLiteral(";"), 1);
+}
+
+bool hasKey(const QString &line, const char *key, const char *longKey)
+{
+    return line.contains(QLatin1String(key), Qt::CaseInsensitive)
+        || line.contains(QLatin1String(longKey), Qt::CaseInsensitive);
+}
+
+// The words that name a command language or a resolution in device names,
+// removed so that the shown name is the model's own.
+QString withoutLanguageWords(const QString &name)
+{
+    return removeAll(removeAll(name, {"ZPL"}), {"EPL", "203dpi", "300dpi", "(", ")"});
+}
+
+} // namespace
+
+QString usbSerialKey(const QString &uri)
+{
+    const QString location = field(uri, QStringLiteral("location="), 2);
+    if (uri.contains(QLatin1String("location="), Qt::CaseInsensitive) && !location.isEmpty())
+        return location;
+    return field(uri, QStringLiteral("serial="), 2);
+}
+
+void readUsbDeviceLine(const QString &line, UsbSource source, PrinterTable &table)
+{
+    const QString uri = field(line, QStringLiteral(" "), 2);
+    if (uri.left(6).compare(QLatin1String("DEBUG:"), Qt::CaseInsensitive) == 0
+        || uri.compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0)
+        return;
+    if (!isPlainUri(uri)) {
+        qCDebug(lcDiscovery) << "USB device line without a usable URI skipped:" << line;
+        return;
+    }
+
+    const QString serial = usbSerialKey(uri);
+    AvailablePrinterRef record = std::make_shared<AvailablePrinter>();
+    if (source == UsbSource::Suite) {
+        record->VarnholtBackend = uri;
+        record->Serial = serial;
+    } else {
+        record->Serial = serial;
+        if (AvailablePrinterRef stored = table.value(serial))
+            record = stored;
+        record->AppleBackend = uri;
+    }
+
+    const QString makeAndModel = withoutControls(field(line, QStringLiteral("\""), 2));
+    if (source == UsbSource::Suite) {
+        const QString mapped = ReplaceVarnholtNames(makeAndModel);
+        // Later hits override earlier ones: a name with both "zpl" and
+        // "epl" is taken as EPL.
+        record->language.clear();
+        if (mapped.contains(QLatin1String("zpl"), Qt::CaseInsensitive))
+            record->language = QStringLiteral("zpl");
+        if (mapped.contains(QLatin1String("44-z"), Qt::CaseInsensitive))
+            record->language = QStringLiteral("zpl");
+        if (mapped.contains(QLatin1String("epl"), Qt::CaseInsensitive))
+            record->language = QStringLiteral("epl");
+        record->Name = withoutLanguageWords(mapped).trimmed().remove(QLatin1Char('\''));
+    } else {
+        QString name = makeAndModel;
+        name.remove(QLatin1Char('\''));
+        record->Name = withoutLanguageWords(ReplaceVarnholtNames(name)).trimmed();
+    }
+
+    if (hasKey(line, "MFG:", "MANUFACTURER:")) {
+        const QString make = deviceIdValue(line, "MFG:", "MANUFACTURER:");
+        record->Make = withoutControls(removeAll(make, {".", "\"", "'"}).trimmed());
+    }
+    if (hasKey(line, "MDL:", "MODEL:")) {
+        QString model = deviceIdValue(line, "MDL:", "MODEL:");
+        if (source == UsbSource::Suite && model.contains(QLatin1String("44-z"), Qt::CaseInsensitive))
+            model = removeAll(model, {"-200dpi", "-300dpi"});
+        model = removeAll(model, {"."});
+        model = removeAll(model, {"(", ")", "EPL", "ZPL", "\"", "'", "ZTC", "Thermal", " "});
+        record->Model = withoutControls(model.trimmed());
+    }
+    if (record->Name.compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0 || record->Name.trimmed().isEmpty())
+        record->Name = (record->Make + QLatin1Char(' ') + record->Model).trimmed();
+    if (record->Name.contains(QLatin1Char('@'))) {
+        const QString name = record->Name;
+        record->Location = field(name, QStringLiteral("@"), 2);
+        record->Name = field(name, QStringLiteral("@"), 1);
+    }
+    if (record->Model.isEmpty())
+        record->Model = QString(record->Name).remove(QLatin1Char(' '));
+
+    table.insert(record->Serial, record);
+}
+
+void readUsbOutputs(const QString &suiteOutput, const QString &systemOutput, PrinterTable &table)
+{
+    for (const QString &line : lines(suiteOutput)) {
+        if (line.contains(QLatin1String("vusb"), Qt::CaseInsensitive))
+            readUsbDeviceLine(line, UsbSource::Suite, table);
+    }
+    for (const QString &line : lines(systemOutput)) {
+        if (line.contains(QLatin1String("usb:"), Qt::CaseInsensitive))
+            readUsbDeviceLine(line, UsbSource::System, table);
+    }
+}
+
+QString suiteUsbBackendPath(int osVersion)
+{
+    // Before 10.15 the suite shipped the older build of its backend.
+    QString resources = platform::Paths::instance().resourcesFolder();
+    if (resources.endsWith(QLatin1Char('/')))
+        resources.chop(1);
+    return resources + (osVersion < 1015 ? QStringLiteral("/Varnholt/Backend/vusbo")
+                                         : QStringLiteral("/Varnholt/Backend/vusb"));
+}
+
+bool GetAvailableUSBPrinters()
+{
+    PrinterTable &table = renewAvailablePrinters();
+    const QString suite = MainMod::doSecureShellString(ShellQuote::shellPath(suiteUsbBackendPath(platform::osVersion())));
+    // The system backend needs no rights; it gets a second, and whatever it
+    // has printed by then is read.
+    const QString systemBackend = platform::Paths::instance().cupsBackendFolder() + QStringLiteral("usb");
+    const QString system = platform::plainShell(ShellQuote::shellPath(systemBackend), 1000).output;
+    readUsbOutputs(suite, system, table);
+    qCInfo(lcDiscovery) << "USB listing found" << table.count() << "printer(s)";
+    return !table.isEmpty();
+}
+
+// --- Bonjour ------------------------------------------------------------------
+
+void readLpinfoLong(const QString &output, const QString &scheme, PrinterTable &table)
+{
+    if (output.isEmpty())
+        return;
+    QString text = output;
+    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    const QStringList pieces = text.split(QStringLiteral(" uri = "));
+    const QString schemeColon = scheme + QLatin1Char(':');
+    for (const QString &piece : pieces) {
+        if (piece.trimmed().isEmpty() || fieldCount(piece, QStringLiteral("\r")) < 3)
+            continue;
+        auto record = std::make_shared<AvailablePrinter>();
+        record->BonjourBackend = field(piece, QStringLiteral("\r"), 1).trimmed();
+        // Only URIs of the discovery backend's scheme may become a queue's
+        // device; anything else in the output is not a device of ours.
+        if (!record->BonjourBackend.startsWith(schemeColon, Qt::CaseInsensitive) || !isPlainUri(record->BonjourBackend)) {
+            qCDebug(lcDiscovery) << "lpinfo piece without a device URI of" << scheme << "skipped";
+            continue;
+        }
+        const QString infoLine = field(piece, QStringLiteral("\r"), 3);
+        record->ListName = withoutControls(field(infoLine, QStringLiteral("= "), 2).trimmed());
+        record->Name = ReplaceVarnholtNames(field(record->ListName, QStringLiteral("@"), 1).trimmed());
+        record->Model = withoutControls(field(field(piece, QStringLiteral("MDL:"), 2), QStringLiteral(";"), 1).trimmed());
+        table.insert(record->BonjourBackend, record);
+    }
+}
+
+QString lpinfoCommand(const QString &scheme)
+{
+    return platform::toolPath(QStringLiteral("/usr/sbin/lpinfo")) + QStringLiteral(" -l --include-schemes ")
+        + ShellQuote::word(scheme) + QStringLiteral(" -v");
+}
+
+bool listBonjourThroughCups()
+{
+    PrinterTable &table = renewAvailablePrinters();
+    readLpinfoLong(MainMod::doSecureShellString(lpinfoCommand(App::zeltver)), App::zeltver, table);
+    qCInfo(lcDiscovery) << "Bonjour listing through CUPS found" << table.count() << "printer(s)";
+    return !table.isEmpty();
+}
+
+QList<BackendDevice> readBackendDevices(const QString &output, const QString &scheme)
+{
+    QList<BackendDevice> devices;
+    const QString schemeColon = scheme + QLatin1Char(':');
+    for (const QString &line : lines(output)) {
+        if (!line.contains(schemeColon, Qt::CaseInsensitive))
+            continue;
+        const QString uri = field(line, QStringLiteral(" "), 2);
+        if (!uri.startsWith(schemeColon, Qt::CaseInsensitive) || !isPlainUri(uri)) {
+            qCDebug(lcDiscovery) << "backend line without a device URI skipped:" << line;
+            continue;
+        }
+        devices.append({uri, withoutControls(field(line, QStringLiteral("\""), 4).trimmed()) + QStringLiteral(" - Using Bonjour")});
+    }
+    return devices;
+}
+
+QList<BackendDevice> listBonjourThroughBackend()
+{
+    const QString backend = platform::Paths::instance().cupsBackendFolder() + App::zeltver;
+    return readBackendDevices(MainMod::doSecureShellString(ShellQuote::shellPath(backend)), App::zeltver);
+}
+
+// --- ZSB ------------------------------------------------------------------------
+
+QString zsbBackendUri(const QString &queue)
+{
+    // The queue name comes from another program's configuration; characters
+    // that would end the Loc value or start another parameter are encoded.
+    // Names of letters, digits, "_", "-", "." and "~" stay as they are.
+    return QStringLiteral("vdri://ZZZ?Loc=") + QString::fromLatin1(QUrl::toPercentEncoding(queue))
+        + QStringLiteral("&Opt=BYVG");
+}
+
+void readLpstatDevices(const QString &output, PrinterTable &table)
+{
+    for (const QString &line : lines(output)) {
+        if (line.trimmed().isEmpty() || !line.contains(QLatin1String("zcp://"), Qt::CaseInsensitive))
+            continue;
+        const QString queue = field(line, QStringLiteral(":"), 1).remove(QLatin1String("device for "), Qt::CaseInsensitive);
+        auto record = std::make_shared<AvailablePrinter>();
+        record->zsbbackend = zsbBackendUri(queue);
+        // The 13 characters after "zcp://", cut as the vendor's serials are.
+        const int at = line.indexOf(QLatin1String("zcp://"), 0, Qt::CaseInsensitive);
+        record->Serial = line.mid(at + 1, 18).remove(QLatin1String("cp://"), Qt::CaseInsensitive);
+        record->Name = ReplaceVarnholtNames(QStringLiteral("A-") + queue);
+        record->language = QStringLiteral("zpl");
+        record->Make = QStringLiteral("Vivoz");
+        record->Model = queue.trimmed();
+        table.insert(record->Serial, record);
+    }
+}
+
+bool GetAvailableZSBPrinters()
+{
+    PrinterTable &table = renewAvailablePrinters();
+    // lpstat translates "device for"; the reader needs its C-locale form.
+    readLpstatDevices(platform::plainShell(QStringLiteral("LC_ALL=C lpstat -v")).output, table);
+    qCInfo(lcDiscovery) << "ZSB listing found" << table.count() << "queue(s)";
+    return !table.isEmpty();
+}
+
+} // namespace UtilityMod

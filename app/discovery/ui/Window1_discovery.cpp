@@ -1,0 +1,65 @@
+// The main window's discovery handlers: the network address check of the
+// wizard's network page, the Relayon socket's events and the Relayon list.
+#include "Window1.h"
+
+#include "AddressCheck.h"
+#include "App.h"
+#include "AvailablePrinter.h"
+#include "DialogHook.h"
+#include "Pictures.h"
+#include "Relayon.h"
+#include "SmallWindows.h"
+
+#include <QCoreApplication>
+
+QString Window1::checkprinterip()
+{
+    auto *wait = new waitWin;
+    wait->mainLbl->setText(QStringLiteral("Checking connection to printer\n\nPlease Wait"));
+    wait->show();
+    QCoreApplication::processEvents();
+    nextBtn4()->setEnabled(false);
+
+    QString result = QLatin1String(AddressCheck::kCannotCheck);
+    const QString address = EditField5()->text();
+    const std::optional<QString> port = AddressCheck::portForProtocol(PopupMenu5()->Text(), address, EditField6()->text());
+    if (port) {
+        const QString outcome = AddressCheck::checkconnection(AddressCheck::splitAddress(address).host, *port);
+        const AddressCheck::Mark mark = AddressCheck::markForOutcome(outcome);
+        const QPixmap *picture = mark.ok ? _x_tick::tick() : _x_exclaim::exclaim();
+        valIPCanv()->setBackdrop(picture ? *picture : QPixmap());
+        valIPCanv()->setToolTip(mark.helpText);
+        result = valIPCanv()->toolTip();
+    }
+
+    wait->Close();
+    nextBtn4()->setEnabled(true);
+    return result;
+}
+
+void Window1::loadRelayonPrinterList()
+{
+    PopupMenu *popup = printerPop();
+    popup->DeleteAllRows();
+    for (const UtilityMod::AvailablePrinterRef &record : UtilityMod::AvailablePrinters->records())
+        popup->AddRow(record->Name + QStringLiteral(" @ ") + record->Location + QStringLiteral(" - Using Varnholt Relayon"),
+                      QVariant::fromValue(record));
+    if (popup->ListCount() > 0)
+        popup->setListIndex(0);
+}
+
+void Window1::RelPrinterSocket_DataAvailable()
+{
+    if (UtilityMod::RelayonSearch::instance().readPending(RelPrinterSocket()->socket()) > 0)
+        loadRelayonPrinterList();
+}
+
+void Window1::RelPrinterSocket_Error(int code)
+{
+    if (code == UDPSocket::kAddressInUse) {
+        DialogHook::msgBox(QStringLiteral("You have another copy of the Utility running please quit it and try running this Utility again"));
+        App::quit(0);
+        return;
+    }
+    DialogHook::msgBox(QStringLiteral("Error: ") + QString::number(code));
+}

@@ -1,0 +1,102 @@
+#include "choosenetworkprinter.h"
+
+#include "AvailablePrinter.h"
+#include "DiscoveryUi.h"
+#include "FormControls.h"
+#include "TextFields.h"
+#include "Window1.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+QPointer<choosenetworkprinter> s_instance;
+}
+
+choosenetworkprinter *choosenetworkprinter::instance()
+{
+    if (!s_instance)
+        s_instance = new choosenetworkprinter;
+    return s_instance;
+}
+
+bool choosenetworkprinter::hasInstance()
+{
+    return !s_instance.isNull();
+}
+
+choosenetworkprinter::choosenetworkprinter()
+    : QDialog(nullptr, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)
+{
+    setObjectName(QStringLiteral("choosenetworkprinter"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Untitled"));
+    resize(600, 400);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(20, 20, 553, 63);
+    Label1->setWordWrap(true);
+    Label1->setText(QStringLiteral("Choose your network printer from the list below and click OK to enter its address\n"
+                                   "Or choose Cancel to close without choosing a network printer"));
+
+    listprinters = new Listbox(1, this);
+    listprinters->setObjectName(QStringLiteral("listprinters"));
+    listprinters->setGeometry(20, 120, 560, 228);
+    listprinters->setSelectionMode(QAbstractItemView::SingleSelection);
+    listprinters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    listprinters->verticalHeader()->setDefaultSectionSize(30);
+
+    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton2->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2->setGeometry(332, 360, 118, 20);
+    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(462, 360, 118, 20);
+    // Neither is the default button: Return presses neither.
+    for (QPushButton *button : {PushButton1, PushButton2}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    connect(PushButton1, &QPushButton::clicked, this, &choosenetworkprinter::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &choosenetworkprinter::PushButton2_Action);
+    connect(listprinters, &QTableWidget::cellDoubleClicked, this, &choosenetworkprinter::listprinters_DoubleClick);
+}
+
+void choosenetworkprinter::listprinters_DoubleClick()
+{
+    PushButton1_Action();
+}
+
+void choosenetworkprinter::PushButton1_Action()
+{
+    const int row = listprinters->ListIndex();
+    if (row < 0) {
+        close();
+        return;
+    }
+    const QString text = listprinters->Cell(row, 0);
+    const QString kind = DiscoveryText::field(text, QStringLiteral("|"), 3).trimmed();
+    // The first field ends with the blank before " | "; the address check
+    // would take that blank as part of the host, so it is not written.
+    const QString address = DiscoveryText::field(text, QStringLiteral("|"), 1).trimmed();
+
+    const DriverMod::ChooserTarget target = DriverMod::chooserTarget(wind);
+    if (target.address)
+        target.address->setText(address);
+    if (target.protocol)
+        UtilityMod::setpopupitem(*target.protocol, kind == QLatin1String("JET DIRECT")
+                                                       ? QStringLiteral("HP Jet Direct - RAW")
+                                                       : QStringLiteral("TCP-IP LPR/LPD"));
+    close();
+}
+
+void choosenetworkprinter::PushButton2_Action()
+{
+    close();
+}

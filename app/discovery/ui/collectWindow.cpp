@@ -1,0 +1,32 @@
+#include "collectWindow.h"
+
+#include "Controls.h"
+
+#include <QLabel>
+
+collectWindow::collectWindow(QWidget *parent)
+    : QWidget(parent, Qt::Sheet | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("collectWindow"));
+    setWindowTitle(QStringLiteral("Collecting"));
+    resize(438, 132);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+
+    StaticText1 = new QLabel(this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(65, 14, 308, 64);
+    StaticText1->setWordWrap(true);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    StaticText1->setTextInteractionFlags(Qt::NoTextInteraction);
+    QFont font = StaticText1->font();
+    font.setPointSize(16);
+    StaticText1->setFont(font);
+    StaticText1->setStyleSheet(QStringLiteral("color: black"));
+    StaticText1->setText(QStringLiteral("Collecting Printer Information\n\nPlease Wait"));
+
+    loader = new ProgressWheel(this);
+    loader->setObjectName(QStringLiteral("loader"));
+    loader->setGeometry(195, 85, 48, 31);
+}

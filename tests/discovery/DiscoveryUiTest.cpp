@@ -1,0 +1,306 @@
+// The discovery handlers of the main window and the chooser, offscreen and
+// on loopback only: the address check's mark against an open and a refused
+// port, the Relayon search over the main window's socket with a responder of
+// the test's own, the second-copy error, the backend listing into a popup and
+// ListBox2, and the chooser filled from a sweep of 127.0.0.1.
+#include "AvailablePrinter.h"
+#include "DialogHook.h"
+#include "DiscoveryUi.h"
+#include "FormControls.h"
+#include "Listings.h"
+#include "Paths.h"
+#include "Pictures.h"
+#include "Relayon.h"
+#include "StandInAuthorization.h"
+#include "System.h"
+#include "TempRoot.h"
+#include "App.h"
+#include "Window1.h"
+#include "choosenetworkprinter.h"
+#include "Controls.h"
+
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QUdpSocket>
+#include <unistd.h>
+
+namespace {
+
+// A loopback port that refuses connections: bound once, then released.
+quint16 refusedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace
+
+class DiscoveryUiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void checkprinterip_data();
+    void checkprinterip();
+    void relayonSearchFillsPrinterPopup();
+    void secondCopyIsRefused();
+    void getbackendsbonjour();
+    void chooserWritesAddressAndProtocol_data();
+    void chooserWritesAddressAndProtocol();
+    void sweepWithoutAnswerShowsMessage();
+
+private:
+    Window1 *m_window = nullptr;
+    QTcpServer m_open;
+    int m_quitCode = -1;
+};
+
+void DiscoveryUiTest::initTestCase()
+{
+    if (::geteuid() != 0)
+        installStandInAuthorization();
+    platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR "/"));
+    platform::setQuitHandler([this](int code) { m_quitCode = code; });
+    DialogHook::setScripted(true);
+    m_window = Window1::instance();
+    QVERIFY(m_open.listen(QHostAddress::LocalHost, 0));
+    m_window->PopupMenu5()->AddRows({"Vivoz Print Server", "IPP-Internet Printing Protocol", "TCP-IP LPR/LPD", "SMB",
+                                     "HP Jet Direct - RAW"});
+}
+
+void DiscoveryUiTest::cleanupTestCase()
+{
+    delete m_window;
+    platform::setQuitHandler(nullptr);
+    DialogHook::setScripted(false);
+    if (::geteuid() != 0)
+        restoreRealAuthorization();
+}
+
+void DiscoveryUiTest::init()
+{
+    DialogHook::reset();
+    DialogHook::setScripted(true);
+    App::quiter = false;
+    m_quitCode = -1;
+}
+
+void DiscoveryUiTest::checkprinterip_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QString>("expected");
+    const QString open = QString::number(m_open.serverPort());
+    const QString refused = QString::number(refusedPort());
+    const QString tick = QStringLiteral(" \u2714 Response Received");
+    const QString notSupported = QStringLiteral("\u2717 This address does not support this protocol.");
+    QTest::newRow("lpr typed port open") << "TCP-IP LPR/LPD" << "127.0.0.1:" + open << "" << tick;
+    // What the chooser used to write: the address and a blank.
+    QTest::newRow("blank after address") << "TCP-IP LPR/LPD" << "127.0.0.1 :" + open << "" << tick;
+    QTest::newRow("raw takes queue field") << "HP Jet Direct - RAW" << "127.0.0.1:" + refused << open << tick;
+    QTest::newRow("refused") << "Vivoz Print Server" << "127.0.0.1:" + refused << "" << notSupported;
+    QTest::newRow("port text not a number") << "TCP-IP LPR/LPD" << "127.0.0.1:x" + open << "" << notSupported;
+    QTest::newRow("smb") << "SMB" << "127.0.0.1" << "" << "Cannot check availibility of printer";
+}
+
+void DiscoveryUiTest::checkprinterip()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, address);
+    QFETCH(QString, queue);
+    QFETCH(QString, expected);
+    // Mark left by an earlier check: SMB must not change it.
+    m_window->valIPCanv()->setToolTip(QStringLiteral("earlier"));
+    UtilityMod::setpopupitem(*m_window->PopupMenu5(), protocol);
+    QCOMPARE(m_window->PopupMenu5()->Text(), protocol);
+    m_window->EditField5()->setText(address);
+    m_window->EditField6()->setText(queue);
+
+    QCOMPARE(m_window->checkprinterip(), expected);
+    QVERIFY(m_window->nextBtn4()->isEnabled());
+    if (protocol == QLatin1String("SMB")) {
+        QCOMPARE(m_window->valIPCanv()->toolTip(), QStringLiteral("earlier"));
+        return;
+    }
+    QCOMPARE(m_window->valIPCanv()->toolTip(), expected);
+    const QPixmap *picture = expected.contains(QStringLiteral("Response Received")) ? _x_tick::tick() : _x_exclaim::exclaim();
+    QVERIFY(picture);
+    // Callers test the warning by the picture's identity.
+    QCOMPARE(m_window->valIPCanv()->backdrop().cacheKey(), picture->cacheKey());
+}
+
+void DiscoveryUiTest::relayonSearchFillsPrinterPopup()
+{
+    // The sharing computer: answers the query from its own port.
+    QUdpSocket sharer;
+    QVERIFY(sharer.bind(QHostAddress::LocalHost, 0));
+    connect(&sharer, &QUdpSocket::readyRead, &sharer, [&sharer] {
+        while (sharer.hasPendingDatagrams()) {
+            const QNetworkDatagram query = sharer.receiveDatagram();
+            if (query.data() == "relprnt:list")
+                sharer.writeDatagram("relprnt:Vivoz GK420d (EPL) 203dpi@Front Office|3;Second@Back|3;",
+                                     query.senderAddress(), query.senderPort());
+        }
+    });
+    UtilityMod::RelayonSearch::setQueryDestination(QHostAddress::LocalHost, sharer.localPort());
+    UDPSocket *socket = m_window->RelPrinterSocket();
+    {
+        QUdpSocket probe; // a free port for the main window's socket
+        probe.bind(QHostAddress::LocalHost, 0);
+        socket->setPort(probe.localPort());
+    }
+    QVERIFY(socket->Connect());
+
+    UtilityMod::GetAvailableRelayonPrinters();
+    QCOMPARE(m_window->printerPop()->ListCount(), 0);
+    QTRY_COMPARE(m_window->printerPop()->ListCount(), 1);
+    QCOMPARE(m_window->printerPop()->List(0), QStringLiteral("Vivoz GK420d @ Front Office - Using Varnholt Relayon"));
+    QCOMPARE(m_window->printerPop()->ListIndex(), 0);
+    const auto record = m_window->printerPop()->RowTag(0).value<UtilityMod::AvailablePrinterRef>();
+    QVERIFY(record);
+    QCOMPARE(record->RelayonBackend, QStringLiteral("socket://127.0.0.1:6632/3"));
+
+    // Another listing ends the search: a late reply changes nothing.
+    UtilityMod::renewAvailablePrinters();
+    sharer.writeDatagram("relprnt:Late@Stray|9", QHostAddress::LocalHost, quint16(socket->port()));
+    QTest::qWait(300);
+    QCOMPARE(m_window->printerPop()->ListCount(), 1);
+    QVERIFY(UtilityMod::AvailablePrinters->isEmpty());
+    socket->Close();
+    UtilityMod::RelayonSearch::setQueryDestination(QHostAddress(QHostAddress::Broadcast));
+}
+
+void DiscoveryUiTest::secondCopyIsRefused()
+{
+    QUdpSocket firstCopy;
+    QVERIFY(firstCopy.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
+    UDPSocket *socket = m_window->RelPrinterSocket();
+    socket->setPort(firstCopy.localPort());
+    QVERIFY(!socket->Connect());
+    QCOMPARE(DialogHook::shownTexts(),
+             QStringList{"You have another copy of the Utility running please quit it and try running this Utility again"});
+    QCOMPARE(m_quitCode, 0);
+    QVERIFY(App::quiter);
+
+    DialogHook::reset();
+    DialogHook::setScripted(true);
+    m_window->RelPrinterSocket_Error(7);
+    QCOMPARE(DialogHook::shownTexts(), QStringList{"Error: 7"});
+}
+
+void DiscoveryUiTest::getbackendsbonjour()
+{
+    TempRoot root;
+    App::zeltver = QStringLiteral("zelt94");
+    const QString backend = platform::Paths::instance().cupsBackendFolder() + QStringLiteral("zelt94");
+    QVERIFY(root.writeFile(backend.mid(root.path().size()),
+                           "#!/bin/sh\ncat '" CARDOVEL_DISCOVERY_DATA "/backend-lines.txt'\n"));
+    QFile::setPermissions(backend, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+
+    m_window->ListBox2()->DeleteAllRows();
+    m_window->ListBox2()->AddRow({"earlier", "", "", ""});
+    PopupMenu popup;
+    popup.AddRow(QStringLiteral("stale"));
+    QVERIFY(Window1Discovery::getbackendsbonjour(*m_window, &popup));
+    QCOMPARE(popup.ListCount(), 3);
+    QCOMPARE(popup.ListIndex(), 0);
+    QCOMPARE(popup.List(1), QStringLiteral("Lab @ Mac - Using Bonjour"));
+    // Appended, never cleared; the n-th row's URI in the n-th new row.
+    QCOMPARE(m_window->ListBox2()->ListCount(), 4);
+    QCOMPARE(m_window->ListBox2()->Cell(2, 0), QStringLiteral("zelt94://Lab._ipp._tcp.local./cups?uuid=1"));
+
+    QVERIFY(!Window1Discovery::getbackendsbonjour(*m_window, nullptr));
+    QCOMPARE(DialogHook::shownTexts(), QStringList{"An error has occured"});
+    App::zeltver = QStringLiteral("zelt");
+}
+
+void DiscoveryUiTest::chooserWritesAddressAndProtocol_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("chosenProtocol");
+    // Loopback listeners stand in for ports 515 and 9100; no web page.
+    QTest::newRow("lpr line") << "TCP-IP LPR/LPD" << 0
+                              << QStringList{"127.0.0.1 | Unknown LPR Print Server | LPR",
+                                             "127.0.0.1 | Unknown Socket Direct Print Server | JET DIRECT"}
+                              << "TCP-IP LPR/LPD";
+    QTest::newRow("jet direct line") << "IPP-Internet Printing Protocol" << 1
+                                     << QStringList{"127.0.0.1 | Unknown LPR Print Server | LPR",
+                                                    "127.0.0.1 | Unknown Socket Direct Print Server | JET DIRECT"}
+                                     << "HP Jet Direct - RAW";
+    // The print server protocol sweeps port 515 only.
+    QTest::newRow("print server") << "Vivoz Print Server" << 0
+                                  << QStringList{"127.0.0.1 | Unknown LPR Print Server | LPR"} << "TCP-IP LPR/LPD";
+}
+
+void DiscoveryUiTest::chooserWritesAddressAndProtocol()
+{
+    QFETCH(QString, protocol);
+    QFETCH(int, row);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, chosenProtocol);
+    QTcpServer lpd, raw;
+    QVERIFY(lpd.listen(QHostAddress::LocalHost, 0));
+    QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+    DriverMod::SweepOptions options;
+    options.prefix = QStringLiteral("127.0.0.");
+    options.firstHost = options.lastHost = 1;
+    options.lpdPort = lpd.serverPort();
+    options.rawPort = raw.serverPort();
+    options.httpPort = refusedPort();
+    DriverMod::setSweepOptions(options);
+
+    UtilityMod::setpopupitem(*m_window->PopupMenu5(), protocol);
+    m_window->EditField5()->clear();
+    int changes = 0;
+    const auto counter = connect(m_window->PopupMenu5(), &PopupMenu::Change, this, [&changes] { ++changes; });
+    QStringList shown;
+    DialogHook::pushScript([&](QDialog *dialog) {
+        auto *chooser = qobject_cast<choosenetworkprinter *>(dialog);
+        QVERIFY(chooser);
+        QCOMPARE(chooser->wind, 0);
+        for (int i = 0; i < chooser->listprinters->ListCount(); ++i)
+            shown << chooser->listprinters->Cell(i, 0);
+        chooser->listprinters->setListIndex(row);
+        chooser->PushButton1->click();
+    });
+    DriverMod::loadnetworkprinters(m_window->PopupMenu5(), 0);
+    disconnect(counter);
+
+    QCOMPARE(shown, lines);
+    QCOMPARE(DialogHook::pendingAnswers(), 0);
+    QCOMPARE(m_window->EditField5()->text(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(m_window->PopupMenu5()->Text(), chosenProtocol);
+    QVERIFY(changes >= 1);
+    QTRY_VERIFY(!choosenetworkprinter::hasInstance()); // closing destroyed it
+    DriverMod::setSweepOptions({});
+}
+
+void DiscoveryUiTest::sweepWithoutAnswerShowsMessage()
+{
+    DriverMod::SweepOptions options;
+    options.prefix = QStringLiteral("127.0.0.");
+    options.firstHost = options.lastHost = 1;
+    options.lpdPort = refusedPort();
+    options.rawPort = options.lpdPort;
+    DriverMod::setSweepOptions(options);
+    m_window->EditField5()->setText(QStringLiteral("kept"));
+    DriverMod::loadnetworkprinters(m_window->PopupMenu5(), 0);
+    QCOMPARE(DialogHook::shownTexts(), QStringList{"No printers are responding on the network"});
+    QVERIFY(!choosenetworkprinter::hasInstance());
+    QCOMPARE(m_window->EditField5()->text(), QStringLiteral("kept"));
+    DriverMod::setSweepOptions({});
+}
+
+QTEST_MAIN(DiscoveryUiTest)
+#include "DiscoveryUiTest.moc"

@@ -1,0 +1,71 @@
+#!/bin/bash
+# The Bonjour listings against real daemons in network namespaces: printers
+# published over avahi on the network side, zelt94 as the backend of a
+# private cupsd on this computer's side. The CUPS route reads `lpinfo -l`,
+# the direct route runs the backend itself; both are checked line by line.
+# usage: bonjour.sh NETPROBE ZELT94
+set -u
+PROBE=$(readlink -f "$1")
+ZELT=$(readlink -f "$2")
+. "$(dirname "$0")/../../dirbackend/netns/lib.sh"
+command -v cupsd >/dev/null 2>&1 || { echo "SKIP: cupsd not installed" >&2; exit $SKIP; }
+zt_setup
+
+note "publishing"
+zt_publish "$ZT_NS_NET" "Front Desk" _ipp._tcp 631 "usb_MFG=Vivoz" "usb_MDL=ZD420"
+zt_publish "$ZT_NS_NET" "Shipping Queue @ Shipping Mac" _ipp._tcp 631 "printer-type=0x801046" "UUID=77-aa" "ty=Vivoz GK420d"
+zt_published
+zt_wait_visible 2 20
+
+note "cupsd"
+SERVERBIN=$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)
+C="$ZT_DIR/cups"
+mkdir -p "$C/serverbin/backend" "$C/state" "$C/cache" "$C/spool/tmp" "$C/log" "$C/ppd"
+install -m 755 "$ZELT" "$C/serverbin/backend/zelt94"
+# lpinfo asks cups-deviced, which lives in the system's daemon folder.
+for d in daemon filter; do
+  [ -e "$SERVERBIN/$d" ] && ln -s "$SERVERBIN/$d" "$C/serverbin/$d"
+done
+cat >"$C/cups-files.conf" <<CONF
+ServerRoot $C
+StateDir $C/state
+CacheDir $C/cache
+RequestRoot $C/spool
+TempDir $C/spool/tmp
+ServerBin $C/serverbin
+DataDir /usr/share/cups
+AccessLog $C/log/access_log
+ErrorLog $C/log/error_log
+PageLog $C/log/page_log
+SetEnv DBUS_SYSTEM_BUS_ADDRESS unix:path=$ZT_DIR/host/bus
+CONF
+cat >"$C/cupsd.conf" <<CONF
+LogLevel debug
+Listen $C/sock
+Browsing No
+WebInterface No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+CONF
+zt_bg "$ZT_NS_HOST" "$ZT_DIR/cupsd.out" cupsd -f -c "$C/cupsd.conf" -s "$C/cups-files.conf"
+zt_wait_for 10 test -S "$C/sock" || { cat "$ZT_DIR/cupsd.out" "$C/log/error_log" >&2; die "cupsd did not start"; }
+
+# The application's system root: the backend folder holds zelt94.
+R="$ZT_DIR/root"
+mkdir -p "$R$SERVERBIN/backend"
+ln -s "$ZELT" "$R$SERVERBIN/backend/zelt94"
+
+note "listings"
+CUPS_SERVER="$C/sock" zt_host "$PROBE" bonjour "$R" zelt94 >"$ZT_DIR/out" 2>"$ZT_DIR/err" \
+  || { cat "$ZT_DIR/out" "$ZT_DIR/err" "$C/log/error_log" >&2; die "bonjour listing failed"; }
+sort "$ZT_DIR/out" >"$ZT_DIR/got"
+sort >"$ZT_DIR/want" <<'LINES'
+cups|zelt94://Front%20Desk._ipp._tcp.local./|Front Desk|Front Desk|ZD420
+cups|zelt94://Shipping%20Queue%20%40%20Shipping%20Mac._ipp._tcp.local./cups?uuid=77-aa|Shipping Queue @ Shipping Mac|Shipping Queue|GK420d
+backend|zelt94://Front%20Desk._ipp._tcp.local./|Front Desk - Using Bonjour
+backend|zelt94://Shipping%20Queue%20%40%20Shipping%20Mac._ipp._tcp.local./cups?uuid=77-aa|Shipping Queue @ Shipping Mac - Using Bonjour
+LINES
+diff "$ZT_DIR/want" "$ZT_DIR/got" >&2 || die "listings differ"
+note "ok"

@@ -1,0 +1,98 @@
+# Set-up shared by the discovery namespace tests and the sweep benchmark
+# (sourced by bash). Two network namespaces joined by a veth pair: "host"
+# plays this computer, "net" the local network with its printers and sharing
+# computers at addresses of the test's own. No daemons are needed: the
+# peers are responders.py. Nothing touches the machine's own interfaces;
+# every process is ended by pid and both namespaces are deleted on exit.
+
+SKIP=77
+DT_PIDS=""
+DT_TAG="dt$$"
+DT_NS_HOST="${DT_TAG}h"
+DT_NS_NET="${DT_TAG}n"
+# The third octet varies with the pid only to tell logs of parallel runs apart.
+DT_PREFIX="10.232.$(( $$ % 250 ))."
+DT_HOST="${DT_PREFIX}1"
+
+die() { echo "FAIL: $*" >&2; exit 1; }
+note() { echo "== $*" >&2; }
+
+dt_require_root() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: network namespaces need root" >&2
+    exit $SKIP
+  fi
+  for tool in ip python3; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool not installed" >&2; exit $SKIP; }
+  done
+}
+
+dt_cleanup() {
+  local rc=$?
+  set +e
+  for pid in $DT_PIDS; do kill "$pid" 2>/dev/null; done
+  for ns in "$DT_NS_HOST" "$DT_NS_NET"; do
+    for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null; done
+    ip netns del "$ns" 2>/dev/null
+  done
+  [ -n "${DT_DIR:-}" ] && [ -z "${DT_KEEP:-}" ] && rm -rf "$DT_DIR"
+  exit $rc
+}
+
+# dt_setup HOSTNUM...: the namespaces, the host side at .1 and the network
+# side at every host number given (all on one veth, as secondary addresses).
+dt_setup() {
+  dt_require_root
+  DT_DIR=$(mktemp -d /tmp/disc-netns-XXXXXX)
+  trap dt_cleanup EXIT
+  trap 'exit 1' INT TERM
+  ip netns add "$DT_NS_HOST" || die "cannot create namespace"
+  ip netns add "$DT_NS_NET" || die "cannot create namespace"
+  ip link add "${DT_TAG}a" netns "$DT_NS_HOST" type veth peer name "${DT_TAG}b" netns "$DT_NS_NET" \
+    || die "cannot create veth pair"
+  ip -n "$DT_NS_HOST" addr add "${DT_HOST}/24" brd + dev "${DT_TAG}a"
+  local n
+  for n in "$@"; do
+    ip -n "$DT_NS_NET" addr add "${DT_PREFIX}$n/24" brd + dev "${DT_TAG}b"
+  done
+  for ns in "$DT_NS_HOST" "$DT_NS_NET"; do ip -n "$ns" link set lo up; done
+  ip -n "$DT_NS_HOST" link set "${DT_TAG}a" up
+  ip -n "$DT_NS_NET" link set "${DT_TAG}b" up
+}
+
+dt_host() { ip netns exec "$DT_NS_HOST" "$@"; }
+dt_net() { ip netns exec "$DT_NS_NET" "$@"; }
+
+# dt_responders ARGS...: responders.py on the network side, in the
+# background; returns once every socket listens.
+dt_responders() {
+  local out="$DT_DIR/responders.$RANDOM"
+  dt_net python3 "$(dirname "${BASH_SOURCE[0]}")/responders.py" "$@" >"$out" 2>&1 &
+  DT_PIDS="$DT_PIDS $!"
+  local i
+  for i in $(seq 100); do
+    grep -q listening "$out" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  cat "$out" >&2
+  die "responders did not start"
+}
+
+# The printers of the sweep tests: five hosts, the rest of the /24 silent.
+#   .2   LPD, raw and a web page titled "Front DESK Printer"
+#   .7   LPD, no web server
+#   .20  raw, the print server's own page title
+#   .200 LPD, a title with an encoded blank and a "|"
+#   .3   raw, a title spread over lines
+dt_printers() {
+  printf '<html><head><title>Front DESK Printer</title></head><body>x</body></html>' >"$DT_DIR/front.html"
+  printf "<html><title>' + LocalizeString.webTitle + '</title></html>" >"$DT_DIR/server.html"
+  printf '<title>Lab&nbsp;Room|Annex</title>' >"$DT_DIR/lab.html"
+  printf '<TITLE>\r\nForged\r\n10.0.0.9 | x | LPR</TITLE>' >"$DT_DIR/forge.html"
+  local p=$DT_PREFIX
+  dt_responders tcp ${p}2 515 -- tcp ${p}2 9100 -- http ${p}2 80 "$DT_DIR/front.html" \
+    -- tcp ${p}7 515 \
+    -- tcp ${p}20 9100 -- http ${p}20 80 "$DT_DIR/server.html" \
+    -- tcp ${p}200 515 -- http ${p}200 80 "$DT_DIR/lab.html" \
+    -- tcp ${p}3 9100 -- http ${p}3 80 "$DT_DIR/forge.html"
+}
