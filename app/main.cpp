@@ -1,10 +1,7 @@
-#include <QApplication>
-#include <QTextStream>
+#include "CardovelApp.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QTextStream(stderr) << "Cardovel: this build holds the support layer only; "
-                           "the main window is not part of it yet, so there is nothing to show.\n";
-    return 0;
+    CardovelApp app(argc, argv);
+    return app.run();
 }

@@ -1,5 +1,7 @@
 #include "QueueConfig.h"
 
+#include "App.h"
+
 Q_LOGGING_CATEGORY(lcQueues, "cardovel.queues")
 
 namespace QueueConfig {
@@ -12,7 +14,6 @@ struct Setting {
 
 // Values fixed for this build of the application.
 constexpr Setting kSettings[] = {
-    {"supportEmail", "support@cardovel.example"},
     // "LC_ALL=C": the C locale makes lpadmin, lpstat and friends answer with
     // the untranslated texts that LpadminOutcome compares against.
     {"cupsLocale", "LC_ALL=C "},
@@ -27,9 +28,10 @@ QString setting(const char *key)
 }
 } // namespace
 
+// One address for the whole application: the application object keeps it.
 QString supportEmail()
 {
-    return setting("supportEmail");
+    return App::supportEmail();
 }
 
 QString cupsLocalePrefix()

@@ -5,8 +5,12 @@
 #include "ShellQuote.h"
 #include "System.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcApp, "cardovel.app")
 
 bool App::quiter = false;
 QString App::retstr;
@@ -18,21 +22,72 @@ int App::therver = 1;
 QString App::zeltver = QStringLiteral("zelt");
 QString App::rasterNames;
 int App::setupLayer = 0;
+int App::osver = 0;
+int App::instartup = 0;
+QPointer<QObject> App::instructionsWindow;
+int App::quitCode = 0;
+
+namespace {
+// The cached support folder; empty until the first read.
+QString msupportLoc;
+} // namespace
 
 QString App::supportLoc()
 {
-    const QString folder = platform::Paths::instance().supportFolder();
-    if (!QFileInfo(folder).isDir()) {
+    if (!msupportLoc.isEmpty() && QFileInfo(msupportLoc).isDir())
+        return msupportLoc;
+    // Tests move the root between reads, so the path is taken anew whenever
+    // the cached folder is gone.
+    msupportLoc = platform::Paths::instance().supportFolder();
+    if (msupportLoc.isEmpty()) {
+        qCCritical(lcApp) << "Error could not create support folder";
+        quit(0);
+        return msupportLoc;
+    }
+    if (!QFileInfo(msupportLoc).isDir()) {
         // The Mac has "/Library/Application Support" on every system; this
         // platform has not, so the parents are made along with the folder.
-        MainMod::doSecureShell(QStringLiteral("/bin/mkdir -p ") + ShellQuote::shellPath(folder));
-        MainMod::doSecureShell(QStringLiteral("/bin/chmod -R 755 ") + ShellQuote::shellPath(folder));
+        // Neither result is looked at: the next read tries again.
+        MainMod::doSecureShell(QStringLiteral("/bin/mkdir -p ") + ShellQuote::shellPath(msupportLoc));
+        MainMod::doSecureShell(QStringLiteral("/bin/chmod -R 755 ") + ShellQuote::shellPath(msupportLoc));
     }
-    return folder;
+    return msupportLoc;
+}
+
+QString App::currentUser()
+{
+    return platform::plainShell(QStringLiteral("id -un")).output.trimmed();
+}
+
+namespace {
+// A text of the translation table under its key, or the English default.
+QString localised(const char *key, const char *english)
+{
+    const QString found = QCoreApplication::translate("App", key);
+    return found == QLatin1String(key) ? QString::fromUtf8(english) : found;
+}
+} // namespace
+
+// The language argument is the framework's; every caller passes "", and the
+// installed translators already follow the user's language.
+QString App::backText(const QString &) { return localised("App.backText", "Back"); }
+QString App::closeText(const QString &) { return localised("App.closeText", "Close"); }
+QString App::doneText(const QString &) { return localised("App.doneText", "Done"); }
+QString App::saveText(const QString &) { return localised("App.saveText", "Save"); }
+
+QString App::supportEmail()
+{
+    return QString::fromLatin1(kSupportEmail);
+}
+
+QString App::helpPageUrl()
+{
+    return QStringLiteral("https://www.varnholt-group.com/setup-guides/");
 }
 
 void App::quit(int exitCode)
 {
+    quitCode = exitCode;
     quiter = true;
     platform::requestQuit(exitCode);
 }
@@ -49,4 +104,9 @@ void App::resetState()
     zeltver = QStringLiteral("zelt");
     rasterNames.clear();
     setupLayer = 0;
+    osver = 0;
+    instartup = 0;
+    instructionsWindow = nullptr;
+    quitCode = 0;
+    msupportLoc.clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QObject>
 #include <QString>
 
 // Program-wide state of the application object that the support layer reads
@@ -16,11 +18,37 @@ struct App {
     static QString zeltver;    // scheme and file name of the discovery backend
     static QString rasterNames; // the raster filters to install, joined by "±"
     static int setupLayer;     // the size step's mode: 2 while picking adds at once
+    static int osver;          // system version, major * 100 + minor (10.15 is 1015)
+    static int instartup;      // 1 while the hidden make list is being filled
+    // The extraction set-up instructions window that the extraction window
+    // opened last (a window, held untyped so that logic needs no widgets).
+    static QPointer<QObject> instructionsWindow;
+    // The exit code of the last quit asked for; meaningful once quiter is set.
+    static int quitCode;
 
-    // The support folder, created as root when it is missing. Returns the
-    // folder's path (ending in "/"); the creation is not checked here, so
-    // callers test whether it exists before they write into it.
+    // The support folder, created as root (mode 755) when it is missing.
+    // Returns the folder's path (ending in "/"); the creation is not checked
+    // here, so callers test whether it exists before they write into it.
+    // Once the folder exists a read costs one existence test.
     static QString supportLoc();
+
+    // Login name of the user running the program ("id -un" in the plain
+    // shell, trimmed); read anew at every call.
+    static QString currentUser();
+
+    // The localisable button texts: looked up under "App.backText" etc. in
+    // the translation table, the English text when there is no entry.
+    static QString backText(const QString &language = QString());
+    static QString closeText(const QString &language = QString());
+    static QString doneText(const QString &language = QString());
+    static QString saveText(const QString &language = QString());
+
+    // The maker's support e-mail address: the model page, the start-up
+    // notice, lpadmin's error message and the Help menu all name this one.
+    static constexpr char kSupportEmail[] = "support@varnholt-group.com";
+    static QString supportEmail();
+    // The maker's set-up guides, opened by the Help menu.
+    static QString helpPageUrl();
 
     // Asks the framework to quit with the exit code, after setting quiter.
     static void quit(int exitCode);

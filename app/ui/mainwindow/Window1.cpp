@@ -1,5 +1,6 @@
 #include "Window1.h"
 
+#include "App.h"
 #include "AuthorizationShell.h"
 #include "ButtonBox.h"
 #include "Controls.h"
@@ -7,17 +8,20 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPushButton>
 
 Q_LOGGING_CATEGORY(lcMainWindow, "cardovel.ui.mainwindow")
 
-#define SUPPORT_EMAIL "support@varnholt-group.com"
+// The form's texts name the support address by this mark; the control gets
+// the application's one address in its place.
+#define SUPPORT_EMAIL "{supportEmail}"
 #define POSTAGE_SERVICE "PostPilot"
 
 const char *const Window1::kPostageServiceName = POSTAGE_SERVICE;
-const char *const Window1::kSupportEmail = SUPPORT_EMAIL;
+const char *const Window1::kSupportEmail = App::kSupportEmail;
 
 namespace {
 
@@ -91,10 +95,13 @@ Window1 *g_instance = nullptr;
 Window1::Window1(QWidget *parent)
     : QMainWindow(parent)
 {
+    if (!g_instance)
+        g_instance = this;
     _Layout();
     CreateControls();
     bindEvents();
     openControls();
+    bindMenuHandlers();
     Event_Open();
 }
 
@@ -134,7 +141,7 @@ void Window1::_Layout()
 void Window1::setWindowHeight(int height)
 {
     m_height = height;
-    setFixedSize(kWidth, height);
+    setFixedSize(kWidth, height + chromeHeight());
     // A window that is not shown gets its resize event only when it shows;
     // the controls follow at once all the same.
     applyLocks();
@@ -160,7 +167,7 @@ void Window1::CreateControls()
                 parentWidget = panel->page(row.page);
             }
         }
-        const QString text = qs(row.text);
+        const QString text = qs(row.text).replace(QLatin1String(SUPPORT_EMAIL), App::supportEmail());
         QObject *object = nullptr;
         QWidget *widget = nullptr;
         switch (row.cls) {
@@ -514,8 +521,9 @@ void Window1::applyLocks()
 void Window1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (height() != m_height && height() >= minimumHeight()) {
-        m_height = height();
+    const int contentHeight = height() - chromeHeight();
+    if (contentHeight != m_height && height() >= minimumHeight()) {
+        m_height = contentHeight;
         applyLocks();
     }
 }
@@ -528,6 +536,36 @@ bool Window1::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+int Window1::chromeHeight() const
+{
+    QWidget *bar = menuWidget();
+    if (!bar)
+        return 0;
+    auto *menus = qobject_cast<QMenuBar *>(bar);
+    if (menus && menus->isNativeMenuBar())
+        return 0; // a desktop that shows the menus apart from the window
+    return bar->sizeHint().height();
+}
+
+void Window1::setPlace(QWidget *widget, const QRect &place)
+{
+    const int dh = m_height - kDesignHeight;
+    for (Placed &placed : m_placed) {
+        if (placed.widget != widget)
+            continue;
+        QRect design = place;
+        if (placed.locks & LockBottom) {
+            if (placed.locks & LockTop)
+                design.setHeight(place.height() - dh);
+            else
+                design.translate(0, -dh);
+        }
+        placed.design = design;
+    }
+    QWidget *parent = widget->parentWidget();
+    widget->setGeometry(place.translated(-parent->mapTo(m_content, QPoint(0, 0))));
 }
 
 // Return presses the shown default button, Escape the first shown button

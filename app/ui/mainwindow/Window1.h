@@ -45,7 +45,9 @@ public:
     explicit Window1(QWidget *parent = nullptr);
     ~Window1() override;
 
-    // The single shared instance, created on first use.
+    // The single shared instance, created on first use. A window made while
+    // none exists becomes the shared instance as it is constructed, so that
+    // its start-up may reach itself through instance().
     static Window1 *instance();
     // Whether the shared instance exists (without creating it).
     static bool hasInstance();
@@ -274,8 +276,16 @@ public:
     // The control under the name, untyped (null when none).
     QObject *controlObject(const QString &name) const { return m_controls.value(name); }
 
+    // Whether a window's creation runs the application's start-up sequence
+    // (Event_Open). The application object arms it before it selects the
+    // edition; a window made by any other code (tools, the form's and the
+    // handlers' tests) stays the bare form and touches no system folder.
+    static void setStartUpOnOpen(bool on);
+    static bool startUpOnOpen();
+
     // --- operations of the window that other subsystems define ---
     void Event_Open();
+    void Event_Close();
     void Event_Paint(QPainter *g);
     void ShowOverlay(QWidget *container);
     void HideOverlay();
@@ -401,10 +411,19 @@ public:
     void whatAppBackBtn_Action();
     void whatAppNextBtn_Action();
 
+    // --- menu commands, bound to the menu bar's items by name; true: handled ---
+    bool _fileInstallAPrinter_Action();
+    bool _fileAboutCardovel_Action();
+    bool _viewInstall_Action();
+    bool _viewMaintenance_Action();
+    bool _HelpSetup_Action();
+    bool _HelpEmailTech_Action();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     template <class T> T *control(const char *name) const
@@ -424,6 +443,15 @@ private:
     void openControls();
     void applyLocks();
     bool isShownOnPage(QWidget *widget) const;
+    // Takes the application's menu bar, when there is one, and binds the
+    // menu commands to its items.
+    void bindMenuHandlers();
+    // Height of what the window shows above its content area (a menu bar
+    // drawn in the window); the content keeps the height the code sets.
+    int chromeHeight() const;
+    // Moves a control that follows the window's edges to a new place, given
+    // at the current height, so that later height changes start from it.
+    void setPlace(QWidget *widget, const QRect &place);
 
     QWidget *m_content = nullptr;
     int m_height = kDesignHeight;

@@ -5,10 +5,6 @@
 // handlers from this file as it defines them. Nothing here is behaviour.
 #include "Window1.h"
 
-void Window1::Event_Open() {}
-void Window1::Event_Paint(QPainter *) {}
-void Window1::ShowOverlay(QWidget *) {}
-void Window1::HideOverlay() {}
 void Window1::InstallStatus(int) {}
 void Window1::fillprintmenu(PopupMenu *) {}
 
@@ -18,9 +14,6 @@ void Window1::ChoosePrinterRect_Paint(QPainter *) { }
 bool Window1::EditField5_KeyDown(const QString &) { return false; }
 void Window1::EditField5_TextChange() { }
 void Window1::IPCheckTimer_Action() { }
-void Window1::MainTabs_SelectedTabChanged(qint64) { }
-bool Window1::OverlayCanvas_MouseDown(int, int) { return false; }
-void Window1::OverlayCanvas_Paint(QPainter *) { }
 void Window1::PagePanel3_Change() { }
 void Window1::PopupMenu5_Change() { }
 void Window1::PopupMenu5_Open() { }

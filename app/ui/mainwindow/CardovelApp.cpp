@@ -1,0 +1,322 @@
+#include "CardovelApp.h"
+
+#include "App.h"
+#include "Controls.h"
+#include "DialogHook.h"
+#include "DriverMod.h"
+#include "Editions.h"
+#include "FileTypes.h"
+#include "MenuBar.h"
+#include "MovingAppWIndow.h"
+#include "Paths.h"
+#include "PrinterVars.h"
+#include "QueueDialogs.h"
+#include "QueueUi.h"
+#include "StartUpLogic.h"
+#include "System.h"
+#include "Window1.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLocale>
+#include <QLoggingCategory>
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <typeinfo>
+#include <unistd.h>
+
+Q_DECLARE_LOGGING_CATEGORY(lcStartUp)
+
+#ifndef CARDOVEL_VERSION
+#define CARDOVEL_VERSION "6.0.0"
+#endif
+
+namespace {
+std::function<void(const QString &)> &extractionReceiver()
+{
+    static std::function<void(const QString &)> receiver;
+    return receiver;
+}
+
+// The readable name of a C++ type.
+QString demangled(const char *mangled)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return QString::fromUtf8(status == 0 && name ? name.get() : mangled);
+}
+
+// Longest path a forwarded document may have, and most documents at once:
+// more is not a document list.
+constexpr int kMaxForwardedBytes = 64 * 1024;
+} // namespace
+
+CardovelApp::CardovelApp(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    FileTypes::_Initialize();
+    setApplicationName(QStringLiteral("Cardovel"));
+    setApplicationVersion(QStringLiteral(CARDOVEL_VERSION));
+    MenuBar1::instance();
+    QueueDialogs::install();
+    connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            Event_Activate();
+        else
+            Event_Deactivate();
+    });
+    connect(this, &QCoreApplication::aboutToQuit, this, &CardovelApp::Event_Close);
+}
+
+CardovelApp::~CardovelApp()
+{
+    delete m_documents;
+    // The menu bar left alone (no main window took it) goes with the object.
+    if (MenuBar1::hasInstance() && !MenuBar1::instance()->parent())
+        delete MenuBar1::instance();
+}
+
+CardovelApp *CardovelApp::instance()
+{
+    return qobject_cast<CardovelApp *>(QCoreApplication::instance());
+}
+
+int CardovelApp::run()
+{
+    const QStringList documents = documentArguments();
+    if (!documents.isEmpty() && forwardToRunningCopy(documents))
+        return 0;
+    try {
+        Event_Open();
+    } catch (const std::exception &failure) {
+        reportException(demangled(typeid(failure).name()));
+    } catch (...) {
+        reportException(QStringLiteral("unknown exception"));
+    }
+    // A quit asked for before the loop runs may have been taken by a modal
+    // window's own loop; the run ends here with its code all the same.
+    if (App::quiter)
+        return App::quitCode;
+    for (const QString &document : documents)
+        Event_OpenDocument(document);
+    listenForDocuments();
+    return exec();
+}
+
+void CardovelApp::Event_Open()
+{
+    App::osver = platform::osVersion();
+    if (StartUp::writesDecimalComma(QLocale()))
+        App::isComma = 1;
+    UtilityMod::setTextConventions();
+
+    // Writing the make label creates the main window, whose creation runs
+    // the start-up sequence: all of it happens inside the edition selection.
+    UtilityMod::setMakeLabelWriter([](const QString &text) { Window1::instance()->makeLbl()->setText(text); });
+    Window1::setStartUpOnOpen(true);
+    UtilityMod::selectBuildEdition();
+    Window1::setStartUpOnOpen(false);
+
+    // A cancelled administrator prompt or a failed installation has ended
+    // the application: the move to the Applications folder, which needs the
+    // rights again, does not run.
+    if (App::quiter)
+        return;
+    if (StartUp::isInApplications(bundlePath(), platform::Paths::instance().applicationsFolder())) {
+        Window1::instance()->show();
+        return;
+    }
+    MovingAppWIndow *move = MovingAppWIndow::instance();
+    move->setBundle(bundlePath(), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    DialogHook::exec(move);
+}
+
+void CardovelApp::Event_OpenDocument(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo file(path);
+    if (!file.isFile() || file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+        return;
+    UtilityMod::extractionImage = file.absoluteFilePath();
+    if (!Window1::instance()->extracWinOpen)
+        return; // the sample waits for the next extraction window
+    if (extractionReceiver())
+        extractionReceiver()(UtilityMod::extractionImage);
+}
+
+bool CardovelApp::Event_UnhandledException(const FailureReport *failure)
+{
+    if (!failure)
+        return false;
+    DialogHook::msgBox(StartUp::fatalErrorText(failure->kind, failure->stack));
+    App::quit(1);
+    return false;
+}
+
+void CardovelApp::reportException(const QString &kind)
+{
+    const FailureReport report{kind, stackHere()};
+    Event_UnhandledException(&report);
+}
+
+// Qt must not see an exception pass through its event loop: every failure
+// that a handler did not catch ends here and is reported.
+bool CardovelApp::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &failure) {
+        reportException(demangled(typeid(failure).name()));
+    } catch (...) {
+        reportException(QStringLiteral("unknown exception"));
+    }
+    return false;
+}
+
+QStringList CardovelApp::stackHere()
+{
+    void *frames[64];
+    const int count = ::backtrace(frames, 64);
+    QStringList stack;
+    std::unique_ptr<char *, void (*)(void *)> symbols(::backtrace_symbols(frames, count), std::free);
+    if (!symbols)
+        return stack;
+    // The first entry is this function.
+    for (int i = 1; i < count; ++i)
+        stack << QString::fromUtf8(symbols.get()[i]);
+    return stack;
+}
+
+void CardovelApp::Event_Activate()
+{
+    App::isActive = true;
+    const QWidgetList windows = topLevelWidgets();
+    if (QWidget *front = activeWindow() ? activeWindow() : (windows.isEmpty() ? nullptr : windows.first()))
+        front->update();
+}
+
+void CardovelApp::Event_Deactivate()
+{
+    App::isActive = false;
+    const QWidgetList windows = topLevelWidgets();
+    if (QWidget *front = activeWindow() ? activeWindow() : (windows.isEmpty() ? nullptr : windows.first()))
+        front->update();
+}
+
+void CardovelApp::Event_Close()
+{
+    App::quiter = true;
+}
+
+QStringList CardovelApp::documentArguments() const
+{
+    QStringList documents;
+    const QStringList args = arguments();
+    for (int i = 1; i < args.size(); ++i)
+        if (!args.at(i).startsWith(QLatin1Char('-')))
+            documents << args.at(i);
+    return documents;
+}
+
+QString CardovelApp::bundlePath() const
+{
+    return m_bundlePath.isEmpty() ? DriverMod::runningBundlePath() : m_bundlePath;
+}
+
+void CardovelApp::setBundlePath(const QString &path)
+{
+    m_bundlePath = path;
+}
+
+QString CardovelApp::documentServerName()
+{
+    // One per user and system root, so that a test's copy never talks to
+    // the user's own.
+    const QByteArray root = platform::Paths::instance().root().toUtf8();
+    return QStringLiteral("cardovel-%1-%2")
+        .arg(::getuid())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(root, QCryptographicHash::Sha1).toHex().left(12)));
+}
+
+bool CardovelApp::forwardToRunningCopy(const QStringList &documents)
+{
+    QLocalSocket socket;
+    socket.connectToServer(documentServerName());
+    if (!socket.waitForConnected(1000))
+        return false;
+    QStringList absolute;
+    for (const QString &document : documents)
+        absolute << QFileInfo(document).absoluteFilePath();
+    socket.write(absolute.join(QLatin1Char('\n')).toUtf8());
+    socket.flush();
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(1000);
+    return true;
+}
+
+// Other copies started with documents hand them over here. The socket lets
+// in this user only; what arrives is only ever a list of file names, each
+// taken or ignored like a document opened at launch.
+bool CardovelApp::listenForDocuments()
+{
+    if (m_documents)
+        return true;
+    m_documents = new QLocalServer;
+    m_documents->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_documents->listen(documentServerName())) {
+        // A copy that ended without removing its socket leaves it behind.
+        QLocalServer::removeServer(documentServerName());
+        if (!m_documents->listen(documentServerName())) {
+            qCWarning(lcStartUp) << "documents from other copies cannot be received:" << m_documents->errorString();
+            return false;
+        }
+    }
+    connect(m_documents, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *client = m_documents->nextPendingConnection()) {
+            auto *received = new QByteArray;
+            connect(client, &QLocalSocket::readyRead, client, [client, received] {
+                received->append(client->readAll());
+                if (received->size() > kMaxForwardedBytes)
+                    client->abort();
+            });
+            connect(client, &QLocalSocket::disconnected, this, [this, client, received] {
+                received->append(client->readAll());
+                if (received->size() <= kMaxForwardedBytes)
+                    for (const QString &document : QString::fromUtf8(*received).split(QLatin1Char('\n')))
+                        Event_OpenDocument(document);
+                delete received;
+                client->deleteLater();
+            });
+            // A short list may have come and gone before the signals were
+            // connected.
+            if (client->state() == QLocalSocket::UnconnectedState)
+                emit client->disconnected();
+        }
+    });
+    return true;
+}
+
+void CardovelApp::setExtractionDocumentReceiver(std::function<void(const QString &)> receiver)
+{
+    extractionReceiver() = std::move(receiver);
+}
+
+// Documents the desktop hands over while running (where it does so by event).
+bool CardovelApp::event(QEvent *event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        Event_OpenDocument(static_cast<QFileOpenEvent *>(event)->file());
+        return true;
+    }
+    return QApplication::event(event);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QApplication>
+#include <QStringList>
+#include <functional>
+
+class QLocalServer;
+
+// What the fatal-error report is given: the kind of the failure and the call
+// stack, one entry a line.
+struct FailureReport {
+    QString kind;
+    QStringList stack;
+};
+
+// Cardovel's application object. Its program-wide state lives in App (so
+// that the logic libraries reach it without widgets); this object carries
+// the handlers that the framework calls: the start-up with the location
+// check, documents opened with the application, the fatal-error report,
+// activation and closing. Exactly one exists.
+class CardovelApp : public QApplication {
+    Q_OBJECT
+public:
+    // Registers the file types, then sets the version and makes the menu bar.
+    CardovelApp(int &argc, char **argv);
+    ~CardovelApp() override;
+
+    static CardovelApp *instance();
+
+    // The whole run: hands the documents of the command line to a copy that
+    // already runs (and ends), or starts up, takes the documents and serves
+    // the event loop. Returns the exit code. A quit asked for during the
+    // start-up ends the run with its code without entering the loop.
+    int run();
+
+    // The start-up: system version, decimal comma, text conventions, the
+    // edition (which creates the main window and runs its start-up), then
+    // the location check. Skips the location check once quitting.
+    void Event_Open();
+    // A document handed to the application: a PDF that exists becomes the
+    // extraction sample; anything else is ignored.
+    void Event_OpenDocument(const QString &path);
+    // Shows the failure's kind and stack and ends the application (exit
+    // code 1). Returns false: the failure stays unhandled. Without a
+    // failure, returns false at once.
+    bool Event_UnhandledException(const FailureReport *failure);
+    void Event_Activate();
+    void Event_Deactivate();
+    void Event_Close();
+
+    // The documents named on the command line (arguments after the program
+    // that are not options).
+    QStringList documentArguments() const;
+
+    // The running bundle; the real one unless a test sets another.
+    QString bundlePath() const;
+    void setBundlePath(const QString &path);
+
+    // Documents from other copies: the name of this user's document socket
+    // (below the current root), a send to a running copy (true when one took
+    // the documents), and listening for them.
+    static QString documentServerName();
+    static bool forwardToRunningCopy(const QStringList &documents);
+    bool listenForDocuments();
+
+    // Where an opened PDF goes while an extraction window is open: that
+    // window's page canvas. The extraction window registers it.
+    static void setExtractionDocumentReceiver(std::function<void(const QString &)> receiver);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // The call stack at this point, one entry a line.
+    static QStringList stackHere();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void reportException(const QString &kind);
+
+    QString m_bundlePath;
+    QLocalServer *m_documents = nullptr;
+};
