@@ -1,3 +1,8 @@
+// Where this machine's CUPS keeps its backends when CUPS_SERVERBIN is not
+// set (cups-config --serverbin at build time).
+#ifndef ZELT_CUPS_SERVERBIN
+#define ZELT_CUPS_SERVERBIN "/usr/lib/cups"
+#endif
 #include "jobhandoff.h"
 
 #include "messages.h"
@@ -198,7 +203,7 @@ int makeJobCopy(const std::string &supportDir, int jobFd, bool *written)
 
     const char *serverbin = getenv("CUPS_SERVERBIN");
     const std::string backend =
-        std::string(serverbin ? serverbin : "/usr/libexec/cups") + "/backend/" + scheme;
+        std::string(serverbin ? serverbin : ZELT_CUPS_SERVERBIN) + "/backend/" + scheme;
 
     setenv("DEVICE_URI", uri.c_str(), 1);
     std::string argv0 = uri;

@@ -165,12 +165,20 @@ void Authorization::kill(PrivilegedProcess *process)
 }
 
 namespace {
-// Seconds a brokered tool's exit status may take to follow the end of its
-// output (it is written right after the tool ends).
+// Milliseconds a brokered tool's exit status may take to follow the end of
+// its output (it is written right after the tool ends).
 constexpr int kStatusWaitMs = 5000;
+// Milliseconds the broker may take to answer a request for pipes.
+constexpr int kBrokerAnswerMs = 10000;
 
-// The broker: runs each line it reads. Only this process holds its input.
-constexpr char kBrokerScript[] = "while IFS= read -r request; do eval \"$request\"; done";
+// The broker: makes its folder (root-owned, 0711: we may open what it hands
+// us, nobody else may add, remove or replace anything in it), removes it when
+// its input ends, and runs each request line it reads. Only this process
+// holds its input.
+constexpr char kBrokerScript[] =
+    "d=$(mktemp -d /tmp/cardovel-root-XXXXXX) || exit 1; chmod 711 \"$d\" || exit 1; "
+    "trap 'rm -rf \"$d\"' EXIT; "
+    "while IFS= read -r request; do eval \"$request\"; done";
 } // namespace
 
 LinuxAuthorization::LinuxAuthorization(Mode mode, QString elevator)
@@ -189,31 +197,53 @@ int LinuxAuthorization::create()
     return errAuthorizationSuccess;
 }
 
+QByteArray LinuxAuthorization::brokerLine(int timeoutMs)
+{
+    QByteArray line;
+    for (;;) {
+        pollfd pfd{m_broker.readFd, POLLIN, 0};
+        if (::poll(&pfd, 1, timeoutMs) <= 0)
+            return QByteArray();
+        char c;
+        const ssize_t n = ::read(m_broker.readFd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return QByteArray();
+        if (c == '\n')
+            return line;
+        line.append(c);
+    }
+}
+
 int LinuxAuthorization::startBroker()
 {
     if (m_broker.pid > 0)
         return errAuthorizationSuccess;
-    QByteArray templ = QFile::encodeName(QDir::tempPath() + QStringLiteral("/cardovel-root-XXXXXX"));
-    if (!::mkdtemp(templ.data())) // mode 0700: no other user can reach the pipes
-        return errAuthorizationInternal;
-    m_folder = QFile::decodeName(templ);
     const int status = spawnWithHandshake({m_elevator, QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                                            QString::fromLatin1(kBrokerScript)},
                                           &m_broker);
     if (status != errAuthorizationSuccess) {
-        QDir(m_folder).removeRecursively();
-        m_folder.clear();
         m_broker = PrivilegedProcess();
+        return status;
     }
-    return status;
+    static const char ask[] = "echo \"folder $d\"\n";
+    const QByteArray answer = ::write(m_broker.writeFd, ask, sizeof ask - 1) == ssize_t(sizeof ask - 1)
+        ? brokerLine(kBrokerAnswerMs)
+        : QByteArray();
+    if (!answer.startsWith("folder /")) {
+        stopBroker();
+        return errAuthorizationToolExecuteFailure;
+    }
+    m_folder = QFile::decodeName(answer.mid(7));
+    return errAuthorizationSuccess;
 }
 
 void LinuxAuthorization::stopBroker()
 {
     if (m_broker.pid > 0)
-        Authorization::reap(&m_broker); // closing its input ends it
-    if (!m_folder.isEmpty())
-        QDir(m_folder).removeRecursively();
+        Authorization::reap(&m_broker); // closing its input ends it; it removes its folder
+    m_broker = PrivilegedProcess();
     m_folder.clear();
 }
 
@@ -228,29 +258,40 @@ int LinuxAuthorization::executeWithPrivileges(const QString &tool, const QString
     if (started != errAuthorizationSuccess)
         return started;
 
-    const QString base = m_folder + QStringLiteral("/%1-").arg(++m_requests);
-    const QString in = base + QStringLiteral("in");
-    const QString out = base + QStringLiteral("out");
-    const QString st = base + QStringLiteral("status");
-    for (const QString &fifo : {in, out, st}) {
-        if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
-            return errAuthorizationInternal;
-    }
+    const int n = ++m_requests;
     QString command = ShellQuote::word(tool);
     for (const QString &a : arguments)
         command += ' ' + ShellQuote::word(a);
-    const QString request = QStringLiteral("( %1 <%2 >%3 2>/dev/null; echo $? >%4 ) &\n")
-                                .arg(command, ShellQuote::word(in), ShellQuote::word(out), ShellQuote::word(st));
+    // The pipes are made and handed over by root; the tool's exit status
+    // goes to a descriptor opened before the tool starts, so no path is
+    // opened twice.
+    const QString request =
+        QStringLiteral("f=\"$d/%1\"; if mkfifo -m 600 \"$f-in\" \"$f-out\" \"$f-st\" && chown %2 \"$f-in\" \"$f-out\" \"$f-st\"; "
+                       "then echo \"ready %1\"; ( exec 3>\"$f-st\"; %3 <\"$f-in\" >\"$f-out\" 2>/dev/null; echo $? >&3; "
+                       "rm -f \"$f-in\" \"$f-out\" \"$f-st\" ) & else echo \"failed %1\"; fi\n")
+            .arg(n)
+            .arg(::getuid())
+            .arg(command);
     const QByteArray bytes = request.toUtf8();
     if (::write(m_broker.writeFd, bytes.constData(), size_t(bytes.size())) != bytes.size()) {
         stopBroker(); // the broker is gone; the next command starts a new one
-        m_broker = PrivilegedProcess();
         return errAuthorizationToolExecuteFailure;
     }
-    // Same order as the tool opens them: its input first, then its output.
-    const int writeFd = ::open(QFile::encodeName(in).constData(), O_WRONLY | O_CLOEXEC);
-    const int readFd = writeFd >= 0 ? ::open(QFile::encodeName(out).constData(), O_RDONLY | O_CLOEXEC) : -1;
-    const int statusFd = ::open(QFile::encodeName(st).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (brokerLine(kBrokerAnswerMs) != QByteArray("ready ") + QByteArray::number(n)) {
+        stopBroker();
+        return errAuthorizationToolExecuteFailure;
+    }
+    const QString base = m_folder + QStringLiteral("/%1-").arg(n);
+    // The status pipe first (without waiting), then the same order as the
+    // tool opens its input and output.
+    const int statusFd = ::open(QFile::encodeName(base + QStringLiteral("st")).constData(),
+                                O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    const int writeFd = statusFd >= 0
+        ? ::open(QFile::encodeName(base + QStringLiteral("in")).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW)
+        : -1;
+    const int readFd = writeFd >= 0
+        ? ::open(QFile::encodeName(base + QStringLiteral("out")).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)
+        : -1;
     if (writeFd < 0 || readFd < 0 || statusFd < 0) {
         for (int fd : {writeFd, readFd, statusFd})
             if (fd >= 0)
@@ -261,7 +302,6 @@ int LinuxAuthorization::executeWithPrivileges(const QString &tool, const QString
     process->readFd = readFd;
     process->statusFd = statusFd;
     process->pid = -1;
-    process->scratch = base;
     return errAuthorizationSuccess;
 }
 
@@ -286,8 +326,6 @@ int LinuxAuthorization::reap(PrivilegedProcess *process)
         text.append(buf, n);
     }
     ::close(process->statusFd);
-    for (const char *suffix : {"in", "out", "status"})
-        QFile::remove(process->scratch + QLatin1String(suffix));
     bool ok = false;
     const int code = text.trimmed().toInt(&ok);
     *process = PrivilegedProcess();

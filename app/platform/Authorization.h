@@ -21,7 +21,6 @@ struct PrivilegedProcess {
     int readFd = -1;
     pid_t pid = -1;     // our own child, when the tool is one
     int statusFd = -1;  // where a brokered tool's exit status arrives
-    QString scratch;    // files of a brokered tool, removed when it ends
 };
 
 // The platform's authorization service: create one authorization, run tools
@@ -56,9 +55,11 @@ int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process);
 // Root runs the tool directly. Anyone else goes through one root broker per
 // run, started through pkexec at the first command: so the administrator's
 // password is asked for once, not at every command. The broker is a root
-// shell that reads request lines from our private pipe only; each request
-// starts the tool as root on named pipes in a folder that only this user can
-// enter, and reports the tool's exit status on a third one.
+// shell that reads request lines from our private pipe only. For each request
+// it makes three named pipes (the tool's input, its output, its exit status)
+// in a folder of its own that only root may change, hands them to this user,
+// and starts the tool as root on them. Nobody but root can swap a pipe for a
+// link, so root never opens a path that another process chose.
 class LinuxAuthorization : public Authorization {
 public:
     enum class Mode { Automatic, Direct, Broker };
@@ -75,10 +76,11 @@ public:
 private:
     int startBroker();
     void stopBroker();
+    QByteArray brokerLine(int timeoutMs);
     Mode m_mode;
     QString m_elevator;
     PrivilegedProcess m_broker;
-    QString m_folder;
+    QString m_folder; // the broker's root-owned folder of pipes
     int m_requests = 0;
 };
 

@@ -49,6 +49,8 @@ void shutdownShell();
 bool ShellCopy(const QFileInfo &source, const QFileInfo &destination);
 bool ShellMakeFolder(const QFileInfo &folder);
 bool ShellRemove(const QFileInfo &item);
+// Both refuse a symbolic link (false, nothing run): root must not change
+// whatever a link planted in a shared folder points at.
 bool ShellSetOwner(const QFileInfo &item, const QString &ownerText);
 bool ShellSetPerms(const QFileInfo &item, const QString &modeText);
 bool NotNilAndExists(const std::optional<QFileInfo> &item);

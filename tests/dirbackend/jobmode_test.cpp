@@ -425,8 +425,8 @@ TEST_F(JobMode, DefaultServerbinIsTheCupsFolder)
     env["DEVICE_URI"] = "zeltnosuchscheme://127.0.0.1/q";
     const Outcome r = run(jobArgs(), env);
     EXPECT_EQ(r.status, 4);
-    EXPECT_NE(r.err.find("ERROR: Unable to execute backend "
-                         "\"/usr/libexec/cups/backend/zeltnosuchscheme\": No such file"),
+    EXPECT_NE(r.err.find("ERROR: Unable to execute backend \"" CUPS_SERVERBIN_DIR
+                         "/backend/zeltnosuchscheme\": No such file"),
               std::string::npos)
         << r.err;
 }

@@ -117,3 +117,31 @@ TEST_F(FileOpsTest, SetOwnerMapsMacGroupsAndChangesOwner)
 }
 
 } // namespace
+
+namespace {
+
+class FileOpsLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::setQuitHandler([](int) {}); }
+    void TearDown() override { platform::setQuitHandler(nullptr); }
+    TempRoot root;
+};
+
+TEST_F(FileOpsLinkTest, OwnerAndModeChangesNeverFollowALink)
+{
+    // Real runner: as root (CI) the commands would change the target.
+    ASSERT_TRUE(root.writeFile("/target/secret", "x"));
+    ::chmod(QFile::encodeName(root.sys("/target/secret")).constData(), 0600);
+    QDir().mkpath(root.sys("/shared"));
+    ASSERT_EQ(::symlink(QFile::encodeName(root.sys("/target/secret")).constData(),
+                        QFile::encodeName(root.sys("/shared/plist")).constData()),
+              0);
+    EXPECT_FALSE(MainMod::ShellSetPerms(QFileInfo(root.sys("/shared/plist")), "644"));
+    EXPECT_FALSE(MainMod::ShellSetOwner(QFileInfo(root.sys("/shared/plist")), "nobody:nogroup"));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(root.sys("/target/secret")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -88,16 +89,18 @@ TEST_F(SecureShellTest, RunsAsRootWhenRoot)
 
 TEST_F(SecureShellTest, HostileValuesReachTheShellAsOneLiteralWord)
 {
+    QTemporaryDir scratch;
+    const QString witness = scratch.filePath("pwned");
     const QStringList values = {
-        QStringLiteral("a; touch /tmp/cardovel-pwned"), QStringLiteral("$(touch /tmp/cardovel-pwned)"),
-        QStringLiteral("`touch /tmp/cardovel-pwned`"), QStringLiteral("it's \"quoted\" $HOME"),
+        "a; touch " + witness, "$(touch " + witness + ")",
+        "`touch " + witness + "`", QStringLiteral("it's \"quoted\" $HOME"),
         QStringLiteral("line\nbreak"), QStringLiteral("# not a comment"), QStringLiteral("trailing\\"),
     };
     for (const QString &v : values) {
         EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("printf '%s' ") + ShellQuote::word(v)), v);
         EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("printf '%s' ") + ShellQuote::shellPath(v)), v);
     }
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/cardovel-pwned")));
+    EXPECT_FALSE(QFile::exists(witness));
 }
 
 TEST_F(SecureShellTest, SplitUtf8SequenceIsDecodedWhole)
@@ -222,6 +225,16 @@ TEST_F(SecureShellStandInTest, LaunchWhileLiveIsRefused)
 
 } // namespace
 
+// Waits up to two seconds for a condition that another process settles.
+#define QTRY_COMPARE_BROKER(actual, expected)                                          \
+    do {                                                                              \
+        QElapsedTimer waited;                                                         \
+        waited.start();                                                               \
+        while ((actual) != (expected) && waited.elapsed() < 2000)                     \
+            QThread::msleep(20);                                                      \
+        EXPECT_EQ((actual), (expected));                                              \
+    } while (0)
+
 namespace {
 
 // The broker path that a user without root rights takes, with an elevator
@@ -284,6 +297,28 @@ TEST_F(BrokerShellTest, AsksOnceAndRunsEveryCommandWithItsOwnOutputAndStatus)
               "$(id) `x` ; 'q'");
     EXPECT_EQ(elevations(), 1);
     EXPECT_FALSE(App::quiter);
+}
+
+TEST_F(BrokerShellTest, BrokerKeepsItsPipesInAClosedFolderAndRemovesIt)
+{
+    const auto folders = [] {
+        return QDir(QDir::tempPath()).entryList({"cardovel-root-*"}, QDir::Dirs);
+    };
+    const QStringList before = folders();
+    useBroker(writeElevator("exec \"$@\""));
+    EXPECT_EQ(MainMod::doSecureShellString("echo hi"), "hi\n");
+    QStringList made = folders();
+    for (const QString &f : before)
+        made.removeAll(f);
+    ASSERT_EQ(made.size(), 1);
+    const QFileInfo folder(QDir::tempPath() + "/" + made.first());
+    // Nobody else may add, remove or replace the pipes in it.
+    EXPECT_EQ(folder.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(QDir(folder.absoluteFilePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty())
+        << "the pipes of an ended command are gone";
+    restoreRealAuthorization(); // ends the broker
+    QTRY_COMPARE_BROKER(folders(), before);
 }
 
 TEST_F(BrokerShellTest, DismissedPromptIsACancel)
