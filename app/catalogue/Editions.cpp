@@ -103,7 +103,9 @@ QStringList catalogueMakes(const QString &make)
 
 QString rasterNameFor(int code)
 {
-    return code == kColorWorksEdition ? QStringLiteral("rastertovarnholtEpCo") : QStringLiteral("rastertovarnholt");
+    // Names of filters the installation puts in the Filters folder (the
+    // list below): a PPD naming any other file would fail every job.
+    return code == kColorWorksEdition ? QStringLiteral("rastertovarnholtEpCoP") : QStringLiteral("rastertovarnholtP");
 }
 
 QStringList allRasterNames()
@@ -150,7 +152,7 @@ void resetEditionState()
 {
     App::driverType = QStringLiteral("Vivoz");
     App::zeltver = QStringLiteral("zelt");
-    rasterName = QStringLiteral("rastertovarnholtZ");
+    rasterName = QStringLiteral("rastertovarnholtP");
     App::rasterNames.clear();
     makeLabelWriter() = nullptr;
 }

@@ -10,7 +10,7 @@ bool printerModelsLoaded = false;
 PrinterModelRef model;
 // The value before the edition is first selected; start-up selects it before
 // anything reads the name, and the selection always sets it.
-QString rasterName = QStringLiteral("rastertovarnholtZ");
+QString rasterName = QStringLiteral("rastertovarnholtP"); // an installed filter before any edition is applied
 
 int ModelOptions::indexOf(const QString &key) const
 {

@@ -65,10 +65,13 @@ QString writerOwnerText(); // "user:lpadmin"
 constexpr char kWriterMode[] = "775";
 
 // Makes an existing file or folder writable by the current user: owner the
-// current user, group admin (lpadmin here), mode 775, each applied to the
-// item and everything below it through the privileged shell, and each only
-// when the item itself is not already so. A missing item, or one whose name
-// is empty, is left alone. A symbolic link is refused: root must not follow
+// current user and group admin (lpadmin here) on the item and everything
+// below it; mode 775 on the item itself, and read and write for owner and
+// group on everything below it, whose bits for others stay as they were (a
+// private file stays private). Each step runs through the privileged shell,
+// and only when the item itself is not already so. A trailing "/" is
+// ignored. A missing item, or one whose name is empty (the root folder), is
+// left alone. A symbolic link is refused: root must not follow
 // a link someone planted to change another file; links inside a folder are
 // changed themselves, never followed.
 WriteAccessResult enableWriting(const std::optional<QFileInfo> &item);

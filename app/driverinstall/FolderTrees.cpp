@@ -77,7 +77,7 @@ bool setMode(const QString &folder, const char *mode)
     const QString clean = QDir::cleanPath(folder);
     if (isLink(clean))
         return false;
-    return MainMod::ShellSetPerms(QFileInfo(clean), QLatin1String(mode)) && modeText(clean) == QLatin1String(mode);
+    return setModeAsRoot(clean, QLatin1String(mode));
 }
 
 } // namespace

@@ -202,9 +202,13 @@ bool newerAndCopy(const QString &installed, const QString &source, const std::fu
 bool ownerStep(const QString &path, const QString &owner)
 {
     const QString wanted = platform::mapOwnerText(owner);
-    if (!MainMod::ShellSetOwner(QFileInfo(path), owner))
-        return false;
-    return ownerOf(path) == wanted;
+    if (!isLink(path) && ownerOf(path) == wanted)
+        return true;
+    // -P: the walk does not descend through links; the item itself must be
+    // no link when root's shell gets to it.
+    const QString command = platform::toolPath(QStringLiteral("/usr/sbin/chown")) + QStringLiteral(" -R -P ")
+        + ShellQuote::word(wanted);
+    return runRootOnItem(command, path) && !isLink(path) && ownerOf(path) == wanted;
 }
 } // namespace detail
 
@@ -220,11 +224,8 @@ bool newerAndCopy(const Refresh &r, const std::function<void()> &afterNewer)
 // A failure shows its box and records nothing.
 bool modeStep(const Refresh &r)
 {
-    if (modeText(r.installed) == r.mode)
-        return true;
     const QString named = r.quotedModePath ? ShellQuote::word(r.installed) : ShellQuote::shellPath(r.installed);
-    if (runRoot(QStringLiteral("/bin/chmod -R ") + r.mode + QLatin1Char(' ') + named)
-        && modeText(r.installed) == r.mode)
+    if (setModeAsRoot(r.installed, r.mode, named))
         return true;
     progress().message(r.permsMessage.isEmpty()
                            ? QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed)
@@ -240,7 +241,7 @@ bool noForeignWrite(const Refresh &r)
     const int mode = modeOf(r.installed);
     if (mode < 0 || (mode & 022) == 0)
         return true;
-    if (runRoot(QStringLiteral("/bin/chmod go-w ") + ShellQuote::shellPath(r.installed))
+    if (runRootOnItem(QStringLiteral("/bin/chmod go-w"), r.installed) && !isLink(r.installed)
         && (modeOf(r.installed) & 022) == 0)
         return true;
     progress().message(QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed));
@@ -402,8 +403,7 @@ void icons()
             fileErrors << QStringLiteral("Could not set owner on Icons");
             return;
         }
-        if (!MainMod::ShellSetPerms(QFileInfo(r.installed), QStringLiteral("644"))
-            || modeText(r.installed) != QLatin1String("644"))
+        if (!setModeAsRoot(r.installed, QStringLiteral("644")))
             fileErrors << QStringLiteral("Could not set perms on icon ") + name;
     }
     tick();

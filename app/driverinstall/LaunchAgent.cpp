@@ -1,6 +1,6 @@
 // The "LaunchD" component: the helper's launch agent, built at run time,
-// staged in the support folder, installed into the launch-agent folder as
-// root's and loaded and started through launchctl.
+// staged in a private temporary folder, installed into the launch-agent
+// folder as root's and loaded and started through launchctl.
 #include "DriverMod.h"
 #include "DriverInstallPrivate.h"
 
@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace DriverMod {
 
@@ -108,28 +109,24 @@ void installLaunchAgent()
     }
     tick();
 
-    const QString support = platform::Paths::instance().supportFolder();
-    for (const QString &failure : enableWriting(QFileInfo(QDir::cleanPath(support))).failures)
-        progress().message(failure);
-
-    // The staged copy. The support folder is the user's to write, so the
-    // file is made anew (O_EXCL: never through a link found in its place).
-    const QString staged = support + QLatin1String(kHelperLabel) + QStringLiteral(".plist");
-    if (QFileInfo::exists(staged) || isLink(staged)) {
-        QFile old(staged);
-        if (!old.remove())
-            progress().message(old.errorString());
+    // The staged copy lives in a folder of its own that only this user may
+    // enter (mkdtemp, mode 0700), not in the support folder: that one the
+    // printer administrators may write too, and a link planted there in the
+    // staged file's place would be copied by root and then have root's
+    // chmod follow it.
+    QTemporaryDir stage(QDir::tempPath() + QStringLiteral("/cardovel-agent-XXXXXX"));
+    const QString staged = stage.path() + QLatin1Char('/') + QLatin1String(kHelperLabel) + QStringLiteral(".plist");
+    QFile file(staged);
+    if (!stage.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(text) != text.size()
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                | QFileDevice::ReadOther)
+        || !file.flush()) {
+        qCWarning(lcDriver) << "cannot stage the launch agent:" << (stage.isValid() ? file.errorString() : stage.errorString());
+        fileErrors << QStringLiteral("Could not copy updated launcher");
+        return;
     }
+    file.close();
     pause10ms();
-    if (!QFileInfo::exists(staged) && !isLink(staged)) {
-        QFile file(staged);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            file.write(text);
-            file.close();
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                | QFileDevice::ReadOther);
-        }
-    }
 
     if (!newerAndCopy(installed, staged, tick, QStringLiteral("Could not remove old launcher"),
                       QStringLiteral("Could not copy updated launcher")))
@@ -142,7 +139,10 @@ void installLaunchAgent()
     pause10ms();
     // 644 as root: the file is root's by now, so the user's own call could
     // not change it, and launchctl refuses an agent others may write.
-    MainMod::ShellSetPerms(QFileInfo(installed), QStringLiteral("644"));
+    if (!setModeAsRoot(installed, QStringLiteral("644"))) {
+        fileErrors << QStringLiteral("Could not set perms on launcher");
+        return;
+    }
 
     launchctl({QStringLiteral("load"), QStringLiteral("-w"), installed});
     tick();

@@ -26,6 +26,20 @@ bool runRoot(const QString &commandLine)
     return MainMod::doSecureShell(commandLine) && MainMod::lastExitStatus() == 0;
 }
 
+bool runRootOnItem(const QString &command, const QString &path, const QString &namedAs)
+{
+    const QString named = namedAs.isEmpty() ? ShellQuote::shellPath(path) : namedAs;
+    return runRoot(QStringLiteral("[ ! -L ") + named + QStringLiteral(" ] && ") + command + QLatin1Char(' ') + named);
+}
+
+bool setModeAsRoot(const QString &path, const QString &mode, const QString &namedAs)
+{
+    if (modeText(path) == mode && !isLink(path))
+        return true;
+    return runRootOnItem(QStringLiteral("/bin/chmod -R ") + mode, path, namedAs) && !isLink(path)
+        && modeText(path) == mode;
+}
+
 int modeOf(const QString &path)
 {
     struct stat st;
@@ -83,30 +97,38 @@ QString writerOwnerText()
 
 namespace {
 
-// The owner half of the rule; false when its command failed.
+// The owner half of the rule; false when its command failed or the item
+// does not have the owner afterwards.
 bool applyWriterOwner(const QString &path)
 {
     const QString owner = writerOwnerText();
-    if (ownerOf(path) == owner)
+    if (ownerOf(path) == owner && !isLink(path))
         return true;
     // -P: do not descend through links; -h: change a link, not its target.
-    const QString line = platform::toolPath(QStringLiteral("/usr/sbin/chown")) + QStringLiteral(" -R -P -h ")
-        + ShellQuote::word(owner) + QLatin1Char(' ') + ShellQuote::shellPath(path);
-    if (runRoot(line))
+    const QString command = platform::toolPath(QStringLiteral("/usr/sbin/chown")) + QStringLiteral(" -R -P -h ")
+        + ShellQuote::word(owner);
+    if (runRootOnItem(command, path) && !isLink(path) && ownerOf(path) == owner)
         return true;
     qCWarning(lcDriver) << "owner command failed for" << path;
     return false;
 }
 
-// The mode half of the rule; false when its command failed. chmod never
-// follows the links it meets while it walks a tree.
+// The mode half of the rule; false when its command failed or the item
+// does not have the mode afterwards. The item itself gets 775 exactly; what
+// lies below it only gains read and write for owner and group (and search
+// where someone may already search or run it). The bits of others stay as
+// they were, so a file kept private below a folder, such as the discovery
+// backend's copy of a print job, stays private. chmod never follows the
+// links it meets while it walks a tree.
 bool applyWriterMode(const QString &path)
 {
-    if (modeText(path) == QLatin1String(kWriterMode))
+    if (modeText(path) == QLatin1String(kWriterMode) && !isLink(path))
         return true;
-    const QString line = platform::toolPath(QStringLiteral("/bin/chmod")) + QStringLiteral(" -R ")
-        + QLatin1String(kWriterMode) + QLatin1Char(' ') + ShellQuote::shellPath(path);
-    if (runRoot(line))
+    const QString chmod = platform::toolPath(QStringLiteral("/bin/chmod"));
+    const QString named = ShellQuote::shellPath(path);
+    const QString command = chmod + QStringLiteral(" -R ug+rwX ") + named + QStringLiteral(" && ") + chmod
+        + QLatin1Char(' ') + QLatin1String(kWriterMode);
+    if (runRootOnItem(command, path) && !isLink(path) && modeText(path) == QLatin1String(kWriterMode))
         return true;
     qCWarning(lcDriver) << "mode command failed for" << path;
     return false;
@@ -117,10 +139,14 @@ bool applyWriterMode(const QString &path)
 WriteAccessResult enableWriting(const std::optional<QFileInfo> &item)
 {
     WriteAccessResult result;
-    if (!MainMod::NotNilAndExists(item))
+    if (!item)
+        return result;
+    // A folder named with a trailing "/" has an empty file name, which the
+    // existence test takes for no item at all: the path is cleaned first.
+    const QString path = QDir::cleanPath(item->absoluteFilePath());
+    if (!MainMod::NotNilAndExists(QFileInfo(path)))
         return result;
 
-    const QString path = item->absoluteFilePath();
     const QString shellPath = ShellQuote::shellPath(path);
     if (isLink(path)) {
         qCWarning(lcDriver) << "refusing to open a symbolic link for writing:" << path;

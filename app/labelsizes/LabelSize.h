@@ -42,6 +42,13 @@ private:
 
 using LabelSizeRef = std::shared_ptr<LabelSize>;
 
+// The longest side a label size may have: 10 m. Nothing longer is a label
+// (it is a typing slip or a damaged file), and far longer values no longer
+// fit the whole-number points and hundredths of a millimetre that the PPD
+// records hold.
+constexpr double kMaxSideMM = 10000.0;
+constexpr double kMaxSideInches = kMaxSideMM / 25.4;
+
 // The lists hold shared references: a size moves between the catalogue and
 // the printer's list as one object.
 extern QList<LabelSizeRef> sizes;        // the printer's sizes, in page-size order

@@ -116,6 +116,18 @@ CustomSizeCheck checkCustomSize(const QString &name, const QString &widthText, c
                             .arg(heightText.trimmed(), SizeTexts::needHeight);
         return check;
     }
+    const double longest = metric ? kMaxSideMM : kMaxSideInches;
+    const QString unit = metric ? QStringLiteral("mm") : QStringLiteral("inches");
+    if (width > longest) {
+        check.message = QStringLiteral("The width \"%1\" is too large: a label size may be %2 %3 at most.")
+                            .arg(widthText.trimmed(), QString::number(longest, 'g', 6), unit);
+        return check;
+    }
+    if (height > longest) {
+        check.message = QStringLiteral("The height \"%1\" is too large: a label size may be %2 %3 at most.")
+                            .arg(heightText.trimmed(), QString::number(longest, 'g', 6), unit);
+        return check;
+    }
     check.size = std::make_shared<LabelSize>(name, width, height, qint64(0), metric);
     return check;
 }

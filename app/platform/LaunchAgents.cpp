@@ -173,6 +173,92 @@ bool running(pid_t pid)
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
+// The program file with every link resolved, or "" when it does not exist.
+QString resolvedProgram(const QString &program)
+{
+    return QFileInfo(program).canonicalFilePath();
+}
+
+// The arguments a process was started with, as /proc shows them.
+QList<QByteArray> commandLineOf(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = f.readAll();
+    if (bytes.endsWith('\0'))
+        bytes.chop(1);
+    return bytes.split('\0');
+}
+
+// Whether the process with this id still runs the agent's program. A pid
+// file outlives its process, and the kernel hands the number on to any
+// later process: only one that runs the agent's program (its executable,
+// or, for a script, the file its interpreter was given) is the agent's.
+bool runsProgram(pid_t pid, const QString &program)
+{
+    if (!running(pid))
+        return false;
+    if (program.isEmpty())
+        return false;
+    // A program removed since it started is compared by its plain path.
+    QString wanted = resolvedProgram(program);
+    if (wanted.isEmpty())
+        wanted = QDir::cleanPath(QFileInfo(program).absoluteFilePath());
+    // An agent whose program was replaced while it ran shows the old file
+    // as deleted; it is still the agent's process.
+    QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    if (exe.endsWith(QLatin1String(" (deleted)")))
+        exe.chop(10);
+    if (!exe.isEmpty() && exe == wanted)
+        return true;
+    const QList<QByteArray> args = commandLineOf(pid);
+    for (int i = 0; i < qMin(2, int(args.size())); ++i) {
+        if (args.at(i).isEmpty())
+            continue;
+        const QString named = QFile::decodeName(args.at(i));
+        if (resolvedProgram(named) == wanted || QDir::cleanPath(named) == wanted)
+            return true;
+    }
+    return false;
+}
+
+// The loaded agent's program, or "" when the label has no loaded agent.
+QString loadedProgram(const State &state, const QString &label)
+{
+    const QString plist = state.read(label, ".loaded");
+    Agent agent;
+    QString why;
+    return !plist.isEmpty() && parseAgent(plist, &agent, &why) ? agent.program : QString();
+}
+
+// Whether root may run the program: it and every folder above it (links
+// resolved) must be root's and writable by no one else, or whoever may
+// write one of them could put another program in its place.
+bool safeForRoot(const QString &program, QString *why)
+{
+    const QString resolved = resolvedProgram(program);
+    if (resolved.isEmpty()) {
+        *why = QStringLiteral("no such program");
+        return false;
+    }
+    QString current = resolved;
+    for (;;) {
+        struct stat st;
+        if (::stat(QFile::encodeName(current).constData(), &st) != 0) {
+            *why = current + QStringLiteral(": cannot be examined");
+            return false;
+        }
+        if (st.st_uid != 0 || (st.st_mode & 022) != 0) {
+            *why = current + QStringLiteral(" is not root's alone to change");
+            return false;
+        }
+        if (current == QLatin1String("/"))
+            return true;
+        current = QFileInfo(current).path();
+    }
+}
+
 // Starts the agent's program in the background, as `user`, with its output
 // in the state folder. Returns the process id, or -1.
 pid_t spawn(const Agent &agent, const QString &user, const QString &outFile)
@@ -223,8 +309,22 @@ int startAgent(const State &state, const QString &label, const QString &user, QT
         return 3;
     }
     const pid_t old = state.read(label, ".pid").toInt();
-    if (running(old))
+    if (runsProgram(old, agent.program))
         return 0; // already running, as launchd leaves it
+    QFile::remove(state.file(label, ".pid"));
+
+    // A launch agent runs in the user's session; should that user be root
+    // (or the user unknown, so that nothing could drop root's rights), the
+    // program must be one that only root can change.
+    const passwd *pw = ::getpwnam(user.toLocal8Bit().constData());
+    if (::getuid() == 0 && (!pw || pw->pw_uid == 0)) {
+        QString why;
+        if (!safeForRoot(agent.program, &why)) {
+            err << "launchctl: refusing to run " << agent.program << " as root: " << why << '\n';
+            return 6;
+        }
+        agent.program = resolvedProgram(agent.program);
+    }
     const pid_t pid = spawn(agent, user, state.file(label, ".out"));
     if (pid < 0) {
         err << "launchctl: could not start " << agent.program << '\n';
@@ -237,7 +337,7 @@ int startAgent(const State &state, const QString &label, const QString &user, QT
 void stopAgent(const State &state, const QString &label)
 {
     const pid_t pid = state.read(label, ".pid").toInt();
-    if (running(pid))
+    if (runsProgram(pid, loadedProgram(state, label)))
         ::kill(pid, SIGTERM);
     QFile::remove(state.file(label, ".pid"));
 }

@@ -46,7 +46,11 @@ QString userLaunchAgentsFolder();
 // A property list is loaded only when it is a regular file that belongs to
 // root and that no one else may write, as launchd demands of system agents.
 // The program runs as the user named by --user, never as root unless that
-// user is root: a launch agent runs in the user's session.
+// user is root: a launch agent runs in the user's session. Root runs it only
+// when the program and every folder above it belong to root and no one else
+// may write them; otherwise the start is refused (status 6). A stop or
+// unload signals the recorded process only while it still runs the agent's
+// program, so a process that got the number later is never ended.
 int run(const QStringList &arguments, QTextStream &err);
 
 } // namespace platform::LaunchAgents

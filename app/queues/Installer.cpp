@@ -126,9 +126,18 @@ CalibrationResult incalibrate(const QString &queue, const QString &language)
     result.bytes = bytes;
 
     // Unfiltered ("-l"): the bytes reach the printer exactly as written.
-    MainMod::doSecureShell(QStringLiteral("/usr/bin/lpr -l -P ") + ShellQuote::word(queue) + QLatin1Char(' ')
-                           + ShellQuote::shellPath(file.path));
-    result.sent = true;
+    // Printing needs no administrator, and the file lies in the user's own
+    // spool folder: lpr runs as the user, so root never opens a file there.
+    const platform::PlainShellResult run =
+        platform::plainShell(QueueConfig::cupsLocalePrefix() + QStringLiteral("/usr/bin/lpr -l -P ")
+                             + ShellQuote::word(queue) + QLatin1Char(' ') + ShellQuote::shellPath(file.path)
+                             + QStringLiteral(" 2>&1"));
+    result.sent = run.exitCode == 0;
+    if (!result.sent) {
+        qCWarning(lcQueues) << "calibration of" << queue << ": lpr ended with" << run.exitCode << run.output.trimmed();
+        ui.message(QStringLiteral("The calibration could not be sent to the printer \"%1\".\n\n%2")
+                       .arg(queue, run.output.trimmed()));
+    }
     ui.letEventsRun(1000);
     return result;
 }
@@ -189,8 +198,7 @@ InstallResult Installprinter(int kind, bool testPrint)
         result.stage = InstallResult::Installed;
 
         if (shouldCalibrate(record, testPrint, ui.optionKeyDown(), kind)) {
-            incalibrate(plan.queueName, record.text(QStringLiteral("Language")));
-            result.calibrated = true;
+            result.calibrated = incalibrate(plan.queueName, record.text(QStringLiteral("Language"))).sent;
         }
         ui.letEventsRun(100);
         if (kind == KindBonjour) {
@@ -261,17 +269,30 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
     result.deleted = true;
     if (quiet)
         return result;
-    result.message = QStringLiteral("Printer deleted");
-    ui.message(result.message);
 
+    // The queue is gone; its PPD goes too, and one that stays is told, not
+    // hidden behind "Printer deleted": the installed-printer table would
+    // list the queue again from it.
+    QStringList kept;
     const QString folder = platform::Paths::instance().ppdFolder();
-    if (!QFileInfo(folder).isDir())
-        return result;
-    for (const QString &failure : DriverMod::enableWriting(QFileInfo(folder)).failures)
-        ui.message(failure);
-    for (const QString &ppd : ppdFilesOfQueue(queue))
-        if (QFile::remove(ppd))
-            result.removedPpds << ppd;
+    if (QFileInfo(folder).isDir()) {
+        for (const QString &failure : DriverMod::enableWriting(QFileInfo(folder)).failures)
+            ui.message(failure);
+        for (const QString &ppd : ppdFilesOfQueue(queue)) {
+            QFile file(ppd);
+            if (file.remove()) {
+                result.removedPpds << ppd;
+            } else {
+                qCWarning(lcQueues) << "cannot remove" << ppd << ":" << file.errorString();
+                kept << ppd;
+            }
+        }
+    }
+    result.message = kept.isEmpty()
+        ? QStringLiteral("Printer deleted")
+        : QStringLiteral("The printer was deleted, but its settings file could not be removed:\n\n%1")
+              .arg(kept.join(QLatin1Char('\n')));
+    ui.message(result.message);
     ui.letEventsRun(10);
     return result;
 }

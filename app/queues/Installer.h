@@ -43,8 +43,9 @@ bool shouldCalibrate(const PrinterVars &record, bool testPrint, bool optionKeyDo
 QByteArray calibrationBytes(const QString &language, const PrinterVars &record);
 
 // Offers and sends the calibration command to the queue, as raw data
-// through lpr as root. Returns the bytes sent (empty file included), or
-// nothing when the command file could not be made.
+// through lpr run as the user. Returns the bytes sent (empty file included),
+// or nothing when the command file could not be made; sent only when lpr
+// took the job (a failure is shown and logged).
 struct CalibrationResult {
     bool sent = false;
     QByteArray bytes;

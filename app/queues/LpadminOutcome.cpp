@@ -84,8 +84,16 @@ LpadminOutcome judgeLpadminAnswer(const QString &raw, int exitStatus)
 {
     LpadminOutcome out;
     out.normalised = normaliseLpadminAnswer(raw);
-    if (out.normalised.isEmpty())
+    if (out.normalised.isEmpty()) {
+        if (exitStatus == 0)
+            return out;
+        // Silent, but failed or cut short: no sign that the queue exists.
+        out.kind = LpadminOutcome::Unrecognised;
+        out.message = QStringLiteral("An error occurred Code: 99 \r\r")
+            + (exitStatus < 0 ? QStringLiteral("lpadmin did not run to its end.")
+                              : QStringLiteral("lpadmin ended with status %1.").arg(exitStatus));
         return out;
+    }
     if (exitStatus == 0) {
         qCInfo(lcQueues) << "lpadmin succeeded with a warning:" << out.normalised;
         return out;

@@ -25,9 +25,12 @@ QString normaliseLpadminAnswer(const QString &raw);
 int lpadminErrorCode(const QString &normalised);
 
 // Judges lpadmin's answer. exitStatus: lpadmin's exit status, or -1 when it
-// is not known. An answer of no row counts as success when lpadmin exited
-// with 0: it made the queue and only warned (Debian's lpadmin warns that
-// printer drivers are deprecated on every PPD installation).
+// did not run to its end (not started, cancelled, killed, timed out). An
+// answer of no row counts as success when lpadmin exited with 0: it made the
+// queue and only warned (Debian's lpadmin warns that printer drivers are
+// deprecated on every PPD installation). An empty answer is success only
+// with status 0; with any other status nothing shows that a queue was made,
+// and it is the unknown failure (code 99).
 LpadminOutcome judgeLpadminAnswer(const QString &raw, int exitStatus);
 
 } // namespace UtilityMod

@@ -170,6 +170,8 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
             if (!isNumber || index < 0 || index >= sizes.size())
                 throw std::out_of_range("no label size at the chosen index");
             const LabelSizeRef size = sizes.at(index);
+            if (!size)
+                throw std::out_of_range("no label size at the chosen index");
             keyword = size->InternalName();
             const int resolution = testLabelResolution(record.text(QStringLiteral("DPI")));
             const QImage picture = makeTestPicture(size->WidthInches(), size->HeightInches(), resolution, App::therver);
@@ -194,9 +196,14 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
         result.command = testLabelCommand(queue, keyword, result.printFile);
         ui.letEventsRun(10);
         if (!result.printFile.isEmpty() && QFileInfo::exists(result.printFile)) {
-            const platform::PlainShellResult run = platform::plainShell(result.command);
-            result.printed = true;
-            qCDebug(lcQueues) << "test label on" << queue << "exit" << run.exitCode;
+            const platform::PlainShellResult run = platform::plainShell(result.command + QStringLiteral(" 2>&1"));
+            result.printed = run.exitCode == 0;
+            if (!result.printed) {
+                qCWarning(lcQueues) << "test label on" << queue << ": lpr ended with" << run.exitCode
+                                    << run.output.trimmed();
+                ui.message(QStringLiteral("The test label could not be sent to the printer \"%1\".\n\n%2")
+                               .arg(queue, run.output.trimmed()));
+            }
         }
         ui.letEventsRun(100);
         if (!keep)

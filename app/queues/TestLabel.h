@@ -11,7 +11,7 @@ class LabelSize;
 struct TestLabelResult {
     enum Route { None, Picture, Document };
     Route route = None;
-    bool printed = false;   // lpr was run
+    bool printed = false;   // lpr took the job (a failure is shown and logged)
     QString command;        // the print command line
     QString printFile;
     int finalStatus = -1;   // the last install status shown, -1 for none

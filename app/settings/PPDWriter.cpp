@@ -199,10 +199,12 @@ FilledPPD fillTemplate(const QString &templateText)
     if (!shared) {
         tt.block(QStringLiteral("@!!CUPSFILTER"), QStringLiteral("*cupsFilter:    ") + spe
                      + QStringLiteral("application/vnd.cups-pdf 0 @!FILTERLOC") + spe);
+        // The maker's own Kelvane 5 prints through the Z filter whatever
+        // the edition; both names are of filters the installation puts there.
         const bool kelvane = sameText(r.text(QStringLiteral("Make")), QStringLiteral("Varnholt"))
             && sameText(r.text(QStringLiteral("Model")), QStringLiteral("Kelvane 5"));
         tt.value(QStringLiteral("@!FILTERLOC"), paths.printerSubfolder(QStringLiteral("Filters"))
-                     + (kelvane ? QStringLiteral("rastertovarnholtZ") : rasterName));
+                     + (kelvane ? QStringLiteral("rastertovarnholtZP") : rasterName));
     }
 
     QDir bundle(UtilityMod::reasourcesLoc());

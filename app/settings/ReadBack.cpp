@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace UtilityMod {
 
 namespace {
@@ -63,7 +65,10 @@ double stableMM(qint64 n, qint64 targetPoints, bool haveTarget)
     auto floors = [n](double mm) { return qint64(std::floor(100.0 * mm)) == n; };
     auto points = [](double mm) { return HelperMod::InchesToPx(HelperMod::mmToInches(mm)); };
     double mm = double(n) / 100.0;
-    while (!floors(mm))
+    // For the sizes a PPD may hold the next double up floors right within
+    // a step or two; the bound keeps a value past double's precision from
+    // stepping forever.
+    for (int step = 0; step < 64 && !floors(mm); ++step)
         mm = std::nextafter(mm, mm + 1);
     if (!haveTarget || points(mm) == targetPoints)
         return mm;
@@ -106,6 +111,13 @@ QString refusal(const QString &key, const QString &value)
             return name.error;
     }
     return QString();
+}
+
+// A side, in millimetres, that a label size may have: no longer than the
+// longest label (negative values keep their old reading).
+bool withinLimit(double mm)
+{
+    return std::fabs(mm) <= kMaxSideMM;
 }
 
 int keepOrClear(int index)
@@ -210,6 +222,8 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
                     t.replace(QLatin1Char(','), QLatin1Char('.'));
                 return leadingNumber(t);
             };
+            if (!withinLimit(inches(1) * 25.4) || !withinLimit(inches(2) * 25.4))
+                continue;
             const qint64 continuous = f.size() > 3 ? qint64(leadingNumber(f.at(3))) : 0;
             sizes.append(std::make_shared<LabelSize>(f.value(0), inches(1), inches(2), continuous, false));
         }
@@ -243,12 +257,20 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
             if (name.isEmpty())
                 continue;
             const QStringList numbers = (eq < 0 ? QString() : record.mid(eq + 1)).split(QLatin1Char(','));
-            const qint64 w = qint64(leadingNumber(numbers.value(0)));
-            const qint64 h = qint64(leadingNumber(numbers.value(1)));
-            const qint64 continuous = qint64(leadingNumber(numbers.value(2)));
+            const double wHundredths = leadingNumber(numbers.value(0));
+            const double hHundredths = leadingNumber(numbers.value(1));
             QRegularExpressionMatch target;
             if (keywords.size() == pageSets.size())
                 target = wh.match(keywords.at(index));
+            if (!withinLimit(wHundredths / 100.0) || !withinLimit(hHundredths / 100.0)) {
+                // No label is that long: a damaged or hand-made record. It
+                // still holds its place among the keywords.
+                ++index;
+                continue;
+            }
+            const qint64 w = qint64(wHundredths);
+            const qint64 h = qint64(hHundredths);
+            const qint64 continuous = qint64(leadingNumber(numbers.value(2)));
             const bool haveTarget = target.hasMatch();
             auto size = std::make_shared<LabelSize>(name, stableMM(w, haveTarget ? target.captured(1).toLongLong() : 0, haveTarget),
                                                     stableMM(h, haveTarget ? target.captured(2).toLongLong() : 0, haveTarget),
@@ -279,8 +301,12 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
             QStringList numbers;
             if (open >= 0 && close > open)
                 numbers = line.mid(open + 12, close - open - 12).split(QLatin1Char(' '));
-            const qint64 w = qint64(leadingNumber(numbers.value(0)));
-            const qint64 h = qint64(leadingNumber(numbers.value(1)));
+            const double wPoints = leadingNumber(numbers.value(0));
+            const double hPoints = leadingNumber(numbers.value(1));
+            if (!withinLimit(wPoints * 25.4 / 72.0) || !withinLimit(hPoints * 25.4 / 72.0))
+                continue;
+            const qint64 w = qint64(wPoints);
+            const qint64 h = qint64(hPoints);
             const bool extraction = line.contains(QLatin1String("vrnExtrac"), Qt::CaseInsensitive);
             if (!extraction) {
                 const qint64 continuous = line.contains(QLatin1String("vrnCont"), Qt::CaseInsensitive) ? 1 : 0;

@@ -40,33 +40,33 @@ TEST_P(EditionTable, SetsMakeFilterSchemeAndLabel)
 }
 
 const EditionCase kEditionCases[] = {
-    {"Vivoz", 1, "Vivoz", "rastertovarnholt", "zelt"},
-    {"TSC", 2, "TSC", "rastertovarnholt", "zelt97"},
-    {"Citizen", 3, "Citizen", "rastertovarnholt", "unchanged"},
-    {"Datamax", 4, "Datamax", "rastertovarnholt", "unchanged"},
-    {"ZOV", 5, "ZOV", "rastertovarnholt", "zelt94"},
-    {"Varnholt", 6, "Varnholt", "rastertovarnholt", "unchanged"},
-    {"HoneywellIntermec", 7, "Honeywell - Intermec", "rastertovarnholt", "unchanged"},
-    {"Brady", 8, "Brady", "rastertovarnholt", "unchanged"},
-    {"Argox", 9, "Argox", "rastertovarnholt", "unchanged"},
-    {"Dymo", 10, "Dymo", "rastertovarnholt", "unchanged"},
-    {"Monarch", 11, "Monarch", "rastertovarnholt", "unchanged"},
-    {"SATO", 12, "SATO", "rastertovarnholt", "unchanged"},
-    {"Godex", 13, "Godex", "rastertovarnholt", "unchanged"},
-    {"Postage", 14, "Stamps", "rastertovarnholt", "unchanged"},
-    {"CAB", 15, "CAB", "rastertovarnholt", "unchanged"},
-    {"Kelvane5", 16, "Kelvane 5", "rastertovarnholt", "unchanged"},
-    {"POS", 17, "POS Printer", "rastertovarnholt", "unchanged"},
-    {"Brother", 18, "Brother", "rastertovarnholt", "unchanged"},
-    {"ColorWorks", 19, "Epson Colorworks", "rastertovarnholtEpCo", "zelt80"},
-    {"Bixolon", 20, "Bixolon/Metapace", "rastertovarnholt", "unchanged"},
-    {"Wasp", 21, "Wasp", "rastertovarnholt", "unchanged"},
-    {"Rollo", 22, "Rollo", "rastertovarnholt", "unchanged"},
-    {"Seiko", 23, "Seiko", "rastertovarnholt", "unchanged"},
-    {"Munbyn", 24, "Munbyn", "rastertovarnholt", "unchanged"},
-    {"Zero", 0, "", "rastertovarnholt", "unchanged"},
-    {"Negative", -3, "", "rastertovarnholt", "unchanged"},
-    {"PastTheEnd", 25, "", "rastertovarnholt", "unchanged"},
+    {"Vivoz", 1, "Vivoz", "rastertovarnholtP", "zelt"},
+    {"TSC", 2, "TSC", "rastertovarnholtP", "zelt97"},
+    {"Citizen", 3, "Citizen", "rastertovarnholtP", "unchanged"},
+    {"Datamax", 4, "Datamax", "rastertovarnholtP", "unchanged"},
+    {"ZOV", 5, "ZOV", "rastertovarnholtP", "zelt94"},
+    {"Varnholt", 6, "Varnholt", "rastertovarnholtP", "unchanged"},
+    {"HoneywellIntermec", 7, "Honeywell - Intermec", "rastertovarnholtP", "unchanged"},
+    {"Brady", 8, "Brady", "rastertovarnholtP", "unchanged"},
+    {"Argox", 9, "Argox", "rastertovarnholtP", "unchanged"},
+    {"Dymo", 10, "Dymo", "rastertovarnholtP", "unchanged"},
+    {"Monarch", 11, "Monarch", "rastertovarnholtP", "unchanged"},
+    {"SATO", 12, "SATO", "rastertovarnholtP", "unchanged"},
+    {"Godex", 13, "Godex", "rastertovarnholtP", "unchanged"},
+    {"Postage", 14, "Stamps", "rastertovarnholtP", "unchanged"},
+    {"CAB", 15, "CAB", "rastertovarnholtP", "unchanged"},
+    {"Kelvane5", 16, "Kelvane 5", "rastertovarnholtP", "unchanged"},
+    {"POS", 17, "POS Printer", "rastertovarnholtP", "unchanged"},
+    {"Brother", 18, "Brother", "rastertovarnholtP", "unchanged"},
+    {"ColorWorks", 19, "Epson Colorworks", "rastertovarnholtEpCoP", "zelt80"},
+    {"Bixolon", 20, "Bixolon/Metapace", "rastertovarnholtP", "unchanged"},
+    {"Wasp", 21, "Wasp", "rastertovarnholtP", "unchanged"},
+    {"Rollo", 22, "Rollo", "rastertovarnholtP", "unchanged"},
+    {"Seiko", 23, "Seiko", "rastertovarnholtP", "unchanged"},
+    {"Munbyn", 24, "Munbyn", "rastertovarnholtP", "unchanged"},
+    {"Zero", 0, "", "rastertovarnholtP", "unchanged"},
+    {"Negative", -3, "", "rastertovarnholtP", "unchanged"},
+    {"PastTheEnd", 25, "", "rastertovarnholtP", "unchanged"},
 };
 INSTANTIATE_TEST_SUITE_P(Codes, EditionTable, ::testing::ValuesIn(kEditionCases),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -90,7 +90,7 @@ TEST(Editions, SchemeOfAnEarlierCallSurvivesARowWithoutOne)
     // A ColorWorks filter does not outlive its edition either.
     CatalogueBundle::selectEdition(19);
     CatalogueBundle::selectEdition(16);
-    EXPECT_EQ(UtilityMod::rasterName, "rastertovarnholt");
+    EXPECT_EQ(UtilityMod::rasterName, "rastertovarnholtP");
     EXPECT_EQ(App::zeltver, "zelt80");
 }
 
@@ -111,7 +111,7 @@ TEST(Editions, MakeAndFilterAreSetBeforeTheLabelIsWritten)
     });
     UtilityMod::SetDriverType();
     EXPECT_EQ(makeSeen, "ZOV");
-    EXPECT_EQ(filterSeen, "rastertovarnholt");
+    EXPECT_EQ(filterSeen, "rastertovarnholtP");
     EXPECT_EQ(schemeSeen, "zelt94");
     EXPECT_EQ(nested, 2);
     EXPECT_EQ(App::driverType, "ZOV");
@@ -131,6 +131,13 @@ TEST(Editions, EveryEditionInstallsTheSameTwentyFiveFilters)
         EXPECT_FALSE(App::rasterNames.startsWith(QChar(0x00B1)));
         EXPECT_FALSE(App::rasterNames.endsWith(QChar(0x00B1)));
     }
+}
+
+TEST(Editions, EveryEditionsFilterIsOneThatIsInstalled)
+{
+    const QStringList installed = UtilityMod::allRasterNames();
+    for (int code = -1; code <= 26; ++code)
+        EXPECT_TRUE(installed.contains(UtilityMod::rasterNameFor(code))) << code;
 }
 
 TEST(Editions, BuildEditionIsSelectedAtStartUp)

@@ -204,16 +204,81 @@ INSTANTIATE_TEST_SUITE_P(Components, FailureTest, ::testing::ValuesIn(kFailures)
 
 TEST_F(ComponentTest, ModeCommandsNameThePathAsThePartsSay)
 {
-    // vusbo in the CUPS folder is named in single quotes, elsewhere in shell form.
+    // vusbo in the CUPS folder is named in single quotes, elsewhere in shell
+    // form; root's shell runs chmod only while the item is no link.
+    const auto line = [](const QString &named) {
+        return QStringLiteral("[ ! -L %1 ] && /bin/chmod -R 755 %1").arg(named);
+    };
     ::chmod(QFile::encodeName(cupsBackend(QStringLiteral("vusbo"))).constData(), 0700);
     runComponent(QStringLiteral("Backend5 Cups"));
-    EXPECT_EQ(gate->commands,
-              QStringList{QStringLiteral("/bin/chmod -R 755 ") + ShellQuote::word(cupsBackend(QStringLiteral("vusbo")))});
+    EXPECT_EQ(gate->commands, QStringList{line(ShellQuote::word(cupsBackend(QStringLiteral("vusbo"))))});
     const QString folderCopy = printerFolder(QStringLiteral("Backend/vusbo"));
     ::chmod(QFile::encodeName(folderCopy).constData(), 0700);
     runComponent(QStringLiteral("Backend5"));
-    EXPECT_EQ(gate->commands, QStringList{QStringLiteral("/bin/chmod -R 755 ") + ShellQuote::shellPath(folderCopy)});
+    EXPECT_EQ(gate->commands, QStringList{line(ShellQuote::shellPath(folderCopy))});
 }
+
+// --- a link put in an item's place just before root's chmod or chown -----------
+
+struct SwapRow {
+    const char *name;
+    const char *component;
+    const char *installed;
+    int badMode;          // -1: a wrong owner instead
+    const char *tool;     // the root command at which the item is swapped
+    const char *line;     // expected line, "" = none
+    const char *message;  // expected box, "" = none; "@" = the item's shell path
+};
+
+class SwapTest : public ComponentTest, public ::testing::WithParamInterface<SwapRow> {};
+
+TEST_P(SwapTest, RootNeverFollowsTheLink)
+{
+    const SwapRow &row = GetParam();
+    const QString installed = installedPath(row.installed);
+    if (row.badMode >= 0)
+        ASSERT_EQ(::chmod(QFile::encodeName(installed).constData(), mode_t(row.badMode)), 0);
+    else
+        ASSERT_EQ(::chown(QFile::encodeName(installed).constData(), 65534, 65534), 0);
+    const QString secret = sys(QStringLiteral("/secret"));
+    ASSERT_TRUE(root.writeFile(QStringLiteral("/secret"), "s"));
+    ASSERT_EQ(::chown(QFile::encodeName(secret).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0666), 0);
+
+    // Whoever may write the item's folder swaps it for a link at the very
+    // moment root's command is on its way.
+    const QString tool = QLatin1String(row.tool);
+    const QString name = QFileInfo(installed).fileName();
+    bool swapped = false;
+    gate->refuse = [&](const QString &line) {
+        if (!swapped && line.contains(tool) && line.contains(name)) {
+            swapped = true;
+            QProcess::execute(QStringLiteral("/bin/rm"), {QStringLiteral("-rf"), installed});
+            QFile::link(secret, installed);
+        }
+        return false;
+    };
+    runComponent(QLatin1String(row.component));
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(modeOf(secret), 0666);
+    EXPECT_EQ(QFileInfo(secret).ownerId(), 65534u);
+    EXPECT_EQ(DriverMod::fileErrors, *row.line ? QStringList{QLatin1String(row.line)} : QStringList());
+    QString message = QLatin1String(row.message);
+    message.replace(QLatin1String("@"), ShellQuote::shellPath(installed));
+    EXPECT_EQ(busy.messages, *row.message ? QStringList{message} : QStringList());
+}
+
+const SwapRow kSwaps[] = {
+    {"CupsBackendMode", "Backend Cups", "@cups/vusb", 0700, "chmod", "", "Could not set perms on @"},
+    {"CupsBackendOwner", "Backend3 Cups", "@cups/vusbl", -1, "chown", "Could not set owner on cups vusbl", ""},
+    {"DiscoveryBackendGroupWrite", "Backend6 Cups", "@cups/zelt", 0775, "chmod", "", "Could not set perms on @"},
+    {"IconMode", "Icons", "/Library/Printers/Varnholt/Icons/Varnholt.svg", 0600, "chmod",
+     "Could not set perms on icon Varnholt.svg", ""},
+    {"HelperMode", "Helper", "/Library/Application Support/Varnholt/Helpers/Halvorn.app", 0700, "chmod", "",
+     "Could not set perms on Helper"},
+};
+INSTANTIATE_TEST_SUITE_P(Components, SwapTest, ::testing::ValuesIn(kSwaps),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ComponentTest, FilterFailureStopsAtThatPass)
 {

@@ -94,10 +94,11 @@ TEST_F(DriverFixture, FirstStartOnAnEmptySystemInstallsEveryComponent)
     // printer folder's, 100 filters, 8 libraries, 2 icons, 1 link, 4 helper
     // and 5 for a new launch agent.
     EXPECT_EQ(busy.ticks, 12 + 2 + 24 + 17 + 100 + 8 + 2 + 1 + 4 + 5);
-    QFile out(state + QStringLiteral("com.varnholt-group.helper.out"));
-    for (int i = 0; i < 200 && out.size() == 0; ++i)
-        QThread::msleep(10);
-    EXPECT_TRUE(readFileBytes(out.fileName()).startsWith("Halvorn 6.0.0"));
+    // The session's user is root here, and root runs no helper from the
+    // support folder, which the printer administrators may write: the
+    // stand-in refused to start it (LaunchAgentTest runs it as a user).
+    EXPECT_FALSE(QFileInfo::exists(state + QStringLiteral("com.varnholt-group.helper.out")));
+    EXPECT_FALSE(QFileInfo::exists(state + QStringLiteral("com.varnholt-group.helper.pid")));
 }
 
 TEST_F(DriverFixture, StartWithEverythingCurrentRunsNoRootCommand)

@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+
+#include <csignal>
 
 namespace {
 
@@ -121,8 +124,8 @@ TEST_F(LaunchAgentTest, DifferingAgentIsStoppedReplacedAndStarted)
     EXPECT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join('\n').toStdString();
     EXPECT_EQ(busy.ticks, 6);
     EXPECT_EQ(readFileBytes(installed()), expectedText(program(), "0", "0"));
-    EXPECT_EQ(readFileBytes(supportFolder() + QStringLiteral("com.varnholt-group.helper.plist")),
-              readFileBytes(installed()));
+    // Staged outside the support folder, which others than the user may write.
+    EXPECT_FALSE(QFileInfo::exists(supportFolder() + QStringLiteral("com.varnholt-group.helper.plist")));
     EXPECT_EQ(ownerOf(installed()), rootWheel());
     EXPECT_EQ(modeOf(installed()), 0644);
     EXPECT_EQ(readFileBytes(logFile()), QByteArray("stop\nunload\nload\nstart\n"));
@@ -170,6 +173,96 @@ TEST_F(LaunchAgentTest, StandInRefusesAnAgentOthersMayWrite)
     runComponent(QStringLiteral("LaunchD"));
     EXPECT_EQ(modeOf(installed()), 0644);
     EXPECT_EQ(readFileBytes(logFile()), QByteArray("stop\nunload\nload\nstart\n"));
+}
+
+// The launchctl stand-in run as root, as the component runs it.
+struct ToolRun {
+    int exitCode;
+    QByteArray err;
+};
+ToolRun launchctl(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), platform::LaunchAgents::commandLine(arguments)});
+    tool.waitForFinished();
+    return {tool.exitCode(), tool.readAllStandardError()};
+}
+
+// Whether the process has ended (gone, or a zombie nobody reaped yet).
+bool ended(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+TEST_F(LaunchAgentTest, RootRunsNoHelperFromAFolderOthersMayWrite)
+{
+    // Here the agent's user is root; the helper lies below the support
+    // folder, which the printer administrators may write.
+    ASSERT_EQ(platform::currentUser(), QStringLiteral("root"));
+    const QString pidFile = platform::LaunchAgents::stateFolder(root.path()) + QStringLiteral("com.varnholt-group.helper.pid");
+    QFile::remove(pidFile);
+    const ToolRun run = launchctl({QStringLiteral("start"), QStringLiteral("com.varnholt-group.helper")});
+    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_TRUE(run.err.contains("refusing to run")) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pidFile));
+
+    // In an ordinary user's session the same helper runs, as that user.
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    EXPECT_EQ(QProcess::execute(platform::LaunchAgents::toolPath(),
+                                {QStringLiteral("--root"), root.path(), QStringLiteral("--user"), QStringLiteral("nobody"),
+                                 QStringLiteral("start"), QStringLiteral("com.varnholt-group.helper")}),
+              0);
+    const QString out = platform::LaunchAgents::stateFolder(root.path()) + QStringLiteral("com.varnholt-group.helper.out");
+    for (int i = 0; i < 200 && !readFileBytes(out).contains('\n'); ++i)
+        QThread::msleep(10);
+    EXPECT_TRUE(readFileBytes(out).startsWith("Halvorn 6.0.0")) << readFileBytes(out).toStdString();
+}
+
+TEST_F(LaunchAgentTest, StopEndsOnlyTheAgentsOwnProcess)
+{
+    // An agent whose program is root's alone (the system's sleep) runs as root.
+    const QString plist = sys(QStringLiteral("/agents/sleeper.plist"));
+    ASSERT_TRUE(root.writeFile(QStringLiteral("/agents/sleeper.plist"),
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                               "<key>Label</key>\n<string>sleeper</string>\n"
+                               "<key>ProgramArguments</key>\n<array>\n<string>/bin/sleep</string>\n"
+                               "<string>60</string>\n</array>\n</dict>\n</plist>\n"));
+    ::chmod(QFile::encodeName(plist).constData(), 0644);
+    ASSERT_EQ(launchctl({QStringLiteral("load"), plist}).exitCode, 0);
+    const QString pidFile = platform::LaunchAgents::stateFolder(root.path()) + QStringLiteral("sleeper.pid");
+
+    // A pid file left from an earlier run, whose number now belongs to an
+    // unrelated process.
+    QProcess other;
+    other.start(QStringLiteral("/bin/cat"), QStringList());
+    ASSERT_TRUE(other.waitForStarted());
+    QFile stale(pidFile);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stale.write(QByteArray::number(other.processId()));
+    stale.close();
+    EXPECT_EQ(launchctl({QStringLiteral("stop"), QStringLiteral("sleeper")}).exitCode, 0);
+    EXPECT_FALSE(other.waitForFinished(300));
+    EXPECT_EQ(other.state(), QProcess::Running);
+    EXPECT_FALSE(QFileInfo::exists(pidFile));
+    other.kill();
+    other.waitForFinished();
+
+    // The agent's own process is ended.
+    const ToolRun started = launchctl({QStringLiteral("start"), QStringLiteral("sleeper")});
+    ASSERT_EQ(started.exitCode, 0) << started.err.toStdString();
+    const qint64 pid = readFileBytes(pidFile).trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(ended(pid));
+    EXPECT_EQ(launchctl({QStringLiteral("stop"), QStringLiteral("sleeper")}).exitCode, 0);
+    for (int i = 0; i < 100 && !ended(pid); ++i)
+        QThread::msleep(20);
+    EXPECT_TRUE(ended(pid));
+    if (!ended(pid))
+        ::kill(pid_t(pid), SIGKILL);
 }
 
 } // namespace

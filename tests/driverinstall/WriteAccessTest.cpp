@@ -30,16 +30,36 @@ protected:
 
 TEST_F(WriteAccessTest, AppliesOwnerGroupAndModeToTheTreeOnce)
 {
-    ASSERT_TRUE(root.writeFile(QStringLiteral("/Library/Printers/Varnholt/PPDS/a.PPD"), "x"));
-    ::chmod(QFile::encodeName(folder + QStringLiteral("/a.PPD")).constData(), 0644);
-    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    // The folder gets 775; what is below it gains owner and group writing
+    // and keeps its bits for others: a private job copy stays private.
+    const struct {
+        const char *item;
+        mode_t before;
+        int after;
+    } rows[] = {
+        {"/a.PPD", 0644, 0664},
+        {"/job.private", 0600, 0660},
+        {"/run.sh", 0700, 0770},
+        {"/sub", 0700, 0770},
+    };
+    for (const auto &row : rows) {
+        const QString path = folder + QLatin1String(row.item);
+        if (QLatin1String(row.item) == QLatin1String("/sub"))
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            ASSERT_TRUE(root.writeFile(path.mid(root.path().size()), "x"));
+        ::chmod(QFile::encodeName(path).constData(), row.before);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
     ::chown(QFile::encodeName(folder).constData(), 0, 0);
-    const DriverMod::WriteAccessResult r = DriverMod::enableWriting(QFileInfo(folder));
+    // Named with a trailing "/", as the callers name folders.
+    const DriverMod::WriteAccessResult r = DriverMod::enableWriting(QFileInfo(folder + QLatin1Char('/')));
     EXPECT_TRUE(r.ok) << r.failures.join(',').toStdString();
     const QFileInfo after(folder);
     EXPECT_EQ(after.owner() + ':' + after.group(), DriverMod::writerOwnerText());
     EXPECT_EQ(modeOf(folder), 0775);
-    EXPECT_EQ(modeOf(folder + QStringLiteral("/a.PPD")), 0775);
+    for (const auto &row : rows)
+        EXPECT_EQ(modeOf(folder + QLatin1String(row.item)), row.after) << row.item;
     EXPECT_EQ(DriverMod::writerOwnerText().section(':', 1), QStringLiteral("lpadmin"));
 }
 

@@ -170,6 +170,10 @@ const TypedRow kTyped[] = {
     {"negativeHeight", "Box", "4", "-6", false, "en_US", "The height \"-6\" is not a number above 0.", 0, 0},
     {"lettersWidth", "Box", "wide", "6", false, "en_US", "The width \"wide\" is not a number above 0.", 0, 0},
     {"notFinite", "Box", "4", "inf", false, "en_US", "The height \"inf\" is not a number above 0.", 0, 0},
+    {"longestMetric", "Roll", "10000", "50", true, "en_US", nullptr, 10000 / 25.4, 50 / 25.4},
+    {"pastLongestMetric", "Roll", "10000.01", "50", true, "en_US", "The width \"10000.01\" is too large", 0, 0},
+    {"pastLongestInches", "Roll", "4", "394", false, "en_US", "The height \"394\" is too large", 0, 0},
+    {"hugeWidth", "Roll", "1e300", "6", false, "en_US", "The width \"1e300\" is too large", 0, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, TypedSizeTest, ::testing::ValuesIn(kTyped),
                          [](const auto &info) { return std::string(info.param.label); });

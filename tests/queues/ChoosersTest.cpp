@@ -24,17 +24,24 @@ private slots:
 
     void sizeWinResponse_data()
     {
+        QTest::addColumn<int>("emptyPlace"); // index left without a size, -1 for none
         QTest::addColumn<int>("choose");
         QTest::addColumn<QString>("response");
-        QTest::newRow("untouched") << -1 << "0";
-        QTest::newRow("second") << 1 << "1";
+        QTest::newRow("untouched") << -1 << -1 << "0";
+        QTest::newRow("second") << -1 << 1 << "1";
+        // The row after an empty place answers with its size's own index.
+        QTest::newRow("secondAfterEmptyPlace") << 1 << 1 << "2";
+        QTest::newRow("firstBehindEmptyPlace") << 0 << -1 << "1";
     }
     void sizeWinResponse()
     {
+        QFETCH(int, emptyPlace);
         QFETCH(int, choose);
         QFETCH(QString, response);
         for (const char *n : {"A", "B", "C"})
             UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>(n, 4.0, 6.0, 0, false);
+        if (emptyPlace >= 0)
+            UtilityMod::sizes.insert(emptyPlace, nullptr);
         sizeWin w;
         w.show();
         QCOMPARE(w.sizesPop->count(), 3);

@@ -14,6 +14,7 @@
 #include "PrivateCupsd.h"
 #include "RecordingUi.h"
 #include "StandInAuthorization.h"
+#include "TestLabel.h"
 #include "TempRoot.h"
 
 #include <QDir>
@@ -273,6 +274,8 @@ TEST_F(EndToEnd, UsbPrinterThroughTheSuitesBackend)
     ui.okAnswer = true;
     const CalibrationResult calibration = incalibrate("FrontDesk", "FIN");
     EXPECT_TRUE(calibration.sent);
+    // Printing is the user's: the last root command is still cupsenable.
+    EXPECT_FALSE(MainMod::shellCommand.contains("lpr")) << MainMod::shellCommand.toStdString();
     const QString data = waitForFile(QDir(records.path()), "vusb.*.data");
     ASSERT_FALSE(data.isEmpty()) << cupsd.errorLog().toStdString();
     EXPECT_EQ(readFileBytes(data), QByteArray("TESTFEED\r\n"));
@@ -306,11 +309,43 @@ TEST_F(EndToEnd, RealLpadminFailuresAreFailures)
     const auto noDevice = cupsd.lpadmin({"-p", "X", "-v"});
     EXPECT_EQ(judgeLpadminAnswer(noDevice.out + noDevice.err, noDevice.exitCode).code, 20) << noDevice.err.toStdString();
 
+    // A calibration or test label that lpr refuses is no success.
+    ui.messages.clear();
+    EXPECT_FALSE(incalibrate("NoSuchQueue", "Z").sent);
+    ASSERT_EQ(ui.messages.size(), 2); // the calibration notice, then the failure
+    EXPECT_TRUE(ui.messages.last().startsWith("The calibration could not be sent")) << ui.messages.last().toStdString();
+    const TestLabelResult label = PrintTestLabel("NoSuchQueue", false);
+    EXPECT_FALSE(label.printed);
+    EXPECT_FALSE(label.command.isEmpty());
+    EXPECT_TRUE(ui.messages.last().startsWith("The test label could not be sent")) << ui.messages.last().toStdString();
+
     // Deleting a queue CUPS does not know: gone, so reported deleted.
     ui.App_retstr_answer = [] { App::retstr = "yes"; };
     EXPECT_TRUE(DeletePrinter("NeverInstalled", false).deleted);
     // A name no queue can have runs nothing.
     EXPECT_EQ(DeletePrinter("x@elsewhere.example", true).message.contains("@"), true);
+}
+
+TEST_F(EndToEnd, PpdThatCannotBeRemovedIsReported)
+{
+    // An immutable PPD: not even root may remove it.
+    const QString ppd = platform::Paths::instance().ppdFolder() + "Gone.PPD";
+    QFile f(ppd);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("*PPD-Adobe: \"4.3\"\n");
+    f.close();
+    if (QProcess::execute("chattr", {"+i", ppd}) != 0)
+        GTEST_SKIP() << "this file system keeps no immutable flag";
+    ui.App_retstr_answer = [] { App::retstr = "yes"; };
+    const DeleteResult deleted = DeletePrinter("Gone", false);
+    QProcess::execute("chattr", {"-i", ppd});
+    EXPECT_TRUE(deleted.deleted); // CUPS never knew the queue
+    EXPECT_TRUE(deleted.removedPpds.isEmpty());
+    EXPECT_TRUE(deleted.message.startsWith("The printer was deleted, but its settings file could not be removed"))
+        << deleted.message.toStdString();
+    EXPECT_TRUE(deleted.message.contains(ppd));
+    EXPECT_EQ(ui.messages.last(), deleted.message);
+    EXPECT_FALSE(ui.messages.contains("Printer deleted"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // calibration decision and bytes, and the test picture.
 #include "Installer.h"
 #include "InstalledPrinters.h"
+#include "LabelSize.h"
 #include "LpadminOutcome.h"
 #include "MainMod.h"
 #include "Paths.h"
@@ -46,7 +47,11 @@ TEST_P(AnswerTest, Judged)
 INSTANTIATE_TEST_SUITE_P(
     Answers, AnswerTest,
     ::testing::ValuesIn(std::vector<AnswerRow>{
-        {"BlanksOnly", " \t\r\n \n", 1, LpadminOutcome::Success, -1},
+        {"SilentSuccess", "", 0, LpadminOutcome::Success, -1},
+        {"BlanksOnlyWithSuccess", " \t\r\n \n", 0, LpadminOutcome::Success, -1},
+        {"BlanksOnlyWithFailure", " \t\r\n \n", 1, LpadminOutcome::Unrecognised, -1},
+        {"SilentButCutShort", "", -1, LpadminOutcome::Unrecognised, -1},
+        {"SilentButFailed", "", 5, LpadminOutcome::Unrecognised, -1},
         {"DeprecationWarningWithSuccess",
          "lpadmin: Printer drivers are deprecated and will stop working in a future version of CUPS.\n", 0,
          LpadminOutcome::Success, -1},
@@ -201,6 +206,20 @@ TEST(TestPicture, ResolutionAndSize)
     EXPECT_TRUE(makeTestPicture(4, 6, 0, 1).isNull());
     EXPECT_TRUE(makeTestPicture(162, 1, 203, 1).isNull()); // 32886 pixels
     EXPECT_FALSE(makeTestPicture(0.05, 0.05, 203, 1).isNull()); // drawn at 8 anyway
+}
+
+TEST(TestPicture, EmptyPlaceInTheSizeListPrintsNothing)
+{
+    RecordingUi ui;
+    SetPrintSetDefaults();
+    resetSizeLists();
+    sizes << nullptr << std::make_shared<LabelSize>("4 x 6", 4.0, 6.0, 0, false);
+    ui.sizeAnswer = QStringLiteral("0");
+    const TestLabelResult result = PrintTestLabel(QStringLiteral("Q"), false);
+    EXPECT_EQ(ui.sizeChoosers, 1);
+    EXPECT_FALSE(result.printed);
+    EXPECT_TRUE(result.command.isEmpty());
+    resetSizeLists();
 }
 
 TEST(TestPicture, CommandQuotesQueueAndPath)

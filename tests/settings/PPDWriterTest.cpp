@@ -2,6 +2,7 @@
 // and the replacement of the file.
 #include "SettingsFixture.h"
 
+#include "Editions.h"
 #include "ShellQuote.h"
 
 #include <QFileInfo>
@@ -121,7 +122,7 @@ TEST_F(PPDWriterTest, WritesTheFileAndAdjustsTheRecordAfterPacking)
     EXPECT_TRUE(ppd.contains(QStringLiteral("\n*PCFileName: \"MyPrinter2.PPD\"\n")));
     EXPECT_TRUE(ppd.contains(QStringLiteral("\n*DefaultResolution: 300x600dpi\n*Resolution 300x600dpi/300 600 DPI: ")));
     EXPECT_TRUE(ppd.contains(QStringLiteral("*cupsFilter:    \"application/vnd.cups-pdf 0 ") + root.path()
-                             + QStringLiteral("/Library/Printers/Varnholt/Filters/rastertovarnholtZ\"\n")));
+                             + QStringLiteral("/Library/Printers/Varnholt/Filters/rastertovarnholtP\"\n")));
     EXPECT_TRUE(ppd.contains(QStringLiteral("\n*%*PageSet=Label 4 x 6=10160,15239,0\n")));
     EXPECT_TRUE(ppd.contains(QStringLiteral("\n*DefaultvpOrient: 1\n")));
     // The packed lines hold the record as it was before the writer's changes.
@@ -141,16 +142,33 @@ TEST_F(PPDWriterTest, SharedQueueAndFilterChoice)
     EXPECT_EQ(fill(QStringLiteral("A\n@!!isShared\nB")), QStringLiteral("AB"));
     set("Make", QStringLiteral("VARNHOLT"));
     set("Model", QStringLiteral("kelvane 5"));
-    UtilityMod::rasterName = QStringLiteral("rastertovarnholtE");
-    EXPECT_TRUE(fill(QStringLiteral("@!!CUPSFILTER")).endsWith(QStringLiteral("/Filters/rastertovarnholtZ\"")));
+    UtilityMod::rasterName = QStringLiteral("rastertovarnholtEpCoP");
+    EXPECT_TRUE(fill(QStringLiteral("@!!CUPSFILTER")).endsWith(QStringLiteral("/Filters/rastertovarnholtZP\"")));
     set("Model", QStringLiteral("Other"));
-    EXPECT_TRUE(fill(QStringLiteral("@!!CUPSFILTER")).endsWith(QStringLiteral("/Filters/rastertovarnholtE\"")));
-    UtilityMod::rasterName = QStringLiteral("rastertovarnholtZ");
+    EXPECT_TRUE(fill(QStringLiteral("@!!CUPSFILTER")).endsWith(QStringLiteral("/Filters/rastertovarnholtEpCoP\"")));
+    UtilityMod::rasterName = QStringLiteral("rastertovarnholtP");
 
     set("isShared", true);
     set("QueueName", QStringLiteral("Front_Desk"));
     EXPECT_EQ(fill(QStringLiteral("@!!CUPSFILTER\n\n@!!isShared\nB")),
               QStringLiteral("\n\n*cupsFilter: \"application/pdf 0 -\"\n*cupsFilter: \"image/* 0 -\"\n*APRemoteQueueID: \"Front_Desk\"\n\nB"));
+}
+
+TEST_F(PPDWriterTest, EveryFilterThePpdNamesIsOneTheInstallationInstalls)
+{
+    // Each edition's filter before the installation runs, and the Kelvane 5
+    // exception: every one must be a file of the installed Filters folder.
+    const QStringList installed = UtilityMod::allRasterNames();
+    for (const char *model : {"Other", "Kelvane 5"}) {
+        set("Make", QStringLiteral("Varnholt"));
+        set("Model", QLatin1String(model));
+        for (int code = 0; code <= 25; ++code) {
+            UtilityMod::rasterName = UtilityMod::rasterNameFor(code);
+            const QString line = fill(QStringLiteral("@!!CUPSFILTER"));
+            const QString file = line.section(QLatin1Char('/'), -1).chopped(1);
+            EXPECT_TRUE(installed.contains(file)) << model << " " << code << ": " << line.toStdString();
+        }
+    }
 }
 
 TEST_F(PPDWriterTest, OptionBlocks)

@@ -132,6 +132,34 @@ TEST_F(ReadBackTest, PageSizeSectionWithoutPageSetRecords)
     EXPECT_EQ(UtilityMod::defaultSizeIndex, 2);
 }
 
+TEST_F(ReadBackTest, SizesPastTheLongestLabelAreLeftOut)
+{
+    // Records no label can have (one of them past double's precision in
+    // hundredths, which once kept the read-back stepping forever) are left
+    // out; the size of 10 m and those around them are kept.
+    const QString ppd = QStringLiteral("*PPD-Adobe: \"4.3\"\n"
+                                       "*%*PageSet=Huge=1000000000000000128,100,0\n"
+                                       "*%*PageSet=Ten metres=1000000,5000,1\n"
+                                       "*%*PageSet=Past=1000001,5000,0\n"
+                                       "*%*PageSet=Far=1e30,1e30,0\n"
+                                       "*%*PageSet=Label 4 x 6=10160,15239,0\n");
+    ASSERT_EQ(getprinteroptions(QString(), ppd, false).result, 0);
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_EQ(sizes.at(0)->Name, QStringLiteral("Ten metres"));
+    EXPECT_DOUBLE_EQ(sizes.at(0)->WidthMM(), 10000.0);
+    EXPECT_EQ(sizes.at(1)->Name, QStringLiteral("Label 4 x 6"));
+
+    // The same from *PageSize entries, in points.
+    const QString section = QStringLiteral("*PPD-Adobe: \"4.3\"\n*OpenUI *PageSize/Media Size: PickOne\n"
+                                           "*DefaultPageSize: w288h432\n"
+                                           "*PageSize w1e30h432/Huge: \"<</PageSize[1e30 432]/ImagingBBox null>>setpagedevice\"\n"
+                                           "*PageSize w288h432/Label: \"<</PageSize[288 432]/ImagingBBox null>>setpagedevice\"\n"
+                                           "*CloseUI: *PageSize\n");
+    ASSERT_EQ(getprinteroptions(QString(), section, false).result, 0);
+    ASSERT_EQ(sizes.size(), 1);
+    EXPECT_EQ(sizes.at(0)->Name, QStringLiteral("Label"));
+}
+
 TEST_F(ReadBackTest, ModelIsSelectedAgainLastMatchWins)
 {
     auto a = std::make_shared<UtilityMod::PrinterModel>();

@@ -33,7 +33,7 @@ protected:
         UtilityMod::printerModels.clear();
         UtilityMod::model.reset();
         App::driverType = QStringLiteral("Vivoz");
-        UtilityMod::rasterName = QStringLiteral("rastertovarnholtZ"); // edition 1's filter
+        UtilityMod::rasterName = QStringLiteral("rastertovarnholtP"); // as the driver installation leaves it
     }
     void TearDown() override
     {

@@ -72,16 +72,23 @@ void sizeWin::showEvent(QShowEvent *event)
 void sizeWin::Event_Open()
 {
     sizesPop->clear();
-    for (const UtilityMod::LabelSizeRef &size : UtilityMod::sizes)
+    // Empty places in the size list get no row, so a row's number is not
+    // the size's index: each row carries its size's index.
+    for (int i = 0; i < UtilityMod::sizes.size(); ++i) {
+        const UtilityMod::LabelSizeRef &size = UtilityMod::sizes.at(i);
         if (size)
-            sizesPop->addItem(size->Name + QStringLiteral(" Test Label"));
+            sizesPop->addItem(size->Name + QStringLiteral(" Test Label"), i);
+    }
     if (sizesPop->count() > 0)
         sizesPop->setCurrentIndex(0);
 }
 
 void sizeWin::doneBtn_Action()
 {
-    response = QString::number(qMax(0, sizesPop->currentIndex()));
+    // No row (no size at all): the first place, which the printing refuses
+    // when it holds no size.
+    const QVariant index = sizesPop->currentData();
+    response = QString::number(index.isValid() ? index.toInt() : 0);
     accept();
 }
 
