@@ -12,8 +12,15 @@ for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+  # Root installs directly; anyone else through sudo, or su when sudo is not
+  # there (a Debian installed with a root password has no sudo).
+  install="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends$missing"
+  if [ "$(id -u)" -eq 0 ]; then
+    sh -c "$install"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo sh -c "$install"
+  else
+    echo "Installing packages needs root: enter the root password."
+    su root -c "$install"
+  fi
 fi
