@@ -15,11 +15,7 @@ bool AvailablePrinter::isShared() const
 
 int PrinterTable::indexOf(const QString &key) const
 {
-    for (int i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i).key.compare(key, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return m_index.value(folded(key), -1);
 }
 
 AvailablePrinterRef PrinterTable::value(const QString &key) const
@@ -31,9 +27,10 @@ AvailablePrinterRef PrinterTable::value(const QString &key) const
 void PrinterTable::insert(const QString &key, const AvailablePrinterRef &record)
 {
     const int index = indexOf(key);
-    if (index < 0)
+    if (index < 0) {
+        m_index.insert(folded(key), m_entries.size());
         m_entries.append({key, record});
-    else
+    } else
         m_entries[index].record = record;
 }
 
@@ -41,6 +38,7 @@ bool PrinterTable::insertIfAbsent(const QString &key, const AvailablePrinterRef 
 {
     if (contains(key))
         return false;
+    m_index.insert(folded(key), m_entries.size());
     m_entries.append({key, record});
     return true;
 }

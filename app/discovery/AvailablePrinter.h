@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -53,11 +54,15 @@ public:
 
 private:
     int indexOf(const QString &key) const;
+    // Keys compare without regard to letter case; a search of many replies
+    // must not compare each new key with every one before it.
+    static QString folded(const QString &key) { return key.toCaseFolded(); }
     struct Entry {
         QString key;
         AvailablePrinterRef record;
     };
     QList<Entry> m_entries;
+    QHash<QString, int> m_index;
 };
 
 // The table of the latest search. It exists, empty, from start-up on, so a

@@ -2,12 +2,14 @@
 
 #include "App.h"
 #include "DiscoveryLog.h"
+#include "FileSafety.h"
 #include "MainMod.h"
 #include "Paths.h"
 #include "ShellQuote.h"
 #include "System.h"
 #include "TextFields.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 using namespace DiscoveryText;
@@ -149,10 +151,36 @@ QString suiteUsbBackendPath(int osVersion)
                                          : QStringLiteral("/Varnholt/Backend/vusb"));
 }
 
+QString suiteUsbBackendToRun(int osVersion, QString *why)
+{
+    const QString name = QFileInfo(suiteUsbBackendPath(osVersion)).fileName();
+    const platform::Paths &paths = platform::Paths::instance();
+    // Below a moved system root, that root stands for "/".
+    const QString top = paths.root().isEmpty() ? QStringLiteral("/") : paths.root();
+    // It runs as root: only a copy that no one but root can change will do.
+    // The installed copy first, then the running bundle's (which may lie in
+    // a folder of the user's).
+    QStringList reasons;
+    for (const QString &candidate : {paths.printerSubfolder(QStringLiteral("Backend")) + name, suiteUsbBackendPath(osVersion)}) {
+        QString reason;
+        if (platform::safeForRoot(candidate, &reason, top))
+            return candidate;
+        reasons << candidate + QStringLiteral(": ") + reason;
+    }
+    *why = reasons.join(QStringLiteral("; "));
+    return QString();
+}
+
 bool GetAvailableUSBPrinters()
 {
     PrinterTable &table = renewAvailablePrinters();
-    const QString suite = MainMod::doSecureShellString(ShellQuote::shellPath(suiteUsbBackendPath(platform::osVersion())));
+    QString why;
+    const QString suiteBackend = suiteUsbBackendToRun(platform::osVersion(), &why);
+    QString suite;
+    if (suiteBackend.isEmpty())
+        qCWarning(lcDiscovery) << "the suite's USB backend is not run as root:" << why;
+    else
+        suite = MainMod::doSecureShellString(ShellQuote::shellPath(suiteBackend));
     // The system backend needs no rights; it gets a second, and whatever it
     // has printed by then is read.
     const QString systemBackend = platform::Paths::instance().cupsBackendFolder() + QStringLiteral("usb");
@@ -168,9 +196,20 @@ void readLpinfoLong(const QString &output, const QString &scheme, PrinterTable &
 {
     if (output.isEmpty())
         return;
+    // A record starts only where lpinfo starts one: at a line beginning
+    // with "Device: uri = ". A name or other value that holds the same words
+    // mid-line is part of its record, not a record of its own. Each record
+    // is kept as its URI and then its further lines, separated by CR.
+    static const QString kRecordStart = QStringLiteral("Device: uri = ");
     QString text = output;
-    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    const QStringList pieces = text.split(QStringLiteral(" uri = "));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList pieces;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(kRecordStart))
+            pieces.append(line.mid(kRecordStart.size()));
+        else if (!pieces.isEmpty())
+            pieces.last() += QLatin1Char('\r') + line;
+    }
     const QString schemeColon = scheme + QLatin1Char(':');
     for (const QString &piece : pieces) {
         if (piece.trimmed().isEmpty() || fieldCount(piece, QStringLiteral("\r")) < 3)

@@ -45,6 +45,8 @@ int ParseRelayonPrinters(const QByteArray &payload, const QString &senderAddress
     for (const QString &entry : entries) {
         if (entry.isEmpty())
             continue;
+        if (table.count() >= kMaxRelayonRecords)
+            break;
         if (++taken > kMaxEntriesPerReply) {
             qCWarning(lcDiscovery) << "Relayon reply from" << senderAddress << "cut after" << kMaxEntriesPerReply << "entries";
             break;
@@ -92,6 +94,7 @@ bool RelayonSearch::start(QUdpSocket *socket)
 {
     m_table = AvailablePrinters = std::make_shared<PrinterTable>();
     m_open = true;
+    m_fullReported = false;
     if (!socket)
         return false;
     const qint64 sent = socket->writeDatagram(QByteArray(kRelayonQuery), g_destination, g_destinationPort);
@@ -117,7 +120,7 @@ bool RelayonSearch::isOpen() const
 int RelayonSearch::readPending(QUdpSocket *socket)
 {
     int parsed = 0;
-    while (socket && socket->hasPendingDatagrams()) {
+    for (int read = 0; read < kRelayonDatagramsPerCall && socket && socket->hasPendingDatagrams(); ++read) {
         const QNetworkDatagram datagram = socket->receiveDatagram();
         if (!isOpen()) {
             qCDebug(lcDiscovery) << "Relayon datagram from" << datagram.senderAddress().toString()
@@ -127,6 +130,11 @@ int RelayonSearch::readPending(QUdpSocket *socket)
         ParseRelayonPrinters(datagram.data(), relayonHostText(datagram.senderAddress()), datagram.senderPort(),
                              *AvailablePrinters);
         ++parsed;
+        if (AvailablePrinters->count() >= kMaxRelayonRecords && !m_fullReported) {
+            m_fullReported = true;
+            qCWarning(lcDiscovery) << "Relayon search holds" << kMaxRelayonRecords
+                                   << "printers; further entries are dropped";
+        }
     }
     return parsed;
 }

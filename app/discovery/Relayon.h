@@ -18,12 +18,19 @@ inline constexpr char kRelayonQuery[] = "relprnt:list";
 inline constexpr quint16 kRelayonServicePort = 6632;
 inline constexpr quint16 kRelayonReplyPort = 6633;
 
+// A search keeps at most this many printers: replies are unasked-for input
+// from the whole network, and the list is shown in a popup.
+inline constexpr int kMaxRelayonRecords = 256;
+// Datagrams read per call before the event loop gets its turn again.
+inline constexpr int kRelayonDatagramsPerCall = 32;
+
 // Adds the printers of one reply to the table: entries "name@location|id",
 // separated by ";", after the first "relprnt:". The first record under a
 // device URI wins. The payload is untrusted: any length and any bytes are
 // read without failing; control characters are dropped from names and
-// locations, and the identifier is percent-encoded into the URI. Returns how
-// many records it added. The sender's port is not used.
+// locations, and the identifier is percent-encoded into the URI. Nothing is
+// added once the table holds kMaxRelayonRecords. Returns how many records it
+// added. The sender's port is not used.
 int ParseRelayonPrinters(const QByteArray &payload, const QString &senderAddress, int senderPort,
                          PrinterTable &table);
 // The address as it appears in a socket URI (IPv4-mapped addresses as IPv4,
@@ -54,13 +61,17 @@ public:
     void close();
     // Whether replies are taken now.
     bool isOpen() const;
-    // Reads every pending datagram of the socket; parses those that come
-    // while the search is open. Returns how many datagrams were parsed (the
-    // caller rebuilds its list after each, even one that added nothing).
+    // Reads up to kRelayonDatagramsPerCall pending datagrams of the socket;
+    // parses those that come while the search is open. Returns how many
+    // datagrams were parsed (the caller rebuilds its list after each call
+    // that parsed any, even when nothing was added). Datagrams still pending
+    // wait for the next call, so a flood cannot hold the event loop.
     int readPending(QUdpSocket *socket);
 
 private:
     bool m_open = false;
+    // The full table is reported once a search, not once a datagram.
+    bool m_fullReported = false;
     // The table the search fills: a listing of another kind replaces the
     // shared table, which ends the search.
     std::weak_ptr<PrinterTable> m_table;

@@ -20,6 +20,8 @@ namespace {
 constexpr char kPrintServerTitle[] = "' + LocalizeString.webTitle + '";
 // A root page larger than this is not read further: the title is at its head.
 constexpr qint64 kMaxPageBytes = 1 << 20;
+// How often a running sweep looks at its cancel flag.
+constexpr int kCancelPollMs = 50;
 
 // One connection of the sweep: a port probe, or a page fetch from port 80.
 struct Job {
@@ -47,15 +49,33 @@ public:
     {
         if (m_jobs.isEmpty())
             return m_results;
+        if (cancelled())
+            return {};
         QEventLoop loop;
         m_quit = [&loop] { loop.quit(); };
+        // Waits of up to the page timeout must not outlast a quit.
+        QTimer watch;
+        if (m_options.cancel) {
+            connect(&watch, &QTimer::timeout, &loop, [this, &loop] {
+                if (cancelled())
+                    loop.quit();
+            });
+            watch.start(kCancelPollMs);
+        }
         const int first = qMin(qMax(1, m_options.parallel), int(m_jobs.size()));
         for (int i = 0; i < first; ++i)
             startNext();
         if (m_finished < m_jobs.size())
             loop.exec();
+        if (cancelled()) {
+            // The sockets still open are children of this runner and end
+            // with it; the partial results are of no use.
+            return {};
+        }
         return m_results;
     }
+
+    bool cancelled() const { return m_options.cancel && m_options.cancel->load(); }
 
 private:
     void startNext()
@@ -178,9 +198,10 @@ QString nameFromPage(const QByteArray &page, SweepKind kind)
     QString title = text.mid(start, close - start);
     if (title.isEmpty())
         return fallbackName(kind);
-    // A list line ends at CR: no character of the title may end it early.
+    // A list line ends at CR and its fields are split at "|": no character
+    // of the title may end the line early or start a field of its own.
     for (QChar &c : title) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('|'))
             c = QLatin1Char(' ');
     }
     title.replace(QLatin1String("&nbsp"), QLatin1String(" "));
@@ -240,6 +261,8 @@ QString getnetworkprinters(int mode, const SweepOptions &options)
             probes.append({prefix + QString::number(host), options.rawPort, false});
     }
     const QVector<JobResult> answered = JobRunner(probes, options).run();
+    if (options.cancel && options.cancel->load())
+        return QString();
 
     // One page per answering host serves both of its lines.
     QVector<Job> pages;
@@ -251,6 +274,8 @@ QString getnetworkprinters(int mode, const SweepOptions &options)
         }
     }
     const QVector<JobResult> fetched = JobRunner(pages, options).run();
+    if (options.cancel && options.cancel->load())
+        return QString();
 
     QString result;
     for (int i = 0; i < probes.size(); ++i) {
@@ -279,16 +304,20 @@ QString getnetworkprintersSequential(int mode, const SweepOptions &options)
     const auto pass = [&](quint16 port, SweepKind kind) {
         for (int host = first; host <= last; ++host) {
             const QString address = prefix + QString::number(host);
-            if (!JobRunner({{address, port, false}}, one).run().at(0).connected)
+            const QVector<JobResult> probe = JobRunner({{address, port, false}}, one).run();
+            if (probe.isEmpty() || !probe.at(0).connected)
+                continue; // (empty: cancelled)
+            const QVector<JobResult> fetched = JobRunner({{address, options.httpPort, true}}, one).run();
+            if (fetched.isEmpty())
                 continue;
-            const JobResult page = JobRunner({{address, options.httpPort, true}}, one).run().at(0);
+            const JobResult page = fetched.at(0);
             result += line(address, page.connected ? nameFromPage(page.page, kind) : fallbackName(kind), kind);
         }
     };
     pass(options.lpdPort, SweepKind::Lpr);
     if (mode != 1)
         pass(options.rawPort, SweepKind::JetDirect);
-    return result;
+    return options.cancel && options.cancel->load() ? QString() : result;
 }
 
 } // namespace DriverMod

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 // The subnet sweep behind "Find Network Printers": hosts of the local /24
 // that accept TCP on the LPD port 515 and (unless only LPD is wanted) the
 // raw port 9100, each named by the title of its web page.
@@ -30,6 +32,9 @@ struct SweepOptions {
     // the silent hosts' waits overlap into one. 512 sockets stay well below
     // the usual limit of 1024 open files of a process.
     int parallel = 512;
+    // When set (from any thread), the sweep stops its probes and page
+    // fetches at once and returns "": the application is quitting.
+    const std::atomic_bool *cancel = nullptr;
 };
 
 // One answering host and port, as the sweep reports it.
@@ -39,8 +44,9 @@ enum class SweepKind { Lpr, JetDirect };
 QString fallbackName(SweepKind kind);
 // The name of a host from its root page (see the chooser's list lines): the
 // page title in lower case, with "&nbsp" as blanks and cut at ";", or a
-// fixed name. Control characters in the title count as blanks, so a title
-// cannot break the list into lines of its own.
+// fixed name. Control characters and "|" in the title count as blanks, so a
+// title can neither break the list into lines of its own nor shift a line's
+// fields.
 QString nameFromPage(const QByteArray &page, SweepKind kind);
 
 // The prefix of the first interface address that is IPv4 and not loopback:
@@ -54,7 +60,8 @@ QList<QHostAddress> interfaceAddresses();
 // 9100. Returns the LPD lines in ascending host number, then the RAW lines,
 // each "address | name | kind" and CR LF; "" when nothing answered or there
 // is no subnet. Probes run concurrently (at most options.parallel at once)
-// on the calling thread's own event loop; run it on a worker thread.
+// on the calling thread's own event loop; run it on a worker thread. A
+// cancelled sweep returns "".
 QString getnetworkprinters(int mode, const SweepOptions &options = {});
 
 // The same result reached the way the original tool reached it: one address,

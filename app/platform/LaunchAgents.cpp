@@ -1,5 +1,6 @@
 #include "LaunchAgents.h"
 
+#include "FileSafety.h"
 #include "Paths.h"
 #include "ShellQuote.h"
 #include "System.h"
@@ -230,33 +231,6 @@ QString loadedProgram(const State &state, const QString &label)
     Agent agent;
     QString why;
     return !plist.isEmpty() && parseAgent(plist, &agent, &why) ? agent.program : QString();
-}
-
-// Whether root may run the program: it and every folder above it (links
-// resolved) must be root's and writable by no one else, or whoever may
-// write one of them could put another program in its place.
-bool safeForRoot(const QString &program, QString *why)
-{
-    const QString resolved = resolvedProgram(program);
-    if (resolved.isEmpty()) {
-        *why = QStringLiteral("no such program");
-        return false;
-    }
-    QString current = resolved;
-    for (;;) {
-        struct stat st;
-        if (::stat(QFile::encodeName(current).constData(), &st) != 0) {
-            *why = current + QStringLiteral(": cannot be examined");
-            return false;
-        }
-        if (st.st_uid != 0 || (st.st_mode & 022) != 0) {
-            *why = current + QStringLiteral(" is not root's alone to change");
-            return false;
-        }
-        if (current == QLatin1String("/"))
-            return true;
-        current = QFileInfo(current).path();
-    }
 }
 
 // Starts the agent's program in the background, as `user`, with its output

@@ -25,6 +25,8 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QUdpSocket>
 #include <unistd.h>
 
@@ -51,11 +53,13 @@ private slots:
     void checkprinterip_data();
     void checkprinterip();
     void relayonSearchFillsPrinterPopup();
+    void relayonFloodIsBoundedAndYields();
     void secondCopyIsRefused();
     void getbackendsbonjour();
     void chooserWritesAddressAndProtocol_data();
     void chooserWritesAddressAndProtocol();
     void sweepWithoutAnswerShowsMessage();
+    void quitDuringSweepEndsAtOnce();
 
 private:
     Window1 *m_window = nullptr;
@@ -175,6 +179,46 @@ void DiscoveryUiTest::relayonSearchFillsPrinterPopup()
     QTest::qWait(300);
     QCOMPARE(m_window->printerPop()->ListCount(), 1);
     QVERIFY(UtilityMod::AvailablePrinters->isEmpty());
+    socket->Close();
+    UtilityMod::RelayonSearch::setQueryDestination(QHostAddress(QHostAddress::Broadcast));
+}
+
+// A flood of replies: each call of the socket's handler reads one bounded
+// batch and returns to the event loop; the table stops at its cap.
+void DiscoveryUiTest::relayonFloodIsBoundedAndYields()
+{
+    QUdpSocket sink; // takes the query
+    QVERIFY(sink.bind(QHostAddress::LocalHost, 0));
+    UtilityMod::RelayonSearch::setQueryDestination(QHostAddress::LocalHost, sink.localPort());
+    UDPSocket *socket = m_window->RelPrinterSocket();
+    {
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        socket->setPort(probe.localPort());
+    }
+    QVERIFY(socket->Connect());
+    UtilityMod::GetAvailableRelayonPrinters();
+
+    QUdpSocket flooder;
+    QVERIFY(flooder.bind(QHostAddress::LocalHost, 0));
+    constexpr int kDatagrams = 600;
+    constexpr int kEntries = 16;
+    for (int d = 0; d < kDatagrams; ++d) {
+        QByteArray payload("relprnt:");
+        for (int e = 0; e < kEntries; ++e)
+            payload += "P@L|" + QByteArray::number(d * kEntries + e) + ';';
+        flooder.writeDatagram(payload, QHostAddress::LocalHost, quint16(socket->port()));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    m_window->RelPrinterSocket_DataAvailable();
+    QVERIFY2(socket->socket()->hasPendingDatagrams(), "one call read the whole flood");
+    QVERIFY(UtilityMod::AvailablePrinters->count() <= UtilityMod::kRelayonDatagramsPerCall * kEntries);
+    QTRY_VERIFY_WITH_TIMEOUT(!socket->socket()->hasPendingDatagrams(), 5000);
+    QTest::qWait(50);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(UtilityMod::AvailablePrinters->count(), UtilityMod::kMaxRelayonRecords);
+    QCOMPARE(m_window->printerPop()->ListCount(), UtilityMod::kMaxRelayonRecords);
     socket->Close();
     UtilityMod::RelayonSearch::setQueryDestination(QHostAddress(QHostAddress::Broadcast));
 }
@@ -299,6 +343,37 @@ void DiscoveryUiTest::sweepWithoutAnswerShowsMessage()
     QCOMPARE(DialogHook::shownTexts(), QStringList{"No printers are responding on the network"});
     QVERIFY(!choosenetworkprinter::hasInstance());
     QCOMPARE(m_window->EditField5()->text(), QStringLiteral("kept"));
+    DriverMod::setSweepOptions({});
+}
+
+// A quit while a page is awaited (its timeout is 30 s) ends the sweep within
+// a moment and shows nothing after it.
+void DiscoveryUiTest::quitDuringSweepEndsAtOnce()
+{
+    QTcpServer silentWeb; // takes the page request and never answers
+    QVERIFY(silentWeb.listen(QHostAddress::LocalHost, 0));
+    DriverMod::SweepOptions options;
+    options.prefix = QStringLiteral("127.0.0.");
+    options.firstHost = options.lastHost = 1;
+    options.lpdPort = m_open.serverPort();
+    options.rawPort = options.lpdPort;
+    options.httpPort = silentWeb.serverPort();
+    DriverMod::setSweepOptions(options);
+    bool chooserShown = false;
+    DialogHook::pushScript([&](QDialog *) {
+        chooserShown = true;
+        return 0;
+    });
+    QTimer::singleShot(300, [] { App::quit(0); });
+    QElapsedTimer clock;
+    clock.start();
+    DriverMod::loadnetworkprinters(m_window->PopupMenu5(), 0);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_quitCode, 0);
+    QVERIFY(!chooserShown);
+    QVERIFY(DialogHook::shownTexts().isEmpty());
+    QVERIFY(!DriverMod::sweepRunning());
+    DialogHook::reset();
     DriverMod::setSweepOptions({});
 }
 

@@ -116,7 +116,7 @@ TEST(BonjourListing, LpinfoLongPiecesBecomeRecordsKeyedByUri)
 {
     PrinterTable table;
     readLpinfoLong(fixture("lpinfo-long.txt"), "zelt94", table);
-    ASSERT_EQ(table.count(), 2);
+    ASSERT_EQ(table.count(), 3);
     // The later device with the same URI replaced the first, in its place.
     const auto front = table.records().at(0);
     EXPECT_EQ(front->BonjourBackend, "zelt94://Front%20Desk._ipp._tcp.local./");
@@ -125,6 +125,9 @@ TEST(BonjourListing, LpinfoLongPiecesBecomeRecordsKeyedByUri)
     const auto plain = table.records().at(1);
     EXPECT_EQ(dump(plain), "|||Plain Printer|||||zelt94://Plain._ipp._tcp.local./|Plain Printer||");
     EXPECT_EQ(plain->Name, "Plain Printer");
+    // A name that holds " uri = " and a URI is one record's name, no record.
+    EXPECT_EQ(table.keys().last(), "zelt94://Hostile%20uri%20%3D._ipp._tcp.local./");
+    EXPECT_FALSE(table.contains("zelt94://Evil._ipp._tcp.local./"));
 }
 
 TEST(BonjourListing, SharedQueueKeepsListNameWhole)
@@ -361,9 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"CloseFirst", "</title><title>x</title>", "Unknown LPR Print Server", "Unknown Socket Direct Print Server"},
         PageCase{"EmptyTitle", "<title></title>", "Unknown LPR Print Server", "Unknown Socket Direct Print Server"},
         PageCase{"Empty", "", "Unknown LPR Print Server", "Unknown Socket Direct Print Server"},
-        PageCase{"BarKept", "<title>a|b</title>", "a|b", "a|b"},
-        PageCase{"LineBreaksCannotForgeLines", "<title>a\r\n1.2.3.4 | x | LPR\r\n</title>", "a  1.2.3.4 | x | lpr",
-                 "a  1.2.3.4 | x | lpr"}),
+        PageCase{"BarCannotForgeFields", "<title>x | LPR</title>", "x   lpr", "x   lpr"},
+        PageCase{"LineBreaksCannotForgeLines", "<title>a\r\n1.2.3.4 | x | LPR\r\n</title>", "a  1.2.3.4   x   lpr",
+                 "a  1.2.3.4   x   lpr"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Subnet, FirstNonLoopbackIpv4WhateverTheMask)

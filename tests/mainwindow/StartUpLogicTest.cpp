@@ -2,9 +2,11 @@
 // object's own values: the notice preference, the decimal comma, the
 // location check, the label-type rows, the fatal-error text, the file types
 // against the installed shared-mime-info entry, the button texts, the
-// current user, the support folder and the debug folder's permission pass
-// (real privileged runner, as root, in a temporary root).
+// current user, the support folder, the debug folder's permission pass
+// (real privileged runner, as root, in a temporary root) and the document
+// socket between copies.
 #include "App.h"
+#include "CardovelApp.h"
 #include "FileTypes.h"
 #include "MainMod.h"
 #include "Paths.h"
@@ -17,9 +19,16 @@
 #include <QXmlStreamReader>
 #include <QFile>
 #include <QProcess>
+#include <QCryptographicHash>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -280,6 +289,184 @@ TEST_F(RootFixture, DebugFolderMissingOrALink)
     EXPECT_FALSE(linked.ran);
     EXPECT_FALSE(linked.refused.isEmpty());
     EXPECT_EQ(modeOf(root.sys("/elsewhere/file")), 0600);
+}
+
+} // namespace
+
+// The document socket: its private folder, the old shared name left unused,
+// and the user at the other end checked both ways (the other user played by
+// a child that drops to nobody).
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+QString tempFolder(const QTemporaryDir &dir, const char *name, mode_t mode)
+{
+    const QString folder = dir.path() + QLatin1Char('/') + QLatin1String(name);
+    ::mkdir(QFile::encodeName(folder).constData(), mode);
+    ::chmod(QFile::encodeName(folder).constData(), mode);
+    return folder;
+}
+
+// A child that listens on path (bound before it drops to nobody, so only the
+// listener is nobody's), tells the parent when ready and ends with 1 when a
+// connection brought any byte, 0 otherwise.
+pid_t listenAsNobody(const QByteArray &path, bool dropToNobody)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        ::unlink(path.constData());
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(3);
+        ::chmod(path.constData(), 0777);
+        if (dropToNobody && ::setuid(kNobody) != 0)
+            ::_exit(3);
+        ::listen(fd, 4);
+        (void)!::write(ready[1], "r", 1);
+        pollfd wait {fd, POLLIN, 0};
+        if (::poll(&wait, 1, 3000) != 1)
+            ::_exit(0);
+        const int client = ::accept(fd, nullptr, nullptr);
+        char byte;
+        pollfd data {client, POLLIN, 0};
+        ::_exit(::poll(&data, 1, 2000) == 1 && ::read(client, &byte, 1) == 1 ? 1 : 0);
+    }
+    ::close(ready[1]);
+    char byte;
+    (void)!::read(ready[0], &byte, 1);
+    ::close(ready[0]);
+    return child;
+}
+
+int exitOf(pid_t child)
+{
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct FolderRow {
+    const char *name;
+    mode_t runtimeMode; // 0: no runtime folder
+    mode_t tmpMode;     // 0: not made beforehand
+    bool tmpIsLink;
+    bool tmpOfNobody;
+    const char *expected; // "runtime", "tmp" or "" (refused)
+};
+
+class DocumentSocketFolder : public ::testing::TestWithParam<FolderRow> {};
+
+TEST_P(DocumentSocketFolder, PrivateOrRefused)
+{
+    const FolderRow row = GetParam();
+    if (row.tmpOfNobody && ::getuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    QTemporaryDir dir;
+    const QString runtime = row.runtimeMode ? tempFolder(dir, "run", row.runtimeMode) : QString();
+    const QString tmp = tempFolder(dir, "tmp", 01777);
+    const QString ours = tmp + QStringLiteral("/cardovel-%1").arg(::getuid());
+    if (row.tmpIsLink) {
+        const QString elsewhere = tempFolder(dir, "elsewhere", 0700);
+        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(ours).constData()), 0);
+    } else if (row.tmpMode) {
+        tempFolder(dir, QFile::encodeName(ours.mid(dir.path().size() + 1)).constData(), row.tmpMode);
+        if (row.tmpOfNobody)
+            ASSERT_EQ(::chown(QFile::encodeName(ours).constData(), kNobody, kNobody), 0);
+    }
+    const QString expected = QLatin1String(row.expected) == QLatin1String("runtime") ? runtime
+        : QLatin1String(row.expected) == QLatin1String("tmp")                         ? ours
+                                                                                       : QString();
+    EXPECT_EQ(CardovelApp::documentSocketFolder(runtime, tmp), expected);
+    if (expected == ours) {
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(ours).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DocumentSocketFolder,
+    ::testing::Values(FolderRow {"runtimePrivate", 0700, 0, false, false, "runtime"},
+                      FolderRow {"runtimeOpen", 0755, 0, false, false, "tmp"},
+                      FolderRow {"noRuntimeMade", 0, 0, false, false, "tmp"},
+                      FolderRow {"tmpGroupReadable", 0, 0750, false, false, ""},
+                      FolderRow {"tmpLink", 0, 0, true, false, ""},
+                      FolderRow {"tmpOfAnotherUser", 0, 0700, false, true, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DocumentSocket, OldSharedNameNotUsed)
+{
+    QTemporaryDir runtime;
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QByteArray root = platform::Paths::instance().root().toUtf8();
+    const QByteArray old = QDir::tempPath().toLocal8Bit()
+        + QStringLiteral("/cardovel-%1-%2")
+              .arg(::getuid())
+              .arg(QString::fromLatin1(QCryptographicHash::hash(root, QCryptographicHash::Sha1).toHex().left(12)))
+              .toLocal8Bit();
+    const pid_t squatter = listenAsNobody(old, ::getuid() == 0);
+    ASSERT_GT(squatter, 0);
+    EXPECT_TRUE(CardovelApp::documentServerName().startsWith(runtime.path() + QLatin1Char('/')));
+    EXPECT_FALSE(CardovelApp::forwardToRunningCopy({QStringLiteral("/secret/label.pdf")}));
+    EXPECT_EQ(exitOf(squatter), 0) << "the document list went to the old shared name";
+    ::unlink(old.constData());
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(DocumentSocket, ServerOfAnotherUserNotSentTo)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to play another user";
+    QTemporaryDir runtime;
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    for (const bool other : {true, false}) {
+        const pid_t server = listenAsNobody(QFile::encodeName(CardovelApp::documentServerName()), other);
+        ASSERT_GT(server, 0);
+        EXPECT_EQ(CardovelApp::forwardToRunningCopy({QStringLiteral("/secret/label.pdf")}), !other);
+        EXPECT_EQ(exitOf(server), other ? 0 : 1) << "listener of another user: " << other;
+    }
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// The server's side: a connection is seen as this user's or not.
+TEST(DocumentSocket, PeerOfAnotherUserSeen)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to play another user";
+    QTemporaryDir dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const QByteArray path = QFile::encodeName(dir.path() + QStringLiteral("/peer"));
+    int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ::chmod(path.constData(), 0777);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    for (const bool other : {true, false}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (other && ::setuid(kNobody) != 0)
+                ::_exit(3);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ::_exit(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 ? 0 : 4);
+        }
+        const int accepted = ::accept(listener, nullptr, nullptr);
+        ASSERT_GE(accepted, 0);
+        EXPECT_EQ(CardovelApp::peerIsThisUser(accepted), !other);
+        ::close(accepted);
+        EXPECT_EQ(exitOf(child), 0);
+    }
+    ::close(listener);
 }
 
 } // namespace

@@ -114,6 +114,7 @@ private slots:
     void tabBarClickReachesTheWindow();
     void locksFollowTheWindowHeight();
     void returnAndEscapePressTheShownButtons();
+    void overlayThatDeletedItselfIsForgotten();
     void screenshots();
 
 private:
@@ -347,6 +348,26 @@ void Window1Test::returnAndEscapePressTheShownButtons()
 
 // One picture per tab and per wizard page, at the height the page is shown
 // at, for a person to look at.
+// A shown container that deletes itself leaves no dangling overlay: hiding
+// afterwards touches nothing freed.
+void Window1Test::overlayThatDeletedItselfIsForgotten()
+{
+    auto *container = new QWidget;
+    container->resize(100, 60);
+    m_window->ShowOverlay(container);
+    QCOMPARE(m_window->OverlayedControl.data(), container);
+    delete container;
+    QVERIFY(!m_window->OverlayedControl);
+    m_window->HideOverlay();
+    QVERIFY(m_window->OverlayCanvas()->isHidden());
+    // The next overlay is shown without first closing a freed one.
+    auto *next = new QWidget;
+    m_window->ShowOverlay(next);
+    QCOMPARE(m_window->OverlayedControl.data(), next);
+    m_window->HideOverlay();
+    QVERIFY(!m_window->OverlayedControl);
+}
+
 void Window1Test::screenshots()
 {
     const QString dir = artifactsDir();

@@ -15,6 +15,9 @@
 
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+
+#include <atomic>
 
 namespace UtilityMod {
 
@@ -120,15 +123,30 @@ void loadnetworkprinters(PopupMenu *popup, int callerCode)
     // windows keep painting and answering meanwhile.
     g_sweeping = true;
     QString result;
-    const SweepOptions options = g_sweepOptions;
+    static std::atomic_bool cancel;
+    cancel = false;
+    SweepOptions options = g_sweepOptions;
+    options.cancel = &cancel;
     QThread *worker = QThread::create([&result, mode, options] { result = getnetworkprinters(mode, options); });
     QEventLoop loop;
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    // Quitting must not wait for the sweep's page timeouts: the flag stops
+    // it within a moment.
+    QTimer quitWatch;
+    QObject::connect(&quitWatch, &QTimer::timeout, &loop, [] {
+        if (App::quiter)
+            cancel = true;
+    });
+    quitWatch.start(50);
     worker->start();
     loop.exec();
+    if (App::quiter)
+        cancel = true;
     worker->wait();
     delete worker;
     g_sweeping = false;
+    if (App::quiter)
+        return;
 
     if (result.trimmed().isEmpty()) {
         DialogHook::msgBox(QStringLiteral("No printers are responding on the network"));

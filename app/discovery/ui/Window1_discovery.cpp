@@ -10,6 +10,8 @@
 #include "Relayon.h"
 #include "SmallWindows.h"
 
+#include <QTimer>
+#include <QUdpSocket>
 #include <QCoreApplication>
 
 QString Window1::checkprinterip()
@@ -48,10 +50,23 @@ void Window1::loadRelayonPrinterList()
         popup->setListIndex(0);
 }
 
+namespace {
+// A later batch of Relayon datagrams is already waiting for the event loop.
+bool g_relayonReadQueued = false;
+} // namespace
+
 void Window1::RelPrinterSocket_DataAvailable()
 {
-    if (UtilityMod::RelayonSearch::instance().readPending(RelPrinterSocket()->socket()) > 0)
+    g_relayonReadQueued = false;
+    QUdpSocket *socket = RelPrinterSocket()->socket();
+    if (UtilityMod::RelayonSearch::instance().readPending(socket) > 0)
         loadRelayonPrinterList();
+    // One batch per turn of the event loop: the rest is read on the next
+    // turn, whether or not the socket signals again.
+    if (socket && socket->hasPendingDatagrams() && !g_relayonReadQueued) {
+        g_relayonReadQueued = true;
+        QTimer::singleShot(0, this, &Window1::RelPrinterSocket_DataAvailable);
+    }
 }
 
 void Window1::RelPrinterSocket_Error(int code)

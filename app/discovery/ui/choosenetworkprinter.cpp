@@ -81,7 +81,8 @@ void choosenetworkprinter::PushButton1_Action()
         return;
     }
     const QString text = listprinters->Cell(row, 0);
-    const QString kind = DiscoveryText::field(text, QStringLiteral("|"), 3).trimmed();
+    // The kind is the line's last field, whatever the name in between holds.
+    const QString kind = text.section(QLatin1Char('|'), -1).trimmed();
     // The first field ends with the blank before " | "; the address check
     // would take that blank as part of the host, so it is not written.
     const QString address = DiscoveryText::field(text, QStringLiteral("|"), 1).trimmed();

@@ -31,6 +31,10 @@
 #include <exception>
 #include <memory>
 #include <typeinfo>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStartUp)
@@ -237,22 +241,72 @@ void CardovelApp::setBundlePath(const QString &path)
     m_bundlePath = path;
 }
 
+namespace {
+
+bool privateFolderOfOurs(const QString &folder)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+} // namespace
+
+QString CardovelApp::documentSocketFolder(const QString &runtimeDir, const QString &tmpBase)
+{
+    if (!runtimeDir.isEmpty() && privateFolderOfOurs(runtimeDir))
+        return runtimeDir;
+    // A shared temporary folder: another user may have made the name first
+    // (or put a link there), so it is only taken when it is really ours.
+    const QString folder = tmpBase + QStringLiteral("/cardovel-%1").arg(::getuid());
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+        qCWarning(lcStartUp) << "no folder for the document socket:" << folder << ::strerror(errno);
+        return {};
+    }
+    if (!privateFolderOfOurs(folder)) {
+        qCWarning(lcStartUp) << "document socket folder refused (not a private folder of this user):" << folder;
+        return {};
+    }
+    return folder;
+}
+
 QString CardovelApp::documentServerName()
 {
     // One per user and system root, so that a test's copy never talks to
-    // the user's own.
+    // the user's own; in a private folder, so that no other user can take
+    // the name first and be sent the documents.
+    const QString folder = documentSocketFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/tmp"));
+    if (folder.isEmpty())
+        return {};
     const QByteArray root = platform::Paths::instance().root().toUtf8();
-    return QStringLiteral("cardovel-%1-%2")
-        .arg(::getuid())
+    return folder + QStringLiteral("/cardovel-%1")
         .arg(QString::fromLatin1(QCryptographicHash::hash(root, QCryptographicHash::Sha1).toHex().left(12)));
+}
+
+bool CardovelApp::peerIsThisUser(qintptr descriptor)
+{
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
+        || size != sizeof peer)
+        return false;
+    return peer.uid == ::getuid();
 }
 
 bool CardovelApp::forwardToRunningCopy(const QStringList &documents)
 {
+    const QString name = documentServerName();
+    if (name.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(documentServerName());
+    socket.connectToServer(name);
     if (!socket.waitForConnected(1000))
         return false;
+    if (!peerIsThisUser(socket.socketDescriptor())) {
+        qCWarning(lcStartUp) << "the document socket belongs to another user; documents not sent";
+        socket.abort();
+        return false;
+    }
     QStringList absolute;
     for (const QString &document : documents)
         absolute << QFileInfo(document).absoluteFilePath();
@@ -271,18 +325,30 @@ bool CardovelApp::listenForDocuments()
 {
     if (m_documents)
         return true;
+    const QString name = documentServerName();
+    if (name.isEmpty()) {
+        qCWarning(lcStartUp) << "documents from other copies cannot be received: no private socket folder";
+        return false;
+    }
     m_documents = new QLocalServer;
     m_documents->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_documents->listen(documentServerName())) {
-        // A copy that ended without removing its socket leaves it behind.
-        QLocalServer::removeServer(documentServerName());
-        if (!m_documents->listen(documentServerName())) {
+    if (!m_documents->listen(name)) {
+        // A copy that ended without removing its socket leaves it behind
+        // (in our private folder, so it is ours to remove).
+        QLocalServer::removeServer(name);
+        if (!m_documents->listen(name)) {
             qCWarning(lcStartUp) << "documents from other copies cannot be received:" << m_documents->errorString();
             return false;
         }
     }
     connect(m_documents, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *client = m_documents->nextPendingConnection()) {
+            if (!peerIsThisUser(client->socketDescriptor())) {
+                qCWarning(lcStartUp) << "document connection from another user dropped";
+                client->abort();
+                client->deleteLater();
+                continue;
+            }
             auto *received = new QByteArray;
             connect(client, &QLocalSocket::readyRead, client, [client, received] {
                 received->append(client->readAll());

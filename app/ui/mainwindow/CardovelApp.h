@@ -56,10 +56,19 @@ public:
     QString bundlePath() const;
     void setBundlePath(const QString &path);
 
-    // Documents from other copies: the name of this user's document socket
-    // (below the current root), a send to a running copy (true when one took
-    // the documents), and listening for them.
+    // Documents from other copies: the full path of this user's document
+    // socket (one per current root, in a folder only this user can enter;
+    // empty when no such folder can be had), a send to a running copy (true
+    // when one of this user took the documents), and listening for them.
     static QString documentServerName();
+    // The private folder for that socket: runtimeDir when it is this user's
+    // own with no group or other access, else tmpBase/cardovel-<uid>, made
+    // with mode 0700 and refused (empty) unless it is a real folder of this
+    // user with no group or other access.
+    static QString documentSocketFolder(const QString &runtimeDir, const QString &tmpBase);
+    // Whether the process at the other end of a connected local socket runs
+    // as this user.
+    static bool peerIsThisUser(qintptr descriptor);
     static bool forwardToRunningCopy(const QStringList &documents);
     bool listenForDocuments();
 

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <stdexcept>
 
@@ -65,7 +66,9 @@ public:
     int retval = 0;
     bool dontReload = false;
     bool extracWinOpen = false;
-    QWidget *OverlayedControl = nullptr;
+    // Guarded: a container may delete itself while it is shown (closing
+    // itself, or with its parent), and HideOverlay must then find nothing.
+    QPointer<QWidget> OverlayedControl;
     int tries = 0;
     QString ShellReturned;
 

@@ -35,7 +35,7 @@ printf '%s\r\n' \
   "${P}7 | Unknown LPR Print Server | LPR" \
   "${P}200 | lab  | LPR" \
   "${P}2 | front desk printer | JET DIRECT" \
-  "${P}3 | forged  10.0.0.9 | x | lpr | JET DIRECT" \
+  "${P}3 | forged  10.0.0.9   x   lpr | JET DIRECT" \
   "${P}20 | Network Socket USB Print Server | JET DIRECT" >"$DT_DIR/want0"
 cmp "$DT_DIR/want0" "$DT_DIR/mode0" || { cat -A "$DT_DIR/mode0" >&2; die "mode 0 lines differ"; }
 # 512 probes, the silent ones each waiting out one second at most, at once.

@@ -1,0 +1,40 @@
+#include "FileSafety.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace platform {
+
+bool safeForRoot(const QString &program, QString *why, const QString &top)
+{
+    const QString resolved = QFileInfo(program).canonicalFilePath();
+    if (resolved.isEmpty()) {
+        *why = QStringLiteral("no such program");
+        return false;
+    }
+    QString stop = QFileInfo(top).canonicalFilePath();
+    if (stop.isEmpty())
+        stop = QStringLiteral("/");
+    if (stop != QLatin1String("/") && !resolved.startsWith(stop + QLatin1Char('/')))
+        stop = QStringLiteral("/"); // a program outside the moved root answers to the real one
+    QString current = resolved;
+    for (;;) {
+        struct stat st;
+        if (::stat(QFile::encodeName(current).constData(), &st) != 0) {
+            *why = current + QStringLiteral(": cannot be examined");
+            return false;
+        }
+        if (st.st_uid != 0 || (st.st_mode & 022) != 0) {
+            *why = current + QStringLiteral(" is not root's alone to change");
+            return false;
+        }
+        if (current == stop || current == QLatin1String("/"))
+            return true;
+        current = QFileInfo(current).path();
+    }
+}
+
+} // namespace platform
