@@ -1,6 +1,9 @@
 #include "SizeControls.h"
 
+#include "App.h"
+#include "DialogHook.h"
 #include "FormControls.h"
+#include "SmallWindows.h"
 
 #include <QPainter>
 #include <QStandardItemModel>
@@ -93,6 +96,24 @@ bool paintStripe(QWidget *list, QPainter *g, int row)
     tint.setAlphaF(0.02); // transparency 98 of 100
     g->fillRect(g->clipBoundingRect(), tint);
     return false;
+}
+
+UtilityMod::LabelSizeRef askTypedSize(const QString &name, const QString &widthText, const QString &heightText,
+                                      bool metric)
+{
+    const UtilityMod::CustomSizeCheck check = UtilityMod::checkCustomSize(name, widthText, heightText, metric);
+    if (!check.size) {
+        DialogHook::msgBox(check.message);
+        return nullptr;
+    }
+    if (App::therver == 19) {
+        // Epson ColorWorks prints both kinds of media; ask which this is.
+        App::retstr = UtilityMod::SizeTexts::gapsQuestion;
+        DialogHook::exec(answerwin::instance());
+        if (App::retstr == QLatin1String("no"))
+            check.size->continuous = 1;
+    }
+    return check.size;
 }
 
 } // namespace SizeControls

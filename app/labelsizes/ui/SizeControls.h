@@ -40,6 +40,12 @@ void selectQuietly(PopupMenu *popup, int row);
 // the code above rearranges rows).
 bool popupIsSyncing();
 
+// The size the user typed, checked as a new size: a refusal is shown and
+// gives none. In the Epson ColorWorks edition the user is asked whether the
+// labels have gaps between them; "no" makes the size continuous.
+UtilityMod::LabelSizeRef askTypedSize(const QString &name, const QString &widthText, const QString &heightText,
+                                      bool metric);
+
 // The faint stripe of even rows: the text colour at 2 % over the cell.
 // Returns false so that the list still draws its background and selection.
 bool paintStripe(QWidget *list, QPainter *g, int row);

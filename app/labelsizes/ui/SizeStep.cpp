@@ -11,7 +11,6 @@
 #include "SizeCatalogue.h"
 #include "SizeControls.h"
 #include "SizeListEdit.h"
-#include "SmallWindows.h"
 #include "Window1.h"
 
 using namespace UtilityMod;
@@ -195,21 +194,12 @@ void Window1::sizeAddBtn_Action()
         return;
     }
 
-    const CustomSizeCheck check = checkCustomSize(sizNameFld()->text(), widTxt()->text(), heiTxt()->text(),
-                                                  measPop()->Text() == QLatin1String("mm"));
-    if (!check.size) {
-        DialogHook::msgBox(check.message);
+    const LabelSizeRef typed = SizeControls::askTypedSize(sizNameFld()->text(), widTxt()->text(), heiTxt()->text(),
+                                                          measPop()->Text() == QLatin1String("mm"));
+    if (!typed)
         return;
-    }
-    if (App::therver == 19) {
-        // Epson ColorWorks prints both kinds of media; ask which this is.
-        App::retstr = SizeTexts::gapsQuestion;
-        DialogHook::exec(answerwin::instance());
-        if (App::retstr == QLatin1String("no"))
-            check.size->continuous = 1;
-    }
     SizeEditState state = stepState(this);
-    if (!commit(this, state, addCustomSize(state, check.size)))
+    if (!commit(this, state, addCustomSize(state, typed)))
         return;
     clearCustomFields(this);
     if (!defaultSizes.isEmpty())

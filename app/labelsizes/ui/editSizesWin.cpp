@@ -5,7 +5,6 @@
 #include "FormControls.h"
 #include "SizeCatalogue.h"
 #include "SizeControls.h"
-#include "SmallWindows.h"
 #include "Window1.h"
 
 #include <QCloseEvent>
@@ -225,20 +224,12 @@ void editSizesWin::sizeAddBtn_Action()
         return;
     }
 
-    const CustomSizeCheck check = checkCustomSize(sizNameFld->text(), widTxt->text(), heiTxt->text(),
-                                                  measPop->Text() == QLatin1String("mm"));
-    if (!check.size) {
-        DialogHook::msgBox(check.message);
+    const LabelSizeRef typed = SizeControls::askTypedSize(sizNameFld->text(), widTxt->text(), heiTxt->text(),
+                                                          measPop->Text() == QLatin1String("mm"));
+    if (!typed)
         return;
-    }
-    if (App::therver == 19) {
-        App::retstr = SizeTexts::gapsQuestion;
-        DialogHook::exec(answerwin::instance());
-        if (App::retstr == QLatin1String("no"))
-            check.size->continuous = 1;
-    }
     SizeEditState edited = m_state;
-    if (!apply(addCustomSize(edited, check.size), edited))
+    if (!apply(addCustomSize(edited, typed), edited))
         return;
     backToCatalogue();
 }
