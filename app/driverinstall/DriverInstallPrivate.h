@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the files of the driver installation.
+#include "FileSafety.h"
+
 #include <QLoggingCategory>
 #include <QString>
 
@@ -30,8 +32,6 @@ bool setModeAsRoot(const QString &path, const QString &mode, const QString &name
 int modeOf(const QString &path);
 // The permission bits as the octal digits the mode steps compare ("755").
 QString modeText(const QString &path);
-// True when the item itself is a symbolic link.
-bool isLink(const QString &path);
 // "owner:group" of the item itself, names as this system gives them.
 QString ownerOf(const QString &path);
 

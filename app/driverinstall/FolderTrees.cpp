@@ -67,15 +67,15 @@ void makeSystemParent(const QString &folder)
 bool makeFolder(const QString &folder)
 {
     const QString clean = QDir::cleanPath(folder);
-    if (isLink(clean))
+    if (platform::isSymlink(clean))
         return false;
-    return MainMod::ShellMakeFolder(QFileInfo(clean)) && QFileInfo(clean).isDir() && !isLink(clean);
+    return MainMod::ShellMakeFolder(QFileInfo(clean)) && QFileInfo(clean).isDir() && !platform::isSymlink(clean);
 }
 
 bool setMode(const QString &folder, const char *mode)
 {
     const QString clean = QDir::cleanPath(folder);
-    if (isLink(clean))
+    if (platform::isSymlink(clean))
         return false;
     return setModeAsRoot(clean, QLatin1String(mode));
 }

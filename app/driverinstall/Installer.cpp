@@ -86,13 +86,13 @@ NewerResult checkNewer(const QFileInfo &installed, const QFileInfo &source)
 {
     NewerResult result;
     const QString installedPath = installed.absoluteFilePath();
-    if (isLink(installedPath)) {
+    if (platform::isSymlink(installedPath)) {
         // A link in place of a component would lead every later root step
         // (copy, chown, chmod) to wherever it points: take the link away.
         qCWarning(lcDriver) << "removing a symbolic link in place of" << installedPath;
         progress().setBusyText(installingUpdateText());
         MainMod::ShellRemove(installed);
-        result.ok = !isLink(installedPath) && !QFileInfo::exists(installedPath);
+        result.ok = !platform::isSymlink(installedPath) && !QFileInfo::exists(installedPath);
         return result;
     }
     if (!MainMod::NotNilAndExists(installed))
@@ -140,7 +140,7 @@ Copy replaceItem(const QString &source, const QString &installed)
     const QString qo = ShellQuote::shellPath(old);
 
     if (!runRoot(QStringLiteral("/bin/rm -rf %1 && /bin/cp -R -p -f %2 %1").arg(qf, qs))
-        || !QFileInfo::exists(fresh) || isLink(fresh)) {
+        || !QFileInfo::exists(fresh) || platform::isSymlink(fresh)) {
         runRoot(QStringLiteral("/bin/rm -rf ") + qf);
         return Copy::CopyFailed;
     }
@@ -202,13 +202,13 @@ bool newerAndCopy(const QString &installed, const QString &source, const std::fu
 bool ownerStep(const QString &path, const QString &owner)
 {
     const QString wanted = platform::mapOwnerText(owner);
-    if (!isLink(path) && ownerOf(path) == wanted)
+    if (!platform::isSymlink(path) && ownerOf(path) == wanted)
         return true;
     // -P: the walk does not descend through links; the item itself must be
     // no link when root's shell gets to it.
     const QString command = platform::toolPath(QStringLiteral("/usr/sbin/chown")) + QStringLiteral(" -R -P ")
         + ShellQuote::word(wanted);
-    return runRootOnItem(command, path) && !isLink(path) && ownerOf(path) == wanted;
+    return runRootOnItem(command, path) && !platform::isSymlink(path) && ownerOf(path) == wanted;
 }
 } // namespace detail
 
@@ -241,7 +241,7 @@ bool noForeignWrite(const Refresh &r)
     const int mode = modeOf(r.installed);
     if (mode < 0 || (mode & 022) == 0)
         return true;
-    if (runRootOnItem(QStringLiteral("/bin/chmod go-w"), r.installed) && !isLink(r.installed)
+    if (runRootOnItem(QStringLiteral("/bin/chmod go-w"), r.installed) && !platform::isSymlink(r.installed)
         && (modeOf(r.installed) & 022) == 0)
         return true;
     progress().message(QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed));
@@ -437,7 +437,7 @@ void utilityLink()
     const QString bundle = applicationBundle();
     const QString utility = platform::Paths::instance().printerSubfolder(QStringLiteral("Utility"));
     const QString link = utility + QFileInfo(bundle).fileName();
-    if (QFileInfo::exists(link) || isLink(link)) {
+    if (QFileInfo::exists(link) || platform::isSymlink(link)) {
         const platform::PlainShellResult test = platform::plainShell(
             QStringLiteral("test -L ") + ShellQuote::shellPath(link) + QStringLiteral(" && echo '1' || echo '0'"));
         if (test.output.trimmed() == QLatin1String("0")) {

@@ -96,12 +96,12 @@ void installLaunchAgent()
 {
     const QByteArray text = launchAgentText(g_clock ? g_clock() : QTime::currentTime());
     const QString installed = installedAgentPath();
-    const bool present = QFileInfo::exists(installed) || isLink(installed);
+    const bool present = QFileInfo::exists(installed) || platform::isSymlink(installed);
 
     if (present) {
         QFile current(installed);
         const QByteArray old = current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
-        if (!isLink(installed) && comparedPart(old) == comparedPart(text))
+        if (!platform::isSymlink(installed) && comparedPart(old) == comparedPart(text))
             return; // the agent keeps its earlier daily time
         launchctl({QStringLiteral("stop"), QLatin1String(kHelperLabel)});
         tick();

@@ -28,15 +28,14 @@ bool runRoot(const QString &commandLine)
 
 bool runRootOnItem(const QString &command, const QString &path, const QString &namedAs)
 {
-    const QString named = namedAs.isEmpty() ? ShellQuote::shellPath(path) : namedAs;
-    return runRoot(QStringLiteral("[ ! -L ") + named + QStringLiteral(" ] && ") + command + QLatin1Char(' ') + named);
+    return runRoot(platform::commandUnlessLink(command, namedAs.isEmpty() ? ShellQuote::shellPath(path) : namedAs));
 }
 
 bool setModeAsRoot(const QString &path, const QString &mode, const QString &namedAs)
 {
-    if (modeText(path) == mode && !isLink(path))
+    if (modeText(path) == mode && !platform::isSymlink(path))
         return true;
-    return runRootOnItem(QStringLiteral("/bin/chmod -R ") + mode, path, namedAs) && !isLink(path)
+    return runRootOnItem(QStringLiteral("/bin/chmod -R ") + mode, path, namedAs) && !platform::isSymlink(path)
         && modeText(path) == mode;
 }
 
@@ -54,12 +53,6 @@ QString modeText(const QString &path)
     return mode < 0 ? QString() : QString::number(mode, 8);
 }
 
-bool isLink(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 QString ownerOf(const QString &path)
 {
     const QFileInfo info(path);
@@ -71,7 +64,7 @@ bool linkOnTheWay(const QString &base, const QString &path)
     QString cleanBase = QDir::cleanPath(base);
     QString current = QDir::cleanPath(path);
     while (current.startsWith(cleanBase)) {
-        if (isLink(current))
+        if (platform::isSymlink(current))
             return true;
         if (current == cleanBase)
             break;
@@ -102,12 +95,12 @@ namespace {
 bool applyWriterOwner(const QString &path)
 {
     const QString owner = writerOwnerText();
-    if (ownerOf(path) == owner && !isLink(path))
+    if (ownerOf(path) == owner && !platform::isSymlink(path))
         return true;
     // -P: do not descend through links; -h: change a link, not its target.
     const QString command = platform::toolPath(QStringLiteral("/usr/sbin/chown")) + QStringLiteral(" -R -P -h ")
         + ShellQuote::word(owner);
-    if (runRootOnItem(command, path) && !isLink(path) && ownerOf(path) == owner)
+    if (runRootOnItem(command, path) && !platform::isSymlink(path) && ownerOf(path) == owner)
         return true;
     qCWarning(lcDriver) << "owner command failed for" << path;
     return false;
@@ -122,13 +115,13 @@ bool applyWriterOwner(const QString &path)
 // links it meets while it walks a tree.
 bool applyWriterMode(const QString &path)
 {
-    if (modeText(path) == QLatin1String(kWriterMode) && !isLink(path))
+    if (modeText(path) == QLatin1String(kWriterMode) && !platform::isSymlink(path))
         return true;
     const QString chmod = platform::toolPath(QStringLiteral("/bin/chmod"));
     const QString named = ShellQuote::shellPath(path);
     const QString command = chmod + QStringLiteral(" -R ug+rwX ") + named + QStringLiteral(" && ") + chmod
         + QLatin1Char(' ') + QLatin1String(kWriterMode);
-    if (runRootOnItem(command, path) && !isLink(path) && modeText(path) == QLatin1String(kWriterMode))
+    if (runRootOnItem(command, path) && !platform::isSymlink(path) && modeText(path) == QLatin1String(kWriterMode))
         return true;
     qCWarning(lcDriver) << "mode command failed for" << path;
     return false;
@@ -148,7 +141,7 @@ WriteAccessResult enableWriting(const std::optional<QFileInfo> &item)
         return result;
 
     const QString shellPath = ShellQuote::shellPath(path);
-    if (isLink(path)) {
+    if (platform::isSymlink(path)) {
         qCWarning(lcDriver) << "refusing to open a symbolic link for writing:" << path;
         result.ok = false;
         result.failures << QStringLiteral("Could not set owner on ") + shellPath;
@@ -171,7 +164,7 @@ WriteAccessResult enableWriting(const std::optional<QFileInfo> &item)
 void fixSupportFolderPermissions()
 {
     const QString folder = platform::Paths::instance().supportFolder();
-    if (!QFileInfo(folder).isDir() || isLink(QDir::cleanPath(folder))) {
+    if (!QFileInfo(folder).isDir() || platform::isSymlink(QDir::cleanPath(folder))) {
         if (!App::quiter) {
             tick();
             tick();

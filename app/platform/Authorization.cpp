@@ -27,6 +27,8 @@ constexpr char kReadyMarker[] = "__cardovel_root_shell_ready__";
 constexpr int kPkexecDismissed = 126;
 constexpr int kPkexecNotAuthorized = 127;
 
+} // namespace
+
 bool writeAll(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;
@@ -41,7 +43,6 @@ bool writeAll(int fd, const QByteArray &bytes)
     }
     return true;
 }
-} // namespace
 
 Authorization &authorization()
 {
@@ -228,9 +229,8 @@ int LinuxAuthorization::startBroker()
         return status;
     }
     static const char ask[] = "echo \"folder $d\"\n";
-    const QByteArray answer = ::write(m_broker.writeFd, ask, sizeof ask - 1) == ssize_t(sizeof ask - 1)
-        ? brokerLine(kBrokerAnswerMs)
-        : QByteArray();
+    const QByteArray answer =
+        writeAll(m_broker.writeFd, QByteArray(ask, sizeof ask - 1)) ? brokerLine(kBrokerAnswerMs) : QByteArray();
     if (!answer.startsWith("folder /")) {
         stopBroker();
         return errAuthorizationToolExecuteFailure;
@@ -273,7 +273,7 @@ int LinuxAuthorization::executeWithPrivileges(const QString &tool, const QString
             .arg(::getuid())
             .arg(command);
     const QByteArray bytes = request.toUtf8();
-    if (::write(m_broker.writeFd, bytes.constData(), size_t(bytes.size())) != bytes.size()) {
+    if (!writeAll(m_broker.writeFd, bytes)) {
         stopBroker(); // the broker is gone; the next command starts a new one
         return errAuthorizationToolExecuteFailure;
     }

@@ -42,6 +42,10 @@ public:
     virtual void kill(PrivilegedProcess *process);
 };
 
+// Writes all of the bytes to a pipe, through interruptions; false when the
+// other end is gone.
+bool writeAll(int fd, const QByteArray &bytes);
+
 // The one authorization service of the program; tests install a stand-in.
 Authorization &authorization();
 void setAuthorization(std::unique_ptr<Authorization> service);

@@ -37,4 +37,15 @@ bool safeForRoot(const QString &program, QString *why, const QString &top)
     }
 }
 
+bool isSymlink(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+QString commandUnlessLink(const QString &command, const QString &shellPath)
+{
+    return QStringLiteral("[ ! -L %1 ] && %2 %1").arg(shellPath, command);
+}
+
 } // namespace platform

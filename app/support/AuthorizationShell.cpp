@@ -149,17 +149,7 @@ void AuthorizationShell::Write(const QString &text)
 {
     if (!zIsLive || file.writeFd < 0)
         return;
-    const QByteArray bytes = text.toUtf8();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(file.writeFd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        done += n;
-    }
+    platform::writeAll(file.writeFd, text.toUtf8());
 }
 
 void AuthorizationShell::WriteLine(const QString &text)

@@ -2,6 +2,7 @@
 // runs it as root, after testing whether the item already is as wanted.
 #include "MainMod.h"
 
+#include "FileSafety.h"
 #include "ShellQuote.h"
 #include "System.h"
 
@@ -16,20 +17,6 @@ namespace {
 bool existsNow(const QFileInfo &item)
 {
     return QFileInfo::exists(item.absoluteFilePath());
-}
-
-bool isLink(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// A recursive chmod or chown follows a link named on its command line. The
-// items given to it can lie in folders others may write to, so the root
-// command itself refuses a link, right before it acts.
-QString unlessLink(const QString &shellPath, const QString &command)
-{
-    return QStringLiteral("[ ! -L %1 ] && %2").arg(shellPath, command);
 }
 } // namespace
 
@@ -76,7 +63,7 @@ bool ShellRemove(const QFileInfo &item)
 
 bool ShellSetOwner(const QFileInfo &item, const QString &ownerText)
 {
-    if (isLink(item.absoluteFilePath()))
+    if (platform::isSymlink(item.absoluteFilePath()))
         return false;
     const QString owner = platform::mapOwnerText(ownerText);
     const QStringList fields = owner.split(':');
@@ -94,24 +81,23 @@ bool ShellSetOwner(const QFileInfo &item, const QString &ownerText)
         if (words.size() > 3 && words.at(2) + ':' + words.at(3) == owner)
             return true;
     }
-    const QString path = shellPathOf(item);
-    return doSecureShell(unlessLink(path, QStringLiteral("%1 -R %2 %3")
-                                              .arg(platform::toolPath(QStringLiteral("/usr/sbin/chown")),
-                                                   ShellQuote::word(owner), path)));
+    return doSecureShell(platform::commandUnlessLink(
+        platform::toolPath(QStringLiteral("/usr/sbin/chown")) + QStringLiteral(" -R ") + ShellQuote::word(owner),
+        shellPathOf(item)));
 }
 
 bool ShellSetPerms(const QFileInfo &item, const QString &modeText)
 {
     if (modeText.isEmpty())
         return true;
-    if (isLink(item.absoluteFilePath()))
+    if (platform::isSymlink(item.absoluteFilePath()))
         return false;
     struct stat st;
     if (::stat(QFile::encodeName(item.absoluteFilePath()).constData(), &st) == 0
         && QString::number(st.st_mode & 07777, 8) == modeText)
         return true;
-    const QString path = shellPathOf(item);
-    return doSecureShell(unlessLink(path, QStringLiteral("/bin/chmod -R ") + ShellQuote::word(modeText) + ' ' + path));
+    return doSecureShell(
+        platform::commandUnlessLink(QStringLiteral("/bin/chmod -R ") + ShellQuote::word(modeText), shellPathOf(item)));
 }
 
 } // namespace MainMod
