@@ -181,3 +181,34 @@ zt_wait_visible() {  # count seconds
     sleep 0.3
   done
 }
+
+# Writes the configuration of a private cupsd for the host namespace into
+# folder $1: its own state, spool and log folders, a socket $1/sock, server
+# bin $1/serverbin (the caller fills it), and the host namespace's bus for its
+# DNS-SD lookups. Callers append what only they need.
+zt_write_cupsd_conf() {
+  mkdir -p "$1/serverbin/backend" "$1/state" "$1/cache" "$1/spool/tmp" "$1/log" "$1/ppd"
+  cat >"$1/cups-files.conf" <<CONF
+ServerRoot $1
+StateDir $1/state
+CacheDir $1/cache
+RequestRoot $1/spool
+TempDir $1/spool/tmp
+ServerBin $1/serverbin
+DataDir /usr/share/cups
+AccessLog $1/log/access_log
+ErrorLog $1/log/error_log
+PageLog $1/log/page_log
+SetEnv DBUS_SYSTEM_BUS_ADDRESS unix:path=$ZT_DIR/host/bus
+CONF
+  cat >"$1/cupsd.conf" <<CONF
+LogLevel debug
+Listen $1/sock
+Browsing No
+WebInterface No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+CONF
+}

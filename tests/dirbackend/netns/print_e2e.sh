@@ -43,37 +43,16 @@ case "$uri" in zelt94://Label%20Printer._ipp._tcp.local./\?uuid=?*) ;; *) false 
 
 note "cupsd"
 C="$ZT_DIR/cups"
-mkdir -p "$C/serverbin/backend" "$C/state" "$C/cache" "$C/spool/tmp" "$C/log" "$C/ppd" \
-  "$ZT_DIR/support/Debug"
+zt_write_cupsd_conf "$C"
+mkdir -p "$ZT_DIR/support/Debug"
 chmod 777 "$ZT_DIR/support" "$ZT_DIR/support/Debug"   # as the application lays them out
 install -m 755 "$ZELT" "$C/serverbin/backend/zelt94"
 ln -s "$IPP_BACKEND" "$C/serverbin/backend/ipp"
 for d in filter daemon cgi-bin notifier; do
   [ -e "$(dirname "$(dirname "$IPP_BACKEND")")/$d" ] && ln -s "$(dirname "$(dirname "$IPP_BACKEND")")/$d" "$C/serverbin/$d"
 done
-cat >"$C/cups-files.conf" <<CONF
-ServerRoot $C
-StateDir $C/state
-CacheDir $C/cache
-RequestRoot $C/spool
-TempDir $C/spool/tmp
-ServerBin $C/serverbin
-DataDir /usr/share/cups
-AccessLog $C/log/access_log
-ErrorLog $C/log/error_log
-PageLog $C/log/page_log
-SetEnv DBUS_SYSTEM_BUS_ADDRESS unix:path=$ZT_DIR/host/bus
-SetEnv ZELT_TEST_SUPPORT_DIR $ZT_DIR/support
-CONF
-cat >"$C/cupsd.conf" <<CONF
-LogLevel debug
-Listen $C/sock
-Browsing No
-WebInterface No
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
+echo "SetEnv ZELT_TEST_SUPPORT_DIR $ZT_DIR/support" >>"$C/cups-files.conf"
+cat >>"$C/cupsd.conf" <<CONF
 <Policy default>
   <Limit All>
     Order deny,allow

@@ -20,35 +20,12 @@ zt_wait_visible 2 20
 note "cupsd"
 SERVERBIN=$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)
 C="$ZT_DIR/cups"
-mkdir -p "$C/serverbin/backend" "$C/state" "$C/cache" "$C/spool/tmp" "$C/log" "$C/ppd"
+zt_write_cupsd_conf "$C"
 install -m 755 "$ZELT" "$C/serverbin/backend/zelt94"
 # lpinfo asks cups-deviced, which lives in the system's daemon folder.
 for d in daemon filter; do
   [ -e "$SERVERBIN/$d" ] && ln -s "$SERVERBIN/$d" "$C/serverbin/$d"
 done
-cat >"$C/cups-files.conf" <<CONF
-ServerRoot $C
-StateDir $C/state
-CacheDir $C/cache
-RequestRoot $C/spool
-TempDir $C/spool/tmp
-ServerBin $C/serverbin
-DataDir /usr/share/cups
-AccessLog $C/log/access_log
-ErrorLog $C/log/error_log
-PageLog $C/log/page_log
-SetEnv DBUS_SYSTEM_BUS_ADDRESS unix:path=$ZT_DIR/host/bus
-CONF
-cat >"$C/cupsd.conf" <<CONF
-LogLevel debug
-Listen $C/sock
-Browsing No
-WebInterface No
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-CONF
 zt_bg "$ZT_NS_HOST" "$ZT_DIR/cupsd.out" cupsd -f -c "$C/cupsd.conf" -s "$C/cups-files.conf"
 zt_wait_for 10 test -S "$C/sock" || { cat "$ZT_DIR/cupsd.out" "$C/log/error_log" >&2; die "cupsd did not start"; }
 
