@@ -134,38 +134,46 @@ std::optional<InstalledPpd> readInstalledPpd(const QByteArray &bytes)
     out.text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     const QStringList lines = out.text.split(QLatin1Char('\r'));
 
-    static const QString markers[4] = {QStringLiteral("*PCFileName:"), QStringLiteral("*QuasiSet0:"),
-                                       QStringLiteral("*QuasiSet1:"), QStringLiteral("*QuasiSet2:")};
-    if (!out.text.contains(markers[1], Qt::CaseInsensitive))
-        return std::nullopt;
-
-    // Each line counts for the first marker it holds; a marker never found
-    // keeps position 0 (the first line stands in for it).
-    int position[4] = {0, 0, 0, 0};
-    for (int i = 0; i < lines.size(); ++i) {
-        for (int m = 0; m < 4; ++m) {
-            if (lines.at(i).contains(markers[m], Qt::CaseInsensitive)) {
-                position[m] = i;
-                break;
-            }
+    // The *PCFileName line and every settings line ("*QuasiSet" and its
+    // number), each recognised at the start of its line: the writer packs
+    // the record into as many settings lines as it needs, and a key such as
+    // UPS or SalesForce, which decides the queue name, may sit on any of
+    // them. A marker inside a settings value is not a line of its own.
+    static const QString pcFileMarker = QStringLiteral("*PCFileName:");
+    static const QString settingsMarker = QStringLiteral("*QuasiSet");
+    QString pcFileLine;
+    QStringList settingsLines;
+    bool firstSettingsLine = false;
+    for (const QString &rawLine : lines) {
+        const QString line = rawLine.trimmed();
+        if (line.startsWith(pcFileMarker, Qt::CaseInsensitive)) {
+            pcFileLine = line.mid(pcFileMarker.size());
+            continue;
         }
-        if (position[3] > 0)
-            break;
+        if (!line.startsWith(settingsMarker, Qt::CaseInsensitive))
+            continue;
+        int end = int(settingsMarker.size());
+        while (end < line.size() && line.at(end).isDigit() && line.at(end).unicode() < 128)
+            ++end;
+        if (end == settingsMarker.size() || end >= line.size() || line.at(end) != QLatin1Char(':'))
+            continue;
+        if (line.mid(settingsMarker.size(), end - settingsMarker.size()).toInt() == 0)
+            firstSettingsLine = true;
+        settingsLines << line.mid(end + 1);
     }
-
-    out.pcFileName = lines.value(position[0]).section(QLatin1Char(':'), 1, 1).trimmed();
-    out.pcFileName.remove(QLatin1Char('"'));
-    if (!lines.value(position[1]).contains(markers[1], Qt::CaseInsensitive))
+    if (!firstSettingsLine)
         return std::nullopt;
+
+    out.pcFileName = pcFileLine.section(QLatin1Char(':'), 0, 0).trimmed();
+    out.pcFileName.remove(QLatin1Char('"'));
     // A *PCFileName shorter than its ".PPD" names no queue.
     if (out.pcFileName.size() <= 4)
         return std::nullopt;
     const QString stem = out.pcFileName.left(out.pcFileName.size() - 4);
 
+    // The settings lines in the order in which they stand.
     QStringList items;
-    for (int m = 1; m < 4; ++m) {
-        QString line = lines.value(position[m]);
-        line.remove(markers[m], Qt::CaseInsensitive);
+    for (QString line : std::as_const(settingsLines)) {
         line.remove(QLatin1Char('"'));
         AppendArray(items, line.trimmed().split(QLatin1Char(';')));
     }
@@ -271,8 +279,16 @@ QStringList ppdFilesOfQueue(const QString &queueName)
     if (queueName.isEmpty() || !QFileInfo(folderPath).isDir())
         return out;
     const QString own = folder.absoluteFilePath(queueName + QStringLiteral(".PPD"));
-    if (isPlainPpdFileName(queueName + QStringLiteral(".PPD")) && QFileInfo(own).isFile())
-        out << own;
+    if (isPlainPpdFileName(queueName + QStringLiteral(".PPD")) && QFileInfo(own).isFile()
+        && !QFileInfo(own).isSymLink()) {
+        // The file named after the queue, unless it is the PPD of another
+        // queue: a UPS printer's PPD carries the shown name, not the queue's.
+        QFile file(own);
+        const std::optional<InstalledPpd> ppd =
+            file.open(QIODevice::ReadOnly) ? readInstalledPpd(file.readAll()) : std::nullopt;
+        if (!ppd || ppd->printer.InternalName == queueName)
+            out << own;
+    }
     for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (entry.isSymLink() || entry.absoluteFilePath() == own
             || entry.fileName().contains(QLatin1String(".ppd.O"), Qt::CaseInsensitive))

@@ -18,9 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace UtilityMod {
 
 namespace {
@@ -35,25 +32,45 @@ const QString kMandatory = kCalibrateHead + QStringLiteral("This is important or
 // the control, command and tilde prefixes back to their defaults.
 const QByteArray kZplPrefixHeader = QByteArray("\x10") + "CT~~CD,~CC^~CT~\r\n";
 
-bool appendToFile(const QString &path, const QByteArray &bytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = bytes.isEmpty() || ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    return ::close(fd) == 0 && ok;
-}
+// Whether CUPS knows a queue. lpstat fails for a queue it does not know; it
+// also fails when it cannot reach the scheduler, which proves nothing.
+enum class QueueKnown { Yes, No, CannotTell };
 
-// Whether CUPS still knows the queue. lpstat fails for a queue it does not
-// know; it also fails when it cannot reach the scheduler, which proves
-// nothing, so that case counts as "still there".
-bool queueStillExists(const QString &queue)
+QueueKnown cupsKnowsQueue(const QString &queue)
 {
     const platform::PlainShellResult r = platform::plainShell(
         QueueConfig::cupsLocalePrefix() + QStringLiteral("lpstat -p ") + ShellQuote::word(queue) + QStringLiteral(" 2>&1"));
     if (r.exitCode == 0)
-        return true;
-    return r.output.contains(QLatin1String("Unable to connect"), Qt::CaseInsensitive) || r.exitCode < 0;
+        return QueueKnown::Yes;
+    if (r.exitCode < 0 || r.output.contains(QLatin1String("Unable to connect"), Qt::CaseInsensitive)
+        || r.output.contains(QLatin1String("not running"), Qt::CaseInsensitive))
+        return QueueKnown::CannotTell;
+    return r.output.contains(QLatin1String("Invalid destination name"), Qt::CaseInsensitive)
+                   || r.output.contains(QLatin1String("does not exist"), Qt::CaseInsensitive)
+               ? QueueKnown::No
+               : QueueKnown::CannotTell;
+}
+
+// Removes the PPD files of a queue from the PPD folder; returns those that
+// stayed.
+QStringList removePpdsOfQueue(const QString &queue, QStringList &removed)
+{
+    QStringList kept;
+    const QString folder = platform::Paths::instance().ppdFolder();
+    if (!QFileInfo(folder).isDir())
+        return kept;
+    for (const QString &failure : DriverMod::enableWriting(QFileInfo(folder)).failures)
+        queueUi().message(failure);
+    for (const QString &ppd : ppdFilesOfQueue(queue)) {
+        QFile file(ppd);
+        if (file.remove()) {
+            removed << ppd;
+        } else {
+            qCWarning(lcQueues) << "cannot remove" << ppd << ":" << file.errorString();
+            kept << ppd;
+        }
+    }
+    return kept;
 }
 
 } // namespace
@@ -103,14 +120,6 @@ CalibrationResult incalibrate(const QString &queue, const QString &language)
     CalibrationResult result;
     QueueUi &ui = queueUi();
     ui.letEventsRun(0);
-    // A fresh, empty command file first: an older one is deleted, so the
-    // file never holds two commands.
-    const PrivateFile file = writePrivateFile(QStringLiteral("spool.txt"), QByteArray());
-    if (!file.ok()) {
-        qCWarning(lcQueues) << "calibration of" << queue << ":" << file.error;
-        return result;
-    }
-    result.filePath = file.path;
 
     QByteArray bytes;
     if (language.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) {
@@ -121,8 +130,21 @@ CalibrationResult incalibrate(const QString &queue, const QString &language)
         if (ui.askOkCancel(kSkippable))
             bytes = calibrationBytes(language, *printerVars);
     }
-    if (!appendToFile(file.path, bytes))
-        throw std::runtime_error("cannot write the calibration command file");
+    // A language without a calibration command, or a declined question:
+    // nothing to send. An empty job is refused by lpr, and telling the user
+    // that "the calibration could not be sent" would be wrong.
+    if (bytes.isEmpty())
+        return result;
+
+    // A fresh command file: an older one is deleted first, so the file never
+    // holds two commands.
+    const PrivateFile file = writePrivateFile(QStringLiteral("spool.txt"), bytes);
+    if (!file.ok()) {
+        qCWarning(lcQueues) << "calibration of" << queue << ":" << file.error;
+        ui.message(QStringLiteral("The calibration could not be sent to the printer \"%1\".\n\n%2").arg(queue, file.error));
+        return result;
+    }
+    result.filePath = file.path;
     result.bytes = bytes;
 
     // Unfiltered ("-l"): the bytes reach the printer exactly as written.
@@ -214,9 +236,17 @@ InstallResult Installprinter(int kind, bool testPrint)
         } else if (ui.hasMainWindow()) {
             ui.installStatus(1);
         }
+    } catch (const KeyNotFound &missing) {
+        // A record without a value the installation needs: said, not
+        // swallowed, so the install page does not wait for ever.
+        result.message = QStringLiteral("The printer could not be installed: its settings hold no value for \"%1\".")
+                             .arg(missing.key);
+        qCWarning(lcQueues) << "installation ended:" << result.message;
+        ui.message(result.message);
     } catch (const std::exception &error) {
-        // Every failure ends the request quietly, as the user saw nothing of it.
+        result.message = QStringLiteral("The installation of the printer stopped: %1").arg(QString::fromLocal8Bit(error.what()));
         qCWarning(lcQueues) << "installation ended:" << error.what();
+        ui.message(result.message);
     }
     return result;
 }
@@ -258,11 +288,36 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
             return result;
         }
     }
-    // lpadmin -x fails for a queue CUPS does not know; that queue is gone
-    // all the same. Any other failure leaves the queue, and its PPD, in place.
-    if (MainMod::lastExitStatus() != 0 && queueStillExists(queue)) {
+    // Deleted means CUPS no longer knows the queue. A failed lpadmin -x is
+    // no deletion, even when the queue is not there: the name may simply be
+    // the wrong one, and the real queue would stay behind a "Printer deleted".
+    const int lpadminStatus = MainMod::lastExitStatus();
+    const QString lpadminAnswer = MainMod::secShellReturn.trimmed();
+    const QueueKnown known = cupsKnowsQueue(queue);
+    if (lpadminStatus != 0 && known == QueueKnown::No) {
+        result.message = QStringLiteral("There is no printer queue \"%1\" in CUPS, so no printer was deleted.").arg(queue);
+        qCWarning(lcQueues) << "lpadmin -x" << queue << "failed; CUPS does not know the queue:" << lpadminAnswer;
+        if (!quiet) {
+            // The PPDs that name this queue stand for nothing any more: they
+            // go, so the printer list no longer offers a queue that is not there.
+            QStringList removed;
+            const QStringList kept = removePpdsOfQueue(queue, removed);
+            result.removedPpds = removed;
+            if (!removed.isEmpty())
+                result.message += QStringLiteral(" Its leftover settings file was removed from the list of printers.");
+            if (!kept.isEmpty())
+                result.message += QStringLiteral(" Its leftover settings file could not be removed:\n\n%1")
+                                      .arg(kept.join(QLatin1Char('\n')));
+        }
+        ui.message(result.message);
+        return result;
+    }
+    if (lpadminStatus != 0 || known != QueueKnown::No) {
         result.message = QStringLiteral("Unable to delete printer");
-        qCWarning(lcQueues) << "lpadmin -x" << queue << "failed; the queue is still there";
+        if (!lpadminAnswer.isEmpty())
+            result.message += QStringLiteral("\n\n") + lpadminAnswer;
+        qCWarning(lcQueues) << "lpadmin -x" << queue << "ended with" << lpadminStatus << lpadminAnswer
+                            << "; the queue may still be there";
         ui.message(result.message);
         return result;
     }
@@ -273,21 +328,7 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
     // The queue is gone; its PPD goes too, and one that stays is told, not
     // hidden behind "Printer deleted": the installed-printer table would
     // list the queue again from it.
-    QStringList kept;
-    const QString folder = platform::Paths::instance().ppdFolder();
-    if (QFileInfo(folder).isDir()) {
-        for (const QString &failure : DriverMod::enableWriting(QFileInfo(folder)).failures)
-            ui.message(failure);
-        for (const QString &ppd : ppdFilesOfQueue(queue)) {
-            QFile file(ppd);
-            if (file.remove()) {
-                result.removedPpds << ppd;
-            } else {
-                qCWarning(lcQueues) << "cannot remove" << ppd << ":" << file.errorString();
-                kept << ppd;
-            }
-        }
-    }
+    const QStringList kept = removePpdsOfQueue(queue, result.removedPpds);
     result.message = kept.isEmpty()
         ? QStringLiteral("Printer deleted")
         : QStringLiteral("The printer was deleted, but its settings file could not be removed:\n\n%1")

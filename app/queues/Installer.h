@@ -13,7 +13,7 @@ class PrinterVars;
 // How far an installation request went.
 struct InstallResult {
     enum Stage {
-        NotRun,          // no settings record, or a failure ended the request silently
+        NotRun,          // no settings record (nothing shown), or a failure ended the request (message shown)
         Refused,         // a value was refused before anything ran (message shown)
         LpadminFailed,   // lpadmin did not make the queue (message shown)
         EnableFailed,    // the queue was made but could not be accepted or enabled
@@ -43,9 +43,10 @@ bool shouldCalibrate(const PrinterVars &record, bool testPrint, bool optionKeyDo
 QByteArray calibrationBytes(const QString &language, const PrinterVars &record);
 
 // Offers and sends the calibration command to the queue, as raw data
-// through lpr run as the user. Returns the bytes sent (empty file included),
-// or nothing when the command file could not be made; sent only when lpr
-// took the job (a failure is shown and logged).
+// through lpr run as the user, from a file in the user's private spool
+// folder. A language without a command, or a declined question, sends
+// nothing and shows nothing. Returns the bytes sent; sent only when lpr took
+// the job (a failure, the command file's included, is shown and logged).
 struct CalibrationResult {
     bool sent = false;
     QByteArray bytes;
@@ -54,6 +55,10 @@ struct CalibrationResult {
 CalibrationResult incalibrate(const QString &queue, const QString &language);
 
 // Removes a queue and, unless quiet, its PPD. Asks first unless quiet.
+// Reports the queue deleted only when lpadmin -x succeeded and CUPS no
+// longer knows the queue. A queue CUPS does not know is not deleted; its
+// leftover PPDs (those that name this queue) go, unless quiet, and the
+// message says so.
 struct DeleteResult {
     bool deleted = false;   // the queue is gone from CUPS
     QString message;        // the last message shown

@@ -1,7 +1,5 @@
 #include "PrivateSpool.h"
 
-#include "Paths.h"
-
 #include <QDir>
 #include <QFile>
 
@@ -13,12 +11,22 @@
 
 namespace UtilityMod {
 
-PrivateFile privateSpoolFolder()
+namespace {
+
+// Whether a path is a real folder (no link) of this user that nobody else
+// may enter.
+bool isPrivateFolderOfOurs(const QString &folder)
+{
+    struct stat st {};
+    return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+           && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// Makes the folder (mode 0700) when missing and accepts it only when it is
+// a private folder of ours.
+PrivateFile takePrivateFolder(const QString &folder)
 {
     PrivateFile out;
-    const QString support = platform::Paths::instance().supportFolder();
-    QDir().mkpath(support);
-    const QString folder = support + QStringLiteral("spool");
     const QByteArray native = QFile::encodeName(folder);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0) {
@@ -41,6 +49,24 @@ PrivateFile privateSpoolFolder()
     }
     out.path = folder + QLatin1Char('/');
     return out;
+}
+
+} // namespace
+
+PrivateFile privateSpoolFolder(const QString &runtimeDir, const QString &tmpBase)
+{
+    if (isPrivateFolderOfOurs(runtimeDir))
+        return takePrivateFolder(runtimeDir + QStringLiteral("/cardovel-spool"));
+    // A shared temporary folder: the name carries the user, and a name that
+    // another user took first is refused above, never used.
+    return takePrivateFolder(tmpBase + QStringLiteral("/cardovel-spool-%1").arg(::geteuid()));
+}
+
+PrivateFile privateSpoolFolder()
+{
+    const QString tmp = qEnvironmentVariable("TMPDIR");
+    return privateSpoolFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                              tmp.startsWith(QLatin1Char('/')) ? tmp : QStringLiteral("/tmp"));
 }
 
 PrivateFile writePrivateFile(const QString &fileName, const QByteArray &bytes)

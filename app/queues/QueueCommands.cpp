@@ -211,8 +211,10 @@ QString deviceUriFromBackend(const PrinterVars &record, int osVersion)
     const QString vusb = QStringLiteral("vusb:");
     if (uri.contains(vusb, Qt::CaseInsensitive)) {
         uri += QStringLiteral("&Opt=BXVG");
-        const QString slowdown = record.text(QStringLiteral("slowdown"));
-        const QString bufsize = record.text(QStringLiteral("bufsize"));
+        // Both come from the model catalogue and may be missing from an
+        // older or imported record: missing is the same as empty, no option.
+        const QString slowdown = record.textOr(QStringLiteral("slowdown"));
+        const QString bufsize = record.textOr(QStringLiteral("bufsize"));
         if (!slowdown.isEmpty())
             uri += QStringLiteral("&Buf=") + slowdown;
         if (!bufsize.isEmpty())
@@ -276,8 +278,8 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
         // The vusb options are numbers; anything else would change what the
         // backend reads from its URI.
         if (record.text(QStringLiteral("Backend")).contains(QLatin1String("vusb:"), Qt::CaseInsensitive)) {
-            const QString slowdown = record.text(QStringLiteral("slowdown"));
-            const QString bufsize = record.text(QStringLiteral("bufsize"));
+            const QString slowdown = record.textOr(QStringLiteral("slowdown"));
+            const QString bufsize = record.textOr(QStringLiteral("bufsize"));
             if (!slowdown.isEmpty() && !isPlainNumber(slowdown)) {
                 plan.error = QStringLiteral("The delay \"%1\" is not a number.").arg(slowdown);
                 return plan;
@@ -333,6 +335,16 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
         planNetwork(record, kind, plan);
         if (!plan.error.isEmpty())
             return plan;
+    }
+
+    // A USB request without an address skipped the preparation, so it has
+    // no queue name either: what is missing is the address, not a name.
+    if (kind == KindUsb && address.isEmpty() && plan.queueName.isEmpty()) {
+        plan.error = QStringLiteral("The printer \"%1\" has no address: the USB printer it prints to has not been "
+                                    "chosen. Please choose the printer again.")
+                         .arg(name.trimmed());
+        plan.lpadmin = Command();
+        return plan;
     }
 
     // Checks that keep a bad value from reaching a root command.

@@ -54,6 +54,10 @@ QString queueNameProblem(const QString &queueName)
         return QStringLiteral("it is longer than 127 bytes");
     if (ShellQuote::hasControlCharacters(queueName))
         return QStringLiteral("it holds a control character");
+    // cupsaccept, cupsenable, cupsreject and cupsdisable take their queue as
+    // an operand and know no "--": a leading "-" would read as an option.
+    if (queueName.startsWith(QLatin1Char('-')))
+        return QStringLiteral("it begins with \"-\"");
     for (const QChar c : queueName) {
         if (c.isSpace())
             return QStringLiteral("it holds a blank");

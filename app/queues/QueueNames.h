@@ -30,7 +30,8 @@ QString cleanQueueName(const QString &printerName);
 // Why CUPS would refuse the queue name, or "" when it takes it. CUPS refuses
 // empty names, names over 127 bytes, control characters, blanks and
 // / \ ? ' " #; "@" is refused as well, since lpadmin reads "queue@host" as a
-// queue on another server and would connect there.
+// queue on another server and would connect there. A leading "-" is refused
+// too: the CUPS tools would read such a name as an option.
 QString queueNameProblem(const QString &queueName);
 
 // True when the record value reads as the integer 1 ("1", a Boolean true,

@@ -1,9 +1,7 @@
 #include "TestLabel.h"
 
 #include "App.h"
-#include "DriverMod.h"
 #include "LabelSize.h"
-#include "Paths.h"
 #include "PrinterVars.h"
 #include "PrivateSpool.h"
 #include "QueueConfig.h"
@@ -24,6 +22,11 @@ namespace UtilityMod {
 namespace {
 
 const QString kTestText = QStringLiteral("Test Label");
+
+// Why a test label cannot be printed, for the user.
+struct TestLabelFailure {
+    QString why;
+};
 constexpr int kMaxSide = 32767;   // the largest picture side the drawing surface takes
 constexpr int kStartSize = 8000;  // the text fitting starts here and goes down ...
 constexpr int kSmallestSize = 8;  // ... to here at most
@@ -132,13 +135,22 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
 {
     TestLabelResult result;
     QueueUi &ui = queueUi();
+    const auto status = [&](int state) {
+        ui.installStatus(state);
+        result.finalStatus = state;
+    };
+    // A test label that cannot be printed says why and leaves the install
+    // page: the installation itself is complete (or, from the Maintenance
+    // tab, the tab comes back), so the page must not keep spinning.
+    const auto endWithMessage = [&](const QString &why) {
+        qCWarning(lcQueues) << "test label on" << queue << "ended:" << why;
+        ui.message(QStringLiteral("The test label could not be printed on \"%1\": %2.").arg(queue, why));
+        if (result.finalStatus == 2)
+            status(maintenance ? 3 : 1);
+    };
     try {
         if (!ui.hasMainWindow() || !printerVars)
             return result;
-        const auto status = [&](int state) {
-            ui.installStatus(state);
-            result.finalStatus = state;
-        };
         status(2);
 
         const PrinterVars &record = *printerVars;
@@ -165,31 +177,37 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
             keep = true;
         } else {
             result.route = TestLabelResult::Picture;
+            if (sizes.isEmpty())
+                throw TestLabelFailure{QStringLiteral("the printer has no label sizes")};
             bool isNumber = false;
-            const int index = int(sizeAnswer.toDouble(&isNumber));
-            if (!isNumber || index < 0 || index >= sizes.size())
-                throw std::out_of_range("no label size at the chosen index");
-            const LabelSizeRef size = sizes.at(index);
-            if (!size)
-                throw std::out_of_range("no label size at the chosen index");
+            const double chosen = sizeAnswer.toDouble(&isNumber);
+            if (!isNumber || !(chosen >= 0) || chosen >= double(sizes.size()) || !sizes.at(int(chosen)))
+                throw TestLabelFailure{QStringLiteral("no label size was chosen")};
+            const LabelSizeRef size = sizes.at(int(chosen));
             keyword = size->InternalName();
-            const int resolution = testLabelResolution(record.text(QStringLiteral("DPI")));
+            const QString dpi = record.text(QStringLiteral("DPI"));
+            const int resolution = testLabelResolution(dpi);
+            if (resolution <= 0)
+                throw TestLabelFailure{QStringLiteral("the printer's resolution \"%1\" is not a number of dots per inch").arg(dpi)};
             const QImage picture = makeTestPicture(size->WidthInches(), size->HeightInches(), resolution, App::therver);
             if (picture.isNull())
-                throw std::runtime_error("the test picture cannot be made at this size and resolution");
+                throw TestLabelFailure{QStringLiteral("a label of %1 x %2 inches at %3 dots per inch is too small or "
+                                                      "too large for a test picture")
+                                           .arg(size->WidthInches())
+                                           .arg(size->HeightInches())
+                                           .arg(resolution)};
 
-            for (const QString &failure :
-                 DriverMod::enableWriting(QFileInfo(platform::Paths::instance().supportFolder())).failures)
-                ui.message(failure);
+            // The picture goes to the user's own spool folder, which needs no
+            // write access to the machine-wide support folder.
             QByteArray jpeg;
             QBuffer buffer(&jpeg);
             buffer.open(QIODevice::WriteOnly);
             if (!picture.save(&buffer, "JPEG", 100))
-                throw std::runtime_error("the test picture cannot be stored as JPEG");
+                throw TestLabelFailure{QStringLiteral("the test picture cannot be stored as JPEG")};
             const PrivateFile file = writePrivateFile(QStringLiteral("picTmp.jpg"), jpeg);
             ui.letEventsRun(0);
             if (!file.ok())
-                throw std::runtime_error(file.error.toStdString());
+                throw TestLabelFailure{file.error};
             result.printFile = file.path;
         }
 
@@ -209,8 +227,10 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
         if (!keep)
             QFile::remove(result.printFile);
         status(maintenance ? 3 : 0);
+    } catch (const TestLabelFailure &failure) {
+        endWithMessage(failure.why);
     } catch (const std::exception &error) {
-        qCWarning(lcQueues) << "test label on" << queue << "ended:" << error.what();
+        endWithMessage(QString::fromLocal8Bit(error.what()));
     }
     return result;
 }

@@ -33,7 +33,10 @@ QString testLabelCommand(const QString &queue, const QString &pageSizeKeyword, c
 // Prints a test label on the queue: the picture route, or the document
 // route for printers that cut labels out of pages. maintenance: the
 // Maintenance tab asked (final status 3 instead of 0; Cancel allowed in the
-// document chooser). Needs the main window; ends quietly on any failure.
+// document chooser). Needs the main window. A failure (no label sizes, an
+// unreadable resolution, a picture that cannot be made or stored) is shown
+// with its reason and ends the run with status 1 (3 from the Maintenance
+// tab), so the install page does not keep waiting.
 TestLabelResult PrintTestLabel(const QString &queue, bool maintenance);
 
 } // namespace UtilityMod

@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"DoubleQuote", 4, {{"Name", "Big \"One\""}}, "\"\"\""},
         {"TooLong", 4, {{"Name", QString(128, 'a')}}, "127 bytes"},
         {"ControlCharacterInLocation", 4, {{"Location", "Hall\nB"}}, "control character"},
-        {"UsbWithoutAddress", 1, {{"Address", ""}}, "it is empty"},
+        // The missing piece is the address, not the name.
+        {"UsbWithoutAddress", 1, {{"Address", ""}}, "\"Front Desk\" has no address"},
         {"AddressWithPath", 2, {{"Address", "host/../x"}}, "not a host name"},
         {"AddressWithUser", 3, {{"Address", "user@host"}}, "not a host name"},
         {"AddressPortOutOfRange", 4, {{"Address", "host:70000"}}, "1 to 65535"},
@@ -180,6 +181,30 @@ INSTANTIATE_TEST_SUITE_P(
         {"UnknownKind", 6, {}, "Unknown connection kind 6"},
     }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A record from before the model catalogue stored them, or an imported one:
+// no delay and no chunk size means no such option, not a silent stop.
+TEST(PlanInstall, MissingDelayAndChunkSizeAreEmpty)
+{
+    for (const char *missing : {"slowdown", "bufsize"}) {
+        PrinterVars record = baseRecord();
+        record.setValue("slowdown", "5");
+        record.setValue("bufsize", "64");
+        record.remove(missing);
+        const InstallPlan plan = planInstall(record, 1, 1200);
+        ASSERT_TRUE(plan.ok) << missing << ": " << plan.error.toStdString();
+        EXPECT_EQ(plan.deviceUri, QString::fromLatin1(qstrcmp(missing, "slowdown") == 0
+                                                          ? "vusb://Vivoz/LP2844?serial=42&Opt=BXVG&Chu=64"
+                                                          : "vusb://Vivoz/LP2844?serial=42&Opt=BXVG&Buf=5"));
+    }
+}
+
+TEST(QueueNames, NamesCupsToolsWouldReadAsOptions)
+{
+    EXPECT_TRUE(queueNameProblem("-x").contains("begins with \"-\""));
+    EXPECT_TRUE(queueNameProblem("--").contains("begins with \"-\""));
+    EXPECT_TRUE(queueNameProblem("a-b").isEmpty());
+}
 
 TEST(QueueNames, CleaningAndKinds)
 {

@@ -16,10 +16,12 @@
 #include "StandInAuthorization.h"
 #include "TestLabel.h"
 #include "TempRoot.h"
+#include "WriterPpd.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -157,7 +159,12 @@ protected:
         ASSERT_TRUE(cupsd.installFilter("passthrough", doubleScript(CARDOVEL_QUEUES_DOUBLES "/passthrough_filter.sh", records.path(), bin + "/passthrough")));
         for (const char *f : {"imagetopdf", "pdftopdf"})
             ASSERT_TRUE(cupsd.linkSystemFilter(f)) << f;
-        ASSERT_TRUE(cupsd.start({"socket"})) << cupsd.lastError().toStdString();
+        ASSERT_TRUE(cupsd.start({"socket", "ipp"})) << cupsd.lastError().toStdString();
+        // The user's private spool folder lies in the runtime folder; the
+        // test's own keeps parallel runs apart.
+        ASSERT_TRUE(runtime.isValid());
+        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         // The application's CUPS tools, privileged or plain, inherit this.
         qputenv("CUPS_SERVER", cupsd.socketPath().toUtf8());
         ASSERT_TRUE(QDir().mkpath(platform::Paths::instance().ppdFolder()));
@@ -166,6 +173,11 @@ protected:
     }
     void TearDown() override
     {
+        forgetWriterResources();
+        if (savedRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
         qunsetenv("CUPS_SERVER");
         restoreRealAuthorization();
         resetSizeLists();
@@ -210,6 +222,8 @@ protected:
 
     TempRoot root;
     QTemporaryDir records;
+    QTemporaryDir runtime;
+    QByteArray savedRuntime;
     PrivateCupsd cupsd;
     RecordingUi ui;
 };
@@ -250,7 +264,8 @@ TEST_F(EndToEnd, SocketPrinterInstallCalibrateTestLabelDelete)
     EXPECT_TRUE(pdf.contains(QRegularExpression("Pages:\\s+1\\n"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QRegularExpression("Page size:\\s+288 x 432 pts"))) << pdf.toStdString();
     EXPECT_EQ(printer.jobs().at(1), readFileBytes(copy));
-    EXPECT_FALSE(QFile::exists(platform::Paths::instance().supportFolder() + "spool/picTmp.jpg"));
+    EXPECT_FALSE(QFile::exists(runtime.filePath("cardovel-spool/picTmp.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(runtime.filePath("cardovel-spool")));
 
     // Deletion: the queue and its PPD go.
     ui.App_retstr_answer = [] { App::retstr = "yes"; };
@@ -270,10 +285,35 @@ TEST_F(EndToEnd, UsbPrinterThroughTheSuitesBackend)
     EXPECT_FALSE(result.calibrated);
     EXPECT_TRUE(lpstat({"-v", "FrontDesk"}).contains("vusb://Vivoz/LP2844?serial=42&Opt=BXVG&Buf=5"));
 
+    // No command for the language, or the question declined: nothing is
+    // sent and nothing is said.
+    struct Quiet {
+        const char *language;
+        bool ok;
+    };
+    for (const Quiet &quiet : {Quiet{"D", true}, Quiet{"TSPL", true}, Quiet{"E", false}, Quiet{"FIN", false}}) {
+        ui.okAnswer = quiet.ok;
+        ui.messages.clear();
+        const CalibrationResult none = incalibrate("FrontDesk", quiet.language);
+        EXPECT_FALSE(none.sent) << quiet.language;
+        EXPECT_TRUE(ui.messages.isEmpty()) << quiet.language << ": " << ui.messages.join('|').toStdString();
+    }
+
+    // Another user made the machine-wide support folder's "spool" first:
+    // the calibration goes through this user's own folder all the same.
+    if (::geteuid() == 0) {
+        const QString shared = platform::Paths::instance().supportFolder() + "spool";
+        ASSERT_TRUE(QDir().mkpath(shared));
+        ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 65534, 65534), 0);
+        QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     // Fingerprint calibration through the double: argv, DEVICE_URI, bytes.
     ui.okAnswer = true;
+    ui.messages.clear();
     const CalibrationResult calibration = incalibrate("FrontDesk", "FIN");
-    EXPECT_TRUE(calibration.sent);
+    EXPECT_TRUE(calibration.sent) << ui.messages.join('|').toStdString();
+    EXPECT_EQ(calibration.filePath, runtime.filePath("cardovel-spool/spool.txt"));
     // Printing is the user's: the last root command is still cupsenable.
     EXPECT_FALSE(MainMod::shellCommand.contains("lpr")) << MainMod::shellCommand.toStdString();
     const QString data = waitForFile(QDir(records.path()), "vusb.*.data");
@@ -319,15 +359,37 @@ TEST_F(EndToEnd, RealLpadminFailuresAreFailures)
     EXPECT_FALSE(label.command.isEmpty());
     EXPECT_TRUE(ui.messages.last().startsWith("The test label could not be sent")) << ui.messages.last().toStdString();
 
-    // Deleting a queue CUPS does not know: gone, so reported deleted.
+    // Deleting a queue CUPS does not know deletes no printer and says so;
+    // a PPD of that queue is a leftover, and goes.
     ui.App_retstr_answer = [] { App::retstr = "yes"; };
-    EXPECT_TRUE(DeletePrinter("NeverInstalled", false).deleted);
-    // A name no queue can have runs nothing.
+    const MakePPDResult leftover = writePpdWithTheWriter(
+        {{"Name", "Never Installed"}, {"Connection", "TCP-IP RAW (Jet Direct)"}, {"Address", "127.0.0.1"}});
+    ASSERT_TRUE(leftover.ok) << leftover.error.toStdString();
+    const DeleteResult never = DeletePrinter("NeverInstalled", false);
+    EXPECT_FALSE(never.deleted);
+    EXPECT_TRUE(never.message.startsWith("There is no printer queue \"NeverInstalled\" in CUPS")) << never.message.toStdString();
+    EXPECT_EQ(never.removedPpds, QStringList{leftover.path});
+    EXPECT_FALSE(ui.messages.contains("Printer deleted"));
+    EXPECT_FALSE(DeletePrinter("NeverInstalled", true).deleted);
+
+    // Names no queue can have run nothing: "@" would reach another server,
+    // a leading "-" would read as an option.
     EXPECT_EQ(DeletePrinter("x@elsewhere.example", true).message.contains("@"), true);
+    const QString before = MainMod::shellCommand;
+    const DeleteResult option = DeletePrinter("-h", true);
+    EXPECT_FALSE(option.deleted);
+    EXPECT_TRUE(option.message.contains("begins with \"-\"")) << option.message.toStdString();
+    EXPECT_EQ(MainMod::shellCommand, before);
+    // Why the name rule and not "--": these tools take the queue as an
+    // operand and refuse "--" as an unknown option.
+    ASSERT_EQ(cupsd.lpadmin({"-p", "Guard", "-v", "socket://127.0.0.1:9"}).exitCode, 0);
+    for (const char *tool : {"cupsaccept", "cupsenable", "cupsreject", "cupsdisable"})
+        EXPECT_NE(cupsd.run(QString::fromLatin1(tool), {"--", "Guard"}).exitCode, 0) << tool;
 }
 
 TEST_F(EndToEnd, PpdThatCannotBeRemovedIsReported)
 {
+    ASSERT_EQ(cupsd.lpadmin({"-p", "Gone", "-v", "socket://127.0.0.1:9"}).exitCode, 0);
     // An immutable PPD: not even root may remove it.
     const QString ppd = platform::Paths::instance().ppdFolder() + "Gone.PPD";
     QFile f(ppd);
@@ -339,7 +401,8 @@ TEST_F(EndToEnd, PpdThatCannotBeRemovedIsReported)
     ui.App_retstr_answer = [] { App::retstr = "yes"; };
     const DeleteResult deleted = DeletePrinter("Gone", false);
     QProcess::execute("chattr", {"-i", ppd});
-    EXPECT_TRUE(deleted.deleted); // CUPS never knew the queue
+    EXPECT_TRUE(deleted.deleted);
+    EXPECT_NE(cupsd.lpstat({"-p", "Gone"}).exitCode, 0);
     EXPECT_TRUE(deleted.removedPpds.isEmpty());
     EXPECT_TRUE(deleted.message.startsWith("The printer was deleted, but its settings file could not be removed"))
         << deleted.message.toStdString();
@@ -347,5 +410,64 @@ TEST_F(EndToEnd, PpdThatCannotBeRemovedIsReported)
     EXPECT_EQ(ui.messages.last(), deleted.message);
     EXPECT_FALSE(ui.messages.contains("Printer deleted"));
 }
+
+// Printers whose queue is not named after them (UPS, SalesForce), from PPDs
+// the product's writer made: the installed-queue table names the queue that
+// the installer made, deleting under the shown name deletes nothing, and
+// deleting the table's queue removes that queue and its PPD.
+struct RenamedRow {
+    const char *name;
+    int kind;
+    WriterSettings settings;
+    const char *shownName;
+    const char *queue;
+    const char *ppdFile;
+};
+
+class RenamedQueues : public EndToEnd, public ::testing::WithParamInterface<RenamedRow> {};
+
+TEST_P(RenamedQueues, TableNamesTheRealQueueAndDeletionRemovesIt)
+{
+    const RenamedRow &row = GetParam();
+    const MakePPDResult written = writePpdWithTheWriter(row.settings);
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    const InstallResult installed = Installprinter(row.kind, false);
+    ASSERT_EQ(installed.stage, InstallResult::Installed) << installed.message.toStdString() << cupsd.errorLog().toStdString();
+    ASSERT_EQ(installed.queueName, row.queue);
+    ASSERT_EQ(cupsd.lpstat({"-p", row.queue}).exitCode, 0);
+
+    const std::optional<InstalledPrinter> entry = InstalledPrinters.value(row.shownName);
+    ASSERT_TRUE(entry.has_value()) << InstalledPrinters.keys().join('|').toStdString();
+    EXPECT_EQ(entry->InternalName, row.queue);
+
+    ui.App_retstr_answer = [] { App::retstr = "yes"; };
+    const QString ppd = platform::Paths::instance().ppdFolder() + row.ppdFile;
+    const QString shownQueue = QString::fromLatin1(row.ppdFile).chopped(4);
+    const DeleteResult wrong = DeletePrinter(shownQueue, false);
+    EXPECT_FALSE(wrong.deleted);
+    EXPECT_TRUE(QFile::exists(ppd));
+    EXPECT_EQ(cupsd.lpstat({"-p", row.queue}).exitCode, 0);
+
+    const DeleteResult deleted = DeletePrinter(entry->InternalName, false);
+    EXPECT_TRUE(deleted.deleted) << deleted.message.toStdString();
+    EXPECT_EQ(deleted.message, "Printer deleted");
+    EXPECT_NE(cupsd.lpstat({"-p", row.queue}).exitCode, 0);
+    EXPECT_FALSE(QFile::exists(ppd));
+    GetInstalledPrinters();
+    EXPECT_FALSE(InstalledPrinters.contains(row.shownName));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RenamedQueues,
+    ::testing::ValuesIn(std::vector<RenamedRow>{
+        {"UpsOverUsb", 1,
+         {{"Name", "Shipping"}, {"UPS", "True"}, {"Connection", "USB"}, {"Address", "usb"},
+          {"Backend", "vusb://Vivoz/ZD420?serial=7"}},
+         "Shipping", "UPSThermalPrinter", "Shipping.PPD"},
+        {"SalesForceOverIpp", 3,
+         {{"Name", "Web Shop"}, {"SalesForce", "True"}, {"Connection", "TCP-IP IPP"}, {"Address", "127.0.0.1"}},
+         "Web Shop", "VIVOZ", "WebShop.PPD"},
+    }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -7,14 +7,18 @@
 #include "MainMod.h"
 #include "Paths.h"
 #include "PrinterVars.h"
+#include "PrivateSpool.h"
 #include "RecordingUi.h"
 #include "StandInAuthorization.h"
 #include "TempRoot.h"
 #include "TestLabel.h"
+#include "WriterPpd.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -117,15 +121,66 @@ TEST_F(TableTest, ReadsOnlyTheApplicationsPpds)
 
 TEST_F(TableTest, InternalNameIsTheInstallersQueue)
 {
-    for (const char *f : {"name-cleaned-apart.PPD", "salesforce-ipp.PPD", "ups-printer.PPD"})
-        put(f);
+    put("name-cleaned-apart.PPD");
     GetInstalledPrinters();
     EXPECT_EQ(InstalledPrinters.value("a.b (2)")->InternalName, "ab2");
-    EXPECT_EQ(InstalledPrinters.value("Web Shop")->InternalName, "VIVOZ");
-    EXPECT_EQ(InstalledPrinters.value("Shipping")->InternalName, "UPSThermalPrinter");
     EXPECT_EQ(ppdFilesOfQueue("ab2"), (QStringList{platform::Paths::instance().ppdFolder() + "a.b(2).PPD",
                                                     platform::Paths::instance().ppdFolder() + "name-cleaned-apart.PPD"}));
 }
+
+// PPDs written by the product's writer: the keys that rename the queue (UPS,
+// SalesForce) sit wherever the writer packs them, past the third settings
+// line among them.
+struct WriterRow {
+    const char *name;
+    WriterSettings settings;
+    const char *shownName;
+    const char *queue;
+    const char *ppdFile;
+};
+
+class WriterTableTest : public TableTest, public ::testing::WithParamInterface<WriterRow> {
+protected:
+    void TearDown() override
+    {
+        forgetWriterResources();
+        TableTest::TearDown();
+    }
+};
+
+TEST_P(WriterTableTest, QueueOfTheRecord)
+{
+    const WriterRow &row = GetParam();
+    const MakePPDResult written = writePpdWithTheWriter(row.settings);
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    GetInstalledPrinters();
+    ASSERT_TRUE(InstalledPrinters.contains(row.shownName)) << InstalledPrinters.keys().join('|').toStdString();
+    EXPECT_EQ(InstalledPrinters.value(row.shownName)->InternalName, row.queue);
+    const QString ppd = platform::Paths::instance().ppdFolder() + row.ppdFile;
+    EXPECT_EQ(ppdFilesOfQueue(row.queue), QStringList{ppd});
+    // The file named after the shown name belongs to the renamed queue, not
+    // to a queue of that name.
+    const QString stem = QString::fromLatin1(row.ppdFile).chopped(4);
+    if (stem != row.queue)
+        EXPECT_TRUE(ppdFilesOfQueue(stem).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, WriterTableTest,
+    ::testing::ValuesIn(std::vector<WriterRow>{
+        {"UpsOnUsb", {{"Name", "Shipping"}, {"UPS", "True"}, {"Connection", "USB"}, {"Address", "x"},
+                      {"Backend", "vusb://Vivoz/ZD420?serial=1"}},
+         "Shipping", "UPSThermalPrinter", "Shipping.PPD"},
+        {"SalesForceOverIpp", {{"Name", "Web Shop"}, {"SalesForce", "True"}, {"Connection", "TCP-IP IPP"},
+                               {"Address", "10.0.0.9"}},
+         "Web Shop", "VIVOZ", "WebShop.PPD"},
+        {"SalesForceOnUsbKeepsItsName", {{"Name", "Web Shop"}, {"SalesForce", "True"}, {"Connection", "USB"},
+                                         {"Address", "x"}},
+         "Web Shop", "WebShop", "WebShop.PPD"},
+        {"Plain", {{"Name", "Front Desk"}, {"Connection", "TCP-IP RAW (Jet Direct)"}, {"Address", "127.0.0.1"}},
+         "Front Desk", "FrontDesk", "FrontDesk.PPD"},
+    }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TableTest, HostilePcFileNameWritesNothingOutside)
 {
@@ -208,18 +263,109 @@ TEST(TestPicture, ResolutionAndSize)
     EXPECT_FALSE(makeTestPicture(0.05, 0.05, 203, 1).isNull()); // drawn at 8 anyway
 }
 
-TEST(TestPicture, EmptyPlaceInTheSizeListPrintsNothing)
+// A test label that cannot be made says why and leaves the install page
+// (status 1 after an installation, 3 from the Maintenance tab) instead of
+// leaving it spinning at 2; nothing is printed.
+struct FailedLabelRow {
+    const char *name;
+    const char *dpi;
+    std::vector<double> sizes; // width, height pairs; NaN for an empty place
+    bool maintenance;
+    const char *messagePart;
+};
+
+class FailedTestLabel : public ::testing::TestWithParam<FailedLabelRow> {};
+
+TEST_P(FailedTestLabel, ToldAndEnded)
+{
+    const FailedLabelRow &row = GetParam();
+    RecordingUi ui;
+    SetPrintSetDefaults();
+    printerVars->setValue("DPI", QString::fromLatin1(row.dpi));
+    resetSizeLists();
+    for (size_t i = 0; i + 1 < row.sizes.size(); i += 2) {
+        if (std::isnan(row.sizes[i]))
+            sizes << nullptr;
+        else
+            sizes << std::make_shared<LabelSize>("Label", row.sizes[i], row.sizes[i + 1], 0, false);
+    }
+    const TestLabelResult result = PrintTestLabel(QStringLiteral("Q"), row.maintenance);
+    EXPECT_FALSE(result.printed);
+    EXPECT_TRUE(result.command.isEmpty());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages.first().startsWith("The test label could not be printed on \"Q\"")) << ui.messages.first().toStdString();
+    EXPECT_TRUE(ui.messages.first().contains(QString::fromUtf8(row.messagePart))) << ui.messages.first().toStdString();
+    EXPECT_EQ(ui.statuses, (QList<int>{2, row.maintenance ? 3 : 1}));
+    resetSizeLists();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedTestLabel,
+    ::testing::ValuesIn(std::vector<FailedLabelRow>{
+        {"NoSizes", "203", {}, false, "no label sizes"},
+        {"NoSizesFromMaintenance", "203", {}, true, "no label sizes"},
+        {"EmptyPlaceInTheList", "203", {std::nan(""), 0}, false, "no label size"},
+        {"ResolutionNotANumber", "dpi", {4, 6}, false, "resolution \"dpi\""},
+        {"ResolutionAfterABlank", " 300", {4, 6}, true, "resolution \" 300\""},
+        {"LabelTooLongForAPicture", "203", {162, 1}, false, "162 x 1 inches at 203"},
+    }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A record that lacks a value the installation reads says which one, and
+// nothing runs.
+TEST(Installation, MissingValueIsNamed)
 {
     RecordingUi ui;
     SetPrintSetDefaults();
-    resetSizeLists();
-    sizes << nullptr << std::make_shared<LabelSize>("4 x 6", 4.0, 6.0, 0, false);
-    ui.sizeAnswer = QStringLiteral("0");
-    const TestLabelResult result = PrintTestLabel(QStringLiteral("Q"), false);
-    EXPECT_EQ(ui.sizeChoosers, 1);
-    EXPECT_FALSE(result.printed);
-    EXPECT_TRUE(result.command.isEmpty());
-    resetSizeLists();
+    printerVars->setValue("Name", "Front Desk");
+    printerVars->setValue("PPDLoc", "/Library/Printers/Varnholt/PPDS/FrontDesk.PPD");
+    printerVars->remove("Location");
+    const QString before = MainMod::shellCommand;
+    const InstallResult result = Installprinter(1, true);
+    EXPECT_EQ(result.stage, InstallResult::NotRun);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages.first().contains("no value for \"Location\"")) << ui.messages.first().toStdString();
+    EXPECT_EQ(MainMod::shellCommand, before);
+    EXPECT_TRUE(ui.statuses.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+
+// The private spool folder is the user's own: the runtime folder when that is
+// private, else a name of the user's in the temporary folder; never one that
+// someone else made first.
+TEST(PrivateSpool, PerUserFolder)
+{
+    QTemporaryDir base;
+    const QString runtime = base.filePath("run");
+    const QString tmp = base.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(tmp));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString own = QStringLiteral("/cardovel-spool-%1").arg(::geteuid());
+
+    PrivateFile folder = privateSpoolFolder(runtime, tmp);
+    EXPECT_EQ(folder.path, runtime + "/cardovel-spool/") << folder.error.toStdString();
+    EXPECT_EQ(QFileInfo(runtime + "/cardovel-spool").permissions() & QFile::Permissions(0x0077), QFile::Permissions());
+
+    // A runtime folder others may enter, or none: the temporary folder.
+    QFile::setPermissions(runtime, QFile::Permissions(0x7770));
+    EXPECT_EQ(privateSpoolFolder(runtime, tmp).path, tmp + own + "/");
+    EXPECT_EQ(privateSpoolFolder(QString(), tmp).path, tmp + own + "/");
+
+    // The user's name taken first by someone else: refused, with the reason.
+    if (::geteuid() == 0) {
+        const QString squat = base.filePath("squat");
+        ASSERT_TRUE(QDir().mkpath(squat + own));
+        ASSERT_EQ(::chown(QFile::encodeName(squat + own).constData(), 65534, 65534), 0);
+        folder = privateSpoolFolder(QString(), squat);
+        EXPECT_TRUE(folder.path.isEmpty());
+        EXPECT_TRUE(folder.error.contains("not a private folder of this user")) << folder.error.toStdString();
+    }
+    // A link in the place of the folder is not followed.
+    const QString linked = base.filePath("linked");
+    ASSERT_TRUE(QDir().mkpath(linked) && QDir().mkpath(base.filePath("elsewhere")));
+    ASSERT_TRUE(QFile::link(base.filePath("elsewhere"), linked + own));
+    EXPECT_FALSE(privateSpoolFolder(QString(), linked).ok());
 }
 
 TEST(TestPicture, CommandQuotesQueueAndPath)
