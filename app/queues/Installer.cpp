@@ -239,7 +239,10 @@ InstallResult Installprinter(int kind, bool testPrint)
     } catch (const KeyNotFound &missing) {
         // A record without a value the installation needs: said, not
         // swallowed, so the install page does not wait for ever.
-        result.message = QStringLiteral("The printer could not be installed: its settings hold no value for \"%1\".")
+        result.message = (result.stage == InstallResult::Installed
+                              ? QStringLiteral("The printer queue was installed, but the steps after it stopped: "
+                                               "its settings hold no value for \"%1\".")
+                              : QStringLiteral("The printer could not be installed: its settings hold no value for \"%1\"."))
                              .arg(missing.key);
         qCWarning(lcQueues) << "installation ended:" << result.message;
         ui.message(result.message);

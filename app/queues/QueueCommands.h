@@ -33,7 +33,9 @@ struct InstallPlan {
 // record's own changes (UPS name, "Location" default, normalised
 // "QueueName") to the record only when the plan is usable. osVersion: the
 // system version as major * 100 + minor. Missing record keys throw
-// KeyNotFound, as the installer's reads do.
+// KeyNotFound, as the installer's reads do, except "slowdown" and "bufsize",
+// which read as empty (no vusb option). A USB request without an address is
+// refused with a message that names the missing address.
 InstallPlan planInstall(PrinterVars &record, int kind, int osVersion);
 
 // The device URI of the USB/Bonjour/ZSB kinds: the "Backend" value with the
