@@ -44,8 +44,10 @@ struct InstalledPpd {
     QString text;       // the file's text with every LF made CR
 };
 
-// Reads one PPD's text; none when the file is not one of the application's
-// PPDs (no settings lines, no resolution, no usable *PCFileName).
+// Reads one PPD's text, its *PCFileName line and every settings line
+// ("*QuasiSet0:", "*QuasiSet1:", ... however many the writer made); none
+// when the file is not one of the application's PPDs (no "*QuasiSet0:" line,
+// no resolution, no usable *PCFileName).
 std::optional<InstalledPpd> readInstalledPpd(const QByteArray &bytes);
 
 // Whether a *PCFileName value may name a file in the PPD folder: a plain
@@ -61,7 +63,8 @@ int GetInstalledPrinters();
 void AppendArray(QStringList &target, const QStringList &source);
 
 // The PPD files of the PPD folder whose queue is the given CUPS queue (the
-// file named queue + ".PPD" among them, when it exists).
+// file named queue + ".PPD" among them, when it exists and is not the PPD of
+// another queue).
 QStringList ppdFilesOfQueue(const QString &queueName);
 
 } // namespace UtilityMod
