@@ -71,6 +71,28 @@ QString entryLine(int kind, const QString &keyword, const QString &translation, 
         + spe + sectionValue(kind, width, height) + spe + eol;
 }
 
+// The page lines of the extraction format text, each ending with LF: the
+// extraction page in hundredths of a millimetre, when the record names a page
+// and an area wider than 0, then every label size of the list. Millimetres
+// are worked out first and then rounded down: a US Letter page of 612 points
+// is 215.89999... mm, written 21589.
+void buildFormatPages(QString &out)
+{
+    const PrinterVars &record = *printerVars;
+    const bool hasPage = record.hasKey(QStringLiteral("extracPageWidth")) || record.hasKey(QStringLiteral("extracPageHeight"));
+    const bool hasArea = record.hasKey(QStringLiteral("extracWidth")) || record.hasKey(QStringLiteral("extracHeight"));
+    const auto floorHundredths = [](double millimetres) { return QString::number(qint64(std::floor(millimetres * 100.0))); };
+    if (hasPage && hasArea && record.integer(QStringLiteral("extracWidth")) > 0) {
+        const double w = (double(record.integer(QStringLiteral("extracPageWidth"))) / 72.0) * 25.4;
+        const double h = (double(record.integer(QStringLiteral("extracPageHeight"))) / 72.0) * 25.4;
+        out += QStringLiteral("Extract=") + floorHundredths(w) + QLatin1Char(',') + floorHundredths(h) + QLatin1Char('\n');
+    }
+    for (const LabelSizeRef &size : std::as_const(sizes)) {
+        out += size->Name + QLatin1Char('=') + floorHundredths(size->WidthMM()) + QLatin1Char(',')
+            + floorHundredths(size->HeightMM()) + QLatin1Char(',') + QString::number(size->continuous) + QLatin1Char('\n');
+    }
+}
+
 // Builds one kind, appending complete lines to out; a failure (missing key,
 // default index past the list) leaves out as far as it got.
 void buildSizes(int kind, QString &out)
@@ -154,7 +176,10 @@ QString MakeSizes(int kind)
     try {
         if (!printerVars)
             return out;
-        buildSizes(kind, out);
+        if (kind == 5)
+            buildFormatPages(out);
+        else
+            buildSizes(kind, out);
     } catch (const KeyNotFound &missing) {
         qCWarning(lcSettings) << "page sizes stop at a missing key" << missing.key;
     }

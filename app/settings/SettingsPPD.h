@@ -21,7 +21,8 @@ QString MakeQuasiSets();
 QString MakeDPIs(const QString &resolutionList);
 
 // Page-size text of the given kind from the size list: 1 *PageSize, 2
-// *PageRegion, 3 *ImageableArea, 4 *PaperDimension, 7 the *PageSet records.
+// *PageRegion, 3 *ImageableArea, 4 *PaperDimension, 5 the page lines of the
+// extraction format text, 7 the *PageSet records.
 // Empty for any other kind. A failure part-way returns the complete lines
 // built so far.
 QString MakeSizes(int kind);

@@ -80,9 +80,27 @@ QString App::supportEmail()
     return QString::fromLatin1(kSupportEmail);
 }
 
+namespace {
+QString &helpFolderSetting()
+{
+    static QString folder = QStringLiteral(CARDOVEL_HELP_FOLDER);
+    return folder;
+}
+} // namespace
+
+QString App::helpFolder()
+{
+    return helpFolderSetting();
+}
+
+void App::setHelpFolder(const QString &folder)
+{
+    helpFolderSetting() = folder;
+}
+
 QString App::helpPageUrl()
 {
-    return QStringLiteral("https://www.varnholt-group.com/setup-guides/");
+    return helpFolder();
 }
 
 void App::quit(int exitCode)

@@ -47,7 +47,15 @@ struct App {
     // notice, lpadmin's error message and the Help menu all name this one.
     static constexpr char kSupportEmail[] = "support@varnholt-group.com";
     static QString supportEmail();
-    // The maker's set-up guides, opened by the Help menu.
+    // The help folder on the maker's web server (https, ending in "/"): the
+    // courier list, courier presets ("auto/"), example labels ("labels/") and
+    // the help pages come from there. A build setting, empty by default: then
+    // nothing is fetched and the callers fall back to what they have built in.
+    // Tests point it at a loopback server.
+    static QString helpFolder();
+    static void setHelpFolder(const QString &folder);
+    // The maker's set-up guides, opened by the Help menu: the help folder's
+    // index, or empty text when the build names no help folder.
     static QString helpPageUrl();
 
     // Asks the framework to quit with the exit code, after setting quiter.

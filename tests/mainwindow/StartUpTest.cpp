@@ -527,13 +527,20 @@ void StartUpTest::menuCommandsAndTabs()
 
     // Help: the set-up guides and a message to support, handed to the desktop.
     UrlRecorder urls;
+    App::setHelpFolder(QStringLiteral("https://127.0.0.1:9/help/"));
     QDesktopServices::setUrlHandler("https", &urls, "open");
     QDesktopServices::setUrlHandler("mailto", &urls, "open");
     bar->item("HelpSetup")->trigger();
     bar->item("HelpEmailTech")->trigger();
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("mailto");
-    QCOMPARE(urls.opened, (QStringList{App::helpPageUrl(), "mailto:" + App::supportEmail()}));
+    QCOMPARE(urls.opened, (QStringList{"https://127.0.0.1:9/help/", "mailto:" + App::supportEmail()}));
+    // Without a help folder there is no guide to open.
+    App::setHelpFolder(QString());
+    QDesktopServices::setUrlHandler("https", &urls, "open");
+    bar->item("HelpSetup")->trigger();
+    QDesktopServices::unsetUrlHandler("https");
+    QCOMPARE(urls.opened.size(), 2);
 
     // Edit commands act on the focused field.
     w->show();

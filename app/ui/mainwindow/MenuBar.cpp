@@ -219,6 +219,9 @@ bool Window1::_viewMaintenance_Action()
 // Neither command waits for, or looks at, what the desktop does with it.
 bool Window1::_HelpSetup_Action()
 {
+    // A build without a help folder has no guides to open.
+    if (App::helpPageUrl().isEmpty())
+        return true;
     QDesktopServices::openUrl(QUrl(App::helpPageUrl()));
     return true;
 }

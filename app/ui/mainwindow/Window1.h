@@ -17,6 +17,9 @@ class ProgressWheel;
 class TabView;
 class loadingWin;
 class QPainter;
+namespace Extraction {
+struct SetAutoResult;
+}
 
 // A control looked up under its name has another class than its accessor
 // returns.
@@ -71,6 +74,15 @@ public:
     QPointer<QWidget> OverlayedControl;
     int tries = 0;
     QString ShellReturned;
+
+    // --- courier presets (defined with the extraction settings) ---
+    // The named preset from the help folder, through the preset transform;
+    // empty text when it could not be fetched.
+    static QString getautosettings(const QString &preset);
+    // Stores the preset's recipe lines, fetches the example label and makes
+    // it the extraction's sample page. The result tells the courier step
+    // whether the preset gave anything usable and what to tell the user.
+    static Extraction::SetAutoResult setautovars(const QString &presetText, const QString &picture);
 
     // --- control accessors (null when no control has the name; a control of
     // another class throws ControlClassError) ---

@@ -1,0 +1,290 @@
+#include "ExtractionSave.h"
+
+#include "ExtractionKeys.h"
+#include "HelperMod.h"
+#include "PrinterVars.h"
+
+#include <QLoggingCategory>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcExtraction, "cardovel.extraction")
+
+namespace Extraction {
+
+using UtilityMod::PrinterVars;
+
+QString noSampleMessage()
+{
+    return QStringLiteral("You need to drop an image onto the window");
+}
+
+QString noSampleMessageShipment()
+{
+    return QStringLiteral("You need to drop an image on the window");
+}
+
+QString notRequiredMessage()
+{
+    return QStringLiteral("The label you are trying to print is smaller than or equal size to the label size.\r\r"
+                          "Extraction not required.");
+}
+
+namespace {
+
+// One placement of the label frame on the displayed page.
+struct Placement {
+    double s = 100; // scale, percent
+    double k = 1;   // 100 / s, never below 1
+    qint64 x = 0, y = 0;
+    qint64 W = 0, H = 0; // displayed picture
+    qint64 w = 0, h = 0; // label frame
+};
+
+double factorFor(double scale)
+{
+    const double k = 100.0 / scale;
+    return k < 1.0 ? 1.0 : k;
+}
+
+Placement primaryPlacement(const SaveSnapshot &snap)
+{
+    Placement p;
+    if (snap.shipment.recorded()) {
+        const ShipmentArea &a = snap.shipment;
+        p.s = a.shippingscale;
+        p.x = a.shippingleft;
+        p.y = a.shippingtop;
+        p.W = a.shippingimgwid;
+        p.H = a.shippingimghei;
+        p.w = a.shippinglabwid;
+        p.h = a.shippinglabhei;
+    } else {
+        p.s = fieldNumber(snap.scaleText);
+        p.x = snap.xPos;
+        p.y = snap.yPos;
+        p.W = snap.image.width();
+        p.H = snap.image.height();
+        p.w = snap.labelWid;
+        p.h = snap.labelHei;
+    }
+    p.k = factorFor(p.s);
+    return p;
+}
+
+Placement currentPlacement(const SaveSnapshot &snap)
+{
+    Placement p;
+    p.s = fieldNumber(snap.scaleText);
+    p.k = factorFor(p.s);
+    p.x = snap.xPos;
+    p.y = snap.yPos;
+    p.W = snap.image.width();
+    p.H = snap.image.height();
+    p.w = snap.labelWid;
+    p.h = snap.labelHei;
+    return p;
+}
+
+// The frame's corner on the page before rotation, in displayed pixels.
+void unrotate(int rotation, const Placement &p, qint64 &L, qint64 &T)
+{
+    switch (rotation) {
+    case 90:
+        L = p.y;
+        T = p.W - (p.w + p.x);
+        break;
+    case 180:
+        L = p.W - (p.w + p.x);
+        T = p.H - (p.h + p.y);
+        break;
+    case 270:
+        L = p.H - (p.h + p.y);
+        T = p.x;
+        break;
+    default:
+        L = p.x;
+        T = p.y;
+        break;
+    }
+}
+
+bool quarterTurn(int rotation)
+{
+    return rotation == 90 || rotation == 270;
+}
+
+void writePlacement(const SaveSnapshot &snap, PrinterVars &record, const Placement &primary)
+{
+    qint64 L = 0, T = 0;
+    unrotate(snap.rotation, primary, L, T);
+    record.setValue(QStringLiteral("extracLeft"), hundredthsFromMM(HelperMod::pxToMM(L) * primary.k));
+    record.setValue(QStringLiteral("extracTop"), hundredthsFromMM(HelperMod::pxToMM(T) * primary.k));
+    // The scale as read, not 100 × (s / 100), which is 56.99999999999999 for 57.
+    record.setValue(QStringLiteral("extracScale"), plainNumber(primary.s));
+
+    if (snap.shipment.recorded()) {
+        const Placement second = currentPlacement(snap);
+        unrotate(snap.rotation, second, L, T);
+        const auto extend = [&record](const char *key, const QString &value) {
+            record.setValue(QLatin1String(key), record.text(QLatin1String(key)) + QLatin1Char('|') + value);
+        };
+        extend("extracLeft", hundredthsFromMM(HelperMod::pxToMM(L) * second.k));
+        extend("extracTop", hundredthsFromMM(HelperMod::pxToMM(T) * second.k));
+        extend("extracScale", plainNumber(second.s));
+    }
+
+    record.setValue(QStringLiteral("extracRot"), QString::number(snap.rotation));
+
+    const qint64 across = quarterTurn(snap.rotation) ? primary.h : primary.w;
+    const qint64 down = quarterTurn(snap.rotation) ? primary.w : primary.h;
+    record.setValue(QStringLiteral("extracWidth"), hundredthsFromPx(double(across)));
+    record.setValue(QStringLiteral("extracHeight"), hundredthsFromPx(double(down)));
+    if (snap.shipment.recorded()) {
+        // The second element repeats the first: one frame size for both areas.
+        for (const char *key : {"extracWidth", "extracHeight"}) {
+            const QString v = record.text(QLatin1String(key));
+            record.setValue(QLatin1String(key), v + QLatin1Char('|') + v);
+        }
+    }
+}
+
+void writeSecondHalf(const SaveSnapshot &snap, PrinterVars &record, double k)
+{
+    record.setValue(QStringLiteral("2+VAdjust"), plainNumber(fieldNumber(snap.vAdjustText) * 100.0));
+
+    if (!snap.crop) {
+        record.setValue(QStringLiteral("cropLeft"), QStringLiteral("0"));
+        record.setValue(QStringLiteral("cropTop"), QStringLiteral("0"));
+        record.setValue(QStringLiteral("cropWidth"), record.value(QStringLiteral("extracWidth")));
+        record.setValue(QStringLiteral("cropHeight"), record.value(QStringLiteral("extracHeight")));
+    } else {
+        const Rect &r = snap.cropRect;
+        record.setValue(QStringLiteral("cropLeft"), hundredthsFromPx(double(r.Left)));
+        record.setValue(QStringLiteral("cropTop"), hundredthsFromPx(double(r.Top)));
+        const bool turned = quarterTurn(snap.rotation);
+        record.setValue(QStringLiteral("cropWidth"), hundredthsFromPx(double(turned ? r.Height : r.Width)));
+        record.setValue(QStringLiteral("cropHeight"), hundredthsFromPx(double(turned ? r.Width : r.Height)));
+    }
+
+    if (!snap.multipleLabels) {
+        record.setValue(QStringLiteral("repeatAcross"), QStringLiteral("1"));
+        record.setValue(QStringLiteral("repeatDown"), QStringLiteral("1"));
+        record.setValue(QStringLiteral("repeatHOff"), QStringLiteral("0"));
+        record.setValue(QStringLiteral("repeatVOff"), QStringLiteral("0"));
+    } else {
+        record.setValue(QStringLiteral("repeatAcross"), QString::number(snap.across));
+        record.setValue(QStringLiteral("repeatDown"), QString::number(snap.down));
+        record.setValue(QStringLiteral("repeatHOff"), hundredthsFromPx(double(snap.hSpace)));
+        record.setValue(QStringLiteral("repeatVOff"), hundredthsFromPx(double(snap.vSpace)));
+    }
+
+    static const char *const kLists[] = {"overTop", "overLeft", "overWidth", "overHeight", "overToTop", "overToLeft"};
+    // The editor keeps both lists the same length; a shorter destination list
+    // would leave sections without a place, so only complete pairs count.
+    const int sections = int(qMin(snap.moveFrom.size(), snap.moveTo.size()));
+    record.setValue(QStringLiteral("over"), sections);
+    QString lists[6];
+    for (int i = 0; i < sections; ++i) {
+        const Rect &r = *snap.moveFrom.at(i);
+        const Point &p = *snap.moveTo.at(i);
+        // Sources lie on the page as shown: back to page pixels, truncated.
+        const qint64 from[4] = {qint64(double(r.Top) * k), qint64(double(r.Left) * k), qint64(double(r.Width) * k),
+                                qint64(double(r.Height) * k)};
+        for (int j = 0; j < 4; ++j)
+            lists[j] += hundredthsFromPx(double(from[j])) + QLatin1Char('|');
+        lists[4] += hundredthsFromPx(double(p.Top)) + QLatin1Char('|');
+        lists[5] += hundredthsFromPx(double(p.Left)) + QLatin1Char('|');
+    }
+    for (int j = 0; j < 6; ++j)
+        record.setValue(QLatin1String(kLists[j]), lists[j]);
+}
+
+} // namespace
+
+SaveResult saveExtraction(const SaveSnapshot &snapshot, PrinterVars &record)
+{
+    SaveResult result;
+    if (!snapshot.hasPage()) {
+        result.outcome = SaveOutcome::NoSample;
+        result.message = noSampleMessage();
+        return result;
+    }
+    result.extractionImage = snapshot.pictureLoc;
+    try {
+        const Placement primary = primaryPlacement(snapshot);
+        if (!(primary.s > 0) || !std::isfinite(primary.s)) {
+            // The window keeps its scale at 50 % or more; a recorded area
+            // without a scale is no placement to save.
+            qCWarning(lcExtraction) << "Save found no usable scale:" << primary.s;
+            result.outcome = SaveOutcome::Failed;
+            return result;
+        }
+        if (!(primary.w < primary.W || primary.h < primary.H)) {
+            record.setValue(QStringLiteral("extrac"), false);
+            result.outcome = SaveOutcome::NotRequired;
+            result.message = notRequiredMessage();
+            return result;
+        }
+        record.setValue(QStringLiteral("forceExtrac"), true);
+        record.setValue(QStringLiteral("extrac"), true);
+        record.setValue(QStringLiteral("extracPageWidth"), QString::number(snapshot.image2.width()));
+        record.setValue(QStringLiteral("extracPageHeight"), QString::number(snapshot.image2.height()));
+        writePlacement(snapshot, record, primary);
+        writeSecondHalf(snapshot, record, primary.k);
+        result.outcome = SaveOutcome::Saved;
+    } catch (const UtilityMod::KeyNotFound &missing) {
+        qCWarning(lcExtraction) << "Save stopped: the settings record lacks" << missing.key;
+        result.outcome = SaveOutcome::Failed;
+    }
+    return result;
+}
+
+ShipmentArea recordShipment(const SaveSnapshot &snapshot)
+{
+    ShipmentArea area;
+    if (!snapshot.hasPage())
+        return area;
+    area.shipping = 1;
+    area.shippingscale = fieldNumber(snapshot.scaleText);
+    area.shippingtop = snapshot.yPos;
+    area.shippingleft = snapshot.xPos;
+    area.shippingimgwid = snapshot.image.width();
+    area.shippingimghei = snapshot.image.height();
+    area.shippinglabwid = snapshot.labelWid;
+    area.shippinglabhei = snapshot.labelHei;
+    return area;
+}
+
+SaveEnding saveEnding(SaveOutcome outcome, int tabPanelValue, bool adjusting)
+{
+    SaveEnding end;
+    const bool wizard = tabPanelValue != 2;
+    switch (outcome) {
+    case SaveOutcome::NoSample:
+    case SaveOutcome::Failed:
+        break; // the window stays open, nothing else changes
+    case SaveOutcome::NotRequired:
+        end.wizardPage = wizard ? 14 : -1;
+        end.retval = 0;
+        end.closeSharedInstructions = true;
+        end.saveValues = 0;
+        end.closeWindow = true;
+        break;
+    case SaveOutcome::Saved:
+        end.wizardPage = wizard ? 13 : -1;
+        end.closeSharedInstructions = true;
+        end.retval = 0;
+        end.saveValues = 1;
+        end.openPictureWindow = !adjusting;
+        end.closeWindow = true;
+        break;
+    }
+    return end;
+}
+
+int centredLeft(int windowWidth, int buttonWidth)
+{
+    return int(std::trunc((double(windowWidth) - double(buttonWidth)) / 2.0));
+}
+
+} // namespace Extraction

@@ -1,0 +1,252 @@
+// Courier presets fetched from a help folder served over HTTPS on loopback,
+// with a certificate authority that only this test trusts.
+#include "App.h"
+#include "CourierPresets.h"
+#include "FormatText.h"
+#include "PrinterVars.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Extraction;
+using UtilityMod::printerVars;
+
+namespace {
+
+// A test authority and a server certificate for 127.0.0.1, made by openssl.
+struct TestCertificates {
+    QTemporaryDir dir;
+    QSslCertificate authority;
+    QSslCertificate server;
+    QSslKey key;
+
+    bool make()
+    {
+        const QString d = dir.path() + '/';
+        QFile ext(d + "ext");
+        if (!ext.open(QIODevice::WriteOnly) || ext.write("subjectAltName=IP:127.0.0.1\n") < 0)
+            return false;
+        ext.close();
+        const QList<QStringList> steps = {
+            {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+             d + "ca.key", "-out", d + "ca.crt", "-days", "2", "-subj", "/CN=Cardovel test authority"},
+            {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", d + "srv.key",
+             "-out", d + "srv.csr", "-subj", "/CN=127.0.0.1"},
+            {"x509", "-req", "-in", d + "srv.csr", "-CA", d + "ca.crt", "-CAkey", d + "ca.key", "-CAcreateserial",
+             "-out", d + "srv.crt", "-days", "2", "-extfile", d + "ext"},
+        };
+        for (const QStringList &args : steps) {
+            QProcess p;
+            p.start("openssl", args);
+            if (!p.waitForFinished(30000) || p.exitCode() != 0)
+                return false;
+        }
+        const auto read = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        authority = QSslCertificate(read(d + "ca.crt"));
+        server = QSslCertificate(read(d + "srv.crt"));
+        key = QSslKey(read(d + "srv.key"), QSsl::Ec);
+        return !authority.isNull() && !server.isNull() && !key.isNull();
+    }
+};
+
+// A help folder on loopback: answers each path from its table, 404 for the
+// rest, and logs every request path.
+class HelpServer : public QObject {
+public:
+    explicit HelpServer(const TestCertificates &certs)
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(certs.server);
+        tls.setPrivateKey(certs.key);
+        m_server.setSslConfiguration(tls);
+        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, &HelpServer::accept);
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString folder() const { return QStringLiteral("https://127.0.0.1:%1/help/").arg(m_server.serverPort()); }
+
+    QMap<QByteArray, QByteArray> files;
+    QList<QByteArray> log;
+    std::function<void(const QByteArray &)> onRequest;
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                m_buffers[socket] += socket->readAll();
+                if (!m_buffers[socket].contains("\r\n\r\n"))
+                    return;
+                const QByteArray path = m_buffers[socket].split(' ').value(1);
+                log << path;
+                if (onRequest)
+                    onRequest(path);
+                const bool found = files.contains(path);
+                const QByteArray body = found ? files.value(path) : QByteArray("not here");
+                socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
+                              + QByteArray("Content-Length: ") + QByteArray::number(body.size())
+                              + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        }
+    }
+    QSslServer m_server;
+    QMap<QTcpSocket *, QByteArray> m_buffers;
+};
+
+class CourierPresetsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(certs.make()) << "openssl could not make the test certificates";
+        QStandardPaths::setTestModeEnabled(true);
+        dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QDir(dataFolder).removeRecursively();
+        server = std::make_unique<HelpServer>(certs);
+        App::setHelpFolder(server->folder());
+        HelpFetch::setTrustedCertificates({certs.authority});
+        HelpFetch::setTimeoutMs(2000);
+        setTransformKeys(QString(), QString());
+        UtilityMod::SetPrintSetDefaults();
+    }
+    void TearDown() override
+    {
+        App::setHelpFolder(QString());
+        HelpFetch::setTrustedCertificates({});
+        HelpFetch::setTimeoutMs(30000);
+        QDir(dataFolder).removeRecursively();
+        QStandardPaths::setTestModeEnabled(false);
+    }
+    QString labelFile(const QString &name) const { return dataFolder + "/labels/" + name; }
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+
+    TestCertificates certs;
+    std::unique_ptr<HelpServer> server;
+    QString dataFolder;
+};
+
+TEST_F(CourierPresetsTest, PresetKeysComeBeforeThePicture)
+{
+    server->files["/help/auto/UPS"] = "vpExtrac=1\nvpRot=90\nvpScale=80\nvpPname=ignored\n";
+    const QByteArray picture("%PDF-1.4\n\x00\xff\x01 binary\n", 19);
+    server->files["/help/labels/ups.pdf"] = picture;
+    QString rotationAtPictureRequest;
+    server->onRequest = [&](const QByteArray &path) {
+        if (path.startsWith("/help/labels/"))
+            rotationAtPictureRequest = printerVars->text("extracRot");
+    };
+
+    QString error;
+    const QString preset = getautosettings("UPS", &error);
+    ASSERT_FALSE(preset.isEmpty()) << error.toStdString();
+    const SetAutoResult r = setautovars(preset, "ups.pdf");
+    EXPECT_EQ(r.keysSet, 3);
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('|').toStdString();
+    EXPECT_EQ(rotationAtPictureRequest, "90");
+    EXPECT_EQ(printerVars->text("extracScale"), "80");
+    EXPECT_TRUE(printerVars->boolean("extrac"));
+    ASSERT_TRUE(r.pictureFetched);
+    EXPECT_EQ(r.image, labelFile("ups.pdf"));
+    EXPECT_EQ(bytesOf(r.image), picture);
+    EXPECT_EQ(server->log, (QList<QByteArray>{"/help/auto/UPS", "/help/labels/ups.pdf"}));
+}
+
+TEST_F(CourierPresetsTest, FailedPictureKeepsTheOldOne)
+{
+    server->files["/help/labels/dhl.png"] = "first picture";
+    ASSERT_TRUE(setautovars("vpRot=180", "dhl.png").pictureFetched);
+
+    server->files.remove("/help/labels/dhl.png"); // now 404
+    SetAutoResult r = setautovars("vpRot=0", "dhl.png");
+    EXPECT_FALSE(r.pictureFetched);
+    EXPECT_EQ(bytesOf(labelFile("dhl.png")), "first picture");
+    EXPECT_EQ(r.image, labelFile("dhl.png"));
+    EXPECT_FALSE(r.messages.isEmpty());
+
+    server->files["/help/labels/dhl.png"] = ""; // an empty reply is no picture either
+    r = setautovars("vpRot=0", "dhl.png");
+    EXPECT_EQ(bytesOf(labelFile("dhl.png")), "first picture");
+
+    // A server that takes the connection and never answers: the time limit ends it.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    App::setHelpFolder(QStringLiteral("https://127.0.0.1:%1/help/").arg(silent.serverPort()));
+    r = setautovars("vpRot=0", "dhl.png");
+    EXPECT_FALSE(r.pictureFetched);
+    EXPECT_EQ(bytesOf(labelFile("dhl.png")), "first picture");
+}
+
+TEST_F(CourierPresetsTest, NamesStayInsideTheirFolders)
+{
+    QString error;
+    getautosettings("a b", &error);
+    getautosettings("../x", &error);
+    getautosettings("q?x#y", &error);
+    EXPECT_EQ(server->log, (QList<QByteArray>{"/help/auto/a%20b", "/help/auto/..%2Fx", "/help/auto/q%3Fx%23y"}));
+    EXPECT_TRUE(getautosettings("..", &error).isEmpty());
+    EXPECT_TRUE(getautosettings("", &error).isEmpty());
+    EXPECT_EQ(server->log.size(), 3); // neither was asked for
+
+    server->log.clear();
+    for (const char *picture : {"../x", "", ".hidden", "a/b"}) {
+        const SetAutoResult r = setautovars("vpRot=90", QString::fromLatin1(picture));
+        EXPECT_TRUE(r.image.isEmpty()) << picture;
+    }
+    EXPECT_TRUE(server->log.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dataFolder + "/x"));
+
+    server->files["/help/labels/a%20b"] = "spaced";
+    EXPECT_TRUE(setautovars("vpRot=90", "a b").pictureFetched);
+    EXPECT_EQ(bytesOf(labelFile("a b")), "spaced");
+}
+
+TEST_F(CourierPresetsTest, NothingUsableIsReported)
+{
+    server->files["/help/auto/bad"] = "vpRot=45\nvpstartStop=^XA\"\n";
+    const QString preset = getautosettings("bad");
+    printerVars->setValue("extracRot", "0");
+    const SetAutoResult r = setautovars(preset, QString());
+    EXPECT_TRUE(r.nothingUsable());
+    EXPECT_EQ(r.dropped.size(), 2);
+    EXPECT_EQ(printerVars->text("extracRot"), "0");
+    EXPECT_FALSE(r.messages.isEmpty());
+}
+
+TEST_F(CourierPresetsTest, TransformedPresetAndUntrustedServer)
+{
+    setTransformKeys("presetkey0123456789abcdefghijklmnopqrstu v.x", QString());
+    const QByteArray key = *toMacRoman(presetKey());
+    server->files["/help/auto/T"] = exportTransform("vpRot=270\n", key);
+    EXPECT_EQ(getautosettings("T"), "vpRot=270\n");
+
+    // Without the test's authority the server's certificate is not trusted.
+    HelpFetch::setTrustedCertificates({});
+    QString error;
+    EXPECT_TRUE(getautosettings("T", &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+
+    // No help folder: nothing is asked at all.
+    HelpFetch::setTrustedCertificates({certs.authority});
+    server->log.clear();
+    App::setHelpFolder(QString());
+    EXPECT_TRUE(getautosettings("T", &error).isEmpty());
+    App::setHelpFolder(QStringLiteral("http://127.0.0.1:1/help/"));
+    EXPECT_TRUE(getautosettings("T", &error).isEmpty());
+    EXPECT_TRUE(server->log.isEmpty());
+}
+
+} // namespace
