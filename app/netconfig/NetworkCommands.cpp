@@ -1,0 +1,218 @@
+#include "NetworkCommands.h"
+
+#include <QCryptographicHash>
+#include <QLoggingCategory>
+#include <QPasswordDigestor>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+Q_LOGGING_CATEGORY(lcNetConfig, "cardovel.netconfig")
+
+namespace NetConfig {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A static address as the printer takes it: four numbers 0 to 255.
+bool isAddress(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        for (const QChar c : part) {
+            if (!c.isDigit() || c.unicode() > '9')
+                return false;
+        }
+        if (part.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+// Text that goes into a command as a parameter: a caret or tilde would start
+// a new command and a comma would split the parameter.
+bool isParameterText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('^') || c == QLatin1Char('~') || c == QLatin1Char(',') || c.unicode() < 0x20
+            || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+QString parameterMessage(const QString &field)
+{
+    return QStringLiteral("The %1 cannot hold ^, ~, commas or control characters.").arg(field);
+}
+
+bool isPassPhrase(const QString &text)
+{
+    if (text.size() < 8 || text.size() > 63)
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+// Refuses the static addresses: all four parts empty is "You have empty
+// fields", anything else that is no address names the field.
+QString addressProblem(const NetworkEntries &e)
+{
+    const std::pair<const QString *, const char *> fields[] = {
+        {&e.ipAddress, "IP Address"}, {&e.subnetMask, "Subnet Mask"}, {&e.gateway, "Default gateway"}};
+    for (const auto &[value, name] : fields) {
+        if (*value == QLatin1String("..."))
+            return QStringLiteral("You have empty fields");
+    }
+    for (const auto &[value, name] : fields) {
+        if (!isAddress(*value))
+            return QStringLiteral("The %1 \"%2\" is not an address: enter four numbers from 0 to 255.")
+                .arg(QLatin1String(name), *value);
+    }
+    return QString();
+}
+
+QString addressLine(const NetworkEntries &e)
+{
+    return e.dhcp ? QStringLiteral("A")
+                  : QStringLiteral("P,") + e.ipAddress + QLatin1Char(',') + e.subnetMask + QLatin1Char(',') + e.gateway;
+}
+
+} // namespace
+
+NetworkBuild MakeNetworkSettings(const NetworkEntries &e, const QString &language)
+{
+    NetworkBuild out;
+    if (language.compare(QLatin1String("Z"), Qt::CaseInsensitive) != 0) {
+        out.message = QStringLiteral("Network configuration is available for ZPL printers only.");
+        return out;
+    }
+    if (!e.dhcp) {
+        out.message = addressProblem(e);
+        if (!out.message.isEmpty())
+            return out;
+    }
+
+    QStringList lines{QStringLiteral("^XA")};
+    if (e.wired) {
+        lines << (e.internalServer ? QStringLiteral("^ND2,") : QStringLiteral("^ND1,")) + addressLine(e);
+        lines << QStringLiteral("^NBC") << QStringLiteral("^NC1") << QStringLiteral("^NPP") << QStringLiteral("^XZ");
+    } else {
+        const QString host = e.hostName.trimmed();
+        const QString essid = e.essid.trimmed();
+        if (!isParameterText(host))
+            out.message = parameterMessage(QStringLiteral("host name"));
+        else if (!isParameterText(e.clientIdPrefix) || !isParameterText(e.clientIdSuffix))
+            out.message = parameterMessage(QStringLiteral("client identifier"));
+        else if (!isParameterText(essid))
+            out.message = parameterMessage(QStringLiteral("ESSID"));
+        if (!out.message.isEmpty())
+            return out;
+
+        lines << QStringLiteral("^WI") + addressLine(e) << QStringLiteral("^NC2") << QStringLiteral("^NPP");
+        if (!host.isEmpty())
+            lines << QStringLiteral("^NN") + host;
+        if (!e.clientIdPrefix.trimmed().isEmpty() && !e.clientIdSuffix.trimmed().isEmpty()) {
+            // Off is 0; On is 1, 2 or 3 by the identifier's type.
+            const int code = e.clientIdEnabled == 1 ? 1 + e.clientIdType : 0;
+            lines << QStringLiteral("^KC%1,0,").arg(code) + e.clientIdPrefix + QLatin1Char(',') + e.clientIdSuffix;
+        }
+        lines << QStringLiteral("^WS") + essid + QStringLiteral(",I,L,,,") << QStringLiteral("^NBS");
+
+        const bool wep40 = e.securityMode == QLatin1String("WEP 40-bit");
+        const bool wep128 = e.securityMode == QLatin1String("WEP 128-bit");
+        if (e.securityMode == QLatin1String("None")) {
+            lines << QStringLiteral("^WX01");
+        } else if (wep40 || wep128) {
+            const QStringList keys{e.key1, e.key2.trimmed(), e.key3.trimmed(), e.key4.trimmed()};
+            for (const QString &key : keys) {
+                if (!isParameterText(key)) {
+                    out.message = parameterMessage(QStringLiteral("WEP keys"));
+                    return out;
+                }
+            }
+            QString auth;
+            if (e.authType == QLatin1String("Open"))
+                auth = QStringLiteral(",O,");
+            else if (e.authType == QLatin1String("Shared"))
+                auth = QStringLiteral(",S,");
+            if (!auth.isEmpty()) {
+                lines << (wep40 ? QStringLiteral("^WX02,") : QStringLiteral("^WX03,")) + QString::number(e.wepIndex + 1)
+                             + auth + (e.hexKeys ? QStringLiteral("H") : QStringLiteral("S")) + QLatin1Char(',')
+                             + keys.join(QLatin1Char(','));
+            }
+        } else if (e.securityMode == QLatin1String("WPA-PSK/WPA2-PSK")) {
+            const QString pass = e.key1.trimmed();
+            if (!isPassPhrase(pass)) {
+                out.message = QStringLiteral("The password must be 8 to 63 characters of plain text (letters, digits, "
+                                             "blanks and punctuation).");
+                return out;
+            }
+            lines << QStringLiteral("^WX09,") + calculatepsk(essid, pass);
+        }
+        lines << QStringLiteral("^XZ");
+    }
+    lines << QStringLiteral("^XA") << QStringLiteral("^JUS") << QStringLiteral("^XZ");
+    if (!e.wired) {
+        // Region and band are fixed: the printer decides from what it hears.
+        lines << QStringLiteral("! U1 setvar \"wlan.country_code\" \"not selected\"")
+              << QStringLiteral("! U1 setvar \"wlan.international_mode\" \"off\"")
+              << QStringLiteral("! U1 setvar \"wlan.allowed_band\" \"all\"")
+              << QStringLiteral("! U1 do \"device.reset\" \"\"");
+    }
+    out.commands = lines.join(kCrLf) + kCrLf;
+    out.ok = true;
+    return out;
+}
+
+QByteArray networkJob(const QString &commands, bool model78)
+{
+    QByteArray job;
+    if (model78)
+        job += QByteArray("\x10" "CT~~CD,~CC^~CT~\r\n\r\n");
+    job += commands.toUtf8() + "\r\n";
+    return job;
+}
+
+QString calculatepsk(const QString &essid, const QString &passPhrase)
+{
+    return QString::fromLatin1(QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha1, passPhrase.toUtf8(),
+                                                                  essid.toUtf8(), 4096, 32)
+                                   .toHex());
+}
+
+bool sendRaw(const QString &queue, const QByteArray &job, QString *error)
+{
+    QProcess lpr;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    lpr.setProcessEnvironment(env);
+    lpr.setProcessChannelMode(QProcess::MergedChannels);
+    lpr.start(QStringLiteral("/usr/bin/lpr"), {QStringLiteral("-l"), QStringLiteral("-P"), queue});
+    if (!lpr.waitForStarted(10000)) {
+        if (error)
+            *error = QStringLiteral("lpr could not be started.");
+        return false;
+    }
+    lpr.write(job);
+    lpr.closeWriteChannel();
+    if (!lpr.waitForFinished(30000) || lpr.exitStatus() != QProcess::NormalExit || lpr.exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(lpr.readAll()).trimmed();
+        lpr.kill();
+        if (error)
+            *error = QStringLiteral("The settings could not be sent to %1: %2").arg(queue, said);
+        qCWarning(lcNetConfig) << "lpr refused the network job for" << queue << said;
+        return false;
+    }
+    return true;
+}
+
+} // namespace NetConfig

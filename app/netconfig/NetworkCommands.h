@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The network configuration of a ZPL printer: the command text the wizard's
+// entries turn into, the pre-shared key of a WPA network, and the raw send
+// to the printer's queue. No widgets: the wizard reads its controls into
+// NetworkEntries and shows what comes back.
+namespace NetConfig {
+
+// What the wizard's controls hold when the user presses Setup.
+struct NetworkEntries {
+    bool wired = true;          // NetType "Wired/Ethernet"; else wireless
+    bool internalServer = true; // ServTypRad "Internal …"; else external
+    bool dhcp = true;           // IPTypeRad "DHCP"; else static
+    QString ipAddress;          // the three address entries' StringValue
+    QString subnetMask;
+    QString gateway;
+    QString hostName;           // HostFld, as typed
+    int clientIdEnabled = 0;    // ClientIDEnPop row: 0 "Off", 1 "On"
+    int clientIdType = 0;       // ClientIDTypPop row: 0 MAC, 1 ASCII, 2 HEX
+    QString clientIdPrefix;     // as typed
+    QString clientIdSuffix;
+    QString essid;              // WIFISSIDFld, as typed
+    QString securityMode;       // WIFISecModePop row text
+    int wepIndex = 0;           // WIFIwepindPop row
+    QString authType;           // WIFIAuthTypPop row text
+    bool hexKeys = true;        // WIFIKeyStorageRad "Hex"; else "String"
+    QString key1;               // WEP key 1, or the WPA pass phrase
+    QString key2;
+    QString key3;
+    QString key4;
+};
+
+struct NetworkBuild {
+    bool ok = false;
+    QString commands; // CR LF lines; holds the key, so it is never logged
+    QString message;  // why nothing can be sent
+};
+
+// The configuration format, the save format and, for Wi-Fi, the four
+// Set-Get-Do lines, each line ending with CR LF. Refused with a message
+// (and nothing built) for a printer language other than ZPL ("Z"), a static
+// address that is not four numbers 0 to 255 ("You have empty fields" when
+// one is left empty), a WPA pass phrase that is not 8 to 63 printable ASCII
+// characters, and text that would start a new command or split a parameter
+// (^, ~, a comma or a control character) in any field that goes in as text.
+NetworkBuild MakeNetworkSettings(const NetworkEntries &entries, const QString &language);
+
+// The bytes sent to the printer: for model code 78 the control-prefix header
+// (DLE "CT~~CD,~CC^~CT~" CR LF) and an empty line first, then the commands
+// and one more CR LF.
+QByteArray networkJob(const QString &commands, bool model78);
+
+// The WPA pre-shared key: PBKDF2-HMAC-SHA1 of the pass phrase with the ESSID
+// as salt, 4096 rounds, 32 bytes, as 64 lower-case hexadecimal digits.
+QString calculatepsk(const QString &essid, const QString &passPhrase);
+
+// Sends a job raw to the queue with lpr as the user, the bytes on lpr's
+// standard input (no file holds the key). False with the reason in error
+// when lpr does not take the job.
+bool sendRaw(const QString &queue, const QByteArray &job, QString *error = nullptr);
+
+} // namespace NetConfig

@@ -1,0 +1,397 @@
+#include "NetSettings.h"
+
+#include "App.h"
+#include "DialogHook.h"
+#include "FormControls.h"
+#include "PrinterVars.h"
+#include "SmallWindows.h"
+#include "Window1.h"
+
+#include <QButtonGroup>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+// --- address entry control ---------------------------------------------------
+
+IPFld::IPFld(QWidget *parent) : QWidget(parent)
+{
+    resize(179, 22);
+    setFocusPolicy(Qt::NoFocus);
+    static const int fieldLeft[4] = {0, 46, 92, 138};
+    static const int dotLeft[3] = {41, 87, 133};
+    auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
+    for (int i = 0; i < 4; ++i) {
+        m_fields[i] = new QLineEdit(this);
+        m_fields[i]->setObjectName(QStringList{"OneFld", "TwoFld", "ThreeFld", "FourFld"}.at(i));
+        m_fields[i]->setGeometry(fieldLeft[i], 0, 40, 22);
+        m_fields[i]->setAlignment(Qt::AlignCenter);
+        m_fields[i]->setPlaceholderText(QStringLiteral("0"));
+        m_fields[i]->setValidator(digits);
+        if (i < 3) {
+            m_dots[i] = new QLabel(QStringLiteral("."), this);
+            m_dots[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+            m_dots[i]->setGeometry(dotLeft[i], 3, 7, 20);
+        }
+    }
+    // Creation order is the tab order: the four fields, the dots never.
+}
+
+QString IPFld::StringValue() const
+{
+    return m_fields[0]->text() + QLatin1Char('.') + m_fields[1]->text() + QLatin1Char('.') + m_fields[2]->text()
+        + QLatin1Char('.') + m_fields[3]->text();
+}
+
+// --- the wizard's form -------------------------------------------------------
+
+namespace {
+
+QLabel *label(QWidget *parent, const QString &text, const QRect &place, int pointSize = 0,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(place);
+    l->setAlignment(align);
+    if (pointSize > 0) {
+        QFont f = l->font();
+        f.setPointSize(pointSize);
+        l->setFont(f);
+    }
+    return l;
+}
+
+// A caption to the left of its control, right-aligned.
+QLabel *caption(QWidget *parent, const QString &text, int left, int width, int top)
+{
+    return label(parent, text, QRect(left, top, width, 22), 0, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void heading(QWidget *page, const QString &title, const QString &subtitle)
+{
+    label(page, title, QRect(20, 11, 314, 20), 16);
+    label(page, subtitle, QRect(20, 32, 314, 20), 13);
+    auto *line = new QFrame(page);
+    line->setFrameShape(QFrame::HLine);
+    line->setGeometry(0, 62, 354, 4);
+}
+
+QLineEdit *field(QWidget *parent, const QRect &place, const QString &text = QString())
+{
+    auto *f = new QLineEdit(text, parent);
+    f->setGeometry(place);
+    return f;
+}
+
+// Keys and pass phrases show while they are typed and are hidden afterwards.
+QLineEdit *secretField(QWidget *parent, const QRect &place)
+{
+    QLineEdit *f = field(parent, place);
+    f->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    return f;
+}
+
+PopupMenu *popup(QWidget *parent, const QStringList &rows, int row, const QRect &place)
+{
+    auto *p = new PopupMenu(parent);
+    p->AddRows(rows);
+    p->setListIndex(row);
+    p->setGeometry(place);
+    return p;
+}
+
+// A two-member radio set: one exclusive group, member 0 selected.
+void radioSet(QWidget *parent, QRadioButton *(&members)[2], const QString &first, const QString &second,
+              const QRect &firstPlace, const QRect &secondPlace)
+{
+    auto *group = new QButtonGroup(parent);
+    members[0] = new QRadioButton(first, parent);
+    members[0]->setGeometry(firstPlace);
+    members[1] = new QRadioButton(second, parent);
+    members[1]->setGeometry(secondPlace);
+    group->addButton(members[0], 0);
+    group->addButton(members[1], 1);
+    members[0]->setChecked(true);
+}
+
+const QStringList kBands = {QStringLiteral("802.11 b/g (2.4 GHz)"), QStringLiteral("802.11 b/g/n (2.4 GHz)"),
+                            QStringLiteral("802.11 a/b/g/n (2.4 GHz / 5 GHz)"), QStringLiteral("802.11 a/n (5 GHz)")};
+
+} // namespace
+
+NetSettings::NetSettings(QWidget *parent) : QWidget(parent)
+{
+    setFixedSize(548, 506);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    SaveBtn = new QPushButton(QStringLiteral("Next"), this);
+    SaveBtn->setGeometry(448, 474, 80, 20);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setGeometry(356, 474, 80, 20);
+    mainPanelPnl = new PagePanel(5, this);
+    mainPanelPnl->setGeometry(0, 0, 548, 462);
+    QWidget *p0 = mainPanelPnl->page(0);
+    QWidget *p1 = mainPanelPnl->page(1);
+    QWidget *p2 = mainPanelPnl->page(2);
+    QWidget *p3 = mainPanelPnl->page(3);
+
+    // Page 0: connectivity type.
+    heading(p0, QStringLiteral("Connectivity type"), QStringLiteral("Select the type of connection to set up"));
+    label(p0, QStringLiteral("The printer must be connected by USB to do this!"), QRect(45, 92, 457, 20), 13,
+          Qt::AlignCenter);
+    radioSet(p0, NetType, QStringLiteral("Wired/Ethernet"), QStringLiteral("Wireless"), QRect(219, 139, 200, 20),
+             QRect(219, 171, 200, 20));
+
+    // Page 1: print server type.
+    heading(p1, QStringLiteral("Print Server Type"), QStringLiteral("Select the type of wired print server"));
+    radioSet(p1, ServTypRad, QStringLiteral("Internal Vivoz Print Server (built into the printer)"),
+             QStringLiteral("External Vivoz Print Server (attached to the printer)"), QRect(111, 120, 420, 20),
+             QRect(111, 152, 420, 20));
+
+    // Page 2: IP address.
+    heading(p2, QStringLiteral("IP Address"), QStringLiteral("Select how the printer will obtain an IP Address"));
+    radioSet(p2, IPTypeRad, QStringLiteral("DHCP"), QStringLiteral("Static"), QRect(158, 78, 200, 20),
+             QRect(158, 110, 200, 20));
+    caption(p2, QStringLiteral("Hostname:"), 90, 136, 143);
+    HostFld = field(p2, QRect(233, 143, 147, 22));
+    IPPanel = new PagePanel(3, p2);
+    IPPanel->setGeometry(0, 175, 548, 135);
+    // Places inside IPPanel are the container's, less the panel's top.
+    QWidget *staticPage = IPPanel->page(1);
+    const int o = 175;
+    caption(staticPage, QStringLiteral("IP Settings"), 90, 136, 175 - o);
+    auto *ipSep = new QFrame(staticPage);
+    ipSep->setFrameShape(QFrame::HLine);
+    ipSep->setGeometry(230, 186 - o, 214, 4);
+    caption(staticPage, QStringLiteral("IP Address:"), 90, 136, 203 - o);
+    IPAddFld = new IPFld(staticPage);
+    IPAddFld->move(230, 203 - o);
+    caption(staticPage, QStringLiteral("Subnet Mask:"), 90, 136, 232 - o);
+    SubFld = new IPFld(staticPage);
+    SubFld->move(230, 232 - o);
+    caption(staticPage, QStringLiteral("Default gateway:"), 90, 136, 261 - o);
+    GateFld = new IPFld(staticPage);
+    GateFld->move(230, 261 - o);
+    QWidget *clientPage = IPPanel->page(2);
+    caption(clientPage, QStringLiteral("Client ID Settings"), 90, 136, 175 - o);
+    auto *clientSep = new QFrame(clientPage);
+    clientSep->setFrameShape(QFrame::HLine);
+    clientSep->setGeometry(230, 187 - o, 214, 4);
+    caption(clientPage, QStringLiteral("Enabled:"), 90, 136, 204 - o);
+    ClientIDEnPop = popup(clientPage, {QStringLiteral("Off"), QStringLiteral("On")}, 0, QRect(234, 205 - o, 147, 22));
+    caption(clientPage, QStringLiteral("Type:"), 90, 136, 232 - o);
+    ClientIDTypPop = popup(clientPage,
+                           {QStringLiteral("MAC Address"), QStringLiteral("User defined ASCII"),
+                            QStringLiteral("User defined HEX")},
+                           0, QRect(234, 233 - o, 147, 22));
+    caption(clientPage, QStringLiteral("Prefix:"), 90, 136, 259 - o);
+    ClientIDPreFld = field(clientPage, QRect(234, 259 - o, 147, 22));
+    caption(clientPage, QStringLiteral("Suffix:"), 90, 136, 288 - o);
+    ClientIDSufFld = field(clientPage, QRect(234, 287 - o, 147, 22));
+
+    // Page 3: wireless settings.
+    heading(p3, QStringLiteral("Wireless Settings"), QStringLiteral("Enter Network Details"));
+    caption(p3, QStringLiteral("Band:"), 114, 161, 78);
+    WIFIBandPop = popup(p3, kBands, 1, QRect(280, 80, 207, 22));
+    WIFICAreaLbl = caption(p3, QStringLiteral("Country Area:"), 114, 161, 108);
+    WIFICareaPop = popup(p3, kBands, 1, QRect(280, 110, 206, 22));
+    WIFIchlistLbl = caption(p3, QStringLiteral("Channel List (Optional):"), 114, 161, 137);
+    WIFIchlistFld = field(p3, QRect(280, 137, 206, 22));
+    for (QWidget *hidden : std::initializer_list<QWidget *>{WIFICAreaLbl, WIFICareaPop, WIFIchlistLbl, WIFIchlistFld})
+        hidden->hide();
+    caption(p3, QStringLiteral("ESSID:"), 114, 161, 168);
+    WIFISSIDFld = field(p3, QRect(280, 168, 206, 22), QStringLiteral("125"));
+    caption(p3, QStringLiteral("Security Mode:"), 114, 161, 198);
+    WIFISecModePop = popup(p3,
+                           {QStringLiteral("None"), QStringLiteral("WEP 40-bit"), QStringLiteral("WEP 128-bit"),
+                            QStringLiteral("WPA-PSK/WPA2-PSK")},
+                           0, QRect(280, 199, 147, 22));
+    caption(p3, QStringLiteral("Authentication Type:"), 114, 161, 230);
+    WIFIAuthTypPop = popup(p3, {QStringLiteral("Open"), QStringLiteral("Shared")}, 0, QRect(280, 232, 147, 22));
+    caption(p3, QStringLiteral("WEP Index"), 114, 161, 263);
+    WIFIwepindPop = popup(p3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, 0,
+                          QRect(280, 264, 147, 22));
+    WIFIKeyStorageLbl = caption(p3, QStringLiteral("Encryption Key Storage:"), 114, 161, 293);
+    radioSet(p3, WIFIKeyStorageRad, QStringLiteral("Hex"), QStringLiteral("String"), QRect(280, 293, 52, 20),
+             QRect(332, 293, 97, 20));
+    WIFIKeyLbl = caption(p3, QStringLiteral("Key 1:"), 114, 161, 323);
+    WIFIKeyFld = secretField(p3, QRect(280, 323, 206, 22));
+    WIFIKeyLbl2 = caption(p3, QStringLiteral("Key 2:"), 114, 161, 356);
+    WIFIKeyFld2 = secretField(p3, QRect(280, 355, 206, 22));
+    WIFIKeyLbl3 = caption(p3, QStringLiteral("Key 3:"), 114, 161, 388);
+    WIFIKeyFld3 = secretField(p3, QRect(280, 387, 206, 22));
+    WIFIKeyLbl4 = caption(p3, QStringLiteral("Key 4:"), 114, 161, 419);
+    WIFIKeyFld4 = secretField(p3, QRect(280, 419, 206, 22));
+
+    // Handlers come last, so the initial values above run none of them.
+    connect(SaveBtn, &QPushButton::clicked, this, &NetSettings::SaveBtn_Action);
+    connect(CancelBtn, &QPushButton::clicked, this, &NetSettings::CancelBtn_Action);
+    connect(mainPanelPnl, &PagePanel::Change, this, &NetSettings::mainPanelPnl_Change);
+    connect(IPTypeRad[0], &QRadioButton::clicked, this, [this] { IPTypeRad_Action(0); });
+    connect(IPTypeRad[1], &QRadioButton::clicked, this, [this] { IPTypeRad_Action(1); });
+    connect(WIFISecModePop, &PopupMenu::Change, this, &NetSettings::WIFISecModePop_Change);
+}
+
+void NetSettings::paintEvent(QPaintEvent *)
+{
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(Qt::white);
+    // Corner arcs 20 wide and high: radius 10.
+    g.drawRoundedRect(QRectF(0, 0, width(), height()), 10, 10);
+}
+
+int NetSettings::ipPanelPage() const
+{
+    if (IPTypeRad[1]->isChecked())
+        return 1;
+    return NetType[0]->isChecked() ? 0 : 2;
+}
+
+void NetSettings::SaveBtn_Action()
+{
+    const bool wired = NetType[0]->isChecked();
+    switch (mainPanelPnl->value()) {
+    case 0:
+        if (wired) {
+            mainPanelPnl->setValue(1);
+            IPPanel->setValue(0);
+        } else {
+            // The panel follows the IP type chosen, so what shows is what is sent.
+            IPPanel->setValue(ipPanelPage());
+            mainPanelPnl->setValue(2);
+        }
+        break;
+    case 1:
+        IPPanel->setValue(0);
+        IPTypeRad[0]->setChecked(true);
+        mainPanelPnl->setValue(2);
+        break;
+    case 2:
+        if (wired)
+            MakeNetworkSettings();
+        else
+            mainPanelPnl->setValue(3);
+        break;
+    case 3:
+        MakeNetworkSettings();
+        break;
+    default:
+        break;
+    }
+}
+
+void NetSettings::CancelBtn_Action()
+{
+    const int page = mainPanelPnl->value();
+    if (page == 0)
+        closeWizard();
+    else if (page == 2 && NetType[1]->isChecked())
+        mainPanelPnl->setValue(0);
+    else
+        mainPanelPnl->setValue(page - 1);
+}
+
+void NetSettings::mainPanelPnl_Change()
+{
+    const int page = mainPanelPnl->value();
+    CancelBtn->setText(page == 0 ? QStringLiteral("Cancel") : QStringLiteral("Back"));
+    bool setup = false;
+    if (page == 2)
+        setup = NetType[0]->isChecked();
+    else if (page == 3)
+        setup = NetType[1]->isChecked();
+    SaveBtn->setText(setup ? QStringLiteral("Setup") : QStringLiteral("Next"));
+}
+
+void NetSettings::IPTypeRad_Action(int index)
+{
+    if (index == 1)
+        IPPanel->setValue(1);
+    else
+        IPPanel->setValue(NetType[0]->isChecked() ? 0 : 2);
+}
+
+void NetSettings::WIFISecModePop_Change()
+{
+    const bool wpa = WIFISecModePop->Text() == QLatin1String("WPA-PSK/WPA2-PSK");
+    WIFIKeyLbl->setText(wpa ? QStringLiteral("Password:") : QStringLiteral("Key1:"));
+    for (QWidget *w : std::initializer_list<QWidget *>{WIFIKeyStorageRad[0], WIFIKeyStorageRad[1], WIFIKeyLbl2,
+                                                         WIFIKeyFld2, WIFIKeyLbl3, WIFIKeyFld3, WIFIKeyLbl4, WIFIKeyFld4})
+        w->setVisible(!wpa);
+}
+
+NetConfig::NetworkEntries NetSettings::entries() const
+{
+    NetConfig::NetworkEntries e;
+    e.wired = NetType[0]->isChecked();
+    e.internalServer = ServTypRad[0]->isChecked();
+    e.dhcp = IPTypeRad[0]->isChecked();
+    e.ipAddress = IPAddFld->StringValue();
+    e.subnetMask = SubFld->StringValue();
+    e.gateway = GateFld->StringValue();
+    e.hostName = HostFld->text();
+    e.clientIdEnabled = ClientIDEnPop->ListIndex();
+    e.clientIdType = ClientIDTypPop->ListIndex();
+    e.clientIdPrefix = ClientIDPreFld->text();
+    e.clientIdSuffix = ClientIDSufFld->text();
+    e.essid = WIFISSIDFld->text();
+    e.securityMode = WIFISecModePop->Text();
+    e.wepIndex = WIFIwepindPop->ListIndex();
+    e.authType = WIFIAuthTypPop->Text();
+    e.hexKeys = WIFIKeyStorageRad[0]->isChecked();
+    e.key1 = WIFIKeyFld->text();
+    e.key2 = WIFIKeyFld2->text();
+    e.key3 = WIFIKeyFld3->text();
+    e.key4 = WIFIKeyFld4->text();
+    return e;
+}
+
+void NetSettings::MakeNetworkSettings()
+{
+    if (m_sending)
+        return;
+    const UtilityMod::PrinterVars &record = *UtilityMod::printerVars;
+    const NetConfig::NetworkBuild built = NetConfig::MakeNetworkSettings(entries(), record.textOr(QStringLiteral("language")));
+    if (!built.ok) {
+        DialogHook::msgBox(built.message);
+        return;
+    }
+    App::retstr = QStringLiteral("Update Printer Network Settings?");
+    DialogHook::exec(answerwin::instance());
+    // Only a clear yes sends; a closed question is no consent.
+    if (App::retstr != QLatin1String("yes")) {
+        closeWizard();
+        return;
+    }
+    const bool model78 = record.hasKey(QStringLiteral("cupsModel")) && record.integer(QStringLiteral("cupsModel")) == 78;
+    Window1 *main = Window1::hasInstance() ? Window1::instance() : nullptr;
+    const QString queue = main ? main->gport : QString();
+    m_sending = true;
+    SaveBtn->setEnabled(false);
+    CancelBtn->setEnabled(false);
+    QString error;
+    const bool sent = !queue.isEmpty() && NetConfig::sendRaw(queue, NetConfig::networkJob(built.commands, model78), &error);
+    m_sending = false;
+    SaveBtn->setEnabled(true);
+    CancelBtn->setEnabled(true);
+    if (!sent) {
+        DialogHook::msgBox(queue.isEmpty() ? QStringLiteral("Choose a printer on the Maintenance tab first.") : error);
+        return;
+    }
+    closeWizard();
+}
+
+void NetSettings::closeWizard()
+{
+    if (Window1::hasInstance() && Window1::instance()->OverlayedControl == this)
+        Window1::instance()->HideOverlay();
+    else
+        deleteLater();
+}

@@ -1,0 +1,162 @@
+// The network command text: every road through the wizard's choices, the
+// refusals, the job bytes and the WPA key.
+#include "NetworkCommands.h"
+
+#include <gtest/gtest.h>
+
+using namespace NetConfig;
+
+namespace {
+
+const char *const kSave = "^XA\r\n^JUS\r\n^XZ\r\n";
+const char *const kSetGetDo = "! U1 setvar \"wlan.country_code\" \"not selected\"\r\n"
+                              "! U1 setvar \"wlan.international_mode\" \"off\"\r\n"
+                              "! U1 setvar \"wlan.allowed_band\" \"all\"\r\n"
+                              "! U1 do \"device.reset\" \"\"\r\n";
+
+NetworkEntries wired(bool internal, bool dhcp)
+{
+    NetworkEntries e;
+    e.internalServer = internal;
+    e.dhcp = dhcp;
+    e.ipAddress = "192.168.1.20";
+    e.subnetMask = "255.255.255.0";
+    e.gateway = "192.168.1.1";
+    e.hostName = "filled but not sent on the wired road";
+    return e;
+}
+
+NetworkEntries wireless(const char *mode)
+{
+    NetworkEntries e;
+    e.wired = false;
+    e.essid = "  Office  ";
+    e.securityMode = mode;
+    e.authType = "Open";
+    return e;
+}
+
+struct BuildRow {
+    const char *name;
+    NetworkEntries entries;
+    std::string commands; // empty: refused
+};
+class BuildTest : public ::testing::TestWithParam<BuildRow> {};
+TEST_P(BuildTest, Rows)
+{
+    const BuildRow &row = GetParam();
+    const NetworkBuild b = MakeNetworkSettings(row.entries, "Z");
+    if (row.commands.empty()) {
+        EXPECT_FALSE(b.ok);
+        EXPECT_FALSE(b.message.isEmpty());
+        EXPECT_TRUE(b.commands.isEmpty());
+        return;
+    }
+    ASSERT_TRUE(b.ok) << b.message.toStdString();
+    EXPECT_EQ(b.commands.toStdString(), row.commands);
+}
+
+NetworkEntries with(NetworkEntries e, const std::function<void(NetworkEntries &)> &change)
+{
+    change(e);
+    return e;
+}
+
+const std::string kWirelessHead = "^XA\r\n^WIA\r\n^NC2\r\n^NPP\r\n";
+
+const BuildRow kBuilds[] = {
+    {"wiredInternalDhcp", wired(true, true),
+     (std::string("^XA\r\n^ND2,A\r\n^NBC\r\n^NC1\r\n^NPP\r\n^XZ\r\n") + kSave)},
+    {"wiredExternalStaticNoStrayLine", wired(false, false),
+     (std::string("^XA\r\n^ND1,P,192.168.1.20,255.255.255.0,192.168.1.1\r\n^NBC\r\n^NC1\r\n^NPP\r\n^XZ\r\n") + kSave)},
+    {"staticMaskEmpty", with(wired(true, false), [](NetworkEntries &e) { e.subnetMask = "..."; }), ""},
+    {"staticPartlyFilled", with(wired(true, false), [](NetworkEntries &e) { e.ipAddress = "10...5"; }), ""},
+    {"staticAbove255", with(wired(true, false), [](NetworkEntries &e) { e.gateway = "192.168.1.256"; }), ""},
+    {"wirelessNone", wireless("None"),
+     (kWirelessHead + "^WSOffice,I,L,,,\r\n^NBS\r\n^WX01\r\n^XZ\r\n" + kSave + kSetGetDo)},
+    {"wirelessStaticHostAndClientIdOn",
+     with(wireless("None"),
+          [](NetworkEntries &e) {
+              e.dhcp = false;
+              e.ipAddress = "10.0.0.5";
+              e.subnetMask = "255.0.0.0";
+              e.gateway = "10.0.0.1";
+              e.hostName = " label-1 ";
+              e.clientIdEnabled = 1;
+              e.clientIdType = 2;
+              e.clientIdPrefix = "AB";
+              e.clientIdSuffix = "01";
+          }),
+     (std::string("^XA\r\n^WIP,10.0.0.5,255.0.0.0,10.0.0.1\r\n^NC2\r\n^NPP\r\n^NNlabel-1\r\n^KC3,0,AB,01\r\n"
+                  "^WSOffice,I,L,,,\r\n^NBS\r\n^WX01\r\n^XZ\r\n")
+      + kSave + kSetGetDo)},
+    {"clientIdOffSendsOff",
+     with(wireless("None"),
+          [](NetworkEntries &e) {
+              e.clientIdEnabled = 0;
+              e.clientIdType = 1;
+              e.clientIdPrefix = "AB";
+              e.clientIdSuffix = "01";
+          }),
+     (kWirelessHead + "^KC0,0,AB,01\r\n^WSOffice,I,L,,,\r\n^NBS\r\n^WX01\r\n^XZ\r\n" + kSave + kSetGetDo)},
+    {"clientIdSuffixBlank",
+     with(wireless("None"), [](NetworkEntries &e) { e.clientIdPrefix = "AB"; e.clientIdSuffix = "  "; }),
+     (kWirelessHead + "^WSOffice,I,L,,,\r\n^NBS\r\n^WX01\r\n^XZ\r\n" + kSave + kSetGetDo)},
+    {"wep40OnlyKeyOne",
+     with(wireless("WEP 40-bit"), [](NetworkEntries &e) { e.key1 = " A1B2C "; e.wepIndex = 2; }),
+     (kWirelessHead + "^WSOffice,I,L,,,\r\n^NBS\r\n^WX02,3,O,H, A1B2C ,,,\r\n^XZ\r\n" + kSave + kSetGetDo)},
+    {"wep128SharedString",
+     with(wireless("WEP 128-bit"),
+          [](NetworkEntries &e) {
+              e.authType = "Shared";
+              e.hexKeys = false;
+              e.key1 = "k1";
+              e.key2 = " k2 ";
+              e.key4 = "k4";
+          }),
+     (kWirelessHead + "^WSOffice,I,L,,,\r\n^NBS\r\n^WX03,1,S,S,k1,k2,,k4\r\n^XZ\r\n" + kSave + kSetGetDo)},
+    {"wepKeyWithCaret", with(wireless("WEP 40-bit"), [](NetworkEntries &e) { e.key2 = "a^XZ"; }), ""},
+    {"essidWithComma", with(wireless("None"), [](NetworkEntries &e) { e.essid = "a,b"; }), ""},
+    {"hostWithTilde", with(wireless("None"), [](NetworkEntries &e) { e.hostName = "x~JR"; }), ""},
+    {"clientIdWithLineFeed",
+     with(wireless("None"), [](NetworkEntries &e) { e.clientIdPrefix = "a\nb"; e.clientIdSuffix = "c"; }), ""},
+    {"wpa", with(wireless("WPA-PSK/WPA2-PSK"), [](NetworkEntries &e) { e.essid = "IEEE"; e.key1 = "  password  "; }),
+     (kWirelessHead + "^WSIEEE,I,L,,,\r\n^NBS\r\n^WX09,f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e\r\n"
+                      "^XZ\r\n"
+      + kSave + kSetGetDo)},
+    {"wpaPassPhraseTooShort", with(wireless("WPA-PSK/WPA2-PSK"), [](NetworkEntries &e) { e.key1 = "seven77"; }), ""},
+    {"wpaPassPhraseTooLong",
+     with(wireless("WPA-PSK/WPA2-PSK"), [](NetworkEntries &e) { e.key1 = QString(64, 'a'); }), ""},
+    {"wpaPassPhraseNotAscii", with(wireless("WPA-PSK/WPA2-PSK"), [](NetworkEntries &e) { e.key1 = "pässwörter"; }),
+     ""},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, BuildTest, ::testing::ValuesIn(kBuilds),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Build, OtherLanguagesAreRefused)
+{
+    for (const char *language : {"E", "D", "", "FIN"}) {
+        const NetworkBuild b = MakeNetworkSettings(wired(true, true), language);
+        EXPECT_FALSE(b.ok) << language;
+        EXPECT_TRUE(b.message.contains("ZPL"));
+    }
+    EXPECT_TRUE(MakeNetworkSettings(wired(true, true), "z").ok);
+}
+
+TEST(Job, HeaderForModel78)
+{
+    EXPECT_EQ(networkJob("^XA\r\n", false), QByteArray("^XA\r\n\r\n"));
+    EXPECT_EQ(networkJob("^XA\r\n", true), QByteArray("\x10" "CT~~CD,~CC^~CT~\r\n\r\n^XA\r\n\r\n"));
+}
+
+// IEEE 802.11i-2004, annex H.4 test vectors.
+TEST(PreSharedKey, PublishedVectors)
+{
+    EXPECT_EQ(calculatepsk("IEEE", "password"), "f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e");
+    EXPECT_EQ(calculatepsk("ThisIsASSID", "ThisIsAPassword"),
+              "0dc0d6eb90555ed6419756b9a15ec3e3209b63df707dd508d14581f8982721af");
+    EXPECT_EQ(calculatepsk(QString(32, 'Z'), QString(32, 'a')),
+              "becb93866bb8c3832cb777c2f559807c8c59afcb6eae734885001300a981cc62");
+}
+
+} // namespace
