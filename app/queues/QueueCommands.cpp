@@ -1,5 +1,6 @@
 #include "QueueCommands.h"
 
+#include "PPDText.h"
 #include "PrinterVars.h"
 #include "QueueNames.h"
 #include "ShellQuote.h"
@@ -248,6 +249,14 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
         plan.blankName = true;
         plan.error = QStringLiteral("You need to enter a printer name");
         return plan;
+    }
+    // The name and location travel in the PPD's settings lines, whose length
+    // and characters CUPS bounds.
+    for (const QString &key : {QStringLiteral("Name"), QStringLiteral("Location")}) {
+        if (const QString problem = recordValueProblem(key, record.textOr(key)); !problem.isEmpty()) {
+            plan.error = problem;
+            return plan;
+        }
     }
     const QString address = record.text(QStringLiteral("Address"));
     const bool ups = readsAsOne(record, QStringLiteral("UPS"));

@@ -103,9 +103,8 @@ const DpiRow kDpis[] = {
     {"acrossAndDown", "300 600", "*Resolution 300x600dpi/300 600 DPI: \"<</HWResolution[300 600]>>setpagedevice\"|"},
     {"blankAfterComma", "203, 300",
      "*Resolution 203dpi/203 DPI: \"<</HWResolution[203 203]>>setpagedevice\"|"
-     "*Resolution x300dpi/ 300 DPI: \"<</HWResolution[ 300]>>setpagedevice\"|"},
-    {"emptyItem", "203,", "*Resolution 203dpi/203 DPI: \"<</HWResolution[203 203]>>setpagedevice\"|"
-                          "*Resolution dpi/ DPI: \"<</HWResolution[ ]>>setpagedevice\"|"},
+     "*Resolution 300dpi/300 DPI: \"<</HWResolution[300 300]>>setpagedevice\"|"},
+    {"emptyItem", "203,", "*Resolution 203dpi/203 DPI: \"<</HWResolution[203 203]>>setpagedevice\"|"},
     {"quoteCannotEndTheValue", "203\"x", "*Resolution 203<22>xdpi/203<22>x DPI: \"<</HWResolution[203<22>x 203<22>x]>>setpagedevice\"|"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, DpiTest, ::testing::ValuesIn(kDpis), [](const auto &info) { return std::string(info.param.name); });
