@@ -250,13 +250,12 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
         plan.error = QStringLiteral("You need to enter a printer name");
         return plan;
     }
-    // The name and location travel in the PPD's settings lines, whose length
-    // and characters CUPS bounds.
-    for (const QString &key : {QStringLiteral("Name"), QStringLiteral("Location")}) {
-        if (const QString problem = recordValueProblem(key, record.textOr(key)); !problem.isEmpty()) {
-            plan.error = problem;
-            return plan;
-        }
+    // The location and name travel in the PPD's settings lines, whose length
+    // and characters CUPS bounds (the name's length is the queue-name rule's).
+    if (QString problem = recordValueProblem(QStringLiteral("Location"), record.textOr(QStringLiteral("Location")));
+        !problem.isEmpty() || !(problem = ppdCharacterProblem(QStringLiteral("printer name"), name)).isEmpty()) {
+        plan.error = problem;
+        return plan;
     }
     const QString address = record.text(QStringLiteral("Address"));
     const bool ups = readsAsOne(record, QStringLiteral("UPS"));
