@@ -50,7 +50,10 @@ TEST_F(PackingTest, LineBreakBoundaries)
     EXPECT_TRUE(lines().at(1).startsWith(QStringLiteral("*QuasiSet1: \"b=")));
 
     emptyRecord();
-    set("long", piece(300)); // longer than a line: line 0 stays empty
+    // Longer than a line: line 0 stays empty. Such a line passes CUPS's 255
+    // bytes, so the PPD writer refuses the value before it packs anything
+    // (RefusedValueTest's longValue row).
+    set("long", piece(300));
     set("c", QStringLiteral("1"));
     ASSERT_EQ(lines().size(), 3);
     EXPECT_EQ(lines().at(0), QStringLiteral("*QuasiSet0: \"\""));
