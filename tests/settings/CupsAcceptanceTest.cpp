@@ -165,7 +165,7 @@ TEST_F(CupsTextTest, WhatCupsReadsBackIsWhatWasTyped)
     const QString eighty = QString(80, QLatin1Char('s'));
     const TextRow rows[] = {
         // "×" is in Latin-1 (0xD7); "€" and "–" are not.
-        {"latin1", QStringLiteral("Größe Étiquette"), QStringLiteral("Größe 4×6 Étiquette"), QStringLiteral("Lager Süd"), nullptr},
+        {"latin1", QStringLiteral("Größe 4×6 Étiquette"), QStringLiteral("Größe 4×6 Étiquette"), QStringLiteral("Lager Süd"), nullptr},
         // *ModelName allows letters, digits and " ./-+" only; the full text is the *NickName.
         {"modelWithBrackets", QStringLiteral("ZD420 (203 dpi) & Co."), QStringLiteral("Label"), QStringLiteral("Dock"), nullptr},
         {"sizeNameOf80", QStringLiteral("ZD420"), eighty, QStringLiteral("Dock"), nullptr},
