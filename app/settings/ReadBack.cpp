@@ -199,8 +199,7 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
         qCWarning(lcSettings) << "read-back refused:" << message;
         return result;
     };
-    auto refuseSize = [&](const LabelSize &size, const QString &why) {
-        const QString reason = why.isEmpty() ? sizeRefusal(size) : why;
+    auto refuseSize = [&](const QString &reason) {
         result.refused << reason;
         qCWarning(lcSettings) << "size not taken:" << reason;
     };
@@ -274,13 +273,12 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
             };
             const std::optional<qint64> continuous = f.size() > 3 ? continuousFlag(f.at(3)) : std::optional<qint64>(0);
             if (!withinLimit(inches(1) * 25.4) || !withinLimit(inches(2) * 25.4) || !continuous) {
-                refuseSize(LabelSize(f.value(0), 0.0, 0.0, 0, false),
-                           QStringLiteral("The size line \"%1\" holds no label size. It was not taken.").arg(line));
+                refuseSize(QStringLiteral("The size line \"%1\" holds no label size. It was not taken.").arg(line));
                 continue;
             }
             const LabelSize size(f.value(0), inches(1), inches(2), *continuous, false);
             if (const QString why = sizeRefusal(size); !why.isEmpty()) {
-                refuseSize(size, why);
+                refuseSize(why);
                 continue;
             }
             sizes.append(std::make_shared<LabelSize>(size));
@@ -327,8 +325,7 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
             if (!withinLimit(wHundredths / 100.0) || !withinLimit(hHundredths / 100.0) || !continuous) {
                 // No label is that long: a damaged or hand-made record. It
                 // still holds its place among the keywords.
-                refuseSize(LabelSize(name, 0.0, 0.0, 0, true),
-                           QStringLiteral("The size record \"%1\" holds no label size. It was not taken.").arg(record));
+                refuseSize(QStringLiteral("The size record \"%1\" holds no label size. It was not taken.").arg(record));
                 ++index;
                 continue;
             }
@@ -339,7 +336,7 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
                                                     stableMM(h, haveTarget ? target.captured(2).toLongLong() : 0, haveTarget),
                                                     *continuous, true);
             if (const QString why = sizeRefusal(*size); !why.isEmpty()) {
-                refuseSize(*size, why);
+                refuseSize(why);
                 ++index;
                 continue;
             }
@@ -388,7 +385,7 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
             const qint64 continuous = line.contains(QLatin1String("vrnCont"), Qt::CaseInsensitive) ? 1 : 0;
             const LabelSize size(name, HelperMod::pxToMM(w), HelperMod::pxToMM(h), continuous, true);
             if (const QString why = sizeRefusal(size); !why.isEmpty()) {
-                refuseSize(size, why);
+                refuseSize(why);
                 continue;
             }
             // The default is the entry whose keyword is the default keyword,
