@@ -1,5 +1,7 @@
 #include "SizeListEdit.h"
 
+#include "PPDText.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -90,6 +92,12 @@ CustomSizeCheck checkCustomSize(const QString &name, const QString &widthText, c
     CustomSizeCheck check;
     if (name.trimmed().isEmpty()) {
         check.message = SizeTexts::needName;
+        return check;
+    }
+    // The name becomes the size's text in the printer's PPD, which bounds
+    // its length and its characters.
+    if (const QString problem = sizeNameProblem(name); !problem.isEmpty()) {
+        check.message = problem;
         return check;
     }
     if (widthText.trimmed().isEmpty()) {

@@ -250,6 +250,11 @@ void LinuxAuthorization::stopBroker()
 int LinuxAuthorization::executeWithPrivileges(const QString &tool, const QStringList &arguments,
                                               PrivilegedProcess *process)
 {
+    // A half surrogate would reach the tool or the broker's shell as "?".
+    for (const QString &text : QStringList{tool} + arguments) {
+        if (!ShellQuote::isValidText(text))
+            return errAuthorizationToolExecuteFailure;
+    }
     const bool direct = m_mode == Mode::Direct || (m_mode == Mode::Automatic && ::geteuid() == 0);
     if (direct)
         return spawnWithHandshake(QStringList{tool} + arguments, process);

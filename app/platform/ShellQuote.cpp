@@ -8,6 +8,17 @@ bool isControl(QChar c)
     return c.unicode() < 0x20 || c.unicode() == 0x7f;
 }
 
+// A surrogate that is not half of a pair.
+bool isLoneSurrogate(const QString &text, int i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return false;
+}
+
 // Characters that are safe unescaped in any position of a shell word.
 bool isPlainPathChar(QChar c)
 {
@@ -30,7 +41,9 @@ QString shellPath(const QString &path)
     out.reserve(path.size() * 2);
     for (int i = 0; i < path.size(); ++i) {
         const QChar c = path.at(i);
-        if (isControl(c)) {
+        // A lone surrogate cannot be escaped either: quoted, whatever it
+        // becomes is taken literally, never as a wildcard.
+        if (isControl(c) || isLoneSurrogate(path, i)) {
             out += '\'';
             out += c;
             out += '\'';
@@ -70,6 +83,17 @@ bool hasControlCharacters(const QString &text)
 QString controlCharacterMessage(const QString &what)
 {
     return QStringLiteral("The %1 contains a control character (such as a line break or tab), which is not allowed.").arg(what);
+}
+
+bool isValidText(const QString &text)
+{
+    return text.isValidUtf16();
+}
+
+QString invalidTextMessage(const QString &what)
+{
+    return QStringLiteral("The %1 contains a character that is not valid Unicode (half of a surrogate pair), "
+                          "which is not allowed.").arg(what);
 }
 
 } // namespace ShellQuote

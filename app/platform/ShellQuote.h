@@ -22,4 +22,14 @@ bool hasControlCharacters(const QString &text);
 // The message shown when a name with control characters is refused.
 QString controlCharacterMessage(const QString &what);
 
+// True when the text is whole Unicode: it holds no half of a UTF-16
+// surrogate pair. Such a half has no UTF-8 form; turned into bytes for the
+// shell it becomes "?", a wildcard. shellPath and word keep it inside
+// single quotes all the same, and the shell runners refuse a line that
+// holds one, so it never reaches a shell.
+bool isValidText(const QString &text);
+
+// The message shown when text that is not whole Unicode is refused.
+QString invalidTextMessage(const QString &what);
+
 } // namespace ShellQuote

@@ -1,6 +1,9 @@
 #include "System.h"
 
+#include "ShellQuote.h"
+
 #include <QCoreApplication>
+#include <QDebug>
 #include <QHash>
 #include <QProcess>
 
@@ -59,6 +62,11 @@ void setOsVersion(int version)
 PlainShellResult plainShell(const QString &commandLine, int timeoutMs)
 {
     PlainShellResult result;
+    // A half surrogate would reach the shell as "?", a wildcard.
+    if (!ShellQuote::isValidText(commandLine)) {
+        qWarning().noquote() << ShellQuote::invalidTextMessage(QStringLiteral("command line")) << "It was not run.";
+        return result;
+    }
     QProcess proc;
     proc.setStandardErrorFile(QProcess::nullDevice());
     proc.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});

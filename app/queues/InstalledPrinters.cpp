@@ -1,6 +1,7 @@
 #include "InstalledPrinters.h"
 
 #include "DriverMod.h"
+#include "PPDText.h"
 #include "Paths.h"
 #include "PrinterVars.h"
 #include "QueueConfig.h"
@@ -130,7 +131,8 @@ bool isPlainPpdFileName(const QString &name)
 std::optional<InstalledPpd> readInstalledPpd(const QByteArray &bytes)
 {
     InstalledPpd out;
-    out.text = QString::fromUtf8(bytes);
+    // In the character set the PPD declares, as CUPS reads it.
+    out.text = decodePPD(bytes);
     out.text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     const QStringList lines = out.text.split(QLatin1Char('\r'));
 

@@ -1,5 +1,6 @@
 #include "QueueCommands.h"
 
+#include "PPDText.h"
 #include "PrinterVars.h"
 #include "QueueNames.h"
 #include "ShellQuote.h"
@@ -249,6 +250,13 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
     if (name.trimmed().isEmpty()) {
         plan.blankName = true;
         plan.error = QStringLiteral("You need to enter a printer name");
+        return plan;
+    }
+    // The location and name travel in the PPD's settings lines, whose length
+    // and characters CUPS bounds (the name's length is the queue-name rule's).
+    if (QString problem = recordValueProblem(QStringLiteral("Location"), record.textOr(QStringLiteral("Location")));
+        !problem.isEmpty() || !(problem = ppdCharacterProblem(QStringLiteral("printer name"), name)).isEmpty()) {
+        plan.error = problem;
         return plan;
     }
     const QString address = record.text(QStringLiteral("Address"));

@@ -110,13 +110,11 @@ void fillOptionBlocks(TemplateText &tt, PrinterVars &r)
     const QString language = r.text(QStringLiteral("Language"));
 
     // Orientation. For EPL the printer's own 0 degrees is our 180, so the
-    // record's orientation is turned over (and kept so).
-    if (sameText(language, QStringLiteral("E"))) {
-        const QString o = r.text(QStringLiteral("orient"));
-        const QString mapped = (o == QLatin1String("0") || o == QLatin1String("-1")) ? QStringLiteral("1") : QStringLiteral("0");
-        r.setValue(QStringLiteral("orient"), mapped);
-    }
-    const QString orient = r.text(QStringLiteral("orient"));
+    // PPD offers the record's orientation turned over. The record keeps its
+    // own: stored back, a second PPD of the same record would turn it again.
+    QString orient = r.text(QStringLiteral("orient"));
+    if (sameText(language, QStringLiteral("E")))
+        orient = (orient == QLatin1String("0") || orient == QLatin1String("-1")) ? QStringLiteral("1") : QStringLiteral("0");
     QString lines = t("*OpenUI *vpOrient/Print Orientation: PickOne") + e + t("*OrderDependency: 20 AnySetup *vpOrient") + e;
     lines += (orient == QLatin1String("-1") ? t("*DefaultvpOrient: 0") : t("*DefaultvpOrient: @!PORIENT")) + e;
     lines += choice(t("*vpOrient 0/0: ")) + e + choice(t("*vpOrient 1/180: ")) + e + t("*CloseUI: *vpOrient");

@@ -1,9 +1,12 @@
 // The PPD writer: fills the bundle's template from the settings record and
 // replaces the queue's PPD file.
+#include "PPDText.h"
 #include "SettingsPPD.h"
 #include "SettingsPrivate.h"
 
 #include "DriverMod.h"
+#include "HelperMod.h"
+#include "LabelSize.h"
 #include "Paths.h"
 #include "PrinterModel.h"
 #include "Resources.h"
@@ -80,6 +83,10 @@ PPDFileName ppdFileName(const QString &printerName)
         result.error = ShellQuote::controlCharacterMessage(QStringLiteral("printer name"));
         return result;
     }
+    if (!ShellQuote::isValidText(printerName)) {
+        result.error = ShellQuote::invalidTextMessage(QStringLiteral("printer name"));
+        return result;
+    }
     QString name = (printerName + QStringLiteral(".PPD")).trimmed();
     name.remove(QLatin1Char(' '));
     name.remove(QLatin1Char('-'));
@@ -130,7 +137,7 @@ QString modelCode(PrinterVars &r)
     const QString code = bar < 0 ? language : language.left(bar);
     const QString afterBar = bar < 0 ? QString() : language.mid(bar + 1);
     auto is = [&code](const char *c) { return code.compare(QLatin1String(c), Qt::CaseInsensitive) == 0; };
-    auto headwidth = [&r]() { return qint64(leadingNumber(r.text(QStringLiteral("headwidth")))); };
+    auto headwidth = [&r]() { return HelperMod::wholeNumber(leadingNumber(r.text(QStringLiteral("headwidth")))); };
 
     for (const LanguageCode &fixed : kFixedCodes) {
         if (is(fixed.code))
@@ -145,7 +152,7 @@ QString modelCode(PrinterVars &r)
         return QString::number(200 + headwidth());
     }
     if (is("FPL"))
-        return QString::number(100 + qint64(leadingNumber(afterBar)));
+        return QString::number(100 + HelperMod::wholeNumber(leadingNumber(afterBar)));
     if (is("SPL"))
         return QString::number(3000 + headwidth());
     if (is("DY")) {
@@ -154,6 +161,25 @@ QString modelCode(PrinterVars &r)
         return QString::number(60000 + 10 * headwidth() + digit);
     }
     return QStringLiteral("4");
+}
+
+// The make and model as a PPD's *ModelName, which CUPS allows letters,
+// digits and " ./-+" only: accents are dropped ("Größe" -> "Grosse"), any
+// other character becomes a blank. The full text stays in *NickName.
+QString modelNameText(const QString &makeAndModel)
+{
+    QString decomposed = makeAndModel.normalized(QString::NormalizationForm_KD);
+    decomposed.replace(QChar(0xdf), QStringLiteral("ss"));
+    QString out;
+    for (const QChar c : std::as_const(decomposed)) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        const bool allowed = c.unicode() < 0x80
+            && (c.isLetterOrNumber() || QStringView(u" ./-+").contains(c));
+        out += allowed ? c : QLatin1Char(' ');
+    }
+    out = out.simplified();
+    return out.isEmpty() ? QStringLiteral("Label Printer") : out;
 }
 
 QString yesNo(bool on, const char *yes, const char *no)
@@ -191,6 +217,8 @@ FilledPPD fillTemplate(const QString &templateText)
     pageSets.replace(QStringLiteral("*PageSet="), QStringLiteral("*%*PageSet="));
     tt.generated(QStringLiteral("@!!PAGESECT"), pageSets);
     tt.value(QStringLiteral("@!SUPPORTLOC"), printerFolder);
+    tt.value(QStringLiteral("@!MODELNAME"),
+             modelNameText(r.text(QStringLiteral("Make")) + QLatin1Char(' ') + r.text(QStringLiteral("Model"))));
     tt.value(QStringLiteral("@!MAKE"), r.text(QStringLiteral("Make")));
     tt.value(QStringLiteral("@!MODEL"), r.text(QStringLiteral("Model")));
     tt.value(QStringLiteral("@!CUPSMODEL"), modelCode(r));
@@ -324,6 +352,17 @@ MakePPDResult MakePPD()
         return result;
     };
 
+    // Values CUPS would refuse, or show garbled, stop the writer before it
+    // writes anything, with a message that names them.
+    if (const QString problem = recordProblem(*printerVars); !problem.isEmpty())
+        return fail(problem);
+    if (sizes.isEmpty() && !(printerVars->hasKey(QStringLiteral("extrac")) && printerVars->boolean(QStringLiteral("extrac"))))
+        return fail(QStringLiteral("The printer has no label sizes. Add at least one label size."));
+    for (const LabelSizeRef &size : std::as_const(sizes)) {
+        if (const QString problem = size ? sizeProblem(*size) : QStringLiteral("A label size is missing."); !problem.isEmpty())
+            return fail(problem);
+    }
+
     FilledPPD filled;
     {
         PPDLineEnd lineEnd;
@@ -335,6 +374,12 @@ MakePPDResult MakePPD()
     }
     if (!filled.ok)
         return fail(filled.error);
+    if (const QString problem = ppdStructureProblem(filled.text); !problem.isEmpty())
+        return fail(problem);
+    // In the character set the PPD declares, which is how CUPS reads it.
+    const EncodedPPD encoded = encodePPD(filled.text);
+    if (!encoded.ok)
+        return fail(encoded.error);
 
     const QString folder = platform::Paths::instance().ppdFolder();
     if (!QFileInfo(folder).isDir())
@@ -351,7 +396,7 @@ MakePPDResult MakePPD()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("Could not create %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = filled.text.toUtf8();
+    const QByteArray &bytes = encoded.bytes;
     if (file.write(bytes) != bytes.size() || !file.commit())
         return fail(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
     // CUPS reads the PPD as lp; the file itself need not be writable by others.

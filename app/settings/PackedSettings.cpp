@@ -111,8 +111,12 @@ QString MakeDPIs(const QString &resolutionList)
     QString out;
     const QStringList items = resolutionList.split(QLatin1Char(','));
     for (const QString &listed : items) {
+        // "203, 300" and "203," list two and one resolutions: the blank would
+        // start a choice keyword, and an empty item makes a choice without one.
+        if (listed.trimmed().isEmpty())
+            continue;
         // A quote or line end in the list must not reach the PPD as such.
-        const QString item = ppdSafe(listed);
+        const QString item = ppdSafe(listed.trimmed());
         const QStringList fields = item.split(QLatin1Char(' '));
         const QString x = fields.size() == 1 ? item : fields.at(0);
         const QString y = fields.size() == 1 ? item : fields.at(1);

@@ -12,6 +12,20 @@
 
 namespace UtilityMod {
 
+// A size name as a PPD translation: it ends at the first ":", and "<" opens
+// a hexadecimal code, so both (and control characters) go in that form.
+QString sizeTranslation(const QString &name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c == QLatin1Char(':') || c == QLatin1Char('<') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QLatin1Char('<') + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0')) + QLatin1Char('>');
+        else
+            out += c;
+    }
+    return out;
+}
+
 QSize defaultPageSetupPoints()
 {
     const QPageSize::PageSizeId id = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
@@ -51,20 +65,6 @@ QString sectionValue(int kind, const QString &width, const QString &height)
     }
 }
 
-// A size name as a PPD translation: it ends at the first ":", and "<" opens
-// a hexadecimal code, so both (and control characters) go in that form.
-QString translationText(const QString &name)
-{
-    QString out;
-    for (const QChar c : name) {
-        if (c == QLatin1Char(':') || c == QLatin1Char('<') || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            out += QLatin1Char('<') + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0')) + QLatin1Char('>');
-        else
-            out += c;
-    }
-    return out;
-}
-
 QString entryLine(int kind, const QString &keyword, const QString &translation, const QString &width, const QString &height)
 {
     return QLatin1String(kSections[kind - 1].entryPrefix) + keyword + QLatin1Char('/') + translation + kEntrySeparator
@@ -99,7 +99,7 @@ void buildSizes(int kind, QString &out)
 {
     const PrinterVars &record = *printerVars;
     const QSize page = defaultPageSetupPoints();
-    const qint64 modelCode = qint64(leadingNumber(record.text(QStringLiteral("cupsModel"))));
+    const qint64 modelCode = HelperMod::wholeNumber(leadingNumber(record.text(QStringLiteral("cupsModel"))));
     const qint64 modelDigit = modelCode % 10;
     LabelSizeRef defaultSize;
     if (!sizes.isEmpty()) {
@@ -113,8 +113,8 @@ void buildSizes(int kind, QString &out)
         for (const LabelSizeRef &size : std::as_const(sizes)) {
             // Whole hundredths at or below the stored millimetres: 6 inches
             // (152.39999... mm as a double) is written 15239.
-            const qint64 w = qint64(std::floor(100.0 * size->WidthMM()));
-            const qint64 h = qint64(std::floor(100.0 * size->HeightMM()));
+            const qint64 w = HelperMod::wholeNumber(std::floor(100.0 * size->WidthMM()));
+            const qint64 h = HelperMod::wholeNumber(std::floor(100.0 * size->HeightMM()));
             out += QStringLiteral("*PageSet=") + encodeField(size->Name, QStringLiteral("=|")) + QLatin1Char('=')
                 + QString::number(w) + QLatin1Char(',') + QString::number(h) + QLatin1Char(',')
                 + QString::number(size->continuous) + QLatin1Char('\n');
@@ -152,7 +152,7 @@ void buildSizes(int kind, QString &out)
                 w -= 6;
                 h -= 6;
             }
-            out += entryLine(kind, size->InternalName(), translationText(size->Name), QString::number(w), QString::number(h));
+            out += entryLine(kind, size->InternalName(), sizeTranslation(size->Name), QString::number(w), QString::number(h));
         }
     }
 

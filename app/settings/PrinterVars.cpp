@@ -1,5 +1,7 @@
 #include "PrinterVars.h"
 
+#include "HelperMod.h"
+
 #include "App.h"
 #include "SettingsPrivate.h"
 
@@ -92,7 +94,7 @@ qint64 PrinterVars::integer(const QString &key) const
     const QVariant v = value(key);
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
-    return qint64(leadingNumber(textForm(v)));
+    return HelperMod::wholeNumber(leadingNumber(textForm(v)));
 }
 
 double PrinterVars::number(const QString &key) const

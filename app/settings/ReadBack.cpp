@@ -1,5 +1,6 @@
 // The read-back of an installed queue's PPD or an imported settings file
 // into the settings record, the current model and the size list.
+#include "PPDText.h"
 #include "SettingsPPD.h"
 #include "SettingsPrivate.h"
 
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <optional>
 
 namespace UtilityMod {
 
@@ -110,20 +112,50 @@ QString refusal(const QString &key, const QString &value)
         if (!name.error.isEmpty() && !value.isEmpty())
             return name.error;
     }
-    return QString();
+    // A value the PPD cannot carry, or one its option cannot offer, would
+    // only fail later, when the printer's PPD is written.
+    if (const QString problem = recordValueProblem(key, value); !problem.isEmpty())
+        return problem;
+    return optionValueProblem(key, value);
+}
+
+// The continuous flag of a size record: 0, 1 or 2; anything else is no flag.
+std::optional<qint64> continuousFlag(const QString &text)
+{
+    const double value = leadingNumber(text);
+    if (!(value >= 0 && value < 3))
+        return std::nullopt;
+    return HelperMod::wholeNumber(value);
+}
+
+// Where a size read back cannot be written into a PPD again, the reason.
+QString sizeRefusal(const LabelSize &size)
+{
+    const QString problem = sizeProblem(size);
+    return problem.isEmpty() ? QString() : problem + QStringLiteral(" It was not taken.");
 }
 
 // A side, in millimetres, that a label size may have: no longer than the
-// longest label (negative values keep their old reading).
+// longest label. Sides of 0 or less are refused with the size's other checks.
 bool withinLimit(double mm)
 {
     return std::fabs(mm) <= kMaxSideMM;
 }
 
-int keepOrClear(int index)
+// The default size when the source names none of the sizes read: the first.
+// The index of the printer read before never carries over to another list.
+int firstOrNone()
 {
-    return index >= 0 && index < sizes.size() ? index : -1;
+    return sizes.isEmpty() ? -1 : 0;
 }
+
+// Everything a read-back changes, to put back when it is refused.
+struct ReadBackState {
+    std::shared_ptr<PrinterVars> record;
+    PrinterModelRef model;
+    QList<LabelSizeRef> sizes;
+    int defaultSizeIndex = -1;
+};
 
 } // namespace
 
@@ -148,12 +180,29 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
             result.message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
             return result;
         }
-        text = QString::fromUtf8(file.readAll());
+        // In the character set the PPD declares, as CUPS reads it.
+        text = decodePPD(file.readAll());
         if (text.isEmpty())
             return result;
     }
     if (!printerVars)
         SetPrintSetDefaults();
+    // A refused read-back changes nothing: the record, model and sizes return.
+    const ReadBackState before{std::make_shared<PrinterVars>(*printerVars), model, sizes, defaultSizeIndex};
+    auto refuse = [&](const QString &message) {
+        *printerVars = *before.record;
+        model = before.model;
+        sizes = before.sizes;
+        defaultSizeIndex = before.defaultSizeIndex;
+        result.result = 2;
+        result.message = message;
+        qCWarning(lcSettings) << "read-back refused:" << message;
+        return result;
+    };
+    auto refuseSize = [&](const QString &reason) {
+        result.refused << reason;
+        qCWarning(lcSettings) << "size not taken:" << reason;
+    };
 
     // 2. One line end for all sources. CR LF is one line end, not two: read
     // as two, its first empty line would end the head of a settings file at
@@ -222,12 +271,22 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
                     t.replace(QLatin1Char(','), QLatin1Char('.'));
                 return leadingNumber(t);
             };
-            if (!withinLimit(inches(1) * 25.4) || !withinLimit(inches(2) * 25.4))
+            const std::optional<qint64> continuous = f.size() > 3 ? continuousFlag(f.at(3)) : std::optional<qint64>(0);
+            if (!withinLimit(inches(1) * 25.4) || !withinLimit(inches(2) * 25.4) || !continuous) {
+                refuseSize(QStringLiteral("The size line \"%1\" holds no label size. It was not taken.").arg(line));
                 continue;
-            const qint64 continuous = f.size() > 3 ? qint64(leadingNumber(f.at(3))) : 0;
-            sizes.append(std::make_shared<LabelSize>(f.value(0), inches(1), inches(2), continuous, false));
+            }
+            const LabelSize size(f.value(0), inches(1), inches(2), *continuous, false);
+            if (const QString why = sizeRefusal(size); !why.isEmpty()) {
+                refuseSize(why);
+                continue;
+            }
+            sizes.append(std::make_shared<LabelSize>(size));
         }
-        defaultSizeIndex = keepOrClear(defaultSizeIndex);
+        if (sizes.isEmpty())
+            return refuse(QStringLiteral("The settings file holds no label size that can be used, so it was not imported."));
+        // The file names no default size.
+        defaultSizeIndex = firstOrNone();
         result.result = 0;
         return result;
     }
@@ -262,25 +321,31 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
             QRegularExpressionMatch target;
             if (keywords.size() == pageSets.size())
                 target = wh.match(keywords.at(index));
-            if (!withinLimit(wHundredths / 100.0) || !withinLimit(hHundredths / 100.0)) {
+            const std::optional<qint64> continuous = continuousFlag(numbers.value(2));
+            if (!withinLimit(wHundredths / 100.0) || !withinLimit(hHundredths / 100.0) || !continuous) {
                 // No label is that long: a damaged or hand-made record. It
                 // still holds its place among the keywords.
+                refuseSize(QStringLiteral("The size record \"%1\" holds no label size. It was not taken.").arg(record));
                 ++index;
                 continue;
             }
-            const qint64 w = qint64(wHundredths);
-            const qint64 h = qint64(hHundredths);
-            const qint64 continuous = qint64(leadingNumber(numbers.value(2)));
+            const qint64 w = HelperMod::wholeNumber(wHundredths);
+            const qint64 h = HelperMod::wholeNumber(hHundredths);
             const bool haveTarget = target.hasMatch();
             auto size = std::make_shared<LabelSize>(name, stableMM(w, haveTarget ? target.captured(1).toLongLong() : 0, haveTarget),
                                                     stableMM(h, haveTarget ? target.captured(2).toLongLong() : 0, haveTarget),
-                                                    continuous, true);
+                                                    *continuous, true);
+            if (const QString why = sizeRefusal(*size); !why.isEmpty()) {
+                refuseSize(why);
+                ++index;
+                continue;
+            }
             if (defaultIndex < 0 && size->InternalName().compare(defaultKeyword, Qt::CaseInsensitive) == 0)
                 defaultIndex = sizes.size();
             sizes.append(size);
             ++index;
         }
-        defaultSizeIndex = defaultIndex >= 0 ? defaultIndex : keepOrClear(defaultSizeIndex);
+        defaultSizeIndex = defaultIndex >= 0 ? defaultIndex : firstOrNone();
     } else if (sectionStart >= 0) {
         // 10. From the *PageSize entries (a PPD without *PageSet records).
         const int lineEnd = text.indexOf(CR, sectionStart);
@@ -288,9 +353,12 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
         if (blockEnd < 0)
             blockEnd = text.size();
         const QString block = lineEnd < 0 ? QString() : text.mid(lineEnd + 1, blockEnd - lineEnd - 1);
+        static const QRegularExpression entryKeyword(QStringLiteral("\\*PageSize ([^/:\\s]+)"), QRegularExpression::CaseInsensitiveOption);
+        int defaultIndex = -1;
         for (const QString &line : block.split(CR)) {
             if (!line.contains(QLatin1String("PageSize"), Qt::CaseInsensitive))
                 continue;
+            const QString keyword = entryKeyword.match(line).captured(1);
             const int slash = line.indexOf(QLatin1Char('/'));
             const int colon = slash < 0 ? -1 : line.indexOf(QLatin1Char(':'), slash);
             const QString name = slash < 0 ? QString() : decodeTranslation(line.mid(slash + 1, colon < 0 ? -1 : colon - slash - 1));
@@ -303,22 +371,37 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
                 numbers = line.mid(open + 12, close - open - 12).split(QLatin1Char(' '));
             const double wPoints = leadingNumber(numbers.value(0));
             const double hPoints = leadingNumber(numbers.value(1));
-            if (!withinLimit(wPoints * 25.4 / 72.0) || !withinLimit(hPoints * 25.4 / 72.0))
+            // The extraction entries ("Extract From Page", "Choose Label Size
+            // Here") are pages to cut a label from, not label sizes.
+            if (keyword.compare(QLatin1String("vrnExtrac"), Qt::CaseInsensitive) == 0
+                || keyword.compare(QLatin1String("vrncExtrac"), Qt::CaseInsensitive) == 0)
                 continue;
-            const qint64 w = qint64(wPoints);
-            const qint64 h = qint64(hPoints);
-            const bool extraction = line.contains(QLatin1String("vrnExtrac"), Qt::CaseInsensitive);
-            if (!extraction) {
-                const qint64 continuous = line.contains(QLatin1String("vrnCont"), Qt::CaseInsensitive) ? 1 : 0;
-                sizes.append(std::make_shared<LabelSize>(name, HelperMod::pxToMM(w), HelperMod::pxToMM(h), continuous, true));
+            if (!withinLimit(wPoints * 25.4 / 72.0) || !withinLimit(hPoints * 25.4 / 72.0)) {
+                result.refused << QStringLiteral("The page size \"%1\" is larger than any label. It was not taken.").arg(name);
+                continue;
             }
-            if (!defaultKeyword.isEmpty() && line.contains(defaultKeyword, Qt::CaseInsensitive))
-                defaultSizeIndex = sizes.size() - 1;
+            const qint64 w = HelperMod::wholeNumber(wPoints);
+            const qint64 h = HelperMod::wholeNumber(hPoints);
+            const qint64 continuous = line.contains(QLatin1String("vrnCont"), Qt::CaseInsensitive) ? 1 : 0;
+            const LabelSize size(name, HelperMod::pxToMM(w), HelperMod::pxToMM(h), continuous, true);
+            if (const QString why = sizeRefusal(size); !why.isEmpty()) {
+                refuseSize(why);
+                continue;
+            }
+            // The default is the entry whose keyword is the default keyword,
+            // the whole of it: w288h144 is not w288h1440.
+            if (defaultIndex < 0 && !keyword.isEmpty() && keyword.compare(defaultKeyword, Qt::CaseInsensitive) == 0)
+                defaultIndex = sizes.size();
+            sizes.append(std::make_shared<LabelSize>(size));
         }
-        defaultSizeIndex = keepOrClear(defaultSizeIndex);
+        defaultSizeIndex = defaultIndex >= 0 ? defaultIndex : firstOrNone();
     } else {
-        defaultSizeIndex = keepOrClear(defaultSizeIndex);
+        defaultSizeIndex = firstOrNone();
     }
+    // A printer needs a label size, unless it cuts its labels from pages.
+    if (sizes.isEmpty() && !(printerVars->hasKey(QStringLiteral("extrac")) && printerVars->boolean(QStringLiteral("extrac"))))
+        return refuse(QStringLiteral("The printer description of \"%1\" holds no label size that can be used.")
+                          .arg(printerName.isEmpty() ? printerVars->textOr(QStringLiteral("Name")) : printerName));
     result.result = 0;
     return result;
 }

@@ -68,7 +68,8 @@ FilledPPD fillTemplate(const QString &templateText);
 
 // Outcome of a read-back.
 struct ReadBackResult {
-    int result = 1;        // 0: read; 1: there was no text to read (nothing changed)
+    int result = 1;        // 0: read; 1: there was no text to read (nothing changed);
+                           // 2: refused, with the message (nothing changed)
     QString message;       // for the user, when there is one
     QStringList refused;   // settings-file keys or values that were not taken, with the reason
 };

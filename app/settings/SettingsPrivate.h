@@ -24,6 +24,10 @@ QString decodeField(const QString &text);
 // can never end the quoted text or start a PPD line of its own.
 QString ppdSafe(const QString &value);
 
+// A size name as the translation text of its page-size entries: ":" and
+// "<" (and control characters) in the PPD's hexadecimal form.
+QString sizeTranslation(const QString &name);
+
 } // namespace UtilityMod
 
 #include <QStringList>

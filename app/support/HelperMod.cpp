@@ -19,12 +19,24 @@ double mmToInches(double millimetres)
 
 qint64 InchesToPx(double inches)
 {
-    return static_cast<qint64>(std::round(inches * 72.0));
+    return wholeNumber(std::round(inches * 72.0));
 }
 
 qint64 mmToPx(double millimetres)
 {
-    return static_cast<qint64>(std::round((millimetres / 25.4) * 72.0));
+    return wholeNumber(std::round((millimetres / 25.4) * 72.0));
+}
+
+qint64 wholeNumber(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double limit = double(kLargestWholeNumber);
+    if (value >= limit)
+        return kLargestWholeNumber;
+    if (value <= -limit)
+        return -kLargestWholeNumber;
+    return static_cast<qint64>(value);
 }
 
 double pxToMM(qint64 points)

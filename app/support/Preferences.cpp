@@ -1,6 +1,7 @@
 #include "Preferences.h"
 
 #include "App.h"
+#include "HelperMod.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,14 +36,15 @@ namespace {
 const QString kFileName = QStringLiteral("main.prx");
 
 // A port field as the framework reads a number: leading number text, the
-// fraction truncated toward zero, anything else 0.
+// fraction truncated toward zero, anything else 0. A number that is no port
+// (outside 0 to 65535, or too large for any whole number) reads as 0, no port.
 qint64 portFromText(const QString &text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
+    if (!ok || !(value >= 0) || !(value < 65536))
         return 0;
-    return static_cast<qint64>(value);
+    return HelperMod::wholeNumber(value);
 }
 } // namespace
 

@@ -3,8 +3,10 @@
 
 #include "App.h"
 #include "AuthorizationShell.h"
+#include "ShellQuote.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -109,8 +111,24 @@ void SecShellDataEvent()
     secShellReturn += SecShell->ReadAll();
 }
 
+namespace {
+// A half surrogate would reach the root shell as "?", a wildcard: such a
+// line is refused before any prompt, as a command that did not run.
+bool refusedLine(const QString &commandLine)
+{
+    if (ShellQuote::isValidText(commandLine))
+        return false;
+    g_lastExitStatus = -1;
+    g_lastTimedOut = false;
+    qWarning().noquote() << ShellQuote::invalidTextMessage(QStringLiteral("command line")) << "It was not run.";
+    return true;
+}
+} // namespace
+
 bool doSecureShell(const QString &commandLine)
 {
+    if (refusedLine(commandLine))
+        return false;
     if (!runRequest(commandLine))
         return false;
     return SecShell->ErrorNumber() == 0 && !g_lastTimedOut;
@@ -118,7 +136,7 @@ bool doSecureShell(const QString &commandLine)
 
 QString doSecureShellString(const QString &commandLine)
 {
-    if (!runRequest(commandLine))
+    if (refusedLine(commandLine) || !runRequest(commandLine))
         return QString();
     return secShellReturn;
 }

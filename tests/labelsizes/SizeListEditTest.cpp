@@ -173,6 +173,16 @@ const TypedRow kTyped[] = {
     {"longestMetric", "Roll", "10000", "50", true, "en_US", nullptr, 10000 / 25.4, 50 / 25.4},
     {"pastLongestMetric", "Roll", "10000.01", "50", true, "en_US", "The width \"10000.01\" is too large", 0, 0},
     {"pastLongestInches", "Roll", "4", "394", false, "en_US", "The height \"394\" is too large", 0, 0},
+    // The name is the size's text in the PPD: CUPS reads at most 80 bytes of
+    // it (":" and "<" go in as four), in the PPD's character set (Latin-1).
+    {"nameOf80", "01234567890123456789012345678901234567890123456789012345678901234567890123456789", "4", "6", false, "en_US", nullptr, 4, 6},
+    {"nameOf81", "01234567890123456789012345678901234567890123456789012345678901234567890123456789X", "4", "6", false, "en_US", "The label size name \"", 0, 0},
+    {"twentyColons", "::::::::::::::::::::", "4", "6", false, "en_US", nullptr, 4, 6},
+    {"twentyOneColons", ":::::::::::::::::::::", "4", "6", false, "en_US", "The label size name \"", 0, 0},
+    {"latin1Letters", "Größe 4x6 Étiquette", "4", "6", false, "en_US", nullptr, 4, 6},
+    {"latin1Multiplication", "Größe 4×6 Étiquette", "4", "6", false, "en_US", nullptr, 4, 6},
+    {"notLatin1", "Etikett 4×6 €", "4", "6", false, "en_US",
+     "The label size name \"Etikett 4×6 €\" holds \"€\", which a printer description (ISO Latin-1) cannot carry.", 0, 0},
     {"hugeWidth", "Roll", "1e300", "6", false, "en_US", "The width \"1e300\" is too large", 0, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, TypedSizeTest, ::testing::ValuesIn(kTyped),

@@ -15,6 +15,7 @@
 #include "DriverMod.h"
 #include "Editions.h"
 #include "InstalledPrinters.h"
+#include "LabelSize.h"
 #include "MainMod.h"
 #include "MenuBar.h"
 #include "Paths.h"
@@ -253,6 +254,9 @@ void StartUpTest::firstStartThenEverythingCurrent()
     UtilityMod::SetPrintSetDefaults();
     UtilityMod::printerVars->setValue(QStringLiteral("Name"), QStringLiteral("Front Desk"));
     UtilityMod::printerVars->setValue(QStringLiteral("Connection"), QStringLiteral("Network Connected Printer"));
+    // A printer has a label size; the writer refuses a PPD without one.
+    UtilityMod::sizes = {std::make_shared<UtilityMod::LabelSize>(QStringLiteral("Label 4 x 6"), 4.0, 6.0, 0, false)};
+    UtilityMod::defaultSizeIndex = 0;
     const UtilityMod::MakePPDResult ppd = UtilityMod::MakePPD();
     QVERIFY2(ppd.ok, qPrintable(ppd.error));
     if (m_cupsd) {

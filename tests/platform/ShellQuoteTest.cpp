@@ -3,6 +3,7 @@
 #include "System.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +81,44 @@ TEST(ShellQuote, ControlCharactersAreFound)
     EXPECT_TRUE(ShellQuote::hasControlCharacters("Label\nPrinter"));
     EXPECT_TRUE(ShellQuote::hasControlCharacters(QString("a") + QChar(0x7f)));
     EXPECT_TRUE(ShellQuote::hasControlCharacters("tab\there"));
+}
+
+// Half of a surrogate pair has no UTF-8 form: turned into bytes it becomes
+// "?", which an unquoted shell word takes as a wildcard. A remove of
+// "<folder>/a" + half a pair once matched every one-letter-longer name.
+TEST(ShellQuote, HalfSurrogatesNeverReachAShell)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name : {"ab", "ac", "ad"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char *name;
+        QString text;
+    } rows[] = {
+        {"high_alone", QStringLiteral("a") + QChar(0xD800)},
+        {"low_alone", QStringLiteral("a") + QChar(0xDC00)},
+        {"pair_reversed", QStringLiteral("a") + QChar(0xDC00) + QChar(0xD800)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.path() + QLatin1Char('/') + row.text;
+        EXPECT_FALSE(ShellQuote::isValidText(path));
+        // Quoted, whatever the half becomes is taken literally.
+        EXPECT_TRUE(ShellQuote::shellPath(path).contains(QLatin1Char('\'') + row.text.right(1)));
+        const auto removed = platform::plainShell(QStringLiteral("rm -f ") + ShellQuote::shellPath(path));
+        EXPECT_EQ(removed.exitCode, -1); // refused: not run
+    }
+    for (const char *name : {"ab", "ac", "ad"})
+        EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(name)))) << name;
+    EXPECT_FALSE(ShellQuote::invalidTextMessage(QStringLiteral("path")).isEmpty());
+
+    // A whole pair (an emoji) is valid and arrives as itself.
+    const QString emoji = QStringLiteral("label \U0001F3F7");
+    EXPECT_TRUE(ShellQuote::isValidText(emoji));
+    EXPECT_EQ(echoThroughShell(ShellQuote::shellPath(emoji)), emoji);
 }
 
 TEST(ShellQuote, NothingWasExecuted)

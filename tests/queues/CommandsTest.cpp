@@ -169,6 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"DoubleQuote", 4, {{"Name", "Big \"One\""}}, "\"\"\""},
         {"TooLong", 4, {{"Name", QString(128, 'a')}}, "127 bytes"},
         {"ControlCharacterInLocation", 4, {{"Location", "Hall\nB"}}, "control character"},
+        // The PPD's settings lines carry both: CUPS bounds their length and character set.
+        {"LocationTooLong", 4, {{"Location", QString(260, 'l')}}, "at most 127 characters (this one has 260)"},
+        {"LocationNotLatin1", 4, {{"Location", QString::fromUtf8("Halle 4 – Süd")}}, "holds \"–\""},
+        {"NameNotLatin1", 4, {{"Name", QString::fromUtf8("Desk €")}}, "holds \"€\""},
         // The missing piece is the address, not the name.
         {"UsbWithoutAddress", 1, {{"Address", ""}}, "\"Front Desk\" has no address"},
         {"AddressWithPath", 2, {{"Address", "host/../x"}}, "not a host name"},

@@ -4,6 +4,7 @@
 #include "PrivateCupsd.h"
 #include "SettingsFixture.h"
 
+#include <QFileInfo>
 #include <memory>
 
 namespace {
@@ -144,6 +145,84 @@ TEST_P(CupsAcceptanceTest, PpdIsValidAndInstalls)
 
 INSTANTIATE_TEST_SUITE_P(Records, CupsAcceptanceTest, ::testing::ValuesIn(kRecords),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Names outside ASCII and names at CUPS's bounds: the PPD passes cupstestppd,
+// installs, and CUPS reads back the text that was typed. Past the bounds, or
+// with a character the PPD's character set lacks, the writer refuses with a
+// message and writes nothing.
+struct TextRow {
+    const char *name;
+    QString model;
+    QString sizeName;
+    QString location;
+    const char *refusal; // nullptr: written and installed
+};
+
+class CupsTextTest : public CupsAcceptanceTest {};
+
+TEST_F(CupsTextTest, WhatCupsReadsBackIsWhatWasTyped)
+{
+    const QString eighty = QString(80, QLatin1Char('s'));
+    const TextRow rows[] = {
+        // "×" is in Latin-1 (0xD7); "€" and "–" are not.
+        {"latin1", QStringLiteral("Größe 4×6 Étiquette"), QStringLiteral("Größe 4×6 Étiquette"), QStringLiteral("Lager Süd"), nullptr},
+        // *ModelName allows letters, digits and " ./-+" only; the full text is the *NickName.
+        {"modelWithBrackets", QStringLiteral("ZD420 (203 dpi) & Co."), QStringLiteral("Label"), QStringLiteral("Dock"), nullptr},
+        {"sizeNameOf80", QStringLiteral("ZD420"), eighty, QStringLiteral("Dock"), nullptr},
+        {"twentyColons", QStringLiteral("ZD420"), QString(20, QLatin1Char(':')), QStringLiteral("Dock"), nullptr},
+        {"locationOf127", QStringLiteral("ZD420"), QStringLiteral("Label"), QString(127, QLatin1Char('l')), nullptr},
+        {"notLatin1", QStringLiteral("ZD420"), QStringLiteral("Größe 4×6 € Étiquette"), QStringLiteral("Dock"),
+         "The label size name \"Größe 4×6 € Étiquette\" holds \"€\""},
+        {"modelNotLatin1", QStringLiteral("标签"), QStringLiteral("Label"), QStringLiteral("Dock"), "holds \"标\""},
+        {"sizeNameOf81", QStringLiteral("ZD420"), eighty + QLatin1Char('s'), QStringLiteral("Dock"),
+         "is too long: a printer description holds at most 80 characters"},
+        {"twentyOneColons", QStringLiteral("ZD420"), QString(21, QLatin1Char(':')), QStringLiteral("Dock"),
+         "is too long: a printer description holds at most 80 characters"},
+        {"locationOf260", QStringLiteral("ZD420"), QStringLiteral("Label"), QString(260, QLatin1Char('l')),
+         "The location is too long: it may have at most 127 characters (this one has 260)."},
+    };
+    for (const TextRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        UtilityMod::SetPrintSetDefaults();
+        UtilityMod::sizes.clear();
+        set("Name", QStringLiteral("Text ") + QString::fromLatin1(row.name));
+        set("Make", QStringLiteral("Vivoz"));
+        set("Model", row.model);
+        set("Location", row.location);
+        addSize(row.sizeName, 4, 6);
+        UtilityMod::defaultSizeIndex = 0;
+        const QString path = ppdPath(QStringLiteral("Text") + QString::fromLatin1(row.name) + QStringLiteral(".PPD"));
+
+        const UtilityMod::MakePPDResult written = UtilityMod::MakePPD();
+        if (row.refusal) {
+            EXPECT_FALSE(written.ok);
+            EXPECT_TRUE(written.error.contains(QString::fromUtf8(row.refusal))) << written.error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(path));
+            continue;
+        }
+        ASSERT_TRUE(written.ok) << written.error.toStdString();
+        ASSERT_EQ(written.path, path);
+        const PpdCheck check = cupstestppd(written.path);
+        EXPECT_TRUE(check.failures.isEmpty()) << check.output.toStdString();
+        EXPECT_NE(check.exitCode, 3) << check.output.toStdString();
+
+        if (!cupsd)
+            continue;
+        ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
+        const QString queue = QStringLiteral("T_") + QString::fromLatin1(row.name);
+        const PrivateCupsd::ToolResult added =
+            cupsd->lpadmin({QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                            QStringLiteral("socket://127.0.0.1:9"), QStringLiteral("-L"), row.location,
+                            QStringLiteral("-P"), written.path});
+        ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+        // CUPS takes the make and model from the PPD, in its declared character set.
+        const PrivateCupsd::ToolResult options = cupsd->lpoptions({QStringLiteral("-p"), queue});
+        ASSERT_EQ(options.exitCode, 0) << options.err.toStdString();
+        EXPECT_TRUE(options.out.contains(QStringLiteral("Vivoz ") + row.model)) << options.out.toStdString();
+        EXPECT_FALSE(options.out.contains(QStringLiteral("Ã"))) << options.out.toStdString();
+        EXPECT_EQ(cupsd->lpadmin({QStringLiteral("-x"), queue}).exitCode, 0);
+    }
+}
 
 TEST(PdfTemplateTest, IsAValidPpdAsItStands)
 {

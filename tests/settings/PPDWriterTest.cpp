@@ -113,7 +113,7 @@ TEST_F(PPDWriterTest, WritesTheFileAndAdjustsTheRecordAfterPacking)
     EXPECT_EQ(r.path, path);
     EXPECT_EQ(text("PPDLoc"), ShellQuote::shellPath(path));
     EXPECT_EQ(text("DPIOpts"), QStringLiteral("300 600"));
-    EXPECT_EQ(text("orient"), QStringLiteral("1"));
+    EXPECT_EQ(text("orient"), QStringLiteral("0")); // the PPD offers it turned over; the record keeps its own
     EXPECT_EQ(UtilityMod::eol, QStringLiteral("\r"));
 
     const QString ppd = readText(path);
@@ -131,9 +131,11 @@ TEST_F(PPDWriterTest, WritesTheFileAndAdjustsTheRecordAfterPacking)
     EXPECT_TRUE(ppd.contains(QStringLiteral("\n*APPrinterUtilityPath: \"") + root.path() + QStringLiteral("/Library/Printers/Varnholt/Utility/Cardovel.app\"\n")));
     EXPECT_FALSE(ppd.contains(QStringLiteral("APRemoteQueueID")));
 
-    // A second call without a read-back maps the EPL orientation again.
+    // A second call writes the same orientation: the mapping is not applied twice.
     ASSERT_TRUE(MakePPD().ok);
-    EXPECT_TRUE(readText(path).contains(QStringLiteral("\n*DefaultvpOrient: 0\n")));
+    EXPECT_TRUE(readText(path).contains(QStringLiteral("\n*DefaultvpOrient: 1\n")));
+    EXPECT_EQ(text("orient"), QStringLiteral("0"));
+    EXPECT_EQ(text("PPDLoc"), ShellQuote::shellPath(path));
 }
 
 TEST_F(PPDWriterTest, SharedQueueAndFilterChoice)
@@ -270,6 +272,69 @@ TEST_F(PPDWriterTest, FailuresTouchNothing)
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(standIn->executes, rootSteps); // the folder was not touched either
 }
+
+// Values a PPD option cannot offer, sizes no page can have and a list without
+// sizes: each is refused with a message that names it, before anything is
+// written; the record and the PPD already there stay as they were.
+struct RefusedRow {
+    const char *name;
+    std::initializer_list<std::pair<const char *, const char *>> settings;
+    const char *message; // a part of the message
+    int sizes = 1;       // 0: no sizes; 1: the fixture's; 2: one of 0 x 0; 3: one of negative width
+};
+
+class RefusedValueTest : public PPDWriterTest, public ::testing::WithParamInterface<RefusedRow> {};
+
+TEST_P(RefusedValueTest, NothingIsWritten)
+{
+    const RefusedRow &row = GetParam();
+    ASSERT_TRUE(MakePPD().ok);
+    const QString path = ppdPath(QStringLiteral("MyPrinter2.PPD"));
+    const QString before = readText(path);
+    if (row.sizes == 0)
+        UtilityMod::sizes.clear();
+    if (row.sizes == 2)
+        addSize(QStringLiteral("Nothing"), 0.0, 0.0);
+    if (row.sizes == 3)
+        addSize(QStringLiteral("Backwards"), -2.0, 1.0);
+    for (const auto &[key, value] : row.settings)
+        set(key, QString::fromUtf8(value));
+    const QString record = UtilityMod::MakeQuasiSets();
+
+    const UtilityMod::MakePPDResult r = MakePPD();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QString::fromUtf8(row.message))) << r.error.toStdString();
+    EXPECT_EQ(readText(path), before);
+    EXPECT_EQ(UtilityMod::MakeQuasiSets(), record);
+}
+
+const RefusedRow kRefused[] = {
+    {"dpiNotOffered", {{"DPI", "600"}, {"DPIOpts", "203,300"}}, "The resolution \"600\" is not one this printer offers"},
+    {"dpiNoNumber", {{"DPI", "fine"}}, "The resolution \"fine\" is not a resolution"},
+    {"dpiListItem", {{"DPIOpts", "203,3OO"}}, "holds \"3OO\", which is not a resolution"},
+    {"orientationFive", {{"orient", "5"}}, "The print orientation \"5\""},
+    {"emptyThreshold", {{"darkThreshold", ""}}, "The darkness threshold \"\" is not a whole number from 0 to 255"},
+    {"thresholdPast255", {{"darkThreshold", "256"}}, "The darkness threshold \"256\""},
+    {"heatTwoWords", {{"defHeat", "7 8"}}, "The darkness \"7 8\" cannot be a printer option"},
+    {"emptySpeed", {{"maxSpeed", ""}}, "The highest print speed \"\""},
+    {"barOffsetWithoutRange", {{"defBarOff", "3"}, {"maxBarOff", ""}}, "The largest bar offset \"\""},
+    {"peelerActionMissing", {{"peeler", "1"}, {"defPeelRew", "2"}}, "The peeler action \"2\" is not one this printer has"},
+    {"reverseNotAChoice", {{"defReverse", "sometimes"}}, "the printer reverse \"sometimes\" is not one of its choices"},
+    {"noSizes", {}, "The printer has no label sizes", 0},
+    {"zeroSize", {}, "The label size \"Nothing\" has no width or height", 2},
+    {"negativeSize", {}, "The label size \"Backwards\" has no width or height", 3},
+    {"longValue", {{"vpPrinterSpec", ""}, {"startStop", "^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ "
+                                                         "^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ "
+                                                         "^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ "
+                                                         "^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ ^XA^MMT^XZ"}},
+     "The value of \"startStop\" is too long to be stored with the printer"},
+    {"longLocation", {{"Location", "Warehouse 12, aisle 7, second shelf from the top, next to the loading dock door "
+                                   "that faces the car park behind the main building"}},
+     "The location is too long: it may have at most 127 characters (this one has 128)"},
+    {"notLatin1", {{"Location", "Halle 4 – Süd"}}, "The location \"Halle 4 – Süd\" holds \"–\", which a printer description (ISO Latin-1) cannot carry."},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedValueTest, ::testing::ValuesIn(kRefused),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PPDWriterTest, ReplacingKeepsNoTemporaryFilesAndNeedsNoRootForOwnFolder)
 {

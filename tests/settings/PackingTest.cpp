@@ -50,7 +50,10 @@ TEST_F(PackingTest, LineBreakBoundaries)
     EXPECT_TRUE(lines().at(1).startsWith(QStringLiteral("*QuasiSet1: \"b=")));
 
     emptyRecord();
-    set("long", piece(300)); // longer than a line: line 0 stays empty
+    // Longer than a line: line 0 stays empty. Such a line passes CUPS's 255
+    // bytes, so the PPD writer refuses the value before it packs anything
+    // (RefusedValueTest's longValue row).
+    set("long", piece(300));
     set("c", QStringLiteral("1"));
     ASSERT_EQ(lines().size(), 3);
     EXPECT_EQ(lines().at(0), QStringLiteral("*QuasiSet0: \"\""));
@@ -103,9 +106,8 @@ const DpiRow kDpis[] = {
     {"acrossAndDown", "300 600", "*Resolution 300x600dpi/300 600 DPI: \"<</HWResolution[300 600]>>setpagedevice\"|"},
     {"blankAfterComma", "203, 300",
      "*Resolution 203dpi/203 DPI: \"<</HWResolution[203 203]>>setpagedevice\"|"
-     "*Resolution x300dpi/ 300 DPI: \"<</HWResolution[ 300]>>setpagedevice\"|"},
-    {"emptyItem", "203,", "*Resolution 203dpi/203 DPI: \"<</HWResolution[203 203]>>setpagedevice\"|"
-                          "*Resolution dpi/ DPI: \"<</HWResolution[ ]>>setpagedevice\"|"},
+     "*Resolution 300dpi/300 DPI: \"<</HWResolution[300 300]>>setpagedevice\"|"},
+    {"emptyItem", "203,", "*Resolution 203dpi/203 DPI: \"<</HWResolution[203 203]>>setpagedevice\"|"},
     {"quoteCannotEndTheValue", "203\"x", "*Resolution 203<22>xdpi/203<22>x DPI: \"<</HWResolution[203<22>x 203<22>x]>>setpagedevice\"|"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, DpiTest, ::testing::ValuesIn(kDpis), [](const auto &info) { return std::string(info.param.name); });

@@ -1,4 +1,5 @@
 // The settings record: key order, case-blind keys, text forms, resets.
+#include "HelperMod.h"
 #include "SettingsFixture.h"
 
 using UtilityMod::printerVars;
@@ -48,6 +49,11 @@ TEST_F(PrinterVarsTest, ReadersAcceptTextForms)
     EXPECT_EQ(printerVars->integer(QStringLiteral("defHeat")), 12);
     EXPECT_DOUBLE_EQ(printerVars->number(QStringLiteral("defHeat")), 12.7);
     EXPECT_EQ(printerVars->integer(QStringLiteral("Name")), 0); // no number at all
+    // Past any whole number: held to the largest a double carries exactly.
+    set("over", QStringLiteral("1e300"));
+    EXPECT_EQ(printerVars->integer(QStringLiteral("over")), HelperMod::kLargestWholeNumber);
+    set("over", QStringLiteral("-9.3e18"));
+    EXPECT_EQ(printerVars->integer(QStringLiteral("over")), -HelperMod::kLargestWholeNumber);
     set("isShared", true);
     EXPECT_EQ(text("isShared"), QStringLiteral("True"));
 }

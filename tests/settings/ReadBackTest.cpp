@@ -122,14 +122,21 @@ TEST_F(ReadBackTest, PageSizeSectionWithoutPageSetRecords)
 {
     UtilityMod::defaultSizeIndex = 7; // stale: must not survive past the list
     ASSERT_EQ(getprinteroptions(QString(), dataFile("no-pageset.ppd"), false).result, 0);
-    ASSERT_EQ(sizes.size(), 4);
+    // "Choose Label Size Here" is the page labels are cut from, not a label size.
+    ASSERT_EQ(sizes.size(), 3);
     EXPECT_EQ(sizes.at(0)->InternalName(), QStringLiteral("w288h432vrnCont"));
     EXPECT_DOUBLE_EQ(sizes.at(0)->WidthMM(), 101.6);
     EXPECT_EQ(sizes.at(1)->InternalName(), QStringLiteral("w288h144"));
     EXPECT_EQ(sizes.at(2)->InternalName(), QStringLiteral("w288h1440"));
-    EXPECT_EQ(sizes.at(3)->Name, QStringLiteral("Choose Label Size Here")); // added: not "vrnExtrac"
-    // The default keyword w288h144 also matches w288h1440: the later line wins.
-    EXPECT_EQ(UtilityMod::defaultSizeIndex, 2);
+    // The default is the entry of the whole keyword w288h144, not w288h1440.
+    EXPECT_EQ(UtilityMod::defaultSizeIndex, 1);
+
+    // A default keyword that names no size: the first size, never the old index.
+    QString other = dataFile("no-pageset.ppd");
+    other.replace(QStringLiteral("*DefaultPageSize: w288h144"), QStringLiteral("*DefaultPageSize: w1h1"));
+    UtilityMod::defaultSizeIndex = 2;
+    ASSERT_EQ(getprinteroptions(QString(), other, false).result, 0);
+    EXPECT_EQ(UtilityMod::defaultSizeIndex, 0);
 }
 
 TEST_F(ReadBackTest, SizesPastTheLongestLabelAreLeftOut)
@@ -197,7 +204,8 @@ class SettingsFileTest : public ReadBackTest, public ::testing::WithParamInterfa
 // The same export with CR, LF and CR LF line ends reads alike.
 TEST_P(SettingsFileTest, ReadsRecordAndSizes)
 {
-    UtilityMod::defaultSizeIndex = 5;
+    // The previous printer's default; the file names none, so the first size is.
+    UtilityMod::defaultSizeIndex = 2;
     ASSERT_EQ(getprinteroptions(QString(), dataFile(GetParam().file), true).result, 0);
     EXPECT_EQ(text("Name"), QStringLiteral("Front Desk"));
     EXPECT_EQ(text("DPI"), QStringLiteral("203"));
@@ -207,7 +215,7 @@ TEST_P(SettingsFileTest, ReadsRecordAndSizes)
     EXPECT_EQ(sizes.at(0)->InternalName(), QStringLiteral("w288h432"));
     EXPECT_EQ(sizes.at(1)->InternalName(), QStringLiteral("w162h90vrnCont"));
     EXPECT_EQ(sizes.at(2)->InternalName(), QStringLiteral("w144h72")); // three fields: not continuous
-    EXPECT_EQ(UtilityMod::defaultSizeIndex, -1);
+    EXPECT_EQ(UtilityMod::defaultSizeIndex, 0);
 }
 const SettingsFileRow kFiles[] = {
     {"crLineEnds", "export-cr.PPrf"},
@@ -230,6 +238,104 @@ TEST_F(ReadBackTest, HostileSettingsFileSetsOnlyKnownSafeKeys)
     EXPECT_EQ(text("DPI"), QStringLiteral("300"));
     EXPECT_EQ(r.refused.size(), 4);
     EXPECT_EQ(printerVars->count(), 77 + 1); // PPDLoc and nothing new
+}
+
+// Values of an imported file that their PPD option cannot offer, or that a
+// PPD cannot carry, are refused one by one with the reason; the record keeps
+// what it had. Sizes no PPD can hold are refused the same way.
+TEST_F(ReadBackTest, ImportRefusesValuesAPpdCannotHold)
+{
+    set("orient", QStringLiteral("1"));
+    set("defHeat", QStringLiteral("9"));
+    const QString longName = QString(81, QLatin1Char('n'));
+    const QString file = QStringLiteral("*QuasiSet0: \"orient=5;darkThreshold=;defHeat=7 8;DPI=fine;Location=")
+        + QString(128, QLatin1Char('L')) + QStringLiteral(";Model=Größe 4€6;\"\r\r")
+        + QStringLiteral("Label 4 x 6!-!4!-!6!-!0\r") + longName + QStringLiteral("!-!2!-!1\r")
+        + QStringLiteral("Nothing!-!0!-!0\rBackwards!-!-2!-!1\rFlag!-!2!-!1!-!1e300\r");
+    const UtilityMod::ReadBackResult r = getprinteroptions(QString(), file, true);
+    ASSERT_EQ(r.result, 0);
+    const QString reasons = r.refused.join(QLatin1Char('\n'));
+    for (const char *part : {"The print orientation \"5\"", "The darkness threshold \"\"", "The darkness \"7 8\"",
+                             "The resolution \"fine\"", "The location is too long", "holds \"€\"",
+                             "The label size name \"nnnn", "\"Nothing\" has no width or height",
+                             "\"Backwards\" has no width or height", "Flag!-!2!-!1!-!1e300"})
+        EXPECT_TRUE(reasons.contains(QString::fromUtf8(part))) << part << "\n" << reasons.toStdString();
+    EXPECT_EQ(text("orient"), QStringLiteral("1"));
+    EXPECT_EQ(text("darkThreshold"), QStringLiteral("130"));
+    EXPECT_EQ(text("defHeat"), QStringLiteral("9"));
+    EXPECT_EQ(text("DPI"), QStringLiteral("203"));
+    ASSERT_EQ(sizes.size(), 1);
+    EXPECT_EQ(sizes.at(0)->Name, QStringLiteral("Label 4 x 6"));
+}
+
+// A source without one usable size is refused whole: nothing it held is
+// taken, and the printer's record, sizes and default stay as they were.
+TEST_F(ReadBackTest, NoSizesIsNeverASuccess)
+{
+    set("Location", QStringLiteral("kept"));
+    addSize(QStringLiteral("Old 1"), 1, 1);
+    addSize(QStringLiteral("Old 2"), 2, 1);
+    UtilityMod::defaultSizeIndex = 1;
+    const struct {
+        const char *name;
+        QString text;
+        bool fromFile;
+    } rows[] = {
+        {"fileWithoutSizes", QStringLiteral("*QuasiSet0: \"Location=new;\"\r\r"), true},
+        {"fileWithOnlyBadSizes", QStringLiteral("*QuasiSet0: \"Location=new;\"\r\rZero!-!0!-!0\r"), true},
+        {"ppdWithoutSizes", QStringLiteral("*PPD-Adobe: \"4.3\"\n*QuasiSet0: \"Location=new;\"\n"), false},
+        {"ppdWithOnlyBadRecords",
+         QStringLiteral("*PPD-Adobe: \"4.3\"\n*QuasiSet0: \"Location=new;\"\n*%*PageSet=Flat=0,100,0\n"
+                        "*%*PageSet=Odd=100,100,9e300\n"),
+         false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const UtilityMod::ReadBackResult r = getprinteroptions(QString(), row.text, row.fromFile);
+        EXPECT_EQ(r.result, 2);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("no label size"))) << r.message.toStdString();
+        EXPECT_EQ(text("Location"), QStringLiteral("kept"));
+        ASSERT_EQ(sizes.size(), 2);
+        EXPECT_EQ(sizes.at(1)->Name, QStringLiteral("Old 2"));
+        EXPECT_EQ(UtilityMod::defaultSizeIndex, 1);
+    }
+}
+
+// The PPD is written in the character set it declares (ISOLatin1), and read
+// back in it; a PPD an earlier version wrote as UTF-8 under the same
+// declaration still reads back as it was meant.
+TEST_F(ReadBackTest, PpdTextTravelsInTheDeclaredCharacterSet)
+{
+    set("Name", QStringLiteral("Étiquettes"));
+    set("Model", QStringLiteral("Größe"));
+    set("Location", QStringLiteral("Lager Süd"));
+    addSize(QStringLiteral("Größe 4x6 Étiquette"), 4, 6);
+    const UtilityMod::MakePPDResult written = MakePPD();
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    QFile file(written.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    EXPECT_TRUE(bytes.contains("\n*LanguageEncoding: ISOLatin1\n"));
+    EXPECT_TRUE(bytes.contains("/Gr\xf6\xdf" "e 4x6 \xc9tiquette:"));
+    EXPECT_FALSE(bytes.contains("Gr\xc3\xb6"));
+
+    auto readsBack = [this]() {
+        UtilityMod::SetPrintSetDefaults();
+        sizes.clear();
+        ASSERT_EQ(getprinteroptions(QStringLiteral("Étiquettes"), QString(), false).result, 0);
+        EXPECT_EQ(text("Model"), QStringLiteral("Größe"));
+        EXPECT_EQ(text("Location"), QStringLiteral("Lager Süd"));
+        ASSERT_EQ(sizes.size(), 1);
+        EXPECT_EQ(sizes.at(0)->Name, QStringLiteral("Größe 4x6 Étiquette"));
+    };
+    readsBack();
+
+    // The same PPD as the earlier writer left it: UTF-8 bytes.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QString::fromLatin1(bytes).toUtf8());
+    file.close();
+    readsBack();
 }
 
 } // namespace

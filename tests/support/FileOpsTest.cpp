@@ -60,6 +60,19 @@ TEST_F(FileOpsTest, CopyAndRemoveTakePathsWithSpecialCharactersAsOneWord)
     EXPECT_EQ(standIn->executes, 3);
 }
 
+TEST_F(FileOpsTest, RootRemoveRefusesHalfSurrogates)
+{
+    // "?" matches each of these; half a surrogate pair would become one.
+    for (const char *name : {"/ab", "/ac", "/ad"})
+        ASSERT_TRUE(root.writeFile(name, "keep"));
+    const QString path = root.sys("/a") + QChar(0xD800);
+    EXPECT_FALSE(MainMod::ShellRemove(QFileInfo(path)));
+    EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    EXPECT_EQ(standIn->executes, 0) << "nothing reaches the root shell";
+    for (const char *name : {"/ab", "/ac", "/ad"})
+        EXPECT_TRUE(QFile::exists(root.sys(name))) << name;
+}
+
 TEST_F(FileOpsTest, MakeFolderUsesOwnRightsFirst)
 {
     EXPECT_TRUE(MainMod::ShellMakeFolder(QFileInfo(root.sys("/new folder"))));

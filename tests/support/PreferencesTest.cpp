@@ -105,6 +105,12 @@ const LoadCase kLoads[] = {
     {"three_fields", "host|8080|user", "host", "8080", "user", "old-pass", "old-pref"},
     {"port_not_a_number", "host|abc|u|p|true", "host", "0", "u", "p", "true"},
     {"fractional_port", "host|80.9|u|p|true", "host", "80", "u", "p", "true"},
+    // Numbers no port can have, some past any whole number: no port.
+    {"port_past_int64", "host|1e300|u|p|true", "host", "0", "u", "p", "true"},
+    {"port_past_int64_negative", "host|-1e300|u|p|true", "host", "0", "u", "p", "true"},
+    {"port_above_65535", "host|65536|u|p|true", "host", "0", "u", "p", "true"},
+    {"port_infinite", "host|inf|u|p|true", "host", "0", "u", "p", "true"},
+    {"highest_port", "host|65535|u|p|true", "host", "65535", "u", "p", "true"},
     {"six_fields_from_false_bar", "|0|||false|", "", "0", "", "", "false"},
     {"seventh_field_ignored", "a|1|b|c|true|x|y", "a", "1", "b", "c", "true"},
     {"blanks_stay", " a |2| b ||true", " a ", "2", " b ", "", "true"},

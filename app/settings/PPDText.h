@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What text a PPD can carry: its declared character set and the limits CUPS
+// reads it with. A PPD past any of these fails cupstestppd, and lpadmin
+// refuses it or CUPS shows its text garbled; the checks here let the writer
+// and the places where values are typed or imported refuse such values with
+// a message before anything is written.
+namespace UtilityMod {
+
+class PrinterVars;
+class LabelSize;
+
+// CUPS's own bounds (ppdOpen): a line holds at most 255 bytes, a translation
+// text (after "/") at most 80, an option or choice keyword at most 40.
+constexpr int kPPDLineBytes = 255;
+constexpr int kPPDTranslationBytes = 80;
+constexpr int kPPDKeywordBytes = 40;
+
+// The longest printer name and location: CUPS keeps a queue name to 127
+// bytes, and a location of that length still packs into one settings line.
+constexpr int kMaxPrinterNameLength = 127;
+constexpr int kMaxLocationLength = 127;
+
+// The character sets this system writes and reads PPDs in. CUPS reads a PPD
+// that declares ISOLatin1 as Latin-1; one that declares nothing it knows, as
+// UTF-8.
+enum class PPDEncoding { Latin1, Utf8 };
+
+// The character set a PPD's "*LanguageEncoding:" line declares.
+PPDEncoding declaredEncoding(const QString &text);
+// The character set of the PPDs this system writes: the template's.
+PPDEncoding templateEncoding();
+QString encodingName(PPDEncoding encoding);
+
+// A PPD file's bytes as text, in the character set the file declares. A file
+// that declares ISOLatin1 but is valid UTF-8 holding non-ASCII characters
+// was written by an earlier version, which wrote UTF-8 whatever the
+// declaration; it is read as UTF-8, so its names come back as they were.
+QString decodePPD(const QByteArray &bytes);
+
+// PPD text as the bytes of the character set it declares; fails, with a
+// message naming the first character it cannot carry, when there is one.
+struct EncodedPPD {
+    bool ok = false;
+    QByteArray bytes;
+    QString error;
+};
+EncodedPPD encodePPD(const QString &text);
+
+// The message for a value (what: its name for the user, "location") that
+// holds a character the product's PPDs cannot carry, or empty.
+QString ppdCharacterProblem(const QString &what, const QString &value);
+
+// The message for a label-size name that cannot go into a PPD (a character
+// the PPD cannot carry, or a name whose page-size text passes CUPS's
+// bounds), or empty.
+QString sizeNameProblem(const QString &name);
+// The same for a whole size: its name, and a width and height that make a
+// page of at least one point each way and no longer than a label can be.
+QString sizeProblem(const LabelSize &size);
+
+// The message for a settings value that cannot travel in a PPD's packed
+// settings lines (too long for one line, a character the PPD cannot carry,
+// the name or location past their bounds), or empty.
+QString recordValueProblem(const QString &key, const QString &value);
+
+// The message for a value that its PPD option cannot offer (a resolution
+// that is no number, an orientation other than 0 or 180, a darkness
+// threshold outside 0 to 255, a darkness, speed or gap that is no single
+// word, ...), or empty. Keys without an option are never refused here.
+QString optionValueProblem(const QString &key, const QString &value);
+
+// The first problem of the whole record, as the writer would use it: each
+// value as above, and the values that depend on each other (the resolution
+// among those the model offers, the peeler's default among the actions the
+// printer has). Empty when the record writes a valid PPD.
+QString recordProblem(const PrinterVars &record);
+
+// The first thing in finished PPD text that CUPS would refuse: a line past
+// 255 bytes, a translation past 80, a choice keyword that is empty, too long
+// or holds a blank, a default that names no choice of its option, an option
+// without choices. Empty when there is none.
+QString ppdStructureProblem(const QString &ppd);
+
+} // namespace UtilityMod
