@@ -227,7 +227,7 @@ TEST(ZsbListing, LpstatLinesOfZcpQueues)
 TEST(ZsbListing, ControlCharactersLeaveTheQueueName)
 {
     PrinterTable table;
-    readLpstatDevices(QStringLiteral("device for Front\x01Desk\tB: zcp://ABCDEF0123456"), table);
+    readLpstatDevices(QStringLiteral("device for Front\x01" "Desk\tB: zcp://ABCDEF0123456"), table);
     ASSERT_EQ(table.count(), 1);
     EXPECT_EQ(table.records().first()->Name, "A-FrontDeskB");
     EXPECT_EQ(table.records().first()->Model, "FrontDeskB");

@@ -5,6 +5,8 @@
 # its seeds (fixture folders or files of the tests). A finding (a crash, a
 # sanitizer report, a failed check, a leak, a time-out) is written to
 # FINDINGS_DIR as NAME-<kind>-<hash>; the script then ends with status 1.
+# With FUZZ_KEEP_GOING=1 in the environment a target goes on after a finding
+# (libFuzzer's fork mode), so that a long run counts them all.
 set -u
 SECONDS_EACH=$1 CORPUS=$2 FINDINGS=$3
 shift 3
@@ -19,6 +21,7 @@ for spec in "$@"; do
         -print_final_stats=1 -artifact_prefix="$FINDINGS/$name-")
   [ -n "$dict" ] && args+=(-dict="$dict")
   [ "$quiet" = TRUE ] && args+=(-close_fd_mask=2)
+  [ "${FUZZ_KEEP_GOING:-0}" = 1 ] && args+=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
   seed_dirs=()
   IFS=',' read -r -a seed_list <<<"$seeds"
   for s in "${seed_list[@]}"; do
@@ -34,6 +37,8 @@ for spec in "$@"; do
   rc=$?
   after=$(ls "$FINDINGS" | grep -c "^$name-" || true)
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  # Fork mode prints no final stats; its progress lines count from "#".
+  [ -n "$execs" ] || execs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
   found=$((after - before))
   result=ok
   if [ $rc -ne 0 ] || [ $found -gt 0 ]; then
