@@ -223,8 +223,8 @@ std::string unquote(const std::string &fullName)
 namespace {
 
 // Percent-encodes every byte of text but letters, digits and the marks in
-// keep. libcups' own encoding leaves DEL, ":" and, in the resource, '"' and
-// "#" as they are: such a URI is cut or refused by the scheduler and by
+// keep. libcups' own encoding leaves DEL in the host and '"' and "#" in the
+// resource as they are: such a URI is cut or refused by the scheduler and by
 // Cardovel, and the printer vanishes from the listings.
 std::string percentEncode(const std::string &text, const char *keep)
 {

@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test.
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/setup-deps.sh
+sh scripts/setup-deps.sh fuzz
 sh scripts/build.sh
 cd build
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
