@@ -1,5 +1,8 @@
 // A "Printer Prefs" settings file chosen for import: outside input.
+#include "App.h"
 #include "FuzzSupport.h"
+#include "LabelSize.h"
+#include "PrinterVars.h"
 #include "SettingsPPD.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -11,7 +14,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(fuzz::bytes(data, size));
-    if (!text.isEmpty())
-        UtilityMod::getprinteroptions(QStringLiteral("Fuzz"), text, true);
+    if (text.isEmpty())
+        return 0;
+    // Each input starts from a fresh record and empty size lists, so that a
+    // finding replays on its own.
+    App::resetState();
+    UtilityMod::resetSizeLists();
+    UtilityMod::SetPrintSetDefaults();
+    UtilityMod::getprinteroptions(QStringLiteral("Fuzz"), text, true);
     return 0;
 }
