@@ -220,21 +220,69 @@ std::string unquote(const std::string &fullName)
     return out;
 }
 
+namespace {
+
+// Percent-encodes every byte of text but letters, digits and the marks in
+// keep. libcups' own encoding leaves DEL in the host and '"' and "#" in the
+// resource as they are: such a URI is cut or refused by the scheduler and by
+// Cardovel, and the printer vanishes from the listings.
+std::string percentEncode(const std::string &text, const char *keep)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        if (isalnum(c) && c < 0x80) {
+            out += char(c);
+        } else if (c != 0 && strchr(keep, c)) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// What a URI host may carry unencoded: the unreserved marks and the
+// sub-delimiters (RFC 3986 reg-name).
+constexpr char kHostKeep[] = "-._~!$&'()*+,;=";
+// A query value: only the unreserved marks, so that "&", "=" and "+" in a
+// UUID cannot read as the start of another parameter.
+constexpr char kQueryKeep[] = "-._~";
+
+} // namespace
+
 std::optional<std::string> deviceUri(const char *scheme, const Device &device)
 {
     const std::string host = unquote(device.fullName);
+    // A \000 in the full name would end the host early: it would name
+    // another service.
+    if (host.find('\0') != std::string::npos)
+        return std::nullopt;
+    const std::string encodedHost = percentEncode(host, kHostKeep);
     char uri[1024];
     http_uri_status_t status;
+    // Everything is encoded here already; libcups only assembles the parts.
     if (device.uuid) {
-        status = httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), scheme, nullptr,
-                                  host.c_str(), 0,
+        status = httpAssembleURIf(HTTP_URI_CODING_NONE, uri, sizeof(uri), scheme, nullptr,
+                                  encodedHost.c_str(), 0,
                                   device.sharedByCups ? "/cups?uuid=%s" : "/?uuid=%s",
-                                  device.uuid->c_str());
+                                  percentEncode(*device.uuid, kQueryKeep).c_str());
     } else {
-        status = httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof(uri), scheme, nullptr,
-                                 host.c_str(), 0, device.sharedByCups ? "/cups" : "/");
+        status = httpAssembleURI(HTTP_URI_CODING_NONE, uri, sizeof(uri), scheme, nullptr,
+                                 encodedHost.c_str(), 0, device.sharedByCups ? "/cups" : "/");
     }
     if (status < HTTP_URI_STATUS_OK)
+        return std::nullopt;
+    // Only a URI that reads back to the same service may be reported: the
+    // job hand-off resolves the host that libcups decodes from it.
+    char backScheme[64], backUser[64], backHost[1024], backResource[1024];
+    int backPort = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, backScheme, sizeof(backScheme), backUser,
+                        sizeof(backUser), backHost, sizeof(backHost), &backPort, backResource,
+                        sizeof(backResource)) < HTTP_URI_STATUS_OK
+        || host != backHost)
         return std::nullopt;
     return std::string(uri);
 }

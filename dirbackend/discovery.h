@@ -61,8 +61,12 @@ void applyTxt(Device &device, const uint8_t *data, size_t length);
 std::string unquote(const std::string &fullName);
 
 // The device URI of a record: scheme, unquoted full name as host, and a
-// resource from UUID and CUPS sharing. Returns nothing when libcups cannot
-// assemble it (for example a host too long for the 1024-byte URI).
+// resource from UUID and CUPS sharing. The host and the UUID are
+// percent-encoded, every byte but letters, digits and the marks that their
+// part may hold, so that any name or UUID gives a URI that CUPS clients read
+// back to the same host. Returns nothing when libcups cannot assemble it
+// (for example a host too long for the 1024-byte URI) or when the URI does
+// not read back to the host (a name with a zero byte).
 std::optional<std::string> deviceUri(const char *scheme, const Device &device);
 
 struct PassCounts {

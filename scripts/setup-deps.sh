@@ -7,6 +7,11 @@ PACKAGES="build-essential cmake ninja-build pkg-config
  libcups2-dev cups cups-bsd cups-daemon cups-client cups-ipp-utils
  libavahi-client-dev libavahi-compat-libdnssd-dev avahi-daemon avahi-utils dbus-daemon
  pkexec libgtest-dev sqlite3 openssl iproute2 util-linux procps time fonts-dejavu-core python3"
+# The fuzz targets need clang and its libFuzzer and sanitizer runtimes; only
+# the test run and the fuzz script ask for them ("fuzz" as the argument).
+if [ "${1:-}" = fuzz ]; then
+  PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+fi
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

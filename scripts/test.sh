@@ -2,7 +2,12 @@
 # Installs what is missing, builds, and runs every test.
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/setup-deps.sh
+sh scripts/setup-deps.sh fuzz
 sh scripts/build.sh
 cd build
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+cd ..
+# The fuzz targets, in a build folder of their own (clang, sanitizers): each
+# runs for a few seconds, so that they keep building and a reader that fails
+# at once on odd input is caught.
+sh scripts/fuzz.sh 5

@@ -3,6 +3,7 @@
 #include "DiscoveryLog.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -60,6 +61,22 @@ QString checkconnection(const QString &host, const QString &portText, int limitM
 
 Address splitAddress(const QString &addressField)
 {
+    // An IPv6 address in brackets, as URIs write it, may carry a port after
+    // the closing bracket.
+    if (addressField.startsWith(QLatin1Char('['))) {
+        const int close = addressField.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            const QString rest = addressField.mid(close + 1);
+            const QString port = rest.startsWith(QLatin1Char(':')) ? rest.mid(1).section(QLatin1Char(':'), 0, 0)
+                                                                   : QString();
+            return {addressField.mid(1, close - 1), port};
+        }
+    }
+    // A bare IPv6 address is all colons: it is the host, with no port.
+    QHostAddress literal;
+    if (addressField.count(QLatin1Char(':')) >= 2 && literal.setAddress(addressField.trimmed())
+        && literal.protocol() == QAbstractSocket::IPv6Protocol)
+        return {addressField, QString()};
     const int first = addressField.indexOf(QLatin1Char(':'));
     if (first < 0)
         return {addressField, QString()};

@@ -29,7 +29,9 @@ QString checkconnection(const QString &host, const QString &portText, int limitM
 // they name no port (above 65535).
 int leadingPort(const QString &portText);
 
-// The address field cut at ":" into the host and the typed port.
+// The address field cut into the host and the typed port: "[v6]:port" and
+// "[v6]" give the address inside the brackets; a bare IPv6 address is the
+// host, with no port; anything else is cut at ":".
 struct Address {
     QString host; // the text before the first ":" (the whole text without one)
     QString port; // between the first and second ":", "" without one

@@ -244,6 +244,42 @@ bool listBonjourThroughCups()
     return !table.isEmpty();
 }
 
+DeviceLine splitDeviceLine(const QString &line)
+{
+    DeviceLine out;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < n && line.at(i).isSpace())
+            ++i;
+    };
+    const auto word = [&] {
+        const qsizetype from = i;
+        while (i < n && !line.at(i).isSpace())
+            ++i;
+        return line.mid(from, i - from);
+    };
+    out.deviceClass = word();
+    skipBlanks();
+    out.uri = word();
+    skipBlanks();
+    // The texts: each opens with a double quote and ends at the next one
+    // that no backslash takes; a backslash stands for the character after it.
+    while (i < n && line.at(i) == QLatin1Char('"')) {
+        QString text;
+        for (++i; i < n && line.at(i) != QLatin1Char('"'); ++i) {
+            if (line.at(i) == QLatin1Char('\\') && i + 1 < n)
+                ++i;
+            text += line.at(i);
+        }
+        if (i < n)
+            ++i; // the closing quote; without one the text runs to the line's end
+        out.texts << text;
+        skipBlanks();
+    }
+    return out;
+}
+
 QList<BackendDevice> readBackendDevices(const QString &output, const QString &scheme)
 {
     QList<BackendDevice> devices;
@@ -251,12 +287,13 @@ QList<BackendDevice> readBackendDevices(const QString &output, const QString &sc
     for (const QString &line : lines(output)) {
         if (!line.contains(schemeColon, Qt::CaseInsensitive))
             continue;
-        const QString uri = field(line, QStringLiteral(" "), 2);
-        if (!uri.startsWith(schemeColon, Qt::CaseInsensitive) || !isPlainUri(uri)) {
+        const DeviceLine device = splitDeviceLine(line);
+        if (!device.uri.startsWith(schemeColon, Qt::CaseInsensitive) || !isPlainUri(device.uri)) {
             qCDebug(lcDiscovery) << "backend line without a device URI skipped:" << line;
             continue;
         }
-        devices.append({uri, withoutControls(field(line, QStringLiteral("\""), 4).trimmed()) + QStringLiteral(" - Using Bonjour")});
+        // The second text is the information text: the service's name.
+        devices.append({device.uri, withoutControls(device.texts.value(1).trimmed()) + QStringLiteral(" - Using Bonjour")});
     }
     return devices;
 }
@@ -283,7 +320,10 @@ void readLpstatDevices(const QString &output, PrinterTable &table)
     for (const QString &line : lines(output)) {
         if (line.trimmed().isEmpty() || !line.contains(QLatin1String("zcp://"), Qt::CaseInsensitive))
             continue;
-        const QString queue = field(line, QStringLiteral(":"), 1).remove(QLatin1String("device for "), Qt::CaseInsensitive);
+        // Controls are dropped: the name is shown in rows and written into
+        // the settings record and the PPD, where a line break forges a line.
+        const QString queue = withoutControls(
+            field(line, QStringLiteral(":"), 1).remove(QLatin1String("device for "), Qt::CaseInsensitive));
         auto record = std::make_shared<AvailablePrinter>();
         record->zsbbackend = zsbBackendUri(queue);
         // The 13 characters after "zcp://", cut as the vendor's serials are.

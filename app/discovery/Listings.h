@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The four ways the application lists printers, each split into the reader
 // of a command's output (pure, tested from fixtures) and the operation that
@@ -53,8 +54,22 @@ struct BackendDevice {
     QString uri;
     QString rowText;
 };
+// A device line as backends write it (libcups' cupsBackendReport): the
+// device class, the URI, and up to four double-quoted texts (make and model,
+// information text, device ID, location) in which a backslash stands for the
+// character after it, so that texts may hold quotes and backslashes. Read
+// as the scheduler reads it: words end at any blank, a text without its
+// closing quote runs to the line's end, and reading stops at anything else.
+struct DeviceLine {
+    QString deviceClass;
+    QString uri;
+    QStringList texts; // unescaped, in line order
+};
+DeviceLine splitDeviceLine(const QString &line);
+
 // Reads the backend's device lines: lines that hold the scheme and ":",
-// whose second blank-separated field is a URI of that scheme.
+// whose URI is one of that scheme. The row names the device by its
+// information text (the second quoted text).
 QList<BackendDevice> readBackendDevices(const QString &output, const QString &scheme);
 // Runs the discovery backend as root and reads its lines.
 QList<BackendDevice> listBonjourThroughBackend();

@@ -55,24 +55,10 @@ QString userLaunchAgentsFolder()
     return Paths::instance().sys(QFileInfo(QDir::cleanPath(data)).path() + QStringLiteral("/LaunchAgents/"));
 }
 
-namespace {
-
-struct Agent {
-    QString label;
-    QString program;
-    QStringList arguments;
-    bool runAtLoad = false;
-};
-
-// Reads the keys the stand-in acts on from a launchd property list.
-bool parseAgent(const QString &path, Agent *agent, QString *why)
+bool parseAgentPlist(const QByteArray &plist, AgentPlist *agent, QString *why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = file.errorString();
-        return false;
-    }
-    QXmlStreamReader xml(&file);
+    *agent = AgentPlist();
+    QXmlStreamReader xml(plist);
     QString key;
     int depth = 0;     // depth of <dict> nesting: the agent's own keys sit at 1
     bool inArguments = false;
@@ -119,6 +105,21 @@ bool parseAgent(const QString &path, Agent *agent, QString *why)
         return false;
     }
     return true;
+}
+
+namespace {
+
+using Agent = AgentPlist;
+
+// Reads the agent's keys from the property list file at path.
+bool parseAgent(const QString &path, Agent *agent, QString *why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = file.errorString();
+        return false;
+    }
+    return parseAgentPlist(file.readAll(), agent, why);
 }
 
 // launchd's rule for system agents: root's regular file, written by no one else.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,18 @@ QString stateFolder(const QString &root);
 // parent of the user's application-data folder (on the Mac
 // ~/Library/LaunchAgents; here beside ~/.local/share), below the root.
 QString userLaunchAgentsFolder();
+
+// The keys of a launchd property list that the stand-in acts on.
+struct AgentPlist {
+    QString label;
+    QString program;       // Program, else the first of ProgramArguments
+    QStringList arguments; // ProgramArguments
+    bool runAtLoad = false;
+};
+// Reads them from the text of a property list (outside input: any bytes).
+// False with the reason in *why when the XML is malformed or the list names
+// no usable Label (empty, or with a "/") or no program.
+bool parseAgentPlist(const QByteArray &plist, AgentPlist *agent, QString *why);
 
 // What the stand-in does for one command line (its main()): 0 on success,
 // a message on err and a non-zero status otherwise.

@@ -4,6 +4,7 @@
 #include "discovery.h"
 #include "dnssd.h"
 
+#include <cups/http.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -266,6 +267,16 @@ TEST_P(DeviceUri, Assembles)
     const auto uri = zelt::deviceUri("zelt94", d);
     ASSERT_TRUE(uri);
     EXPECT_EQ(*uri, GetParam().uri);
+    // What a CUPS client reads back: the service's own host, one plain
+    // word without quotes or control bytes.
+    char scheme[32], user[32], host[1024], resource[1024];
+    int port = 0;
+    ASSERT_GE(httpSeparateURI(HTTP_URI_CODING_ALL, uri->c_str(), scheme, sizeof scheme, user,
+                              sizeof user, host, sizeof host, &port, resource, sizeof resource),
+              HTTP_URI_STATUS_OK);
+    EXPECT_EQ(host, zelt::unquote(d.fullName));
+    for (const unsigned char c : *uri)
+        EXPECT_TRUE(c > 0x20 && c < 0x7f && c != '"' && c != '#') << *uri;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,13 +292,33 @@ INSTANTIATE_TEST_SUITE_P(
         UriCase{"BlankIsPercentEncoded", "Front\\032Desk._ipp._tcp.local.", nullptr, false,
                 "zelt94://Front%20Desk._ipp._tcp.local./"},
         UriCase{"EscapedDotBecomesPlainDot", "Lab\\.2._ipp._tcp.local.", nullptr, false,
-                "zelt94://Lab.2._ipp._tcp.local./"}),
+                "zelt94://Lab.2._ipp._tcp.local./"},
+        UriCase{"DelInNameIsEncoded", "Front\\127Desk._ipp._tcp.local.", nullptr, false,
+                "zelt94://Front%7FDesk._ipp._tcp.local./"},
+        UriCase{"ColonInNameIsNoPort", "Lab:2._ipp._tcp.local.", nullptr, false,
+                "zelt94://Lab%3A2._ipp._tcp.local./"},
+        UriCase{"QuotesAndBackslashInName", "A\"B\\\\C._ipp._tcp.local.", nullptr, false,
+                "zelt94://A%22B%5CC._ipp._tcp.local./"},
+        UriCase{"Utf8NameIsEncoded", "B\xC3\xBCro._ipp._tcp.local.", nullptr, false,
+                "zelt94://B%C3%BCro._ipp._tcp.local./"},
+        UriCase{"UuidQuoteHashPercent", "Lab._ipp._tcp.local.", "a\"b#c%FF", true,
+                "zelt94://Lab._ipp._tcp.local./cups?uuid=a%22b%23c%25FF"},
+        UriCase{"UuidHighByteAndParameterMarks", "Lab._ipp._tcp.local.", "\xFF&x=1 +", false,
+                "zelt94://Lab._ipp._tcp.local./?uuid=%FF%26x%3D1%20%2B"}),
     [](const ::testing::TestParamInfo<UriCase> &info) { return std::string(info.param.name); });
 
 TEST(DeviceUri, TooLongHostIsRefused)
 {
     Device d;
     d.fullName = std::string(1100, 'a') + "._ipp._tcp.local.";
+    EXPECT_FALSE(zelt::deviceUri("zelt94", d));
+}
+
+TEST(DeviceUri, ZeroByteInNameIsRefused)
+{
+    // The host would end at the zero byte and name another service.
+    Device d;
+    d.fullName = "Front\\000Desk._ipp._tcp.local.";
     EXPECT_FALSE(zelt::deviceUri("zelt94", d));
 }
 

@@ -64,6 +64,7 @@ private slots:
 private:
     Window1 *m_window = nullptr;
     QTcpServer m_open;
+    QTcpServer m_open6; // on ::1, when this machine has IPv6
     int m_quitCode = -1;
 };
 
@@ -76,6 +77,7 @@ void DiscoveryUiTest::initTestCase()
     DialogHook::setScripted(true);
     m_window = Window1::instance();
     QVERIFY(m_open.listen(QHostAddress::LocalHost, 0));
+    m_open6.listen(QHostAddress::LocalHostIPv6, 0);
     m_window->PopupMenu5()->AddRows({"Vivoz Print Server", "IPP-Internet Printing Protocol", "TCP-IP LPR/LPD", "SMB",
                                      "HP Jet Direct - RAW"});
 }
@@ -114,6 +116,12 @@ void DiscoveryUiTest::checkprinterip_data()
     QTest::newRow("refused") << "Vivoz Print Server" << "127.0.0.1:" + refused << "" << notSupported;
     QTest::newRow("port text not a number") << "TCP-IP LPR/LPD" << "127.0.0.1:x" + open << "" << notSupported;
     QTest::newRow("smb") << "SMB" << "127.0.0.1" << "" << "Cannot check availibility of printer";
+    // IPv6: in brackets with a port, as in URIs, or bare without one.
+    const QString open6 = QString::number(m_open6.serverPort());
+    QTest::newRow("ipv6 brackets and port") << "TCP-IP LPR/LPD" << "[::1]:" + open6 << "" << tick;
+    QTest::newRow("ipv6 brackets, raw") << "HP Jet Direct - RAW" << "[::1]:" + refused << open6 << tick;
+    QTest::newRow("ipv6 bare, raw") << "HP Jet Direct - RAW" << "::1 " << open6 << tick;
+    QTest::newRow("ipv6 bare, full form") << "HP Jet Direct - RAW" << "0:0:0:0:0:0:0:1" << open6 << tick;
 }
 
 void DiscoveryUiTest::checkprinterip()
@@ -122,6 +130,9 @@ void DiscoveryUiTest::checkprinterip()
     QFETCH(QString, address);
     QFETCH(QString, queue);
     QFETCH(QString, expected);
+    if (address.contains(QLatin1String("::1")) || address.startsWith(QLatin1String("0:")))
+        if (!m_open6.isListening())
+            QSKIP("no IPv6 loopback on this machine");
     // Mark left by an earlier check: SMB must not change it.
     m_window->valIPCanv()->setToolTip(QStringLiteral("earlier"));
     UtilityMod::setpopupitem(*m_window->PopupMenu5(), protocol);

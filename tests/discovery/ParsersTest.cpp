@@ -163,6 +163,44 @@ TEST(BonjourListing, BackendLinesGiveUrisAndRows)
     EXPECT_EQ(devices[2].rowText, " - Using Bonjour");
 }
 
+// Device lines as libcups writes them: quotes and backslashes inside the
+// texts come escaped by a backslash.
+struct DeviceLineCase {
+    const char *name;
+    const char *line;
+    const char *uri;
+    const char *row; // nullptr: no device
+};
+class BackendDeviceLine : public ::testing::TestWithParam<DeviceLineCase> {};
+TEST_P(BackendDeviceLine, Read)
+{
+    const QList<BackendDevice> devices = readBackendDevices(QString::fromUtf8(GetParam().line), "zelt94");
+    if (!GetParam().row) {
+        EXPECT_TRUE(devices.isEmpty());
+        return;
+    }
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(devices[0].uri, QString::fromUtf8(GetParam().uri));
+    EXPECT_EQ(devices[0].rowText, QString::fromUtf8(GetParam().row));
+}
+INSTANTIATE_TEST_SUITE_P(
+    BonjourListing, BackendDeviceLine,
+    ::testing::Values(
+        DeviceLineCase{"QuoteInName", R"(network zelt94://A%22B._ipp._tcp.local./ "Unknown" "A\"B" "" "")",
+                       "zelt94://A%22B._ipp._tcp.local./", "A\"B - Using Bonjour"},
+        DeviceLineCase{"BackslashInName", R"(network zelt94://A%5CB/ "Unknown" "A\\B \\" "" "")",
+                       "zelt94://A%5CB/", "A\\B \\ - Using Bonjour"},
+        DeviceLineCase{"QuotesInMakeAndModel",
+                       R"(network zelt94://Lab/ "Acme \"LP\" 2" "Lab" "MFG:Acme;MDL:\"LP\";" "")",
+                       "zelt94://Lab/", "Lab - Using Bonjour"},
+        DeviceLineCase{"NameLooksLikeTexts", R"(network zelt94://X/ "M" "a\" \"b\" \"c" "" "")",
+                       "zelt94://X/", "a\" \"b\" \"c - Using Bonjour"},
+        DeviceLineCase{"UnclosedQuoteRunsToTheEnd", R"(network zelt94://X/ "M" "Front Desk)", "zelt94://X/",
+                       "Front Desk - Using Bonjour"},
+        DeviceLineCase{"TooFewTexts", R"(network zelt94://Short "x")", "zelt94://Short", " - Using Bonjour"},
+        DeviceLineCase{"OtherScheme", R"(network ipp://zelt94:x/ "M" "N" "" "")", nullptr, nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(BonjourListing, LpinfoCommandQuotesTheScheme)
 {
     EXPECT_EQ(lpinfoCommand("zelt94"), "/usr/sbin/lpinfo -l --include-schemes 'zelt94' -v");
@@ -184,6 +222,15 @@ TEST(ZsbListing, LpstatLinesOfZcpQueues)
     // A name that would add parameters to the vdri URI is encoded.
     EXPECT_EQ(table.value("Q12")->zsbbackend, "vdri://ZZZ?Loc=Odd%26Name%3D1&Opt=BYVG");
     EXPECT_EQ(zsbBackendUri("ZSB_DP12"), "vdri://ZZZ?Loc=ZSB_DP12&Opt=BYVG");
+}
+
+TEST(ZsbListing, ControlCharactersLeaveTheQueueName)
+{
+    PrinterTable table;
+    readLpstatDevices(QStringLiteral("device for Front\x01" "Desk\tB: zcp://ABCDEF0123456"), table);
+    ASSERT_EQ(table.count(), 1);
+    EXPECT_EQ(table.records().first()->Name, "A-FrontDeskB");
+    EXPECT_EQ(table.records().first()->Model, "FrontDeskB");
 }
 
 // --- table, mapping, popup ---------------------------------------------------------------
@@ -415,14 +462,33 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{"LprTyped", "TCP-IP LPR/LPD", "10.0.0.5:1515", "", "1515"},
                       PortCase{"RawUsesQueueField", "HP Jet Direct - RAW", "10.0.0.5:1515", "9100", "9100"},
                       PortCase{"IppAlways631", "IPP-Internet Printing Protocol", "10.0.0.5:1515", "", "631"},
-                      PortCase{"Ipv6CutAtFirstColon", "TCP-IP LPR/LPD", "fe80::1:2", "", "515"},
+                      PortCase{"Ipv6BareHasNoPort", "TCP-IP LPR/LPD", "fe80::1:2", "", "515"},
+                      PortCase{"Ipv6BracketsWithPort", "TCP-IP LPR/LPD", "[fe80::1]:9100", "", "9100"},
+                      PortCase{"Ipv6BracketsNoPort", "Vivoz Print Server", "[fe80::1]", "", "515"},
                       PortCase{"SmbNoProbe", "SMB", "10.0.0.5", "", nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AddressRules, SplitPortAndMark)
 {
-    EXPECT_EQ(AddressCheck::splitAddress("fe80::1:2").host, "fe80");
-    EXPECT_EQ(AddressCheck::splitAddress("h:12:34").port, "12");
+    // Host and typed port of an address field; IPv6 addresses whole.
+    const std::pair<const char *, std::pair<const char *, const char *>> splits[] = {
+        {"10.0.0.5", {"10.0.0.5", ""}},
+        {"10.0.0.5:9100", {"10.0.0.5", "9100"}},
+        {"h:12:34", {"h", "12"}},
+        {"fe80::1:2", {"fe80::1:2", ""}},
+        {"fe80::1%eth0", {"fe80::1%eth0", ""}},
+        {"::1 ", {"::1 ", ""}},
+        {"2001:db8::7", {"2001:db8::7", ""}},
+        {"[fe80::1]:9100", {"fe80::1", "9100"}},
+        {"[fe80::1]", {"fe80::1", ""}},
+        {"[::1]:631:x", {"::1", "631"}},
+        {"[::1", {"[", ""}},
+    };
+    for (const auto &[field, want] : splits) {
+        const AddressCheck::Address got = AddressCheck::splitAddress(QString::fromUtf8(field));
+        EXPECT_EQ(got.host, QString::fromUtf8(want.first)) << field;
+        EXPECT_EQ(got.port, QString::fromUtf8(want.second)) << field;
+    }
     EXPECT_EQ(AddressCheck::leadingPort("9100x"), 9100);
     EXPECT_EQ(AddressCheck::leadingPort("x9100"), 0);
     EXPECT_EQ(AddressCheck::leadingPort("70000"), 0);

@@ -15,6 +15,7 @@
 #include "Window1.h"
 #include "editSizesWin.h"
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -157,6 +158,9 @@ QList<Step> script()
          {k2x1, k4x6}, -1},
         {"Make Default twice", [](const Editor &ed) { ed.lst->setListIndex(0); ed.makeDefault(); ed.lst->setListIndex(1); ed.makeDefault(); },
          nullptr, {k2x1, k4x6}, 1},
+        {"the forward Delete key removes as Backspace does", [](const Editor &ed) { key(ed, 0, Qt::Key_Delete, "\x7f"); },
+         nullptr, {k4x6}, 0},
+        {"Delete with none selected", [](const Editor &ed) { key(ed, -1, Qt::Key_Delete, "\x7f"); }, nullptr, {k4x6}, 0},
     };
 }
 
@@ -197,6 +201,7 @@ private slots:
     void popupFilledWhenTheWindowOpens();
     void wizardScript();
     void choosingARowAddsOnlyOnThePage();
+    void wheelAndKeysOverThePopupAddNothing();
     void makeWithoutCatalogueTypesSizes();
     void gapsQuestionInTheColorWorksEdition_data();
     void gapsQuestionInTheColorWorksEdition();
@@ -273,6 +278,35 @@ void SizeWindowsTest::wizardScript()
     runScript(wizardEditor(m_window));
     // The unit stayed as chosen last, the hints follow it.
     QCOMPARE(m_window->widTxt()->placeholderText(), QStringLiteral("Width (in)"));
+}
+
+void SizeWindowsTest::wheelAndKeysOverThePopupAddNothing()
+{
+    Window1 *w = m_window;
+    PopupMenu *pop = w->sizesPop();
+    pop->setFocus();
+    const QPointF at(pop->width() / 2.0, pop->height() / 2.0);
+    for (const int delta : {-120, -120, 120}) {
+        QWheelEvent wheel(at, pop->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pop, &wheel);
+    }
+    QCOMPARE(pop->ListIndex(), 0);
+    for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_PageDown, Qt::Key_L}) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_L ? QStringLiteral("L") : QString());
+        QApplication::sendEvent(pop, &press);
+        pop->hidePopup(); // an arrow key opens the list; closing it chooses nothing
+    }
+    QCOMPARE(pop->ListIndex(), 0);
+    QVERIFY(UtilityMod::sizes.isEmpty());
+
+    // A row chosen in the opened list is a deliberate choice: it is added.
+    pop->showPopup();
+    QTRY_VERIFY(pop->view()->isVisible());
+    pop->view()->setCurrentIndex(pop->model()->index(2, 0));
+    QTest::keyClick(pop->view(), Qt::Key_Return);
+    QTRY_COMPARE(UtilityMod::sizes.size(), 1);
+    QCOMPARE(UtilityMod::sizes.first()->Name, k3x2);
 }
 
 void SizeWindowsTest::choosingARowAddsOnlyOnThePage()

@@ -88,6 +88,11 @@ void selectQuietly(PopupMenu *popup, int row)
     syncing([&] { popup->setListIndex(row); });
 }
 
+bool isDeleteKey(const QString &key)
+{
+    return key.size() == 1 && (key.at(0).unicode() == 8 || key.at(0).unicode() == 127);
+}
+
 bool paintStripe(QWidget *list, QPainter *g, int row)
 {
     if (row % 2 != 0)

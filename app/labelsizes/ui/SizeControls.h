@@ -46,6 +46,10 @@ bool popupIsSyncing();
 UtilityMod::LabelSizeRef askTypedSize(const QString &name, const QString &widthText, const QString &heightText,
                                       bool metric);
 
+// Whether a list key removes the selected size: Backspace (the Mac's
+// Delete key, character 8) or the forward Delete key (character 127).
+bool isDeleteKey(const QString &key);
+
 // The faint stripe of even rows: the text colour at 2 % over the cell.
 // Returns false so that the list still draws its background and selection.
 bool paintStripe(QWidget *list, QPainter *g, int row);

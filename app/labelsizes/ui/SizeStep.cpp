@@ -224,13 +224,14 @@ void Window1::remLblSizBtn_Action()
     removeSelected(this, true);
 }
 
-// With a row selected, Backspace (the Mac's Delete key) removes it and every
-// other key is swallowed; with none, the list handles the key.
+// With a row selected, Backspace (the Mac's Delete key) or the forward Delete
+// key removes it and every other key is swallowed; with none, the list
+// handles the key.
 bool Window1::sizesLst_KeyDown(const QString &key)
 {
     if (sizesLst()->ListIndex() < 0)
         return false;
-    if (!key.isEmpty() && key.at(0).unicode() == 8)
+    if (SizeControls::isDeleteKey(key))
         removeSelected(this, false);
     return true;
 }

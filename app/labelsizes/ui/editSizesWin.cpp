@@ -254,7 +254,7 @@ bool editSizesWin::sizesLst_KeyDown(const QString &key)
 {
     if (sizesLst->ListIndex() < 0)
         return false;
-    if (!key.isEmpty() && key.at(0).unicode() == 8)
+    if (SizeControls::isDeleteKey(key))
         removeSelected(false);
     return true;
 }

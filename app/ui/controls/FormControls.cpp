@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -67,6 +68,37 @@ PopupMenu::PopupMenu(QWidget *parent)
         m_last = row;
         emit Change();
     });
+}
+
+// A combo box takes the wheel, the arrow keys and typed letters as a choice
+// of each row they pass over. A popup menu's handlers act on every choice
+// (the size popup adds the size at once), so a scroll over the window or a
+// key meant to open the menu must not choose anything.
+void PopupMenu::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
+}
+
+void PopupMenu::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        showPopup();
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && event->key() != Qt::Key_Space) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 void PopupMenu::setIndexQuietly(int row)
@@ -369,6 +401,8 @@ void Listbox::keyPressEvent(QKeyEvent *event)
     QString key = event->text();
     if (event->key() == Qt::Key_Backspace)
         key = QString(QChar(8));
+    else if (event->key() == Qt::Key_Delete)
+        key = QString(QChar(127)); // the forward delete key, as the Mac names it
     bool handled = false;
     emit KeyDown(key, &handled);
     if (!handled)

@@ -100,6 +100,12 @@ signals:
     void Open();
     void Change();
 
+protected:
+    // Rows are chosen only from the opened list: the wheel passes through to
+    // the window, the arrow keys open the list, and typed letters pick no row.
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void setIndexQuietly(int row);
     int m_last = -1;

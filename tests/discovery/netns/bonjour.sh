@@ -14,8 +14,13 @@ zt_setup
 note "publishing"
 zt_publish "$ZT_NS_NET" "Front Desk" _ipp._tcp 631 "usb_MFG=Vivoz" "usb_MDL=ZD420"
 zt_publish "$ZT_NS_NET" "Shipping Queue @ Shipping Mac" _ipp._tcp 631 "printer-type=0x801046" "UUID=77-aa" "ty=Vivoz GK420d"
+# Names and UUIDs that libcups alone would put into the URI unencoded, or
+# that the device line carries escaped.
+zt_publish "$ZT_NS_NET" 'Say "Hi" \ There' _ipp._tcp 631 'UUID=a"b#c%FF' 'ty=Vivoz "Q" \2'
+zt_publish "$ZT_NS_NET" $'Del\x7fName' _ipp._tcp 631
+zt_publish "$ZT_NS_NET" "Lab: 2" _ipp._tcp 631 "usb_MFG=Vivoz" "usb_MDL=ZT410"
 zt_published
-zt_wait_visible 2 20
+zt_wait_visible 5 20
 
 note "cupsd"
 SERVERBIN=$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)
@@ -43,6 +48,12 @@ cups|zelt94://Front%20Desk._ipp._tcp.local./|Front Desk|Front Desk|ZD420
 cups|zelt94://Shipping%20Queue%20%40%20Shipping%20Mac._ipp._tcp.local./cups?uuid=77-aa|Shipping Queue @ Shipping Mac|Shipping Queue|GK420d
 backend|zelt94://Front%20Desk._ipp._tcp.local./|Front Desk - Using Bonjour
 backend|zelt94://Shipping%20Queue%20%40%20Shipping%20Mac._ipp._tcp.local./cups?uuid=77-aa|Shipping Queue @ Shipping Mac - Using Bonjour
+cups|zelt94://Say%20%22Hi%22%20%5C%20There._ipp._tcp.local./?uuid=a%22b%23c%25FF|Say "Hi" \ There|Say "Hi" \ There|"Q" \2
+backend|zelt94://Say%20%22Hi%22%20%5C%20There._ipp._tcp.local./?uuid=a%22b%23c%25FF|Say "Hi" \ There - Using Bonjour
+cups|zelt94://Del%7FName._ipp._tcp.local./|Del Name|Del Name|
+backend|zelt94://Del%7FName._ipp._tcp.local./|Del Name - Using Bonjour
+cups|zelt94://Lab%3A%202._ipp._tcp.local./|Lab: 2|Lab: 2|ZT410
+backend|zelt94://Lab%3A%202._ipp._tcp.local./|Lab: 2 - Using Bonjour
 LINES
 diff "$ZT_DIR/want" "$ZT_DIR/got" >&2 || die "listings differ"
 note "ok"
