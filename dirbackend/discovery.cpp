@@ -282,10 +282,10 @@ PassCounts reportPass(cups_array_t *devices, const PassHooks &hooks, bool finalP
             if (err == 0) {
                 ++n.count;
                 ++n.started;
-            }
-            else
+            } else {
                 logf("ERROR: Unable to query \"%s\" for TXT records: %d\n",
                      device->fullName.c_str(), err);
+            }
             continue;
         }
 
