@@ -27,19 +27,13 @@ protected:
         auto *window = static_cast<QWindow *>(watched);
         if (!window->isExposed() || window->parent())
             return false;
-        QString className;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
+        QWidget *shown = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
             if (widget->windowHandle() == window)
-                className = QString::fromLatin1(widget->metaObject()->className());
-        }
-        if (!m_class.isEmpty()) {
-            bool matches = false;
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                if (widget->windowHandle() == window && widget->inherits(m_class.constData()))
-                    matches = true;
-            if (!matches)
-                return false;
-        }
+                shown = widget;
+        if (!m_class.isEmpty() && !(shown && shown->inherits(m_class.constData())))
+            return false;
+        const QString className = shown ? QString::fromLatin1(shown->metaObject()->className()) : QString();
         fprintf(stderr, "firstwindow: %s\n", className.isEmpty() ? "(window)" : qPrintable(className));
         fflush(stderr);
         _exit(0);
