@@ -1,71 +1,81 @@
 #!/bin/bash
-# Benchmark of zelt94's discovery run against `avahi-browse -arpt` on the
-# same daemon, with N = 10 and 100 printers published on the network side of
-# two network namespaces that the script creates and removes (root needed;
-# nothing leaves the namespaces).
+# zelt94's discovery run against `avahi-browse -rtp _ipp._tcp` (the one
+# printer type published here) on the same daemon, with N printers published
+# on the network side of two network namespaces that the script creates and
+# removes (root needed; nothing leaves the namespaces).
 #
-#   bash bench/zelt94_discovery.sh [BUILD_DIR]     (default: ./build)
+#   bash bench/zelt94_discovery.sh BUILD_DIR [N...]     (default N: 10 100 300 1000)
 #
-# For each N it prints the median of 5 runs of wall time and peak memory
-# (resident set) of both programs, their ratios, and whether zelt94 reported
-# all N printers. avahi-browse -a browses every service type in the
-# namespace, which holds only the printer services published here, and -r
-# resolves each one as zelt94 queries each one's TXT record.
+# Each size gets namespaces of its own, so no daemon remembers the services of
+# another size. Runs come in interleaved pairs (anchor, then zelt94), each
+# after a 3-second quiet gap: a browse started straight after another one is
+# answered from the daemon's cache and is not comparable. Medians of RUNS
+# pairs. Prints table rows ("ROW|work|anchor|project|ratio|goal") on standard
+# output, progress on standard error.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(cd "${1:-$HERE/../build}" && pwd) || { echo "no build folder" >&2; exit 1; }
+shift
+SIZES=${*:-10 100 300 1000}
+RUNS=${RUNS:-3}
 ZELT="$BUILD/dirbackend/zelt94"
 PUBLISH="$BUILD/tests/dirbackend/zelt_publish_many"
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package: time)" >&2; exit 1; }
 for f in "$ZELT" "$PUBLISH"; do
   [ -x "$f" ] || { echo "missing $f: build first (cmake --build $BUILD)" >&2; exit 1; }
 done
-. "$HERE/../tests/dirbackend/netns/lib.sh"
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-# Each size runs in namespaces of its own, so no daemon remembers the
-# services of another size.
 if [ -z "${ZELT_BENCH_N:-}" ]; then
-  printf '%-5s %-14s %10s %10s %s\n' N program wall_s peak_KiB reported
-  for N in 10 100; do ZELT_BENCH_N=$N bash "$0" "$BUILD" || exit 1; done
+  for N in $SIZES; do ZELT_BENCH_N=$N bash "$0" "$BUILD" || exit 1; done
   exit 0
 fi
 
+. "$HERE/../tests/dirbackend/netns/lib.sh"
 zt_setup
-RUNS=5
-for N in $ZELT_BENCH_N; do
-  zt_bg "$ZT_NS_NET" "$ZT_DIR/publish.$N" "$PUBLISH" "$N" "Bench$N" _ipp._tcp "ty=Acme LP-2" "pdl=application/pdf"
-  zt_wait_for 30 grep -q "^ready $N\$" "$ZT_DIR/publish.$N" || die "publisher of $N not ready"
-  zt_wait_visible "$N" 60
-  for prog in zelt94 avahi-browse; do
-    : >"$ZT_DIR/$prog.$N.runs"
-    for run in $(seq $RUNS); do
-      if [ "$prog" = zelt94 ]; then cmd=("$ZELT"); else cmd=(avahi-browse -arpt); fi
-      # ip netns exec and env exec the program in turn, so GNU time's
-      # figures are the program's own (its peak RSS is at least theirs).
-      /usr/bin/time -f '%e %M %x' -o "$ZT_DIR/time" \
-        ip netns exec "$ZT_NS_HOST" env DBUS_SYSTEM_BUS_ADDRESS="unix:path=$ZT_DIR/host/bus" \
-        "${cmd[@]}" >"$ZT_DIR/out" 2>/dev/null
-      read -r wall rss rc <"$ZT_DIR/time"
-      [ "$rc" = 0 ] || die "$prog exited with $rc"
-      if [ "$prog" = zelt94 ]; then
-        got=$(grep -c "^network zelt94://Bench$N%20" "$ZT_DIR/out")
-      else
-        got=$(grep -c "^=.*;Bench$N\\\\032" "$ZT_DIR/out")
-      fi
-      echo "$wall $rss $got" >>"$ZT_DIR/$prog.$N.runs"
-    done
-    wall=$(awk '{print $1}' "$ZT_DIR/$prog.$N.runs" | median)
-    rss=$(awk '{print $2}' "$ZT_DIR/$prog.$N.runs" | median)
-    got=$(awk '{print $3}' "$ZT_DIR/$prog.$N.runs" | sort -n | head -1)
-    printf '%-5s %-14s %10s %10s %s\n' "$N" "$prog" "$wall" "$rss" "$got/$N (fewest of $RUNS runs)"
-    eval "W_${prog//-/_}=$wall R_${prog//-/_}=$rss"
-  done
-  # zelt94 reports only after quiet half seconds: one pass to ask a batch
-  # of at most 50 TXT records and one to report it, so its allowance over
-  # avahi-browse is 2 * ceil(N/50) * 0.5 s.
-  awk -v a="$W_zelt94" -v b="$W_avahi_browse" -v c="$R_zelt94" -v d="$R_avahi_browse" -v n="$N" \
-    'BEGIN {allow = 2 * int((n + 49) / 50) * 0.5;
-            printf "N=%s ratio zelt94/avahi-browse: wall %.2f, peak memory %.2f; zelt94 %s the quiet-period allowance (%.2f s <= %.2f + %.1f s); peak %s 10 MB\n",
-                   n, a/b, c/d, (a <= b + allow) ? "within" : "OUTSIDE", a, b, allow, (c < 10240) ? "under" : "OVER"}'
+N=$ZELT_BENCH_N
+zt_bg "$ZT_NS_NET" "$ZT_DIR/publish.$N" "$PUBLISH" "$N" "Bench" _ipp._tcp "ty=Acme LP-2" "pdl=application/pdf"
+zt_wait_for 120 grep -q "^ready $N\$" "$ZT_DIR/publish.$N" || die "publisher of $N not ready"
+zt_wait_visible "$N" 300
+
+run() {  # program -> "wall peak_KiB found" on stdout
+  local prog=$1 cmd
+  if [ "$prog" = zelt94 ]; then cmd=("$ZELT"); else cmd=(avahi-browse -rtp _ipp._tcp); fi
+  sleep 3
+  # ip netns exec and env exec the program in turn, so GNU time's figures
+  # are the program's own.
+  /usr/bin/time -f '%e %M %x' -o "$ZT_DIR/time" \
+    ip netns exec "$ZT_NS_HOST" env DBUS_SYSTEM_BUS_ADDRESS="unix:path=$ZT_DIR/host/bus" \
+    "${cmd[@]}" >"$ZT_DIR/out" 2>"$ZT_DIR/err"
+  local wall rss rc got
+  read -r wall rss rc <"$ZT_DIR/time"
+  [ "$rc" = 0 ] || die "$prog exited with $rc"
+  if [ "$prog" = zelt94 ]; then
+    # Reported with the make and model of its TXT record, each once.
+    got=$(grep -o '^network zelt94://[^ ]* "Acme Acme LP-2" "Bench [0-9]*" ' "$ZT_DIR/out" | awk '{print $NF}' | sort -u | wc -l)
+    grep -q 'reporting what was found' "$ZT_DIR/err" && note "zelt94 run with N=$N was cut short"
+  else
+    got=$(grep '^=;[^;]*;IPv4;Bench\\032' "$ZT_DIR/out" | awk -F';' '{print $4}' | sort -u | wc -l)
+  fi
+  echo "$wall $rss $got"
+}
+
+: >"$ZT_DIR/runs"
+for i in $(seq "$RUNS"); do
+  echo "anchor $(run avahi-browse)" >>"$ZT_DIR/runs"
+  echo "zelt94 $(run zelt94)" >>"$ZT_DIR/runs"
+  note "N=$N pair $i: $(tail -2 "$ZT_DIR/runs" | tr '\n' ' ')"
 done
+col() { awk -v p="$1" -v c="$2" '$1==p {print $c}' "$ZT_DIR/runs" | median; }
+aw=$(col anchor 2) am=$(col anchor 3) zw=$(col zelt94 2) zm=$(col zelt94 3)
+fewest_z=$(awk '$1=="zelt94" {print $4}' "$ZT_DIR/runs" | sort -n | head -1)
+fewest_a=$(awk '$1=="anchor" {print $4}' "$ZT_DIR/runs" | sort -n | head -1)
+awk -v aw="$aw" -v zw="$zw" -v am="$am" -v zm="$zm" -v n="$N" -v fz="$fewest_z" -v fa="$fewest_a" 'BEGIN {
+  limit = (aw + int((n + 49) / 50) * 1.0 + 0.5) / aw
+  printf "ROW|discovery, %d services: wall time|%.2f s|%.2f s|%.2f|<= %.2f (anchor + %d x 1 s + 0.5 s) %s\n",
+         n, aw, zw, zw / aw, limit, int((n + 49) / 50), (zw / aw <= limit) ? "met" : "NOT MET"
+  printf "ROW|discovery, %d services: peak memory|%d KiB|%d KiB|%.2f|<= 3 %s\n",
+         n, am, zm, zm / am, (zm / am <= 3) ? "met" : "NOT MET"
+  printf "ROW|discovery, %d services: reported with make and model (fewest of runs)|%d/%d found|%d/%d|-|all %s\n",
+         n, fa, n, fz, n, (fz == n) ? "met" : "NOT MET"
+}'

@@ -310,19 +310,30 @@ PassCounts reportPass(cups_array_t *devices, const PassHooks &hooks, bool finalP
             ++n.sent;
         if (device->queryRef)
             ++n.count;
-        if (device->sent)
-            continue;  // includes a shared LPD queue that keeps its query
+        if (device->sent) {
+            // Hidden after its query started (a shared LPD queue, or this
+            // computer's own service seen late): the answer can change
+            // nothing any more, and an open query would keep a place among
+            // the kMaxOpenQueries from the records still to be asked.
+            if (device->queryRef) {
+                hooks.stopQuery(*device);
+                device->queryRef = nullptr;
+            }
+            continue;
+        }
 
         if (!device->queryRef && !finalPass) {
             if (n.count >= kMaxOpenQueries)
                 continue;
             logf("DEBUG: Querying \"%s\"...\n", device->fullName.c_str());
             const dnssd::Error err = hooks.startQuery(*device);
-            if (err == 0)
+            if (err == 0) {
                 ++n.count;
-            else
+                ++n.started;
+            } else {
                 logf("ERROR: Unable to query \"%s\" for TXT records: %d\n",
                      device->fullName.c_str(), err);
+            }
             continue;
         }
 
@@ -347,6 +358,33 @@ PassCounts reportPass(cups_array_t *devices, const PassHooks &hooks, bool finalP
     if (best)
         settle(best, true);
     return n;
+}
+
+void RunLimit::passDone(long long now, const PassCounts &counts)
+{
+    if (counts.started > 0 || counts.sent > m_lastSent)
+        m_lastProgress = now;
+    m_lastSent = counts.sent;
+}
+
+long long RunLimit::runLimitMs(int records)
+{
+    const long long batches = (std::max(records, 0) + kMaxOpenQueries - 1) / kMaxOpenQueries;
+    return kStallLimitMs + batches * kRunLimitPerBatchMs;
+}
+
+RunLimit::Reason RunLimit::check(long long now, int records) const
+{
+    if (now - m_lastProgress >= kStallLimitMs)
+        return Stalled;
+    if (now >= runLimitMs(records))
+        return TooLong;
+    return None;
+}
+
+long long RunLimit::untilLimit(long long now, int records) const
+{
+    return std::max(0LL, std::min(m_lastProgress + kStallLimitMs, runLimitMs(records)) - now);
 }
 
 int runDiscovery(const char *scheme)
@@ -386,11 +424,12 @@ int runDiscovery(const char *scheme)
     const auto msSince = [](Clock::time_point t) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
     };
+    RunLimit limit;
     Clock::time_point lastReply = Clock::now();
     for (;;) {
         const long long untilQuiet = kQuietPeriodMs - msSince(lastReply);
-        const long long untilDeadline = kDiscoveryDeadlineMs - msSince(start);
-        const int wait = int(std::max(0LL, std::min(untilQuiet, untilDeadline)));
+        const long long untilLimit = limit.untilLimit(msSince(start), cupsArrayCount(d.devices));
+        const int wait = int(std::max(0LL, std::min(untilQuiet, untilLimit)));
         const int r = conn->process(wait);
         if (r > 0) {
             lastReply = Clock::now();
@@ -399,11 +438,18 @@ int runDiscovery(const char *scheme)
             logf("DEBUG: sent=%d, count=%d\n", n.sent, n.count);
             if (n.sent == cupsArrayCount(d.devices))
                 return 0;
+            limit.passDone(msSince(start), n);
             lastReply = Clock::now();
         }
-        if (msSince(start) >= kDiscoveryDeadlineMs) {
-            logf("DEBUG: Discovery time limit of %d ms reached, reporting what was found.\n",
-                 kDiscoveryDeadlineMs);
+        const RunLimit::Reason reason = limit.check(msSince(start), cupsArrayCount(d.devices));
+        if (reason != RunLimit::None) {
+            if (reason == RunLimit::Stalled)
+                logf("DEBUG: No discovery progress for %d ms, reporting what was found.\n",
+                     kStallLimitMs);
+            else
+                logf("DEBUG: Discovery time limit of %lld ms for %d records reached, reporting "
+                     "what was found.\n",
+                     RunLimit::runLimitMs(cupsArrayCount(d.devices)), cupsArrayCount(d.devices));
             const PassCounts n = reportPass(d.devices, hooks, true);
             logf("DEBUG: sent=%d, count=%d\n", n.sent, n.count);
             return 0;

@@ -19,13 +19,20 @@ constexpr int kQuietPeriodMs = 500;
 // TXT queries open at once; more wait for a later pass so a crowded network
 // does not flood the daemon.
 constexpr int kMaxOpenQueries = 50;
-// Overall limit of one discovery run. Reports happen only after a quiet half
+// Limits of one discovery run. Reports happen only after a quiet half
 // second, so a network that never falls quiet (services coming and going, a
-// TXT record that keeps changing) or a daemon that stops answering would
+// TXT record that keeps changing), or queries that can never start, would
 // otherwise keep the run, and the device listing that waits for it, going
-// forever. Ten seconds is several times what a busy network of a hundred
-// printers needs (three batches of queries, each after a quiet half second).
-constexpr int kDiscoveryDeadlineMs = 10000;
+// forever. The run is not bounded by a fixed time, which would cut a large
+// network short while its passes still get through it, but by progress: it
+// ends with a final pass when no report pass has asked or settled a record for
+// kStallLimitMs. A network whose passes keep settling records it keeps adding
+// (new services arriving just slowly enough to let quiet half seconds pass)
+// is bounded as well, by a limit that grows with the records found: the
+// pacing needs two passes, about a second, per batch of kMaxOpenQueries
+// records, and the limit allows three times that on top of kStallLimitMs.
+constexpr int kStallLimitMs = 10000;
+constexpr int kRunLimitPerBatchMs = 3000;
 
 // One record per service name and type rank, whatever its domain.
 struct Device {
@@ -70,8 +77,28 @@ std::string unquote(const std::string &fullName);
 std::optional<std::string> deviceUri(const char *scheme, const Device &device);
 
 struct PassCounts {
-    int sent = 0;
-    int count = 0;
+    int sent = 0;     // records found sent, plus those reported or set aside now
+    int count = 0;    // records holding a query when visited, plus queries started now
+    int started = 0;  // queries started in this pass
+};
+
+// When a run must end, from the report passes it has made. Times are
+// milliseconds since the run started, so a test can drive it by hand.
+class RunLimit {
+public:
+    enum Reason { None, Stalled, TooLong };
+
+    // A report pass ended at `now`, with the counts it returned.
+    void passDone(long long now, const PassCounts &counts);
+    // Whether the run must end at `now`, with `records` records in the table.
+    Reason check(long long now, int records) const;
+    // Milliseconds from `now` until check() would end the run (at least 0).
+    long long untilLimit(long long now, int records) const;
+    static long long runLimitMs(int records);
+
+private:
+    long long m_lastProgress = 0;
+    int m_lastSent = 0;
 };
 
 // What a report pass needs from the outside world, so the pass can be run

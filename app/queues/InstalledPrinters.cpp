@@ -15,6 +15,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace UtilityMod {
@@ -64,30 +66,115 @@ bool writeNewFile(const QString &path, const QByteArray &bytes)
     return ::close(fd) == 0;
 }
 
+// What identifies one version of a file without reading it. A PPD the
+// writer replaces is a new file (written aside, then renamed), and any
+// change of content or mode moves the change time.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileStamp &o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
+               && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
+               && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> stampOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+bool isRecent(const timespec &time)
+{
+    constexpr time_t kSettledSeconds = 2;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return time.tv_sec >= now.tv_sec - kSettledSeconds;
+}
+
+// What the last rebuild read from each file of the PPD folder, without the
+// file's text: the table is rebuilt after every installation, and reading
+// every PPD again each time would make a folder of hundreds of queues slow
+// to rebuild (and slower to grow).
+struct CachedRead {
+    FileStamp stamp;
+    std::optional<InstalledPpd> ppd; // none: not one of the application's PPDs
+};
+using ReadCache = QHash<QString, CachedRead>;
+
+ReadCache &readCache()
+{
+    static ReadCache cache;
+    return cache;
+}
+
+QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure{QStringLiteral("cannot read ") + path};
+    return file.readAll();
+}
+
+// The PPD of a folder entry, from the cache of the last rebuild when the file
+// is unchanged; a file read now goes into `next`. Throws Failure when the
+// file cannot be read.
+std::optional<InstalledPpd> readEntry(const QString &path, const ReadCache &last, ReadCache &next)
+{
+    const std::optional<FileStamp> stamp = stampOf(path);
+    if (stamp) {
+        const auto found = last.constFind(path);
+        if (found != last.constEnd() && found->stamp == *stamp) {
+            const CachedRead kept = *found; // last and next may be one table
+            next.insert(path, kept);
+            return kept.ppd;
+        }
+    }
+    std::optional<InstalledPpd> ppd = readInstalledPpd(readWhole(path));
+    // File times advance in coarse steps: a file written moments ago could be
+    // written again within the same step, with the same size, and keep its
+    // stamp. Such a file is read again until its time is safely past.
+    if (stamp && !isRecent(stamp->modified)) {
+        CachedRead kept{*stamp, ppd};
+        if (kept.ppd)
+            kept.ppd->text.clear();
+        next.insert(path, kept);
+    }
+    return ppd;
+}
+
 } // namespace
 
 void InstalledPrinterTable::insert(const QString &key, const InstalledPrinter &printer)
 {
-    for (auto &entry : m_entries) {
-        if (entry.first.compare(key, Qt::CaseInsensitive) == 0) {
-            entry.second = printer;
-            return;
-        }
+    const QString folded = key.toCaseFolded();
+    const auto found = m_index.constFind(folded);
+    if (found != m_index.constEnd()) {
+        m_entries[*found].second = printer;
+        return;
     }
+    m_index.insert(folded, m_entries.size());
     m_entries.append({key, printer});
 }
 
 bool InstalledPrinterTable::contains(const QString &key) const
 {
-    return value(key).has_value();
+    return m_index.contains(key.toCaseFolded());
 }
 
 std::optional<InstalledPrinter> InstalledPrinterTable::value(const QString &key) const
 {
-    for (const auto &entry : m_entries)
-        if (entry.first.compare(key, Qt::CaseInsensitive) == 0)
-            return entry.second;
-    return std::nullopt;
+    const auto found = m_index.constFind(key.toCaseFolded());
+    if (found == m_index.constEnd())
+        return std::nullopt;
+    return m_entries.at(*found).second;
 }
 
 QStringList InstalledPrinterTable::keys() const
@@ -219,28 +306,23 @@ int GetInstalledPrinters()
     if (!QFileInfo(folderPath).isDir())
         return 0;
 
+    ReadCache &last = readCache();
+    ReadCache next;
     try {
-        for (int i = 0;; ++i) {
-            // The folder is listed again before each visit: a copy written
-            // below shows up like any other file.
-            const QFileInfoList entries =
-                folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                     QDir::Name);
-            if (i >= entries.size())
-                break;
-            const QFileInfo entry = entries.at(i);
+        // One listing for the whole rebuild. The copies written below are not
+        // visited: each holds the text of the file just read, so it would
+        // only store the same record again under the same name.
+        const QFileInfoList entries =
+            folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                 QDir::Name);
+        for (const QFileInfo &entry : entries) {
             // Links are not PPDs the application wrote; one planted here must
             // not make the rebuild read another file.
             if (entry.isDir() || entry.isSymLink()
                 || entry.fileName().contains(QLatin1String(".ppd.O"), Qt::CaseInsensitive))
                 continue;
-            QFile file(entry.absoluteFilePath());
-            if (!file.open(QIODevice::ReadOnly))
-                throw Failure{QStringLiteral("cannot read ") + entry.absoluteFilePath()};
-            const QByteArray bytes = file.readAll();
-            file.close();
-
-            const std::optional<InstalledPpd> ppd = readInstalledPpd(bytes);
+            const QString path = entry.absoluteFilePath();
+            std::optional<InstalledPpd> ppd = readEntry(path, last, next);
             if (!ppd)
                 continue;
             InstalledPrinters.insert(ppd->printer.ExternalName, ppd->printer);
@@ -259,8 +341,15 @@ int GetInstalledPrinters()
                 continue;
             }
             const QString copyPath = folder.absoluteFilePath(ppd->pcFileName);
-            if (!QFileInfo(copyPath).isSymLink() && !QFileInfo::exists(copyPath)
-                && !writeNewFile(copyPath, ppd->text.toUtf8()))
+            if (QFileInfo(copyPath).isSymLink() || QFileInfo::exists(copyPath))
+                continue;
+            // The cache keeps no texts: the file is read again for its copy.
+            if (ppd->text.isEmpty()) {
+                const std::optional<InstalledPpd> full = readInstalledPpd(readWhole(path));
+                if (full)
+                    ppd->text = full->text;
+            }
+            if (!writeNewFile(copyPath, ppd->text.toUtf8()))
                 throw Failure{QStringLiteral("cannot write ") + copyPath};
         }
     } catch (const Failure &failure) {
@@ -270,6 +359,7 @@ int GetInstalledPrinters()
         qCWarning(lcQueues) << "installed printers:" << error.what();
         queueUi().message(kAdminMessage);
     }
+    last = std::move(next);
     return InstalledPrinters.count();
 }
 
@@ -295,10 +385,12 @@ QStringList ppdFilesOfQueue(const QString &queueName)
         if (entry.isSymLink() || entry.absoluteFilePath() == own
             || entry.fileName().contains(QLatin1String(".ppd.O"), Qt::CaseInsensitive))
             continue;
-        QFile file(entry.absoluteFilePath());
-        if (!file.open(QIODevice::ReadOnly))
+        std::optional<InstalledPpd> ppd;
+        try {
+            ppd = readEntry(entry.absoluteFilePath(), readCache(), readCache());
+        } catch (const Failure &) {
             continue;
-        const std::optional<InstalledPpd> ppd = readInstalledPpd(file.readAll());
+        }
         if (ppd && ppd->printer.InternalName == queueName)
             out << entry.absoluteFilePath();
     }

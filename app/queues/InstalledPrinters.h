@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,9 @@ public:
 
 private:
     QList<std::pair<QString, InstalledPrinter>> m_entries;
+    // Case-folded key to position in m_entries: a table of hundreds of
+    // queues is built without comparing each name with every other.
+    QHash<QString, qsizetype> m_index;
 };
 
 extern InstalledPrinterTable InstalledPrinters;
@@ -54,7 +58,9 @@ std::optional<InstalledPpd> readInstalledPpd(const QByteArray &bytes);
 // file name, not a path and not "." or "..".
 bool isPlainPpdFileName(const QString &name);
 
-// Rebuilds InstalledPrinters from the PPD folder. Failures are shown through
+// Rebuilds InstalledPrinters from the PPD folder. The folder is listed once
+// per rebuild, and a file unchanged since an earlier rebuild (same device,
+// inode, size and change times) is not read again. Failures are shown through
 // the queue interface and never passed on; the entries read before a failure
 // stay. Returns the number of entries.
 int GetInstalledPrinters();

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -210,8 +212,9 @@ TEST(ReportPass, SharedLpdQueueIsNeverReported)
 
     const zelt::PassCounts n = zelt::reportPass(t.devices, net.hooks);
     EXPECT_EQ(n.sent, 2);
-    EXPECT_EQ(n.count, 2) << "the hidden LPD record keeps its query and is counted";
+    EXPECT_EQ(n.count, 2) << "the hidden LPD record is counted in the pass that stops its query";
     EXPECT_EQ(net.reported, std::vector<std::string>{"Queue|2"});
+    EXPECT_EQ(net.open, 0);
     EXPECT_EQ(*zelt::deviceUri("zelt94", *ipp), "zelt94://Queue._ipp._tcp.local./cups?uuid=u-1");
 }
 
@@ -243,6 +246,178 @@ TEST(ReportPass, FinalPassReportsRecordsNeverAsked)
     EXPECT_EQ(net.reported, (std::vector<std::string>{"Asked|2", "Late|2"}));
     EXPECT_EQ(net.open, 0);
 }
+
+// The pacing over whole runs: a network that answers every started query
+// before the next quiet half second, except the services whose TXT record
+// never comes; records may appear between passes; shared LPD queues hide
+// themselves with their answer.
+struct PacingCase {
+    const char *name;
+    int before;        // printers browsed before the first pass
+    int between;       // printers browsed after the first pass
+    int silent;        // of `before`, those whose TXT never answers
+    int sharedLpd;     // LPD queues shared by a CUPS server (hidden by their TXT)
+    int passes;        // passes until every record is sent
+    int maxOpen;       // most queries open at once
+};
+
+std::ostream &operator<<(std::ostream &os, const PacingCase &c) { return os << c.name; }
+
+class Pacing : public ::testing::TestWithParam<PacingCase> {};
+
+TEST_P(Pacing, EveryPrinterReportedOnceWithItsTxt)
+{
+    const PacingCase &c = GetParam();
+    Table t;
+    FakeNetwork net;
+    std::map<std::string, std::optional<std::string>> makeModel;  // reported printers
+    net.hooks.report = [&](const Device &d) {
+        EXPECT_FALSE(makeModel.count(d.name)) << d.name << " reported twice";
+        makeModel[d.name] = d.makeModel;
+    };
+    std::set<std::string> silent;
+    char name[32];
+    const auto addPrinters = [&](const char *prefix, int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            snprintf(name, sizeof name, "%s %03d", prefix, i);
+            t.add(name, "_ipp._tcp.");
+        }
+    };
+    // "Lpd" sorts before "Printer": the hidden queues are asked first.
+    for (int i = 0; i < c.sharedLpd; ++i) {
+        snprintf(name, sizeof name, "Lpd %03d", i);
+        t.add(name, "_printer._tcp.");
+    }
+    addPrinters("Printer", 0, c.before);
+    for (int i = 0; i < c.silent; ++i) {
+        snprintf(name, sizeof name, "Printer %03d", i * 7 % c.before);
+        silent.insert(name);
+    }
+    const std::string printerTxt = "\x0cty=Acme LP-2";
+    const std::string lpdTxt = std::string("\x0eprinter-type=1", 15);
+
+    int passes = 0;
+    for (int pass = 1; pass <= 40 && !passes; ++pass) {
+        const zelt::PassCounts n = zelt::reportPass(t.devices, net.hooks);
+        EXPECT_LE(n.count, zelt::kMaxOpenQueries);
+        if (n.sent == cupsArrayCount(t.devices)) {
+            passes = pass;
+            break;
+        }
+        // The answers of the quiet half second before the next pass.
+        for (auto *d = static_cast<Device *>(cupsArrayFirst(t.devices)); d;
+             d = static_cast<Device *>(cupsArrayNext(t.devices))) {
+            if (!d->queryRef || silent.count(d->name))
+                continue;
+            const std::string &txt = d->typeRank == 0 ? lpdTxt : printerTxt;
+            zelt::applyTxt(*d, reinterpret_cast<const uint8_t *>(txt.data()), txt.size());
+        }
+        if (pass == 1)
+            addPrinters("Printer", c.before, c.between);
+    }
+    EXPECT_EQ(passes, c.passes);
+    EXPECT_EQ(net.maxOpen, c.maxOpen);
+    EXPECT_EQ(net.open, 0) << "every query is stopped by the end";
+    ASSERT_EQ(int(makeModel.size()), c.before + c.between) << "the shared LPD queues are never reported";
+    for (const auto &[printer, mm] : makeModel) {
+        if (silent.count(printer))
+            EXPECT_FALSE(mm.has_value()) << printer;
+        else
+            EXPECT_EQ(mm.value_or("(none)"), "Acme Acme LP-2") << printer;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Pacing,
+    ::testing::Values(
+        // Asked in the first pass, reported in the second.
+        PacingCase{"FoundBeforeFirstPass", 3, 0, 0, 0, 2, 3},
+        // Browsed after the first pass: asked in the second, reported in the third.
+        PacingCase{"FoundBetweenPasses", 3, 2, 0, 0, 3, 3},
+        PacingCase{"FortyNineOutstanding", 49, 0, 0, 0, 2, 49},
+        PacingCase{"FiftyOutstanding", 50, 0, 0, 0, 2, 50},
+        // The 51st waits for the pass after the first batch is reported.
+        PacingCase{"FiftyOneOutstanding", 51, 0, 0, 0, 4, 50},
+        // The second pass counts the 49 queries it stops: one new query fits.
+        PacingCase{"BetweenPassesBeyondFifty", 49, 2, 0, 0, 4, 49},
+        // Its record leaves "asked" at the next pass all the same, without a make and model.
+        PacingCase{"TxtNeverAnswers", 5, 0, 1, 0, 2, 5},
+        PacingCase{"SeveralSilentInABigRun", 120, 0, 6, 0, 6, 50},
+        // Fifty hidden queues stop their queries, so the printers behind them are asked.
+        PacingCase{"StoppedQueriesOfHiddenQueues", 10, 0, 0, 50, 4, 50},
+        PacingCase{"ThousandPrinters", 1000, 0, 0, 0, 40, 50}),
+    [](const ::testing::TestParamInfo<PacingCase> &info) { return std::string(info.param.name); });
+
+// When a run ends: after ten seconds without a pass that asked or settled a
+// record, or past a limit that grows with the records found; never while the
+// passes get through a large network at the pacing's own speed.
+struct LimitCase {
+    const char *name;
+    int records;
+    // (time in ms, sent, started) of each pass
+    std::vector<std::tuple<long long, int, int>> passes;
+    long long stillRunningAt;
+    long long endsAt;  // -1: not within the times checked
+    zelt::RunLimit::Reason reason;
+};
+
+std::ostream &operator<<(std::ostream &os, const LimitCase &c) { return os << c.name; }
+
+class Limit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(Limit, EndsOnlyWithoutProgress)
+{
+    const LimitCase &c = GetParam();
+    zelt::RunLimit limit;
+    for (const auto &[at, sent, started] : c.passes) {
+        ASSERT_EQ(limit.check(at, c.records), zelt::RunLimit::None) << "ended before the pass at " << at;
+        zelt::PassCounts n;
+        n.sent = sent;
+        n.started = started;
+        limit.passDone(at, n);
+    }
+    EXPECT_EQ(limit.check(c.stillRunningAt, c.records), zelt::RunLimit::None);
+    EXPECT_GT(limit.untilLimit(c.stillRunningAt, c.records), 0);
+    if (c.endsAt >= 0) {
+        EXPECT_EQ(limit.check(c.endsAt, c.records), c.reason);
+        EXPECT_EQ(limit.untilLimit(c.endsAt, c.records), 0);
+        EXPECT_EQ(limit.untilLimit(c.stillRunningAt, c.records), c.endsAt - c.stillRunningAt);
+    }
+}
+
+std::vector<std::tuple<long long, int, int>> thousandPrinters()
+{
+    // Ask 50, report 50, ... one pass every 700 ms: 40 passes, 28 seconds.
+    std::vector<std::tuple<long long, int, int>> out;
+    for (int pass = 0; pass < 40; ++pass)
+        out.emplace_back(1000 + pass * 700LL, pass / 2 * 50 + (pass % 2 ? 50 : 0), pass % 2 ? 0 : 50);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Limit,
+    ::testing::Values(
+        // Services keep coming and going: never a quiet half second, never a pass.
+        LimitCase{"NeverQuiet", 40, {}, 9999, 10000, zelt::RunLimit::Stalled},
+        // Queries that cannot start: passes come, but ask and settle nothing.
+        LimitCase{"PassesWithoutProgress", 3, {{600, 0, 2}, {1200, 2, 0}, {1800, 2, 0}, {2400, 2, 0}},
+                  11199, 11200, zelt::RunLimit::Stalled},
+        // Hidden records found between passes count as progress.
+        LimitCase{"RecordsHiddenBetweenPasses", 60, {{600, 0, 0}, {5000, 1, 0}}, 14999, 15000,
+                  zelt::RunLimit::Stalled},
+        // The passes get through a thousand printers at the pacing's speed,
+        // far beyond any fixed ten seconds.
+        LimitCase{"ThousandPrintersKeepProgressing", 1000, thousandPrinters(), 28300, -1,
+                  zelt::RunLimit::None},
+        // New services arriving slowly enough for quiet half seconds: every
+        // pass makes progress, but the run still ends, at a limit of ten
+        // seconds plus three per batch of fifty records found.
+        LimitCase{"SlowStreamOfNewServices", 60,
+                  {{1000, 0, 1}, {2000, 1, 1}, {3000, 2, 1}, {4000, 3, 1}, {5000, 4, 1}, {6000, 5, 1},
+                   {7000, 6, 1}, {8000, 7, 1}, {9000, 8, 1}, {10000, 9, 1}, {11000, 10, 1},
+                   {12000, 11, 1}, {13000, 12, 1}, {14000, 13, 1}, {15000, 14, 1}},
+                  15999, 16000, zelt::RunLimit::TooLong}),
+    [](const ::testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.name); });
 
 // Device URIs: host from the unquoted full name, resource from UUID and sharing.
 struct UriCase {

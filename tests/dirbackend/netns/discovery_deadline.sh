@@ -1,6 +1,7 @@
 #!/bin/bash
-# A network that never falls quiet (services keep coming and going): the run
-# still ends at its overall deadline with status 0 and reports what it found.
+# A network that never falls quiet (services keep coming and going): no report
+# pass can run, so after ten seconds without progress the run ends with status
+# 0 and reports what it found.
 # A SIGTERM ends a run at its next check, two end it at once, both status 0.
 # usage: discovery_deadline.sh ZELT94 PUBLISH_MANY
 set -u
@@ -19,9 +20,9 @@ note "deadline"
 start=$(date +%s%N)
 zt_host "$ZELT" >"$ZT_DIR/report.out" 2>"$ZT_DIR/report.err" || die "status $?"
 ms=$(( ($(date +%s%N) - start) / 1000000 ))
-grep -q '^DEBUG: Discovery time limit of 10000 ms reached' "$ZT_DIR/report.err" \
-  || { grep -v DEBUG2 "$ZT_DIR/report.err" | tail >&2; die "run ended after $ms ms without reaching its deadline: the network was not busy enough"; }
-[ "$ms" -ge 9500 ] && [ "$ms" -lt 13000 ] || die "deadline run took $ms ms"
+grep -q '^DEBUG: No discovery progress for 10000 ms' "$ZT_DIR/report.err" \
+  || { grep -v DEBUG2 "$ZT_DIR/report.err" | tail >&2; die "run ended after $ms ms without reaching its limit: the network was not busy enough"; }
+[ "$ms" -ge 9500 ] && [ "$ms" -lt 13000 ] || die "run without progress took $ms ms"
 # Without a quiet half second no TXT query may have gone out, so only the
 # URI and name are certain.
 grep -q '^network zelt94://Steady._ipp._tcp.local./ "[^"]*" "Steady" ' "$ZT_DIR/report.out" \

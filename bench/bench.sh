@@ -1,0 +1,39 @@
+#!/bin/bash
+# The bench target: every benchmark in turn, then one table of work, anchor,
+# project and ratio (project / anchor), each anchor measured in the same run
+# on this machine. Run as root. Progress and details go to standard error.
+# usage: bench/bench.sh BUILD_DIR [discovery|sweep|queues|start]...
+set -u
+HERE=$(cd "$(dirname "$0")" && pwd)
+BUILD=$(readlink -f "${1:-$HERE/../build}")
+shift
+PARTS=${*:-discovery sweep queues start}
+[ "$(id -u)" -eq 0 ] || { echo "the bench runs as root" >&2; exit 2; }
+ROWS=$(mktemp /tmp/cardovel-bench-rows.XXXXXX)
+trap 'rm -f "$ROWS"' EXIT
+
+for part in $PARTS; do
+  echo "== $part" >&2
+  case $part in
+    discovery) bash "$HERE/zelt94_discovery.sh" "$BUILD" ;;
+    sweep) bash "$HERE/sweep.sh" "$BUILD" ;;
+    queues)
+      QT_QPA_PLATFORM=offscreen "$BUILD/bench/queue_install_bench" 5 500 | awk '
+        {n[NR]=$1; a[NR]=$2; p[NR]=$3; r[NR]=$4}
+        END {
+          for (i = 1; i <= NR; i++)
+            printf "ROW|queue install, %d PPDs installed (anchor: lpadmin -E -P of the same PPD)|%.1f ms|%.1f ms|%.2f|-\n", n[i], a[i], p[i], p[i] / a[i]
+          if (NR == 2) {
+            printf "ROW|queue install: %d PPDs against %d (anchor: the install with %d)|%.1f ms|%.1f ms|%.2f|<= 2 %s\n", n[2], n[1], n[1], p[1], p[2], p[2] / p[1], (p[2] / p[1] <= 2) ? "met" : "NOT MET"
+            printf "ROW|queue table rebuild per PPD: %d against %d (anchor: the rebuild with %d)|%.3f ms|%.3f ms|%.2f|<= 2 %s\n", n[2], n[1], n[1], r[1], r[2], r[2] / r[1], (r[2] / r[1] <= 2) ? "met" : "NOT MET"
+          }
+        }' ;;
+    start) bash "$HERE/start.sh" "$BUILD" ;;
+    *) echo "unknown part $part" >&2; exit 2 ;;
+  esac | tee -a "$ROWS" | grep -v '^ROW|' >&2
+done
+
+echo
+echo "| Work | Anchor | Project | Ratio | Goal |"
+echo "|---|---|---|---|---|"
+grep '^ROW|' "$ROWS" | cut -d'|' -f2- | awk -F'|' '{printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5}'
