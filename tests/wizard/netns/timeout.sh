@@ -1,0 +1,25 @@
+#!/bin/bash
+# Runs the printer page's time-out case of wizard_ui_test inside a network
+# namespace of its own: loopback up and a NOARP dummy link whose subnet holds
+# the address that never answers. The namespace has no name and ends with
+# the process; nothing reaches the machine's own network.
+# usage: timeout.sh <wizard_ui_test>
+set -eu
+SKIP=77
+test_binary=$1
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP: network namespaces need root" >&2
+  exit $SKIP
+fi
+for tool in ip unshare; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool not installed" >&2; exit $SKIP; }
+done
+subnet="10.232.$(( $$ % 250 ))"
+exec unshare --net bash -c '
+  set -eu
+  ip link set lo up
+  ip link add wzdummy0 type dummy
+  ip link set wzdummy0 arp off up
+  ip addr add "$1.1/24" dev wzdummy0
+  WIZARD_UNROUTABLE_ADDRESS="$1.2" QT_QPA_PLATFORM=offscreen exec "$2" networkNextTimesOut
+' timeout-ns "$subnet" "$test_binary"
