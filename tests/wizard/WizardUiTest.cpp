@@ -34,6 +34,7 @@
 #include "WizardPages.h"
 #include "WizardUi.h"
 #include "Catalogue.h"
+#include "QueueUi.h"
 #include "Editions.h"
 
 #include <QDir>
@@ -186,6 +187,10 @@ void WizardUiTest::initTestCase()
     QDir().mkpath(m_resources);
     for (const char *file : {"printersDB", "exclaim.png", "tick.png", "zpl.ppd"})
         QVERIFY(QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/") + file, m_resources + file));
+    // The tab bar's icon font, for the screenshots.
+    QDir().mkpath(m_resources + "fonts");
+    for (const QString &font : QDir(QStringLiteral(CARDOVEL_RESOURCES_DIR "/fonts")).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/fonts/") + font, m_resources + "fonts/" + font);
     platform::Paths::instance().setResourcesFolder(m_resources);
     UtilityMod::resetResourcesCache();
     UtilityMod::resetDb();
@@ -318,7 +323,7 @@ void WizardUiTest::zsbPrinters(int count)
         m_cupsd->lpadmin({"-x", QStringLiteral("ZSB_Desk%1").arg(i)});
     for (int i = 1; i <= count; ++i) {
         const auto r = m_cupsd->lpadmin({"-p", QStringLiteral("ZSB_Desk%1").arg(i), "-v",
-                                         QStringLiteral("zcp://ABCDEF012345678%1").arg(i)});
+                                         QStringLiteral("zcp://%1BCDEF012345678").arg(i)});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     }
 }
@@ -550,11 +555,12 @@ void WizardUiTest::heightsAndSizeLayer()
         int layer;
     };
     const Row rows[] = {
-        {0, 0, 9, 270, 2}, {0, 1, 9, 250, 0}, {0, 0, 16, 351, 0}, {0, 0, 14, 281, 0}, {0, 1, 7, 250, 0},
+        {0, 0, 9, 270, 2}, {0, 1, 9, 250, 2}, {0, 0, 16, 351, 0}, {0, 0, 14, 281, 0}, {0, 1, 7, 250, 0},
         {2, 0, 16, -1, 0}, {2, 1, 15, -1, 0}, {2, 0, 15, 250, 0},  {2, 0, 14, 281, 0},
     };
+    const int maintenance = m_window->TabPanel1()->pageCount() - 1;
     for (const Row &row : rows) {
-        m_window->TabPanel1()->setValue(row.tab);
+        m_window->TabPanel1()->setValue(row.tab ? maintenance : 0);
         m_window->PagePanel4()->setValue(row.subPage);
         m_window->setWindowHeight(444);
         App::setupLayer = 2;
@@ -982,6 +988,7 @@ void WizardUiTest::labelTypeRoutes()
         printerVars->setValue(key, "m");
     printerVars->setValue("cupsModel", cupsModel);
     printerVars->setValue("dithermode", "0");
+    UtilityMod::sizes.append(std::make_shared<UtilityMod::LabelSize>("Old", 1.0, 1.0, 0, false));
     int mediaOpened = -1;
     WizardUi::setMediaTypeWindow([&mediaOpened](int r, const QString &queue) {
         QVERIFY(queue.isEmpty());
@@ -1000,10 +1007,23 @@ void WizardUiTest::labelTypeRoutes()
     QCOMPARE(mediaOpened, mediaRow);
     QCOMPARE(text("dithermode"), edition == 19 ? QStringLiteral("1") : QStringLiteral("0"));
     if (edition == 19) {
-        // The sizes offered follow the label type: continuous for row 1.
-        QVERIFY(UtilityMod::defaultSizes.size() > 0);
-        QCOMPARE(m_window->sizesPop()->ListCount(), UtilityMod::defaultSizes.size() + 1);
-        QCOMPARE(UtilityMod::defaultSizes.size(), row == 1 ? 2 : 4);
+        // The sizes collected so far are gone and the offer follows the label
+        // type just stored: the other type (continuous or die-cut) offers
+        // another catalogue.
+        QVERIFY(UtilityMod::sizes.isEmpty());
+        QCOMPARE(m_window->sizesLst()->ListCount(), 0);
+        const QStringList offered = [] {
+            QStringList names;
+            for (const auto &size : std::as_const(UtilityMod::defaultSizes))
+                names << size->Name;
+            return names;
+        }();
+        QVERIFY(!offered.isEmpty());
+        QCOMPARE(m_window->sizesPop()->ListCount(), offered.size() + 1);
+        QCOMPARE(m_window->sizesPop()->List(0), offered.first());
+        printerVars->setValue("defEdge", row == 1 ? "0" : "1");
+        UtilityMod::SetDefaultLabelSizes();
+        QVERIFY(UtilityMod::defaultSizes.size() != offered.size());
     }
     types->DeleteAllRows();
     types->AddRows(StartUp::labelTypeRows(6).isEmpty() ? QStringList{"Die Cut Standard Labels On Rolls (with backing between each label)",

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Runs the printer page's time-out case of wizard_ui_test inside a network
-# namespace of its own: loopback up and a NOARP dummy link whose subnet holds
-# the address that never answers. The namespace has no name and ends with
-# the process; nothing reaches the machine's own network.
+# namespace of its own: loopback up and a veth pair whose near end has ARP
+# off, so a connection to another address of its subnet leaves on the link
+# and nothing ever answers. The namespace has no name and ends with the
+# process; nothing reaches the machine's own network.
 # usage: timeout.sh <wizard_ui_test>
 set -eu
 SKIP=77
@@ -18,8 +19,9 @@ subnet="10.232.$(( $$ % 250 ))"
 exec unshare --net bash -c '
   set -eu
   ip link set lo up
-  ip link add wzdummy0 type dummy
-  ip link set wzdummy0 arp off up
-  ip addr add "$1.1/24" dev wzdummy0
+  ip link add wzsilent0 type veth peer name wzsilent1
+  ip link set wzsilent0 arp off up
+  ip link set wzsilent1 up
+  ip addr add "$1.1/24" dev wzsilent0
   WIZARD_UNROUTABLE_ADDRESS="$1.2" QT_QPA_PLATFORM=offscreen exec "$2" networkNextTimesOut
 ' timeout-ns "$subnet" "$test_binary"
