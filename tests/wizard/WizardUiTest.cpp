@@ -34,6 +34,7 @@
 #include "WizardPages.h"
 #include "WizardUi.h"
 #include "Catalogue.h"
+#include "choosenetworkprinter.h"
 #include "QueueUi.h"
 #include "Editions.h"
 
@@ -142,6 +143,7 @@ private slots:
     void networkNextProbes_data();
     void networkNextProbes();
     void networkNextTimesOut();
+    void findNetworkPrinters();
     void listNextChoosesTheBackend();
     void modelStepNeedsAModel();
     void nameCheck_data();
@@ -724,7 +726,7 @@ void WizardUiTest::networkNextProbes()
 }
 
 // An address that never answers: only inside a network namespace of the
-// test's own (netns/timeout.sh), where it lies on a NOARP dummy link.
+// test's own (netns/network_page.sh), where it lies on a NOARP dummy link.
 void WizardUiTest::networkNextTimesOut()
 {
     const QString unroutable = qEnvironmentVariable("WIZARD_UNROUTABLE_ADDRESS");
@@ -744,6 +746,50 @@ void WizardUiTest::networkNextTimesOut()
              QStringLiteral("Printer is not responding|\u2717 No Response Received. This address is not connected."));
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
     QVERIFY(m_window->nextBtn4()->isEnabled());
+}
+
+// "Find Network Printers" sweeps the subnet: only inside the namespace,
+// whose link holds this computer's address (.1) and silent neighbours. A
+// raw-socket server on .1 is offered and chosen; with none, the message.
+void WizardUiTest::findNetworkPrinters()
+{
+    const QString prefix = qEnvironmentVariable("WIZARD_SWEEP_PREFIX");
+    if (prefix.isEmpty())
+        QSKIP("sweeps only inside the test's network namespace");
+    DriverMod::SweepOptions options;
+    options.prefix = prefix;
+    options.firstHost = 1;
+    options.lastHost = 4;
+    DriverMod::setSweepOptions(options);
+    m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
+    m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
+    UtilityMod::setpopupitem(*m_window->PopupMenu5(), "IPP-Internet Printing Protocol");
+    QVERIFY(m_window->findprinters()->isHidden()); // IPP hides it
+    UtilityMod::setpopupitem(*m_window->PopupMenu5(), "SMB");
+
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->findprinters(), Qt::LeftButton);
+    QCOMPARE(DialogHook::shownTexts(), QStringList{"No printers are responding on the network"});
+
+    QTcpServer jetDirect;
+    QVERIFY(jetDirect.listen(QHostAddress(prefix + "1"), 9100));
+    DialogHook::reset();
+    QStringList offered;
+    DialogHook::pushScript([&offered](QDialog *dialog) {
+        auto *chooser = qobject_cast<choosenetworkprinter *>(dialog);
+        QVERIFY(chooser);
+        for (int i = 0; i < chooser->listprinters->ListCount(); ++i)
+            offered << chooser->listprinters->Cell(i, 0);
+        chooser->listprinters->setListIndex(0);
+        chooser->PushButton1->click();
+    });
+    QTest::mouseClick(m_window->findprinters(), Qt::LeftButton);
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(m_window->EditField5()->text().trimmed(), prefix + "1");
+    QCOMPARE(m_window->PopupMenu5()->Text(), QStringLiteral("HP Jet Direct - RAW"));
+    QCOMPARE(text("Connection"), QStringLiteral("TCP-IP RAW (Jet Direct)"));
+    QCOMPARE(m_window->EditField6()->text(), QStringLiteral("9100"));
+    DriverMod::setSweepOptions({});
 }
 
 // The list path: the row's suffix chooses the device URI; a printer with no

@@ -1,10 +1,11 @@
 #!/bin/bash
-# Runs the printer page's time-out case of wizard_ui_test inside a network
+# Runs the printer page's time-out case and the subnet sweep of
+# wizard_ui_test inside a network
 # namespace of its own: loopback up and a veth pair whose near end has ARP
 # off, so a connection to another address of its subnet leaves on the link
 # and nothing ever answers. The namespace has no name and ends with the
 # process; nothing reaches the machine's own network.
-# usage: timeout.sh <wizard_ui_test>
+# usage: network_page.sh <wizard_ui_test>
 set -eu
 SKIP=77
 test_binary=$1
@@ -23,5 +24,6 @@ exec unshare --net bash -c '
   ip link set wzsilent0 arp off up
   ip link set wzsilent1 up
   ip addr add "$1.1/24" dev wzsilent0
-  WIZARD_UNROUTABLE_ADDRESS="$1.2" QT_QPA_PLATFORM=offscreen exec "$2" networkNextTimesOut
+  WIZARD_UNROUTABLE_ADDRESS="$1.2" WIZARD_SWEEP_PREFIX="$1." QT_QPA_PLATFORM=offscreen \
+    exec "$2" networkNextTimesOut findNetworkPrinters
 ' timeout-ns "$subnet" "$test_binary"
