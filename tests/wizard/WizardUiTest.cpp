@@ -34,6 +34,8 @@
 #include "WizardPages.h"
 #include "WizardUi.h"
 #include "Catalogue.h"
+#include "ComboBoxPopup.h"
+#include "reswin.h"
 #include "choosenetworkprinter.h"
 #include "QueueUi.h"
 #include "Editions.h"
@@ -146,6 +148,7 @@ private slots:
     void findNetworkPrinters();
     void listNextChoosesTheBackend();
     void modelStepNeedsAModel();
+    void modelChosenAgainAfterBack();
     void nameCheck_data();
     void nameCheck();
     void overwriteRemovesTheOldQueue();
@@ -726,7 +729,7 @@ void WizardUiTest::networkNextProbes()
 }
 
 // An address that never answers: only inside a network namespace of the
-// test's own (netns/network_page.sh), where it lies on a NOARP dummy link.
+// test's own (netns/network_page.sh), where it lies behind a link with ARP off.
 void WizardUiTest::networkNextTimesOut()
 {
     const QString unroutable = qEnvironmentVariable("WIZARD_UNROUTABLE_ADDRESS");
@@ -855,6 +858,45 @@ void WizardUiTest::modelStepNeedsAModel()
     QCOMPARE(DialogHook::shownTexts(), QStringList{"You must select a printer model from the menu"});
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
     QVERIFY(!UtilityMod::model);
+}
+
+// The real catalogue through the page: a two-resolution model asks, Back
+// from the ribbon page and another model leaves nothing of the first.
+void WizardUiTest::modelChosenAgainAfterBack()
+{
+    printerVars->setValue("Connection", "TCP-IP RAW (Jet Direct)");
+    printerVars->setValue("Backend", "");
+    WizardUi::handedOverKeys() = Wizard::ConditionalKeys::save(*printerVars);
+    m_window->PagePanel3()->setValue(Wizard::kModelPage);
+    ::LoadModels(nullptr, m_window->printerModelPop());
+    m_window->printerModelPop()->setListIndex(m_window->printerModelPop()->findText("VD420t"));
+    QStringList rows;
+    DialogHook::pushScript([&rows](QDialog *dialog) {
+        auto *chooser = qobject_cast<reswin *>(dialog);
+        QVERIFY(chooser);
+        for (int i = 0; i < chooser->PopupMenu1()->count(); ++i)
+            rows << chooser->PopupMenu1()->itemText(i);
+        chooser->PopupMenu1()->setCurrentIndex(rows.size() - 1);
+        chooser->PushButton1()->click();
+    });
+    QTest::mouseClick(m_window->nextBtn5(), Qt::LeftButton);
+    QCOMPARE(rows, (QStringList{"200", "203", "300"}));
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kRibbonPage));
+    QCOMPARE(text("DPI"), QStringLiteral("300"));
+    QCOMPARE(text("DPIOpts"), QStringLiteral("300"));
+    QCOMPARE(text("Language"), QStringLiteral("Z"));
+    QCOMPARE(UtilityMod::model->Model, QStringLiteral("VD420t"));
+
+    QTest::mouseClick(m_window->backBtn6(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
+    m_window->printerModelPop()->setListIndex(m_window->printerModelPop()->findText("LP2844"));
+    QTest::mouseClick(m_window->nextBtn5(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kLabelTypePage));
+    QCOMPARE(text("DPIOpts"), QStringLiteral("203"));
+    QCOMPARE(text("Language"), QStringLiteral("E"));
+    QCOMPARE(text("Ribbon"), QStringLiteral("False"));
+    QCOMPARE(text("Backend"), QString());
+    QCOMPARE(UtilityMod::model->Model, QStringLiteral("LP2844"));
 }
 
 // --- name and location ---------------------------------------------------------------
