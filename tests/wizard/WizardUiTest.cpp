@@ -599,6 +599,8 @@ void WizardUiTest::connectionStepWritesItsKeys()
     QFETCH(int, subPage);
     QCOMPARE(m_window->connectionPop()->ListCount(), 5);
     // The listings find nothing here: each says so and returns to page 3.
+    if ((row == 2 || row == 4) && !m_cupsd)
+        QSKIP("no cupsd on this machine");
     usbPrinters(0);
     if (m_cupsd) {
         bonjourPrinters(0);
