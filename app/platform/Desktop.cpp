@@ -31,6 +31,11 @@ bool controlKeyDown()
     return modifiers().testFlag(Qt::ControlModifier);
 }
 
+bool commandKeyDown()
+{
+    return modifiers().testFlag(Qt::ControlModifier);
+}
+
 void setKeyboardOverride(std::optional<Qt::KeyboardModifiers> modifiers)
 {
     g_keys = modifiers;

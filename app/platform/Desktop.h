@@ -14,6 +14,8 @@ namespace platform {
 // Option (Alt here) and Control held down at this moment.
 bool optionKeyDown();
 bool controlKeyDown();
+// Command: this platform's Control key, as Qt maps the Mac's Command key.
+bool commandKeyDown();
 void setKeyboardOverride(std::optional<Qt::KeyboardModifiers> modifiers);
 
 // The desktop's accent colour (the palette's highlight colour here).

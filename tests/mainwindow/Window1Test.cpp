@@ -336,6 +336,8 @@ void Window1Test::returnAndEscapePressTheShownButtons()
     QCOMPARE(install.count(), 1);
 
     m_window->PagePanel3()->setCurrentIndex(3);
+    // The network row: its Next lists no printers (no system command, no message).
+    m_window->connectionPop()->setListIndex(1);
     QSignalSpy next(m_window->nextBtn3(), &QPushButton::clicked);
     QSignalSpy back(m_window->backBtn3(), &QPushButton::clicked);
     QTest::keyClick(m_window, Qt::Key_Escape);

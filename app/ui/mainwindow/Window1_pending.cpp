@@ -11,40 +11,23 @@ void Window1::fillprintmenu(PopupMenu *) {}
 void Window1::AddPrinterBackBtn_Action() { }
 void Window1::AdvRect_Paint(QPainter *) { }
 void Window1::ChoosePrinterRect_Paint(QPainter *) { }
-bool Window1::EditField5_KeyDown(const QString &) { return false; }
 void Window1::EditField5_TextChange() { }
 void Window1::IPCheckTimer_Action() { }
-void Window1::PagePanel3_Change() { }
-void Window1::PopupMenu5_Change() { }
-void Window1::PopupMenu5_Open() { }
 void Window1::PushButton10_Action() { }
-void Window1::StartBtn_Action() { }
 void Window1::addPrinterBtn_Action() { }
 void Window1::advSettBtn_Action() { }
 void Window1::amazNoBtn_Action() { }
 void Window1::amazYesBtn_Action() { }
 void Window1::authSh_Completed() { }
 void Window1::authSh_DataAvailable() { }
-void Window1::backBtn20_Action() { }
-void Window1::backBtn3_Action() { }
-void Window1::backBtn4_Action() { }
-void Window1::backBtn5_Action() { }
-void Window1::backBtn6_Action() { }
-void Window1::backBtn7_Action() { }
-void Window1::backBtn8_Action() { }
 void Window1::backBtn811_Action() { }
 void Window1::backBtn81111_Action() { }
-void Window1::backBtn8112_Action() { }
 void Window1::backBtn8113_Action() { }
 void Window1::backBtn81131_Action() { }
-void Window1::backBtn8113111_Action() { }
 void Window1::backBtn8114_Action() { }
 void Window1::backBtn82_Action() { }
-void Window1::backBtn82111_Action() { }
 void Window1::butMedType_Action() { }
 void Window1::completeIcon_Paint(QPainter *) { }
-void Window1::connectionPop_Change() { }
-void Window1::connectionPop_Open() { }
 void Window1::courierPop_Open() { }
 void Window1::customExtracBtn_Action() { }
 void Window1::debugChk_Action() { }
@@ -52,7 +35,6 @@ void Window1::delChunkSaveBtn_Action() { }
 void Window1::didNotPrintBtn_Action() { }
 void Window1::didPrintBtn_Action() { }
 void Window1::extracPresetPop_Change() { }
-void Window1::findprinters_Action() { }
 void Window1::instAnotherBtn_Action() { }
 void Window1::maintAdjDefBtn_Action() { }
 void Window1::maintAdjExtracBtn_Action() { }
@@ -66,33 +48,16 @@ void Window1::maintNetBtn_Action() { }
 void Window1::maintQueueBtn_Action() { }
 void Window1::maintResetPrinterBtn_Action() { }
 void Window1::maintTestBtn_Action() { }
-void Window1::manufacturerpop_Change() { }
-void Window1::manufacturerpop_Open() { }
 void Window1::nextBtn10_Action() { }
 void Window1::nextBtn11_Action() { }
-void Window1::nextBtn12_Action() { }
-void Window1::nextBtn20_Action() { }
-void Window1::nextBtn3_Action() { }
-void Window1::nextBtn4_Action() { }
-void Window1::nextBtn5_Action() { }
-void Window1::nextBtn7_Action() { }
-void Window1::nextBtn8_Action() { }
 void Window1::nextBtn821_Action() { }
 void Window1::nextBtn822_Action() { }
 void Window1::pauseSaveBtn_Action() { }
 void Window1::port_Change() { }
-void Window1::printFromSalesForceBackBtn_Action() { }
-void Window1::printFromSalesForceNoBtn_Action() { }
-void Window1::printFromSalesForceYesBtn_Action() { }
 void Window1::printFromUPSNoBtn_Action() { }
 void Window1::printFromUPSYesBtn_Action() { }
-void Window1::printerModelPop_Change() { }
-void Window1::printerModelPop_Open() { }
-void Window1::printerPop_Change() { }
 void Window1::printerPop1_Change() { }
 void Window1::refrBtn_Action() { }
-void Window1::ribbonNoBtn_Action() { }
-void Window1::ribbonYesBtn_Action() { }
 void Window1::sendBtn_Action() { }
 void Window1::sendBtn1_Action() { }
 bool Window1::sendFile_MouseDown(int, int) { return false; }

@@ -1,0 +1,148 @@
+#include "NameCheck.h"
+
+#include "App.h"
+#include "DriverMod.h"
+#include "Installer.h"
+#include "MainMod.h"
+#include "Paths.h"
+#include "QueueConfig.h"
+#include "QueueNames.h"
+#include "ShellQuote.h"
+#include "System.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace NameCheck {
+
+namespace {
+
+// Any one character outside the rule's set (the blank is listed twice, the
+// "-" last is literal).
+const QRegularExpression &outsideRule()
+{
+    static const QRegularExpression rule(QStringLiteral("[^a-zA-Z0-9 @ -]"));
+    return rule;
+}
+
+QStringList &removalTools()
+{
+    static QStringList tools = defaultRemovalTools();
+    return tools;
+}
+
+// Whether CUPS still knows the queue; a scheduler that cannot be reached
+// proves nothing, so it counts as "still there".
+bool queueKnown(const QString &queue)
+{
+    const platform::PlainShellResult r = platform::plainShell(
+        QueueConfig::cupsLocalePrefix() + QStringLiteral("lpstat -p ") + ShellQuote::word(queue) + QStringLiteral(" 2>&1"),
+        20000);
+    if (r.exitCode == 0)
+        return true;
+    return r.exitCode < 0 || r.output.contains(QLatin1String("Unable to connect"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool hasInvalidCharacters(const QString &name)
+{
+    return outsideRule().match(name).hasMatch();
+}
+
+QString withoutInvalidCharacters(const QString &name)
+{
+    QString cleaned = name;
+    return cleaned.remove(outsideRule());
+}
+
+std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString &name,
+                                                                const UtilityMod::InstalledPrinterTable &table)
+{
+    if (const auto byName = table.value(name))
+        return byName;
+    const QString queue = UtilityMod::cleanQueueName(name);
+    if (queue.isEmpty())
+        return std::nullopt;
+    for (const UtilityMod::InstalledPrinter &printer : table.values()) {
+        if (printer.InternalName.compare(queue, Qt::CaseInsensitive) == 0
+            || UtilityMod::cleanQueueName(printer.ExternalName).compare(queue, Qt::CaseInsensitive) == 0)
+            return printer;
+    }
+    return std::nullopt;
+}
+
+QStringList defaultRemovalTools()
+{
+    return {QStringLiteral("/usr/bin/lpoptions -x"), QStringLiteral("/usr/sbin/cupsreject"),
+            QStringLiteral("/usr/sbin/cupsdisable"), QStringLiteral("/usr/sbin/lpadmin -x")};
+}
+
+void setRemovalTools(const QStringList &tools)
+{
+    removalTools() = tools.size() == 4 ? tools : defaultRemovalTools();
+}
+
+QStringList removalCommandLines(const QString &queue)
+{
+    QStringList lines;
+    for (const QString &tool : removalTools())
+        lines << UtilityMod::cupsToolLine(tool, queue);
+    return lines;
+}
+
+Removal removeQueue(const QString &queue)
+{
+    Removal result;
+    // The name comes from a PPD file's contents; it reaches root commands
+    // only when CUPS could hold it and it cannot read as an option.
+    const QString problem = UtilityMod::queueNameProblem(queue);
+    if (!problem.isEmpty() || queue.startsWith(QLatin1Char('-'))) {
+        result.message = QStringLiteral("Error: Could not uninstall old printer\n\nIts queue name \"%1\" is not one "
+                                        "this installer can remove (%2).")
+                             .arg(queue, problem.isEmpty() ? QStringLiteral("it starts with \"-\"") : problem);
+        return result;
+    }
+
+    const QStringList lines = removalCommandLines(queue);
+    for (int i = 0; i < lines.size(); ++i) {
+        const bool ran = MainMod::doSecureShell(lines.at(i));
+        if (App::quiter)
+            return result; // the prompt was cancelled: the application ends
+        const bool done = ran && MainMod::lastExitStatus() == 0;
+        if (!done && (!ran || queueKnown(queue))) {
+            result.failedCommand = i;
+            result.message = QStringLiteral("Error: Could not uninstall old printer\n\n%1 did not succeed for the "
+                                            "printer queue \"%2\".")
+                                 .arg(removalTools().at(i).section(QLatin1Char(' '), 0, 0), queue);
+            return result;
+        }
+    }
+
+    // The queue is gone; its PPD goes with it, or the installed-printer
+    // table would list the queue again from the file.
+    const QString folder = platform::Paths::instance().ppdFolder();
+    QStringList kept;
+    if (QFileInfo(folder).isDir()) {
+        const QStringList ppds = UtilityMod::ppdFilesOfQueue(queue);
+        if (!ppds.isEmpty())
+            DriverMod::enableWriting(QFileInfo(folder));
+        for (const QString &ppd : ppds) {
+            if (QFile::remove(ppd))
+                result.removedPpds << ppd;
+            else
+                kept << ppd;
+        }
+    }
+    if (!kept.isEmpty()) {
+        result.message = QStringLiteral("Error: Could not uninstall old printer\n\nIts settings file could not be "
+                                        "removed:\n%1")
+                             .arg(kept.join(QLatin1Char('\n')));
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace NameCheck

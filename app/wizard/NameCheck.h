@@ -1,0 +1,45 @@
+#pragma once
+
+#include "InstalledPrinters.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The printer-name rule of the name steps, the lookup of a name among the
+// installed printers, and the removal of the printer a new one replaces.
+namespace NameCheck {
+
+// A printer name holds only ASCII letters, digits, blanks, "@" and "-".
+bool hasInvalidCharacters(const QString &name);
+// The name with every other character removed.
+QString withoutInvalidCharacters(const QString &name);
+
+// The installed printer that a new printer of this name would replace: the
+// one installed under the name (ignoring case), or else the one whose queue
+// is the queue the installer would make of the name ("My-Printer" and
+// " My Printer" make the same queue as "My Printer").
+std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString &name,
+                                                                const UtilityMod::InstalledPrinterTable &table);
+
+// The four root commands that remove a queue, in order: forget its saved
+// options, refuse jobs, stop it, delete it.
+QStringList removalCommandLines(const QString &queue);
+// The four tools with their options; tests put a failing stand-in in one
+// place (any list not of four restores the real ones).
+QStringList defaultRemovalTools();
+void setRemovalTools(const QStringList &tools);
+
+struct Removal {
+    bool ok = false;
+    QString message;         // for the user, when not ok
+    int failedCommand = -1;  // 0 to 3, or -1
+    QStringList removedPpds;
+};
+// Runs the four commands as root, each only after the one before succeeded
+// (ran and exited 0; a command that failed because CUPS no longer knows the
+// queue counts as done), then deletes the queue's PPD files. The queue name
+// must be one CUPS accepts and must not read as an option.
+Removal removeQueue(const QString &queue);
+
+} // namespace NameCheck

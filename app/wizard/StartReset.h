@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QList>
+
+namespace UtilityMod {
+class PrinterVars;
+}
+
+// "Get Started": the keys of the settings record that the wizard fills, put
+// back to their starting values in the record that exists. It is not the
+// record's reset to defaults: every key it does not name keeps its value.
+namespace Wizard {
+
+struct ResetEntry {
+    const char *key;
+    QVariant value; // text or Boolean
+};
+
+// The 67 keys in the order they are written. cropWidth and cropHeight are
+// copies of extracWidth and extracHeight as just written.
+const QList<ResetEntry> &startResetTable();
+
+// Writes the table into the record, in order.
+void applyStartReset(UtilityMod::PrinterVars &record);
+
+} // namespace Wizard

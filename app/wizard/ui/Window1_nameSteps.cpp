@@ -1,0 +1,103 @@
+// The main window's handlers of the wizard's name pages (7 and 13) and the
+// location page (8).
+#include "Window1.h"
+
+#include "Controls.h"
+
+#include "App.h"
+#include "DialogHook.h"
+#include "InstalledPrinters.h"
+#include "NameCheck.h"
+#include "PrinterVars.h"
+#include "SizeCatalogue.h"
+#include "WizardPages.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// The name check of both name pages: a name is required, holds only the
+// rule's characters, and replaces an installed printer of the same name or
+// queue only after the user agrees and the old queue is gone.
+void checkName(Window1 *w, TextField *field, int nextPage)
+{
+    if (field->text().trimmed().isEmpty()) {
+        DialogHook::msgBox(QStringLiteral("You must enter a name for the printer"));
+        return;
+    }
+    if (NameCheck::hasInvalidCharacters(field->text())) {
+        QMessageBox box(w);
+        box.setWindowTitle(QStringLiteral("Invalid characters"));
+        box.setInformativeText(QStringLiteral("You may only use characters A-Z, 0-9, @, - and spaces in the printer name"));
+        box.setStandardButtons(QMessageBox::Ok);
+        DialogHook::exec(&box);
+        field->setText(NameCheck::withoutInvalidCharacters(field->text()));
+        return;
+    }
+
+    const QString name = field->text();
+    if (const auto installed = NameCheck::installedPrinterFor(name, UtilityMod::InstalledPrinters)) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Overwrite"),
+                        QStringLiteral("A printer with this name is already installed"), QMessageBox::NoButton, w);
+        box.setInformativeText(QStringLiteral("Would you like to continue and overwrite the old printer?\n"
+                                              "This will remove the old printer immediately."));
+        QPushButton *overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Cancel);
+        DialogHook::exec(&box);
+        if (box.clickedButton() != overwrite)
+            return;
+        const NameCheck::Removal removal = NameCheck::removeQueue(installed->InternalName);
+        if (App::quiter)
+            return;
+        if (!removal.ok) {
+            DialogHook::msgBox(removal.message);
+            return;
+        }
+        // The old queue is gone: the table must not offer it again.
+        UtilityMod::GetInstalledPrinters();
+    }
+
+    if (!UtilityMod::printerVars)
+        UtilityMod::SetPrintSetDefaults();
+    UtilityMod::printerVars->setValue(QStringLiteral("Name"), name);
+    w->PagePanel3()->setValue(nextPage);
+}
+
+// Line ends, tabs and quotation marks would break the queue's settings file
+// and lpadmin's arguments.
+bool unsafeInLocation(QChar c)
+{
+    return c.category() == QChar::Other_Control || c == QLatin1Char('"');
+}
+
+} // namespace
+
+void Window1::nextBtn7_Action()
+{
+    checkName(this, EditField3(), Wizard::kLocationPage);
+}
+
+void Window1::nextBtn12_Action()
+{
+    checkName(this, nameFld2(), Wizard::kInstallPage);
+}
+
+void Window1::nextBtn8_Action()
+{
+    const QString location = EditField4()->text();
+    if (std::any_of(location.begin(), location.end(), unsafeInLocation)) {
+        QString cleaned = location;
+        cleaned.removeIf(unsafeInLocation);
+        EditField4()->setText(cleaned);
+        DialogHook::msgBox(QStringLiteral("The location may not hold line breaks, tabs or quotation marks. They "
+                                          "have been removed; please check the location and click Next again."));
+        return;
+    }
+    if (!UtilityMod::printerVars)
+        UtilityMod::SetPrintSetDefaults();
+    UtilityMod::printerVars->setValue(QStringLiteral("Location"), location);
+    if (UtilityMod::defaultSizes.isEmpty())
+        custsizebut()->click();
+    PagePanel3()->setValue(Wizard::kSizePage);
+}

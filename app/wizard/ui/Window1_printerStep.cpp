@@ -1,0 +1,193 @@
+// The main window's handlers of the wizard's printer page (page 4): the
+// discovered-printer list, the network entry with its protocol, address
+// check and subnet sweep, and Next, which hands the printer to the model
+// step.
+#include "Window1.h"
+
+#include "Controls.h"
+
+#include "App.h"
+#include "AvailablePrinter.h"
+#include "ComboBoxPopup.h"
+#include "DialogHook.h"
+#include "DiscoveryUi.h"
+#include "Pictures.h"
+#include "PrinterVars.h"
+#include "QueueCommands.h"
+#include "QueueNames.h"
+#include "WizardPages.h"
+#include "WizardUi.h"
+
+using namespace Wizard;
+
+namespace WizardUi {
+
+QString installerRefusal(const UtilityMod::PrinterVars &record)
+{
+    UtilityMod::PrinterVars trial = record;
+    // The name and the PPD come later; they do not decide the connection.
+    trial.setValue(QStringLiteral("Name"), QStringLiteral("Printer"));
+    if (!trial.hasKey(QStringLiteral("PPDLoc")))
+        trial.setValue(QStringLiteral("PPDLoc"), QString());
+    try {
+        const int kind = UtilityMod::kindForConnection(trial.textOr(QStringLiteral("Connection")), false);
+        const UtilityMod::InstallPlan plan = UtilityMod::planInstall(trial, kind, App::osver);
+        return plan.ok ? QString() : plan.error;
+    } catch (const UtilityMod::KeyNotFound &) {
+        return QString(); // a record without the installer's keys: the installer says so itself
+    }
+}
+
+} // namespace WizardUi
+
+namespace {
+
+UtilityMod::PrinterVars &record()
+{
+    if (!UtilityMod::printerVars)
+        UtilityMod::SetPrintSetDefaults();
+    return *UtilityMod::printerVars;
+}
+
+bool sameText(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+UtilityMod::AvailablePrinterRef selectedPrinter(PopupMenu *list)
+{
+    const int row = list->ListIndex();
+    if (row < 0)
+        return nullptr;
+    return list->RowTag(row).value<UtilityMod::AvailablePrinterRef>();
+}
+
+} // namespace
+
+void Window1::printerPop_Change()
+{
+    const UtilityMod::AvailablePrinterRef printer = selectedPrinter(printerPop());
+    if (!printer)
+        return;
+    EditField3()->setText(printer->Name);
+    if (sameText(record().textOr(QStringLiteral("Connection")), "Bonjour"))
+        record().setValue(QStringLiteral("QueueName"), bonjourQueueName(printer->Name));
+}
+
+void Window1::PopupMenu5_Open()
+{
+    PopupMenu5()->AddRows(protocolRows(App::driverType));
+}
+
+void Window1::PopupMenu5_Change()
+{
+    findprinters()->show();
+    if (PagePanel4()->value() != kNetworkSubPage)
+        return;
+    const ProtocolRow &row = protocolRow(PopupMenu5()->Text());
+    record().setValue(QStringLiteral("Connection"), QLatin1String(row.connection));
+    EditField6()->setText(QLatin1String(row.queueText));
+    EditField6()->setVisible(row.queueShown);
+    StaticText20()->setVisible(row.captionShown);
+    CheckBox1()->setVisible(row.captionShown);
+    findprinters()->setVisible(row.findShown);
+}
+
+bool Window1::EditField5_KeyDown(const QString &key)
+{
+    if (key == QLatin1String("\r"))
+        checkprinterip();
+    return false;
+}
+
+void Window1::findprinters_Action()
+{
+    DriverMod::loadnetworkprinters(PopupMenu5(), 0);
+}
+
+void Window1::nextBtn4_Action()
+{
+    UtilityMod::PrinterVars &r = record();
+    const QString connection = r.textOr(QStringLiteral("Connection"));
+
+    if (!takesListPath(connection)) {
+        const QString address = EditField5()->text().trimmed();
+        if (address.isEmpty()) {
+            DialogHook::msgBox(QStringLiteral("You must enter the printer address"));
+            return;
+        }
+        if (CheckBox1()->isChecked()) {
+            r.setValue(QStringLiteral("DefaultQueue"), true);
+        } else {
+            r.setValue(QStringLiteral("DefaultQueue"), false);
+            if (EditField6()->text().trimmed().isEmpty()) {
+                DialogHook::msgBox(QStringLiteral("You must enter a printer queue name"));
+                return;
+            }
+        }
+        // Typed values reach lpadmin: the installer's own checks, now,
+        // where the user can still correct them.
+        UtilityMod::PrinterVars candidate = r;
+        candidate.setValue(QStringLiteral("Address"), address);
+        candidate.setValue(QStringLiteral("QueueName"), EditField6()->text().trimmed());
+        const QString refusal = WizardUi::installerRefusal(candidate);
+        if (!refusal.isEmpty()) {
+            DialogHook::msgBox(refusal);
+            return;
+        }
+        if (!sameText(connection, "SMB")) {
+            // Only this check's mark decides, never an earlier one.
+            valIPCanv()->setBackdrop(QPixmap());
+            valIPCanv()->setToolTip(QString());
+            const QString outcome = checkprinterip();
+            const QPixmap *warning = _x_exclaim::exclaim();
+            if (warning && !valIPCanv()->backdrop().isNull()
+                && valIPCanv()->backdrop().cacheKey() == warning->cacheKey()) {
+                DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Printer is not responding"), outcome,
+                                    QMessageBox::Ok, QMessageBox::Ok);
+                return;
+            }
+        }
+        r.setValue(QStringLiteral("Address"), address);
+        r.setValue(QStringLiteral("QueueName"), EditField6()->text().trimmed());
+        WizardUi::chosenPrinter() = {};
+        WizardUi::handedOverKeys() = Wizard::ConditionalKeys::save(r);
+        ::LoadModels(nullptr, printerModelPop());
+        PagePanel3()->setValue(kModelPage);
+        return;
+    }
+
+    const UtilityMod::AvailablePrinterRef printer = selectedPrinter(printerPop());
+    const QString rowText = printerPop()->Text();
+    if (!printer || rowText.trimmed().isEmpty()) {
+        DialogHook::msgBox(QStringLiteral("You need to choose a printer to print to."));
+        return;
+    }
+    const QString backend = backendForRow(connection, rowText, *printer);
+    if (backend.trimmed().isEmpty()) {
+        DialogHook::msgBox(QStringLiteral("The printer \"%1\" cannot be installed this way: no device address was "
+                                          "found for it.\n\nPlease choose another printer or connection.")
+                               .arg(printer->Name));
+        return;
+    }
+    UtilityMod::PrinterVars candidate = r;
+    candidate.setValue(QStringLiteral("Backend"), backend);
+    candidate.setValue(QStringLiteral("Address"), printer->Name.trimmed());
+    const QString refusal = WizardUi::installerRefusal(candidate);
+    if (!refusal.isEmpty()) {
+        DialogHook::msgBox(refusal);
+        return;
+    }
+
+    r.setValue(QStringLiteral("Backend"), backend);
+    r.setValue(QStringLiteral("Address"), printer->Name.trimmed());
+    if (sameText(connection, "Bonjour"))
+        r.setValue(QStringLiteral("isShared"), printer->isShared());
+    EditField4()->setText(printer->Location);
+    // Later steps work on this printer, whatever the list shows afterwards.
+    WizardUi::chosenPrinter() = {printer, rowText};
+    WizardUi::handedOverKeys() = Wizard::ConditionalKeys::save(r);
+    const UtilityMod::DiscoveredModel discovered{printer->Model, printer->language};
+    ::LoadModels(&discovered, printerModelPop());
+    PagePanel3()->setValue(kModelPage);
+}

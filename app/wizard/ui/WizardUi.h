@@ -1,0 +1,40 @@
+#pragma once
+
+#include "AvailablePrinter.h"
+#include "ModelStep.h"
+
+#include <QString>
+#include <functional>
+
+namespace UtilityMod {
+class PrinterVars;
+}
+
+// What the wizard's handlers on the main window share between its pages.
+namespace WizardUi {
+
+// The printer chosen at the printer page's Next, as it was then: later steps
+// read this, not the printer list, which Relayon replies may refill.
+struct ChosenPrinter {
+    UtilityMod::AvailablePrinterRef printer; // none for a typed address or the local port
+    QString rowText;
+};
+ChosenPrinter &chosenPrinter();
+
+// The model step's conditional keys as the printer page handed them over.
+Wizard::ConditionalKeys &handedOverKeys();
+
+// The media-type window of the ColorWorks road (setlabeltype.SetWithPrinter:
+// the row of the label-type list and a queue name, empty for the printer the
+// record describes). The default-settings windows register it; until then
+// the road goes on without it.
+using MediaTypeWindow = std::function<void(int row, const QString &queue)>;
+void setMediaTypeWindow(MediaTypeWindow window);
+const MediaTypeWindow &mediaTypeWindow();
+
+// Why the queue installer would refuse the record's connection values (the
+// address, the queue or port, the device URI), in its own words; empty when
+// it takes them. The printer's name is the name step's matter.
+QString installerRefusal(const UtilityMod::PrinterVars &record);
+
+} // namespace WizardUi

@@ -1,0 +1,1284 @@
+// The wizard on the real main window, offscreen, its dialogs answered
+// through the dialog hook and the keyboard state injected. Discovery rows
+// come from the real listings: USB from list-mode doubles of both backends
+// in a temporary system root, Bonjour from lpinfo on a private cupsd whose
+// discovery backend is a double, ZSB from that cupsd's lpstat -v, Relayon
+// over the main window's UDP socket on loopback. Address checks probe real
+// loopback ports. The name step's overwrite removes a queue of the private
+// cupsd through the real privileged runner.
+#include "App.h"
+#include "AvailablePrinter.h"
+#include "Controls.h"
+#include "DialogHook.h"
+#include "Desktop.h"
+#include "DiscoveryUi.h"
+#include "FormControls.h"
+#include "InstalledPrinters.h"
+#include "LabelSize.h"
+#include "NameCheck.h"
+#include "Paths.h"
+#include "PrinterModel.h"
+#include "PrinterVars.h"
+#include "PrivateCupsd.h"
+#include "Relayon.h"
+#include "Resources.h"
+#include "SettingsPPD.h"
+#include "SizeCatalogue.h"
+#include "SmallWindows.h"
+#include "StandInAuthorization.h"
+#include "StartReset.h"
+#include "StartUpLogic.h"
+#include "System.h"
+#include "TempRoot.h"
+#include "Window1.h"
+#include "WizardPages.h"
+#include "WizardUi.h"
+#include "Catalogue.h"
+#include "ComboBoxPopup.h"
+#include "reswin.h"
+#include "choosenetworkprinter.h"
+#include "QueueUi.h"
+#include "Editions.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QNetworkDatagram>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+#include <QUdpSocket>
+#include <memory>
+#include <unistd.h>
+
+using UtilityMod::printerVars;
+
+namespace {
+
+QString artifactsDir()
+{
+    QString dir = qEnvironmentVariable("CARDOVEL_TEST_ARTIFACTS");
+    if (dir.isEmpty())
+        dir = QDir::tempPath() + QStringLiteral("/cardovel-test-artifacts");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString text(const char *key)
+{
+    return printerVars->textOr(QLatin1String(key), QStringLiteral("<absent>"));
+}
+
+// A loopback port that refuses connections: bound once, then released.
+quint16 refusedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+bool writeScript(const QString &path, const QByteArray &body)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write("#!/bin/sh\n" + body + "\n");
+    f.close();
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                           | QFileDevice::ExeOther);
+}
+
+// Answers the next modal dialog by clicking the button with this text.
+void answerByButton(const QString &caption, QString *seenTitle = nullptr, QString *seenText = nullptr)
+{
+    DialogHook::pushScript([=](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            if (seenTitle)
+                *seenTitle = box->windowTitle();
+            if (seenText)
+                *seenText = box->text() + QLatin1Char('|') + box->informativeText();
+        }
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text().remove(QLatin1Char('&')) == caption) {
+                button->click();
+                return;
+            }
+        }
+    });
+}
+
+// Answers the shared yes/no window.
+void answerYesNo(bool yes)
+{
+    DialogHook::pushScript([yes](QDialog *dialog) {
+        auto *window = qobject_cast<answerwin *>(dialog);
+        QVERIFY(window);
+        (yes ? window->PushButton1 : window->PushButton2)->click();
+    });
+}
+
+} // namespace
+
+class WizardUiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void getStartedResets_data();
+    void getStartedResets();
+    void makeListFixesTheEdition();
+    void printerListPerConnection_data();
+    void printerListPerConnection();
+    void relayonRepliesOnlyWhileOnThePrinterPage();
+    void heightsAndSizeLayer();
+    void connectionStepWritesItsKeys_data();
+    void connectionStepWritesItsKeys();
+    void protocolChoice();
+    void networkNextProbes_data();
+    void networkNextProbes();
+    void networkNextTimesOut();
+    void findNetworkPrinters();
+    void listNextChoosesTheBackend();
+    void modelStepNeedsAModel();
+    void modelChosenAgainAfterBack();
+    void nameCheck_data();
+    void nameCheck();
+    void overwriteRemovesTheOldQueue();
+    void overwriteFailureAtEachCommand_data();
+    void overwriteFailureAtEachCommand();
+    void locationStep();
+    void labelTypeRoutes_data();
+    void labelTypeRoutes();
+    void backButtons_data();
+    void backButtons();
+    void walkNetworkPrinter();
+    void walkUsbPrinter();
+
+private:
+    // Discovery doubles for a number of printers of each kind.
+    void usbPrinters(int count);
+    void bonjourPrinters(int count);
+    void zsbPrinters(int count);
+    void connectRelayon(int count);
+    // A PPD (the product's writer) and its queue on the private cupsd.
+    QString installOldPrinter(const QString &name);
+    bool queueKnown(const QString &queue) const;
+    void shot(const QString &name);
+    int height() const { return m_window->content()->height(); }
+
+    std::unique_ptr<TempRoot> m_root;
+    std::unique_ptr<PrivateCupsd> m_cupsd;
+    Window1 *m_window = nullptr;
+    QTcpServer m_open;
+    QUdpSocket m_sharer;
+    int m_relayonCount = 0;
+    QString m_resources;
+};
+
+void WizardUiTest::initTestCase()
+{
+    if (::geteuid() != 0)
+        installStandInAuthorization();
+    m_root = std::make_unique<TempRoot>();
+    m_resources = m_root->sys("/Bundle/Resources/");
+    QDir().mkpath(m_resources);
+    for (const char *file : {"printersDB", "exclaim.png", "tick.png", "zpl.ppd"})
+        QVERIFY(QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/") + file, m_resources + file));
+    // The tab bar's icon font, for the screenshots.
+    QDir().mkpath(m_resources + "fonts");
+    for (const QString &font : QDir(QStringLiteral(CARDOVEL_RESOURCES_DIR "/fonts")).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/fonts/") + font, m_resources + "fonts/" + font);
+    platform::Paths::instance().setResourcesFolder(m_resources);
+    UtilityMod::resetResourcesCache();
+    UtilityMod::resetDb();
+    platform::setOsVersion(1015);
+    App::osver = 1015;
+    platform::setQuitHandler([](int) {});
+    DialogHook::setScripted(true);
+    UtilityMod::setTextConventions();
+
+    if (PrivateCupsd::available()) {
+        m_cupsd = std::make_unique<PrivateCupsd>();
+        const QString doubles = m_root->sys("/doubles/");
+        QVERIFY(writeScript(doubles + "zelt", "exit 0"));
+        QVERIFY(writeScript(doubles + "zcp", "exit 0"));
+        QVERIFY(m_cupsd->installBackend("zelt", doubles + "zelt"));
+        QVERIFY(m_cupsd->installBackend("zcp", doubles + "zcp"));
+        QVERIFY2(m_cupsd->start({"socket"}), qPrintable(m_cupsd->lastError()));
+        const QProcessEnvironment env = m_cupsd->environment();
+        qputenv("CUPS_SERVER", env.value("CUPS_SERVER").toUtf8());
+        qputenv("CUPS_SERVERROOT", env.value("CUPS_SERVERROOT").toUtf8());
+    }
+
+    QVERIFY(m_open.listen(QHostAddress::LocalHost, 0));
+    // The sharing computer of the Relayon tests answers from its own port.
+    QVERIFY(m_sharer.bind(QHostAddress::LocalHost, 0));
+    connect(&m_sharer, &QUdpSocket::readyRead, this, [this] {
+        while (m_sharer.hasPendingDatagrams()) {
+            const QNetworkDatagram query = m_sharer.receiveDatagram();
+            if (query.data() != "relprnt:list")
+                continue;
+            QByteArray reply = "relprnt:";
+            for (int i = 1; i <= m_relayonCount; ++i)
+                reply += "Shared " + QByteArray::number(i) + "@Desk " + QByteArray::number(i) + "|" + QByteArray::number(i) + ";";
+            if (m_relayonCount > 0)
+                m_sharer.writeDatagram(reply, query.senderAddress(), query.senderPort());
+        }
+    });
+    UtilityMod::RelayonSearch::setQueryDestination(QHostAddress::LocalHost, m_sharer.localPort());
+
+    m_window = Window1::instance();
+    UDPSocket *socket = m_window->RelPrinterSocket();
+    {
+        QUdpSocket probe; // a free port for the main window's socket
+        probe.bind(QHostAddress::LocalHost, 0);
+        socket->setPort(probe.localPort());
+    }
+    QVERIFY(socket->Connect());
+    m_window->show();
+    m_window->mainPanel()->setValue(1);
+    m_window->TabPanel1()->setValue(0);
+}
+
+void WizardUiTest::cleanupTestCase()
+{
+    m_window->RelPrinterSocket()->Close();
+    delete m_window;
+    m_cupsd.reset();
+    qunsetenv("CUPS_SERVER");
+    qunsetenv("CUPS_SERVERROOT");
+    UtilityMod::RelayonSearch::setQueryDestination(QHostAddress(QHostAddress::Broadcast));
+    platform::setQuitHandler(nullptr);
+    DialogHook::setScripted(false);
+    platform::Paths::instance().setResourcesFolder(QString());
+    UtilityMod::resetDb();
+    m_root.reset();
+    if (::geteuid() != 0)
+        restoreRealAuthorization();
+}
+
+void WizardUiTest::init()
+{
+    DialogHook::reset();
+    DialogHook::setScripted(true);
+    platform::setKeyboardOverride(Qt::NoModifier);
+    App::therver = 1;
+    UtilityMod::SetDriverType();
+    App::quiter = false;
+    UtilityMod::SetPrintSetDefaults();
+    UtilityMod::InstalledPrinters = UtilityMod::InstalledPrinterTable();
+    m_window->PagePanel4()->setValue(Wizard::kListSubPage);
+    m_window->PagePanel3()->setValue(Wizard::kStartPage);
+}
+
+void WizardUiTest::cleanup()
+{
+    QCOMPARE(DialogHook::unanswered(), 0);
+    QCOMPARE(DialogHook::pendingAnswers(), 0);
+    platform::setKeyboardOverride(std::nullopt);
+    NameCheck::setRemovalTools({});
+    WizardUi::setMediaTypeWindow(nullptr);
+}
+
+void WizardUiTest::shot(const QString &name)
+{
+    QCoreApplication::processEvents();
+    QVERIFY(m_window->grab().save(artifactsDir() + "/wizard-" + name + ".png"));
+}
+
+void WizardUiTest::usbPrinters(int count)
+{
+    // The suite's backend (run as root, from the bundle) and the system's
+    // (run as the user): the system's lines complete the suite's records.
+    QByteArray suite, system;
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        suite += "echo 'direct vusb://Vivoz/LP2844?serial=S" + n + " \"Vivoz LP2844\" \"Vivoz LP2844 " + n
+                 + "\" \"MFG:Vivoz;MDL:LP2844;CMD:EPL;\" \"\"'\n";
+        system += "echo 'direct usb://Vivoz/LP2844?serial=S" + n + " \"Vivoz LP2844 " + n + "\" \"\" "
+                  "\"MFG:Vivoz;MDL:LP2844;\" \"\"'\n";
+    }
+    QVERIFY(writeScript(m_resources + "Varnholt/Backend/vusb", suite + "exit 0"));
+    QVERIFY(writeScript(platform::Paths::instance().cupsBackendFolder() + "usb", system + "exit 0"));
+}
+
+void WizardUiTest::bonjourPrinters(int count)
+{
+    QByteArray lines;
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        lines += "echo 'network zelt://Desk%20" + n + "._ipp._tcp.local./ \"Vivoz LP2844\" \"Desk " + n
+                 + " @ Shipping Mac\" \"MFG:Vivoz;MDL:LP2844;CMD:EPL;\" \"\"'\n";
+    }
+    // The scheduler runs the copy in its server-bin folder.
+    QVERIFY(writeScript(m_cupsd->serverBin() + "/backend/zelt", "[ $# -eq 0 ] || exit 1\n" + lines + "exit 0"));
+}
+
+void WizardUiTest::zsbPrinters(int count)
+{
+    for (int i = 1; i <= 2; ++i)
+        m_cupsd->lpadmin({"-x", QStringLiteral("ZSB_Desk%1").arg(i)});
+    for (int i = 1; i <= count; ++i) {
+        const auto r = m_cupsd->lpadmin({"-p", QStringLiteral("ZSB_Desk%1").arg(i), "-v",
+                                         QStringLiteral("zcp://%1BCDEF012345678").arg(i)});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    }
+}
+
+void WizardUiTest::connectRelayon(int count)
+{
+    m_relayonCount = count;
+}
+
+bool WizardUiTest::queueKnown(const QString &queue) const
+{
+    return m_cupsd->lpstat({"-p", queue}).exitCode == 0;
+}
+
+QString WizardUiTest::installOldPrinter(const QString &name)
+{
+    UtilityMod::SetPrintSetDefaults();
+    printerVars->setValue("Name", name);
+    printerVars->setValue("slowdown", "");
+    printerVars->setValue("bufsize", "");
+    QDir().mkpath(platform::Paths::instance().ppdFolder());
+    const UtilityMod::MakePPDResult ppd = UtilityMod::MakePPD();
+    if (!ppd.ok)
+        return QString();
+    const QString queue = QFileInfo(ppd.path).completeBaseName();
+    const auto r = m_cupsd->lpadmin({"-p", queue, "-E", "-v", "socket://127.0.0.1:9/", "-P", ppd.path});
+    if (r.exitCode != 0)
+        return QString();
+    UtilityMod::GetInstalledPrinters();
+    return ppd.path;
+}
+
+// --- Get Started ---------------------------------------------------------------
+
+void WizardUiTest::getStartedResets_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<int>("page");
+    QTest::newRow("plain vivoz") << int(Qt::NoModifier) << 1 << int(Wizard::kConnectionPage);
+    QTest::newRow("command vivoz") << int(Qt::ControlModifier) << 1 << int(Wizard::kSalesPlatformPage);
+    QTest::newRow("option vivoz") << int(Qt::AltModifier) << 1 << int(Wizard::kModelPage);
+    QTest::newRow("both vivoz") << int(Qt::AltModifier | Qt::ControlModifier) << 1 << int(Wizard::kModelPage);
+    QTest::newRow("plain tsc") << int(Qt::NoModifier) << 2 << int(Wizard::kConnectionPage);
+    QTest::newRow("option tsc") << int(Qt::AltModifier) << 2 << int(Wizard::kModelPage);
+}
+
+void WizardUiTest::getStartedResets()
+{
+    QFETCH(int, modifiers);
+    QFETCH(int, edition);
+    QFETCH(int, page);
+    App::therver = edition;
+    UtilityMod::SetDriverType();
+    // Sentinels in every key the reset writes, and in keys it must keep.
+    for (const Wizard::ResetEntry &e : Wizard::startResetTable())
+        printerVars->setValue(QLatin1String(e.key), QStringLiteral("sentinel"));
+    for (const char *kept : {"cupsModel", "DPIOpts", "headwidth", "isInstalling"})
+        printerVars->setValue(kept, QStringLiteral("kept"));
+    UtilityMod::extractionImage = QStringLiteral("/old/sample.pdf");
+    UtilityMod::sizes.append(std::make_shared<UtilityMod::LabelSize>("Old", 1.0, 1.0, 0, false));
+    m_window->EditField6()->show();
+    m_window->StaticText20()->show();
+    m_window->CheckBox1()->show();
+
+    platform::setKeyboardOverride(Qt::KeyboardModifiers(modifiers));
+    QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), page);
+
+    for (const Wizard::ResetEntry &e : Wizard::startResetTable())
+        QVERIFY2(text(e.key) != "sentinel", e.key);
+    for (const char *kept : {"cupsModel", "DPIOpts", "headwidth", "isInstalling"})
+        QCOMPARE(text(kept), QStringLiteral("kept"));
+    QVERIFY(UtilityMod::extractionImage.isEmpty());
+    QVERIFY(UtilityMod::sizes.isEmpty());
+    QCOMPARE(m_window->sizesLst()->ListCount(), 0);
+    // The size page offers the make's catalogue, the first size shown.
+    const int offered = UtilityMod::defaultSizes.size();
+    QVERIFY(offered > 0);
+    QCOMPARE(m_window->sizesPop()->ListCount(), offered + 1);
+    QCOMPARE(m_window->sizesPop()->List(offered), QStringLiteral("Add Other Label Size"));
+    QCOMPARE(m_window->sizesPop()->ListIndex(), 0);
+
+    const bool option = modifiers & Qt::AltModifier;
+    QCOMPARE(text("Backend"), option ? QStringLiteral("port") : QString());
+    QCOMPARE(text("Address"), option ? QStringLiteral("socket://localhost:6631/queue") : QString());
+    if (option && edition == 1) {
+        QVERIFY(m_window->printerModelPop()->ListCount() > 13);
+        QCOMPARE(m_window->printerModelPop()->ListIndex(), 13);
+    }
+    const bool vivoz = edition == 1;
+    QCOMPARE(text("Connection"), vivoz ? QStringLiteral("TCP-IP LPR/LPD") : QString());
+    QCOMPARE(m_window->EditField6()->isHidden(), vivoz);
+    QCOMPARE(m_window->StaticText20()->isHidden(), vivoz);
+    QCOMPARE(m_window->CheckBox1()->isHidden(), vivoz);
+    if (QTest::currentDataTag() == QLatin1String("plain vivoz"))
+        shot("page03-connection");
+}
+
+void WizardUiTest::makeListFixesTheEdition()
+{
+    PopupMenu *list = m_window->manufacturerpop();
+    QCOMPARE(list->ListCount(), 22);
+    QCOMPARE(list->ListIndex(), 0);
+    QVERIFY(list->isHidden());
+    App::zeltver = QStringLiteral("zelt");
+    list->setListIndex(7); // TSC
+    QCOMPARE(App::therver, 2);
+    QCOMPARE(App::zeltver, QStringLiteral("zelt97"));
+    QCOMPARE(m_window->makeLbl()->text(), QStringLiteral("For TSC"));
+    list->setListIndex(1); // Citizen keeps the scheme
+    QCOMPARE(App::therver, 3);
+    QCOMPARE(App::zeltver, QStringLiteral("zelt97"));
+    QCOMPARE(UtilityMod::rasterName, UtilityMod::rasterNameFor(3));
+    list->setListIndex(16); // POS Printer: no plural here
+    QCOMPARE(m_window->makeLbl()->text(), QStringLiteral("For POS Printer"));
+    list->setListIndex(0);
+    QCOMPARE(App::therver, 1);
+    QCOMPARE(App::zeltver, QStringLiteral("zelt"));
+}
+
+// --- the printer list ------------------------------------------------------------
+
+void WizardUiTest::printerListPerConnection_data()
+{
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("modifiers");
+    for (const char *connection : {"USB", "Bonjour", "Vivoz ZSB Series", "Relayon Printer"})
+        for (int count : {0, 1, 2})
+            QTest::addRow("%s %d", connection, count) << QString::fromLatin1(connection) << count << int(Qt::NoModifier);
+    QTest::newRow("USB 2 control held") << QStringLiteral("USB") << 2 << int(Qt::ControlModifier);
+}
+
+void WizardUiTest::printerListPerConnection()
+{
+    QFETCH(QString, connection);
+    QFETCH(int, count);
+    QFETCH(int, modifiers);
+    const Wizard::Listing listing = Wizard::listingFor(connection);
+    if (listing == Wizard::Listing::Usb && ::geteuid() != 0 && count > 0)
+        QSKIP("the suite's USB backend runs only when root owns it");
+    if ((listing == Wizard::Listing::Bonjour || listing == Wizard::Listing::Zsb) && !m_cupsd)
+        QSKIP("no cupsd on this machine");
+    switch (listing) {
+    case Wizard::Listing::Usb: usbPrinters(count); break;
+    case Wizard::Listing::Bonjour: bonjourPrinters(count); break;
+    case Wizard::Listing::Zsb: zsbPrinters(count); break;
+    case Wizard::Listing::Relayon: connectRelayon(count); break;
+    }
+    printerVars->setValue("Connection", connection);
+    platform::setKeyboardOverride(Qt::KeyboardModifiers(modifiers));
+
+    const bool message = count == 0 && listing != Wizard::Listing::Relayon;
+    if (message)
+        DialogHook::pushAnswer(QMessageBox::Ok);
+    m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
+
+    PopupMenu *list = m_window->printerPop();
+    QVERIFY(list->isVisible() || m_window->PagePanel3()->value() != Wizard::kPrinterPage);
+    QVERIFY(!list->isHidden());
+    QVERIFY(m_window->collected()->isHidden());
+    QVERIFY(!m_window->nextBtn4()->isHidden());
+    QCOMPARE(height(), 250);
+    if (message) {
+        QCOMPARE(DialogHook::shownTexts(), QStringList{Wizard::noPrintersMessage(listing)});
+        QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kConnectionPage));
+        QCOMPARE(list->ListCount(), 0);
+        return;
+    }
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
+    QVERIFY(DialogHook::shownTexts().isEmpty() || listing == Wizard::Listing::Bonjour);
+    if (listing == Wizard::Listing::Relayon) {
+        QCOMPARE(list->ListCount(), 0); // the replies come later
+        QTRY_COMPARE(list->ListCount(), count);
+    }
+    QCOMPARE(list->ListCount(), count);
+    const QList<UtilityMod::AvailablePrinterRef> records = UtilityMod::AvailablePrinters->records();
+    QCOMPARE(records.size(), count);
+    for (int row = 0; row < count; ++row) {
+        const auto tag = list->RowTag(row).value<UtilityMod::AvailablePrinterRef>();
+        QCOMPARE(tag, records.at(row));
+        QCOMPARE(list->List(row), Wizard::printerRowText(listing, *tag, modifiers & Qt::ControlModifier));
+    }
+    if (count > 0) {
+        QCOMPARE(list->ListIndex(), 0);
+        // The first printer's name is offered on the name page.
+        QCOMPARE(m_window->EditField3()->text(), records.first()->Name);
+        if (listing == Wizard::Listing::Usb)
+            QVERIFY(list->List(0).endsWith(modifiers ? " - Using Apple Backend" : " - Using Varnholt Backend"));
+        if (listing == Wizard::Listing::Zsb)
+            QCOMPARE(list->List(0), QStringLiteral("A-ZSB_Desk1"));
+    }
+    if (count == 2 && !modifiers)
+        shot(QStringLiteral("page04-list-%1").arg(connection.section(' ', 0, 0).toLower()));
+}
+
+// Replies rebuild the list only while the printer page shows the Relayon
+// list; what Next took stays what later steps use.
+void WizardUiTest::relayonRepliesOnlyWhileOnThePrinterPage()
+{
+    connectRelayon(1);
+    printerVars->setValue("Connection", "Relayon Printer");
+    printerVars->setValue("Backend", "RelPrnt");
+    m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
+    QTRY_COMPARE(m_window->printerPop()->ListCount(), 1);
+    QTest::mouseClick(m_window->nextBtn4(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
+    QCOMPARE(text("Backend"), QStringLiteral("socket://127.0.0.1:6632/1"));
+    const auto chosen = WizardUi::chosenPrinter().printer;
+
+    // A stray reply after the page was left: read and dropped.
+    m_sharer.writeDatagram("relprnt:Stray@Nowhere|9;", QHostAddress::LocalHost,
+                           quint16(m_window->RelPrinterSocket()->port()));
+    QTest::qWait(300);
+    QCOMPARE(m_window->printerPop()->ListCount(), 1);
+    QCOMPARE(m_window->printerPop()->List(0), QStringLiteral("Shared 1 @ Desk 1 - Using Varnholt Relayon"));
+    QCOMPARE(WizardUi::chosenPrinter().printer, chosen);
+    QCOMPARE(m_window->EditField3()->text(), QStringLiteral("Shared 1"));
+}
+
+void WizardUiTest::heightsAndSizeLayer()
+{
+    struct Row {
+        int tab;
+        int subPage;
+        int page;
+        int expected; // -1: unchanged
+        int layer;
+    };
+    const Row rows[] = {
+        {0, 0, 9, 270, 2}, {0, 1, 9, 250, 2}, {0, 0, 16, 351, 0}, {0, 0, 14, 281, 0}, {0, 1, 7, 250, 0},
+        {2, 0, 16, -1, 0}, {2, 1, 15, -1, 0}, {2, 0, 15, 250, 0},  {2, 0, 14, 281, 0},
+    };
+    const int maintenance = m_window->TabPanel1()->pageCount() - 1;
+    for (const Row &row : rows) {
+        m_window->TabPanel1()->setValue(row.tab ? maintenance : 0);
+        m_window->PagePanel4()->setValue(row.subPage);
+        m_window->setWindowHeight(444);
+        App::setupLayer = 2;
+        m_window->PagePanel3()->setValue(row.page);
+        QCOMPARE(height(), row.expected < 0 ? 444 : row.expected);
+        QCOMPARE(App::setupLayer, row.layer);
+    }
+    m_window->TabPanel1()->setValue(0);
+}
+
+// --- connection step ----------------------------------------------------------------
+
+void WizardUiTest::connectionStepWritesItsKeys_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<int>("subPage");
+    QTest::newRow("usb") << 0 << "USB" << "vusb" << 0;
+    QTest::newRow("network") << 1 << "Network Connected Printer" << "" << 1;
+    QTest::newRow("bonjour") << 2 << "Bonjour" << "" << 0;
+    QTest::newRow("relayon") << 3 << "Relayon Printer" << "RelPrnt" << 0;
+    QTest::newRow("zsb") << 4 << "Vivoz ZSB Series" << "zcp" << 0;
+}
+
+void WizardUiTest::connectionStepWritesItsKeys()
+{
+    QFETCH(int, row);
+    QFETCH(QString, connection);
+    QFETCH(QString, backend);
+    QFETCH(int, subPage);
+    QCOMPARE(m_window->connectionPop()->ListCount(), 5);
+    // The listings find nothing here: each says so and returns to page 3.
+    if ((row == 2 || row == 4) && !m_cupsd)
+        QSKIP("no cupsd on this machine");
+    usbPrinters(0);
+    if (m_cupsd) {
+        bonjourPrinters(0);
+        zsbPrinters(0);
+    }
+    connectRelayon(0);
+    m_window->PagePanel3()->setValue(Wizard::kConnectionPage);
+    m_window->EditField5()->setText("typed before");
+    m_window->EditField6()->setText("queue before");
+    m_window->connectionPop()->setListIndex(row);
+    QCOMPARE(m_window->PagePanel4()->value(), 0);
+    QVERIFY(m_window->EditField5()->text().isEmpty());
+    if (subPage == 0 && row != 3)
+        DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->nextBtn3(), Qt::LeftButton);
+    QCOMPARE(text("Connection"), connection);
+    QCOMPARE(text("backend"), backend);
+    QCOMPARE(m_window->PagePanel4()->value(), subPage);
+    if (subPage == 1) {
+        QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
+        QCOMPARE(m_window->EditField6()->text(), QStringLiteral("Printer_0"));
+        QVERIFY(!m_window->EditField6()->isHidden());
+        QVERIFY(!m_window->CheckBox1()->isHidden());
+        // Vivoz: the print server row is shown, as the protocol it stands for.
+        QCOMPARE(m_window->PopupMenu5()->Text(), QStringLiteral("Vivoz Print Server"));
+        shot("page04-network");
+    }
+}
+
+void WizardUiTest::protocolChoice()
+{
+    PopupMenu *protocol = m_window->PopupMenu5();
+    QCOMPARE(protocol->ListCount(), 5);
+    m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
+    m_window->EditField6()->setText("typed queue");
+    protocol->setListIndex(1); // IPP
+    QCOMPARE(text("Connection"), QStringLiteral("TCP-IP IPP"));
+    QCOMPARE(m_window->EditField6()->text(), QStringLiteral("631"));
+    QVERIFY(m_window->findprinters()->isHidden());
+    protocol->setListIndex(4); // RAW
+    QCOMPARE(text("Connection"), QStringLiteral("TCP-IP RAW (Jet Direct)"));
+    QCOMPARE(m_window->EditField6()->text(), QStringLiteral("9100"));
+    QVERIFY(m_window->CheckBox1()->isHidden());
+    QVERIFY(!m_window->findprinters()->isHidden());
+    protocol->setListIndex(3); // SMB
+    QVERIFY(m_window->EditField6()->isHidden());
+    QVERIFY(m_window->EditField6()->text().isEmpty());
+    // On the list sub-page the choice changes nothing but the button.
+    m_window->PagePanel4()->setValue(Wizard::kListSubPage);
+    printerVars->setValue("Connection", "USB");
+    protocol->setListIndex(2);
+    QCOMPARE(text("Connection"), QStringLiteral("USB"));
+
+    // Return in the address field checks the address, and stays.
+    m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
+    m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
+    protocol->setListIndex(2); // LPD, port from the address
+    m_window->EditField5()->setText(QStringLiteral("127.0.0.1:%1").arg(m_open.serverPort()));
+    m_window->valIPCanv()->setToolTip(QString());
+    QTest::keyClick(m_window->EditField5(), Qt::Key_Return);
+    QCOMPARE(m_window->valIPCanv()->toolTip(), QStringLiteral(" \u2714 Response Received"));
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
+}
+
+// --- printer page Next ------------------------------------------------------------
+
+void WizardUiTest::networkNextProbes_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<bool>("useDefault");
+    QTest::addColumn<QString>("message"); // "" when Next goes on
+    QTest::addColumn<QString>("storedQueue");
+    const QString open = QString::number(m_open.serverPort());
+    const QString refused = QString::number(refusedPort());
+    QTest::newRow("raw open") << "HP Jet Direct - RAW" << " 127.0.0.1 " << open << true << "" << open;
+    QTest::newRow("raw refused") << "HP Jet Direct - RAW" << "127.0.0.1" << refused << true
+                                 << "Printer is not responding|\u2717 This address does not support this protocol."
+                                 << "";
+    QTest::newRow("lpd port in address") << "TCP-IP LPR/LPD" << "127.0.0.1:" + open << "Printer_0" << true << ""
+                                         << "Printer_0";
+    QTest::newRow("blank address") << "TCP-IP LPR/LPD" << "   " << "q" << true << "You must enter the printer address"
+                                   << "";
+    QTest::newRow("no queue") << "TCP-IP LPR/LPD" << "127.0.0.1:" + open << " " << false
+                              << "You must enter a printer queue name" << "";
+    QTest::newRow("default queue empty") << "TCP-IP LPR/LPD" << "127.0.0.1:" + open << "" << true << "" << "";
+    QTest::newRow("smb not probed") << "SMB" << "127.0.0.1/share" << "" << true << "" << "";
+    QTest::newRow("address with slash") << "TCP-IP LPR/LPD" << "127.0.0.1/x@evil" << "q" << true
+                                        << "The printer address \"127.0.0.1/x@evil\" is not a host name or IP address "
+                                           "(optionally followed by \":\" and a port)."
+                                        << "";
+    QTest::newRow("raw port not a number") << "HP Jet Direct - RAW" << "127.0.0.1" << "91o0" << true
+                                           << "The port \"91o0\" is not a number from 1 to 65535." << "";
+}
+
+void WizardUiTest::networkNextProbes()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, address);
+    QFETCH(QString, queue);
+    QFETCH(bool, useDefault);
+    QFETCH(QString, message);
+    QFETCH(QString, storedQueue);
+    printerVars->setValue("Connection", "Network Connected Printer");
+    m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
+    m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
+    UtilityMod::setpopupitem(*m_window->PopupMenu5(), protocol);
+    m_window->EditField5()->setText(address);
+    m_window->EditField6()->setText(queue);
+    m_window->CheckBox1()->setChecked(useDefault);
+    printerVars->setValue("Address", "untouched");
+    if (!message.isEmpty())
+        DialogHook::pushAnswer(QMessageBox::Ok);
+
+    QTest::mouseClick(m_window->nextBtn4(), Qt::LeftButton);
+    if (!message.isEmpty()) {
+        QCOMPARE(DialogHook::shownTexts().join('|'), message);
+        QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
+        QCOMPARE(text("Address"), QStringLiteral("untouched"));
+        return;
+    }
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
+    QCOMPARE(text("Address"), address.trimmed());
+    QCOMPARE(text("QueueName"), storedQueue);
+    QCOMPARE(printerVars->boolean("DefaultQueue"), useDefault);
+    QVERIFY(m_window->printerModelPop()->ListCount() > 0);
+}
+
+// An address that never answers: only inside a network namespace of the
+// test's own (netns/network_page.sh), where it lies behind a link with ARP off.
+void WizardUiTest::networkNextTimesOut()
+{
+    const QString unroutable = qEnvironmentVariable("WIZARD_UNROUTABLE_ADDRESS");
+    if (unroutable.isEmpty())
+        QSKIP("runs inside the test's network namespace only");
+    printerVars->setValue("Connection", "Network Connected Printer");
+    m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
+    m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
+    UtilityMod::setpopupitem(*m_window->PopupMenu5(), "HP Jet Direct - RAW");
+    m_window->EditField5()->setText(unroutable);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(m_window->nextBtn4(), Qt::LeftButton);
+    QVERIFY(timer.elapsed() >= 4500);
+    QCOMPARE(DialogHook::shownTexts().join('|'),
+             QStringLiteral("Printer is not responding|\u2717 No Response Received. This address is not connected."));
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
+    QVERIFY(m_window->nextBtn4()->isEnabled());
+}
+
+// "Find Network Printers" sweeps the subnet: only inside the namespace,
+// whose link holds this computer's address (.1) and silent neighbours. A
+// raw-socket server on .1 is offered and chosen; with none, the message.
+void WizardUiTest::findNetworkPrinters()
+{
+    const QString prefix = qEnvironmentVariable("WIZARD_SWEEP_PREFIX");
+    if (prefix.isEmpty())
+        QSKIP("sweeps only inside the test's network namespace");
+    DriverMod::SweepOptions options;
+    options.prefix = prefix;
+    options.firstHost = 1;
+    options.lastHost = 4;
+    DriverMod::setSweepOptions(options);
+    m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
+    m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
+    UtilityMod::setpopupitem(*m_window->PopupMenu5(), "IPP-Internet Printing Protocol");
+    QVERIFY(m_window->findprinters()->isHidden()); // IPP hides it
+    UtilityMod::setpopupitem(*m_window->PopupMenu5(), "SMB");
+
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->findprinters(), Qt::LeftButton);
+    QCOMPARE(DialogHook::shownTexts(), QStringList{"No printers are responding on the network"});
+
+    QTcpServer jetDirect;
+    QVERIFY(jetDirect.listen(QHostAddress(prefix + "1"), 9100));
+    DialogHook::reset();
+    QStringList offered;
+    DialogHook::pushScript([&offered](QDialog *dialog) {
+        auto *chooser = qobject_cast<choosenetworkprinter *>(dialog);
+        QVERIFY(chooser);
+        for (int i = 0; i < chooser->listprinters->ListCount(); ++i)
+            offered << chooser->listprinters->Cell(i, 0);
+        chooser->listprinters->setListIndex(0);
+        chooser->PushButton1->click();
+    });
+    QTest::mouseClick(m_window->findprinters(), Qt::LeftButton);
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(m_window->EditField5()->text().trimmed(), prefix + "1");
+    QCOMPARE(m_window->PopupMenu5()->Text(), QStringLiteral("HP Jet Direct - RAW"));
+    QCOMPARE(text("Connection"), QStringLiteral("TCP-IP RAW (Jet Direct)"));
+    QCOMPARE(m_window->EditField6()->text(), QStringLiteral("9100"));
+    DriverMod::setSweepOptions({});
+}
+
+// The list path: the row's suffix chooses the device URI; a printer with no
+// URI that way cannot go on.
+void WizardUiTest::listNextChoosesTheBackend()
+{
+    const auto row = [this](const QString &rowText, UtilityMod::AvailablePrinter p) {
+        auto record = std::make_shared<UtilityMod::AvailablePrinter>(p);
+        m_window->printerPop()->DeleteAllRows();
+        m_window->printerPop()->AddRow(rowText, QVariant::fromValue(record));
+        m_window->printerPop()->setListIndex(0);
+    };
+    m_window->PagePanel4()->setValue(Wizard::kListSubPage);
+    m_window->PagePanel3()->setValue(Wizard::kNamePage); // no listing runs
+    UtilityMod::AvailablePrinter p;
+    p.Name = "Label Printer 2";
+    p.Location = "Back Office";
+    p.BonjourBackend = "zelt://Label%20Printer%202._ipp._tcp.local./";
+    p.ListName = "Label Printer 2 @ Mac";
+    printerVars->setValue("Connection", "Bonjour");
+    row("Label Printer 2 - Using Bonjour", p);
+    QCOMPARE(m_window->EditField3()->text(), QStringLiteral("Label Printer 2"));
+    QCOMPARE(text("QueueName"), QStringLiteral("LabelPrinter2"));
+    m_window->nextBtn4()->click();
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
+    QCOMPARE(text("Backend"), p.BonjourBackend);
+    QCOMPARE(text("Address"), QStringLiteral("Label Printer 2"));
+    QCOMPARE(text("isShared"), QStringLiteral("True"));
+    QCOMPARE(m_window->EditField4()->text(), QStringLiteral("Back Office"));
+
+    // Control held, but the system's backend did not list it: the suite's URI.
+    printerVars->setValue("Connection", "USB");
+    p.VarnholtBackend = "vusb://Vivoz/LP2844?serial=S1";
+    row("Label Printer 2 - Using Apple Backend", p);
+    m_window->nextBtn4()->click();
+    QCOMPARE(text("Backend"), p.VarnholtBackend);
+
+    // No URI at all: refused, nothing stored.
+    p.VarnholtBackend.clear();
+    row("Label Printer 2 - Using Varnholt Backend", p);
+    printerVars->setValue("Backend", "before");
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    m_window->PagePanel3()->setValue(Wizard::kNamePage);
+    m_window->nextBtn4()->click();
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kNamePage));
+    QCOMPARE(text("Backend"), QStringLiteral("before"));
+
+    // An empty list.
+    m_window->printerPop()->DeleteAllRows();
+    DialogHook::reset();
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    m_window->nextBtn4()->click();
+    QCOMPARE(DialogHook::shownTexts(), QStringList{"You need to choose a printer to print to."});
+}
+
+void WizardUiTest::modelStepNeedsAModel()
+{
+    m_window->printerModelPop()->clear();
+    UtilityMod::model.reset();
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    m_window->PagePanel3()->setValue(Wizard::kModelPage);
+    m_window->nextBtn5()->click();
+    QCOMPARE(DialogHook::shownTexts(), QStringList{"You must select a printer model from the menu"});
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
+    QVERIFY(!UtilityMod::model);
+}
+
+// The real catalogue through the page: a two-resolution model asks, Back
+// from the ribbon page and another model leaves nothing of the first.
+void WizardUiTest::modelChosenAgainAfterBack()
+{
+    printerVars->setValue("Connection", "TCP-IP RAW (Jet Direct)");
+    printerVars->setValue("Backend", "");
+    WizardUi::handedOverKeys() = Wizard::ConditionalKeys::save(*printerVars);
+    m_window->PagePanel3()->setValue(Wizard::kModelPage);
+    ::LoadModels(nullptr, m_window->printerModelPop());
+    m_window->printerModelPop()->setListIndex(m_window->printerModelPop()->findText("VD420t"));
+    QStringList rows;
+    DialogHook::pushScript([&rows](QDialog *dialog) {
+        auto *chooser = qobject_cast<reswin *>(dialog);
+        QVERIFY(chooser);
+        for (int i = 0; i < chooser->PopupMenu1()->count(); ++i)
+            rows << chooser->PopupMenu1()->itemText(i);
+        chooser->PopupMenu1()->setCurrentIndex(rows.size() - 1);
+        chooser->PushButton1()->click();
+    });
+    QTest::mouseClick(m_window->nextBtn5(), Qt::LeftButton);
+    QCOMPARE(rows, (QStringList{"200", "203", "300"}));
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kRibbonPage));
+    QCOMPARE(text("DPI"), QStringLiteral("300"));
+    QCOMPARE(text("DPIOpts"), QStringLiteral("300"));
+    QCOMPARE(text("Language"), QStringLiteral("Z"));
+    QCOMPARE(UtilityMod::model->Model, QStringLiteral("VD420t"));
+
+    QTest::mouseClick(m_window->backBtn6(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
+    m_window->printerModelPop()->setListIndex(m_window->printerModelPop()->findText("LP2844"));
+    QTest::mouseClick(m_window->nextBtn5(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kLabelTypePage));
+    QCOMPARE(text("DPIOpts"), QStringLiteral("203"));
+    QCOMPARE(text("Language"), QStringLiteral("E"));
+    QCOMPARE(text("Ribbon"), QStringLiteral("False"));
+    QCOMPARE(text("Backend"), QString());
+    QCOMPARE(UtilityMod::model->Model, QStringLiteral("LP2844"));
+}
+
+// --- name and location ---------------------------------------------------------------
+
+void WizardUiTest::nameCheck_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("dialog"); // "message", "invalid", "overwrite" or ""
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<int>("page");
+    QTest::newRow("blanks") << "   " << "message" << "   " << int(Wizard::kNamePage);
+    QTest::newRow("number sign") << "Desk#12" << "invalid" << "Desk12" << int(Wizard::kNamePage);
+    QTest::newRow("umlaut") << "Z\u00fcrich" << "invalid" << "Zrich" << int(Wizard::kNamePage);
+    QTest::newRow("tab") << "A\tB" << "invalid" << "AB" << int(Wizard::kNamePage);
+    QTest::newRow("only outside") << "_.'" << "invalid" << "" << int(Wizard::kNamePage);
+    QTest::newRow("blank around, not installed") << " Other " << "" << " Other " << int(Wizard::kLocationPage);
+    QTest::newRow("case of installed") << "MY PRINTER" << "overwrite" << "MY PRINTER" << int(Wizard::kNamePage);
+    QTest::newRow("blank before installed") << " My Printer" << "overwrite" << " My Printer" << int(Wizard::kNamePage);
+    QTest::newRow("hyphen for blank") << "My-Printer" << "overwrite" << "My-Printer" << int(Wizard::kNamePage);
+}
+
+void WizardUiTest::nameCheck()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, dialog);
+    QFETCH(QString, fieldAfter);
+    QFETCH(int, page);
+    UtilityMod::InstalledPrinter installed;
+    installed.ExternalName = "My Printer";
+    installed.InternalName = "MyPrinter";
+    UtilityMod::InstalledPrinters.insert(installed.ExternalName, installed);
+    printerVars->setValue("Name", "before");
+    m_window->PagePanel3()->setValue(Wizard::kNamePage);
+    m_window->EditField3()->setText(typed);
+    QString title, shown;
+    if (dialog == "message")
+        DialogHook::pushAnswer(QMessageBox::Ok);
+    else if (dialog == "invalid")
+        answerByButton("OK", &title, &shown);
+    else if (dialog == "overwrite")
+        answerByButton("Cancel", &title, &shown); // declined: nothing runs
+
+    m_window->nextBtn7()->click();
+    QCOMPARE(m_window->PagePanel3()->value(), page);
+    QCOMPARE(m_window->EditField3()->text(), fieldAfter);
+    QCOMPARE(text("Name"), page == Wizard::kLocationPage ? typed : QStringLiteral("before"));
+    if (dialog == "message")
+        QCOMPARE(DialogHook::shownTexts(), QStringList{"You must enter a name for the printer"});
+    if (dialog == "invalid") {
+        QCOMPARE(title, QStringLiteral("Invalid characters"));
+        QCOMPARE(shown, QStringLiteral("|You may only use characters A-Z, 0-9, @, - and spaces in the printer name"));
+    }
+    if (dialog == "overwrite") {
+        QCOMPARE(title, QStringLiteral("Overwrite"));
+        QCOMPARE(shown, QStringLiteral("A printer with this name is already installed|Would you like to continue and "
+                                       "overwrite the old printer?\nThis will remove the old printer immediately."));
+    }
+}
+
+void WizardUiTest::overwriteRemovesTheOldQueue()
+{
+    if (!m_cupsd)
+        QSKIP("no cupsd on this machine");
+    const QString ppd = installOldPrinter("My Printer");
+    QVERIFY(!ppd.isEmpty());
+    QVERIFY(UtilityMod::InstalledPrinters.contains("My Printer"));
+    const QString queue = UtilityMod::InstalledPrinters.value("My Printer")->InternalName;
+    QVERIFY(queueKnown(queue));
+
+    UtilityMod::SetPrintSetDefaults();
+    m_window->PagePanel3()->setValue(Wizard::kNamePage);
+    m_window->EditField3()->setText("my printer");
+    answerByButton("Overwrite");
+    m_window->nextBtn7()->click();
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kLocationPage));
+    QCOMPARE(text("Name"), QStringLiteral("my printer"));
+    QVERIFY(!queueKnown(queue));
+    QVERIFY(!QFile::exists(ppd));
+    QVERIFY(!UtilityMod::InstalledPrinters.contains("My Printer"));
+}
+
+void WizardUiTest::overwriteFailureAtEachCommand_data()
+{
+    QTest::addColumn<int>("failing");
+    for (int i = 0; i < 4; ++i)
+        QTest::addRow("command %d", i + 1) << i;
+}
+
+void WizardUiTest::overwriteFailureAtEachCommand()
+{
+    QFETCH(int, failing);
+    if (!m_cupsd)
+        QSKIP("no cupsd on this machine");
+    const QString ppd = installOldPrinter("Dock Printer");
+    QVERIFY(!ppd.isEmpty());
+    const QString queue = UtilityMod::InstalledPrinters.value("Dock Printer")->InternalName;
+    QStringList tools = NameCheck::defaultRemovalTools();
+    tools[failing] = QStringLiteral("/bin/false");
+    NameCheck::setRemovalTools(tools);
+
+    UtilityMod::SetPrintSetDefaults();
+    m_window->PagePanel3()->setValue(Wizard::kNamePage);
+    m_window->EditField3()->setText("Dock Printer");
+    answerByButton("Overwrite");
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    m_window->nextBtn7()->click();
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kNamePage));
+    QCOMPARE(DialogHook::shownTexts().size(), 2); // the question, then the failure
+    QVERIFY(DialogHook::shownTexts().last().startsWith("Error: Could not uninstall old printer"));
+    QVERIFY(DialogHook::shownTexts().last().contains("/bin/false"));
+    QCOMPARE(text("Name"), QString());
+    QVERIFY(queueKnown(queue));
+    QVERIFY(QFile::exists(ppd));
+    m_cupsd->lpadmin({"-x", queue});
+    QFile::remove(ppd);
+}
+
+void WizardUiTest::locationStep()
+{
+    m_window->PagePanel3()->setValue(Wizard::kLocationPage);
+    m_window->EditField4()->setText("Dock \"4\"\nNorth");
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    m_window->nextBtn8()->click();
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kLocationPage));
+    QCOMPARE(m_window->EditField4()->text(), QStringLiteral("Dock 4North"));
+    m_window->EditField4()->clear();
+    m_window->nextBtn8()->click();
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kSizePage));
+    QCOMPARE(text("Location"), QString());
+}
+
+// --- media steps -------------------------------------------------------------------------
+
+void WizardUiTest::labelTypeRoutes_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("cupsModel");
+    QTest::addColumn<int>("cutAnswer"); // 1 yes, 0 no, -1 not asked
+    QTest::addColumn<QString>("cutter");
+    QTest::addColumn<QString>("defCutter");
+    QTest::addColumn<QString>("peeler");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("mediaRow"); // the media-type window's row, -1: not opened
+    QTest::newRow("vivoz keeps the model's cutter") << 1 << 2 << "4" << -1 << "m" << "m" << "m" << 20 << -1;
+    QTest::newRow("pos cut and drawer") << 17 << 4 << "4" << -1 << "1" << "999" << "1" << 20 << -1;
+    QTest::newRow("pos no cut open drawer") << 17 << 3 << "4" << -1 << "0" << "0" << "1" << 20 << -1;
+    QTest::newRow("pos divider") << 17 << 1 << "4" << -1 << "m" << "m" << "m" << 20 << -1;
+    QTest::newRow("colorworks yes media window") << 19 << 2 << "281" << 1 << "1" << "1" << "m" << 7 << 2;
+    QTest::newRow("colorworks no") << 19 << 1 << "28" << 0 << "0" << "0" << "m" << 7 << 1;
+    QTest::newRow("colorworks other model") << 19 << 0 << "2800" << 1 << "1" << "1" << "m" << 7 << -1;
+}
+
+void WizardUiTest::labelTypeRoutes()
+{
+    QFETCH(int, edition);
+    QFETCH(int, row);
+    QFETCH(QString, cupsModel);
+    QFETCH(int, cutAnswer);
+    QFETCH(QString, cutter);
+    QFETCH(QString, defCutter);
+    QFETCH(QString, peeler);
+    QFETCH(int, page);
+    QFETCH(int, mediaRow);
+    App::therver = edition;
+    UtilityMod::SetDriverType();
+    PopupMenu *types = m_window->labeltypepop();
+    const QStringList rows = StartUp::labelTypeRows(edition);
+    types->DeleteAllRows();
+    types->AddRows(rows.isEmpty() ? QStringList{"Die Cut Standard Labels On Rolls (with backing between each label)",
+                                                "Continuous Paper (Not Labels)",
+                                                "See Through Reflective Sensed Labels (very rare)",
+                                                "Black Marked on underside of backing or Slotted Labels"}
+                                  : rows);
+    types->setListIndex(row);
+    for (const char *key : {"cutter", "defCutter", "peeler"})
+        printerVars->setValue(key, "m");
+    printerVars->setValue("cupsModel", cupsModel);
+    printerVars->setValue("dithermode", "0");
+    UtilityMod::sizes.append(std::make_shared<UtilityMod::LabelSize>("Old", 1.0, 1.0, 0, false));
+    int mediaOpened = -1;
+    WizardUi::setMediaTypeWindow([&mediaOpened](int r, const QString &queue) {
+        QVERIFY(queue.isEmpty());
+        mediaOpened = r;
+    });
+    if (cutAnswer >= 0)
+        answerYesNo(cutAnswer == 1);
+    m_window->PagePanel3()->setValue(Wizard::kLabelTypePage);
+    m_window->backBtn82111()->click();
+
+    QCOMPARE(m_window->PagePanel3()->value(), page);
+    QCOMPARE(text("defEdge"), QString::number(row));
+    QCOMPARE(text("cutter"), cutter);
+    QCOMPARE(text("defCutter"), defCutter);
+    QCOMPARE(text("peeler"), peeler);
+    QCOMPARE(mediaOpened, mediaRow);
+    QCOMPARE(text("dithermode"), edition == 19 ? QStringLiteral("1") : QStringLiteral("0"));
+    if (edition == 19) {
+        // The sizes collected so far are gone and the offer follows the label
+        // type just stored: the other type (continuous or die-cut) offers
+        // another catalogue.
+        QVERIFY(UtilityMod::sizes.isEmpty());
+        QCOMPARE(m_window->sizesLst()->ListCount(), 0);
+        const QStringList offered = [] {
+            QStringList names;
+            for (const auto &size : std::as_const(UtilityMod::defaultSizes))
+                names << size->Name;
+            return names;
+        }();
+        QVERIFY(!offered.isEmpty());
+        QCOMPARE(m_window->sizesPop()->ListCount(), offered.size() + 1);
+        QCOMPARE(m_window->sizesPop()->List(0), offered.first());
+        printerVars->setValue("defEdge", row == 1 ? "0" : "1");
+        UtilityMod::SetDefaultLabelSizes();
+        QVERIFY(UtilityMod::defaultSizes.size() != offered.size());
+    }
+    types->DeleteAllRows();
+    types->AddRows(StartUp::labelTypeRows(6).isEmpty() ? QStringList{"Die Cut Standard Labels On Rolls (with backing between each label)",
+                                                                      "Continuous Paper (Not Labels)",
+                                                                      "See Through Reflective Sensed Labels (very rare)",
+                                                                      "Black Marked on underside of backing or Slotted Labels"}
+                                                       : StartUp::labelTypeRows(6));
+    types->setListIndex(0);
+}
+
+void WizardUiTest::backButtons_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("to");
+    QTest::newRow("connection") << 3 << "backBtn3" << "TT" << 0;
+    QTest::newRow("printer") << 4 << "backBtn4" << "TT" << 3;
+    QTest::newRow("model") << 5 << "backBtn5" << "TT" << 3;
+    QTest::newRow("ribbon") << 6 << "backBtn6" << "TT" << 5;
+    QTest::newRow("name") << 7 << "backBtn7" << "TT" << 19;
+    QTest::newRow("location") << 8 << "backBtn8" << "TT" << 7;
+    QTest::newRow("sizes") << 9 << "backBtn81" << "TT" << 8;
+    QTest::newRow("second name") << 13 << "backBtn8112" << "TT" << 10;
+    QTest::newRow("label type tt") << 19 << "backBtn8113111" << "TT" << 6;
+    QTest::newRow("label type dt") << 19 << "backBtn8113111" << "DT" << 5;
+    QTest::newRow("print content") << 20 << "backBtn20" << "DT" << 19;
+    QTest::newRow("sales platform") << 2 << "printFromSalesForceBackBtn" << "DT" << 0;
+}
+
+void WizardUiTest::backButtons()
+{
+    QFETCH(int, from);
+    QFETCH(QString, button);
+    QFETCH(QString, type);
+    QFETCH(int, to);
+    printerVars->setValue("Type", type);
+    printerVars->setValue("SalesForce", true);
+    m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage); // no listing on page 4
+    m_window->PagePanel3()->setValue(from);
+    auto *back = qobject_cast<QPushButton *>(m_window->controlObject(button));
+    QVERIFY(back);
+    QVERIFY(back->isVisible());
+    QTest::mouseClick(back, Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), to);
+    QCOMPARE(text("SalesForce"), QStringLiteral("True")); // Back writes nothing
+}
+
+// --- whole walks, by clicks -------------------------------------------------------------
+
+void WizardUiTest::walkNetworkPrinter()
+{
+    m_window->EditField3()->setText("My Printer");
+    m_window->connectionPop()->setListIndex(0);
+    QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kConnectionPage));
+    m_window->connectionPop()->setListIndex(1);
+    QTest::mouseClick(m_window->nextBtn3(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
+    QCOMPARE(m_window->PagePanel4()->value(), int(Wizard::kNetworkSubPage));
+    m_window->PopupMenu5()->setListIndex(4); // RAW
+    QTest::keyClicks(m_window->EditField5(), "127.0.0.1");
+    m_window->EditField6()->clear();
+    QTest::keyClicks(m_window->EditField6(), QString::number(m_open.serverPort()));
+    shot("page04-network-raw");
+    QTest::mouseClick(m_window->nextBtn4(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
+    QCOMPARE(m_window->valIPCanv()->toolTip(), QStringLiteral(" \u2714 Response Received"));
+    const int lp2844 = m_window->printerModelPop()->findText("LP2844");
+    QVERIFY(lp2844 >= 0);
+    m_window->printerModelPop()->setListIndex(lp2844);
+    shot("page05-model");
+    QTest::mouseClick(m_window->nextBtn5(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kLabelTypePage)); // direct thermal
+    shot("page19-label-type");
+    m_window->labeltypepop()->setListIndex(1);
+    QTest::mouseClick(m_window->backBtn82111(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrintContentPage));
+    shot("page20-print-content");
+    QTest::mouseClick(m_window->nextBtn20(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kNamePage));
+    shot("page07-name");
+    QTest::mouseClick(m_window->nextBtn7(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kLocationPage));
+    QTest::keyClicks(m_window->EditField4(), "Dock 4");
+    shot("page08-location");
+    QTest::mouseClick(m_window->nextBtn8(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kSizePage));
+    QCOMPARE(height(), 250); // after a network connection
+    QCOMPARE(App::setupLayer, 2);
+    QTest::mouseClick(m_window->sizeAddBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->sizesLst()->ListCount(), 1);
+    shot("page09-sizes");
+    QTest::mouseClick(m_window->nextBtn9(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kWholePagePage));
+    shot("page18-whole-page");
+
+    QCOMPARE(text("Connection"), QStringLiteral("TCP-IP RAW (Jet Direct)"));
+    QCOMPARE(text("Address"), QStringLiteral("127.0.0.1"));
+    QCOMPARE(text("QueueName"), QString::number(m_open.serverPort()));
+    QCOMPARE(text("Backend"), QString());
+    QCOMPARE(text("Make"), QStringLiteral("Vivoz"));
+    QCOMPARE(text("Model"), QStringLiteral("LP2844"));
+    QCOMPARE(text("Language"), QStringLiteral("E"));
+    QCOMPARE(text("Type"), QStringLiteral("DT"));
+    QCOMPARE(text("Ribbon"), QStringLiteral("False"));
+    QCOMPARE(text("defEdge"), QStringLiteral("1"));
+    QCOMPARE(text("dithermode"), QStringLiteral("0"));
+    QCOMPARE(text("Name"), QStringLiteral("My Printer"));
+    QCOMPARE(text("Location"), QStringLiteral("Dock 4"));
+    QCOMPARE(UtilityMod::sizes.size(), 1);
+    QCOMPARE(UtilityMod::model->Model, QStringLiteral("LP2844"));
+    // The installer takes these connection values.
+    QCOMPARE(WizardUi::installerRefusal(*printerVars), QString());
+}
+
+void WizardUiTest::walkUsbPrinter()
+{
+    if (::geteuid() != 0)
+        QSKIP("the suite's USB backend runs only when root owns it");
+    usbPrinters(1);
+    m_window->connectionPop()->setListIndex(0);
+    QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
+    QTest::mouseClick(m_window->nextBtn3(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
+    QCOMPARE(m_window->printerPop()->ListCount(), 1);
+    const auto printer = m_window->printerPop()->RowTag(0).value<UtilityMod::AvailablePrinterRef>();
+    shot("page04-list-usb-walk");
+    QTest::mouseClick(m_window->nextBtn4(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
+    // The discovered model is preselected.
+    QCOMPARE(m_window->printerModelPop()->Text(), QStringLiteral("LP2844"));
+    const int tt = m_window->printerModelPop()->findText("TLP2844");
+    m_window->printerModelPop()->setListIndex(tt);
+    QTest::mouseClick(m_window->nextBtn5(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kRibbonPage));
+    shot("page06-ribbon");
+    QTest::mouseClick(m_window->ribbonYesBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kLabelTypePage));
+    m_window->labeltypepop()->setListIndex(0);
+    QTest::mouseClick(m_window->backBtn82111(), Qt::LeftButton);
+    m_window->ditherpop()->setListIndex(1);
+    QTest::mouseClick(m_window->nextBtn20(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kNamePage));
+    QCOMPARE(m_window->EditField3()->text(), printer->Name);
+    QTest::mouseClick(m_window->nextBtn7(), Qt::LeftButton);
+    QTest::mouseClick(m_window->nextBtn8(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kSizePage));
+    QCOMPARE(height(), 270);
+    QTest::mouseClick(m_window->sizeAddBtn(), Qt::LeftButton);
+    QTest::mouseClick(m_window->nextBtn9(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kWholePagePage));
+
+    QCOMPARE(text("Connection"), QStringLiteral("USB"));
+    QCOMPARE(text("Backend"), printer->VarnholtBackend);
+    QVERIFY(text("Backend").startsWith("vusb://"));
+    QCOMPARE(text("Address"), printer->Name.trimmed());
+    QCOMPARE(text("Model"), QStringLiteral("TLP2844"));
+    QCOMPARE(text("Type"), QStringLiteral("TT"));
+    QCOMPARE(text("Ribbon"), QStringLiteral("True"));
+    QCOMPARE(text("dithermode"), QStringLiteral("1"));
+    QCOMPARE(text("defEdge"), QStringLiteral("0"));
+    QCOMPARE(text("Name"), printer->Name);
+    QCOMPARE(WizardUi::installerRefusal(*printerVars), QString());
+}
+
+QTEST_MAIN(WizardUiTest)
+#include "WizardUiTest.moc"
