@@ -286,7 +286,9 @@ bool SelectCanvasModel::setImageLocation(const QString &path)
 bool SelectCanvasModel::DrawPic()
 {
     QString file = pictureLoc;
+    QString shown;
     if (isPdf(pictureLoc)) {
+        shown = QStringLiteral("%1 (page %2)").arg(QFileInfo(pictureLoc).fileName()).arg(mPDFPage);
         const QString folder = UtilityMod::pdfTmp();
         file = folder.isEmpty() ? QString() : folder + QString::number(mPDFPage) + QStringLiteral(".pdf");
         const QFileInfo page(file);
@@ -296,7 +298,7 @@ bool SelectCanvasModel::DrawPic()
         }
     }
     QString error;
-    const QImage picture = openPicture(file, &error);
+    const QImage picture = openPicture(file, &error, shown);
     if (picture.isNull()) {
         fail(error);
         return false;
@@ -305,9 +307,9 @@ bool SelectCanvasModel::DrawPic()
     return true;
 }
 
-QImage SelectCanvasModel::openPicture(const QString &path, QString *error)
+QImage SelectCanvasModel::openPicture(const QString &path, QString *error, const QString &shownName)
 {
-    const QString shown = QFileInfo(path).fileName();
+    const QString shown = shownName.isEmpty() ? QFileInfo(path).fileName() : shownName;
     if (isPdf(path)) {
         const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
         if (!document || document->isLocked() || document->numPages() < 1) {
@@ -321,7 +323,7 @@ QImage SelectCanvasModel::openPicture(const QString &path, QString *error)
             return {};
         }
         if (points.width() * points.height() > double(kMaxPixels)) {
-            *error = QStringLiteral("The page \"%1\" is too large to show (%2 x %3 points).")
+            *error = QStringLiteral("\"%1\" is too large to show (%2 x %3 points).")
                          .arg(shown).arg(qRound64(points.width())).arg(qRound64(points.height()));
             return {};
         }

@@ -165,7 +165,9 @@ public:
     static QImage transformed(const QImage &page, qint64 rotation, double scale);
     // Opens a sample file as a picture: one page PDFs at 72 pixels per inch,
     // pictures at their own size. Null, with *error set, on failure.
-    static QImage openPicture(const QString &path, QString *error);
+    // Messages name the file as shownName when given (a page file of a
+    // split PDF is named after its document).
+    static QImage openPicture(const QString &path, QString *error, const QString &shownName = QString());
 
     // --- pointer and keys (canvas coordinates) -----------------------------
     void mouseMove(int x, int y);

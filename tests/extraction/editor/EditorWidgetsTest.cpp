@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(popup.currentIndex(), 0);
         QCOMPARE(popupChanges.count(), 1); // one selection of the first row
         QTRY_VERIFY(redrew.count() > 0);
-        QCOMPARE(editor.windowTitle(), QStringLiteral("Click and Drag the image to reposition"));
+        QTRY_COMPARE(editor.windowTitle(), QStringLiteral("Click and Drag the image to reposition"));
 
         // Frame (296, 40); a 4 x 6 label is laid down by the window, here by hand.
         m.setLabelSize(4, 6, QStringLiteral("in"));
