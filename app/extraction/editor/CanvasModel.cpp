@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImageReader>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -35,10 +37,27 @@ void setTransparency(QPainter &g, int percent)
     g.setOpacity(1.0 - percent / 100.0);
 }
 
+// Translucent black, drawn as a picture: the painter blends a picture in
+// one pass, while a translucent fill is handed to worker threads span by
+// span, which costs more than the fill itself for the shadow's thin rings.
+void blendBlack(QPainter &g, const QRect &r)
+{
+    static QImage black;
+    if (black.width() < r.width() || black.height() < r.height()) {
+        black = QImage(std::max(black.width(), r.width()), std::max(black.height(), r.height()), QImage::Format_RGB32);
+        black.fill(Qt::black);
+    }
+    g.drawImage(r.topLeft(), black, QRect(QPoint(0, 0), r.size()));
+}
+
 void fill(QPainter &g, qint64 x, qint64 y, qint64 w, qint64 h, const QColor &colour)
 {
     if (w <= 0 || h <= 0)
         return;
+    if (g.opacity() < 1.0 && colour == QColor(Qt::black) && w < 100000 && h < 100000) {
+        blendBlack(g, QRect(int(x), int(y), int(w), int(h)));
+        return;
+    }
     g.fillRect(QRectF(double(x), double(y), double(w), double(h)), colour);
 }
 
@@ -58,6 +77,55 @@ QFont sizedFont(int pixelSize)
     QFont font;
     font.setPixelSize(pixelSize);
     return font;
+}
+
+// Canvas coordinates stay far inside int range, whatever a drag did.
+qint64 clampCoord(qint64 v)
+{
+    return std::clamp<qint64>(v, -100000000, 100000000);
+}
+
+QRect canvasRectOf(qint64 x, qint64 y, qint64 w, qint64 h)
+{
+    if (w <= 0 || h <= 0)
+        return {};
+    return QRect(int(clampCoord(x)), int(clampCoord(y)), int(clampCoord(w)), int(clampCoord(h)));
+}
+
+// A text laid out once: the paint runs at every step of a drag, and laying
+// out its few fixed texts each time would cost more than the rest of it.
+struct TextStamp {
+    QFont font;
+    QStaticText text;
+    double width = 0;
+    double ascent = 0;
+};
+
+const TextStamp &stamp(const QString &text, int pixelSize)
+{
+    static QHash<QString, TextStamp> cache;
+    const QString key = QString::number(pixelSize) + QLatin1Char('|') + text;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        TextStamp s;
+        s.font = sizedFont(pixelSize);
+        const QFontMetricsF metrics(s.font);
+        s.width = metrics.horizontalAdvance(text);
+        s.ascent = metrics.ascent();
+        s.text = QStaticText(text);
+        s.text.setTextFormat(Qt::PlainText);
+        s.text.prepare(QTransform(), s.font);
+        it = cache.insert(key, s);
+    }
+    return *it;
+}
+
+// Draws the text with its baseline at y.
+void drawAtBaseline(QPainter &g, const TextStamp &s, double x, double y, const QColor &colour)
+{
+    g.setFont(s.font);
+    g.setPen(colour);
+    g.drawStaticText(QPointF(x, y - s.ascent), s.text);
 }
 
 bool isPdf(const QString &path)
@@ -418,6 +486,29 @@ QImage SelectCanvasModel::transformed(const QImage &page, qint64 rotation, doubl
         .convertToFormat(QImage::Format_RGB32);
 }
 
+const QImage &SelectCanvasModel::fadedPicture()
+{
+    // Pages above this size are faded while drawing instead of keeping a
+    // third copy of the picture.
+    constexpr qint64 kCachePixels = 50000000;
+    if (image.isNull() || qint64(image.width()) * image.height() > kCachePixels) {
+        m_faded = QImage();
+        m_fadedKey = 0;
+        return m_faded;
+    }
+    if (m_fadedKey != image.cacheKey() || m_faded.isNull()) {
+        // The page at transparency 70 over the work area, as the paint shows it.
+        m_faded = QImage(image.size(), QImage::Format_RGB32);
+        m_faded.fill(kWorkArea);
+        QPainter p(&m_faded);
+        setTransparency(p, 70);
+        p.drawImage(0, 0, image);
+        p.end();
+        m_fadedKey = image.cacheKey();
+    }
+    return m_faded;
+}
+
 void SelectCanvasModel::makeImage()
 {
     if (image2.isNull())
@@ -642,11 +733,8 @@ void SelectCanvasModel::paint(QPainter &g, int gW, int gH)
         setTransparency(g, 0);
         fill(g, 0, 0, gW, gH, kWorkArea);
         const QString text = QString::fromLatin1(adjusting ? kDropHintAdjusting : kDropHintNew);
-        const QFont font = sizedFont(20);
-        const QFontMetricsF metrics(font);
-        g.setFont(font);
-        g.setPen(Qt::white);
-        g.drawText(QPointF((gW - metrics.horizontalAdvance(text)) / 2.0, (gH - metrics.ascent()) / 2.0), text);
+        const TextStamp &hint = stamp(text, 20);
+        drawAtBaseline(g, hint, (gW - hint.width) / 2.0, (gH - hint.ascent) / 2.0, Qt::white);
         title.clear();
         emit Redrew();
         return;
@@ -677,24 +765,58 @@ void SelectCanvasModel::paint(QPainter &g, int gW, int gH)
     if (verticalScrollbar)
         viewY -= verticalScrollbar->value();
 
-    setTransparency(g, 0);
-    fill(g, 0, 0, gW, gH, kWorkArea);
+    // Back to front: work area, faded page, shadow, frame, label content.
+    // A paint runs at every step of a drag, so each pixel is painted about
+    // once: what a later step covers opaquely is left out of the earlier
+    // ones, with the same result on screen.
+    const bool hasFrame = labelWid >= 1 && labelHei >= 1;
+    const QRect canvasRect(0, 0, gW, gH);
+    const QPoint corner(int(clampCoord(viewX - xPos)), int(clampCoord(viewY - yPos)));
+    const QRect pictureRect(corner, image.size());
+    const QRect pageRect = pictureRect.intersected(canvasRect);
+    const QRect frameRect = hasFrame ? canvasRectOf(viewX, viewY, labelWid, labelHei) : QRect();
 
-    setTransparency(g, 70);
-    g.drawImage(QPointF(double(viewX - xPos), double(viewY - yPos)), image);
+    setTransparency(g, 0);
+    const QImage &faded = fadedPicture();
+    const QRegion pageOutsideFrame = QRegion(pageRect).subtracted(QRegion(frameRect));
+    if (faded.isNull()) {
+        // No ready-faded copy (very large pages): fade while drawing.
+        fill(g, 0, 0, gW, gH, kWorkArea);
+        setTransparency(g, 70);
+        for (const QRect &r : pageOutsideFrame)
+            g.drawImage(r.topLeft(), image, r.translated(-corner));
+        setTransparency(g, 0);
+    } else {
+        for (const QRect &r : QRegion(canvasRect).subtracted(QRegion(pageRect)))
+            g.fillRect(r, kWorkArea);
+        for (const QRect &r : pageOutsideFrame)
+            g.drawImage(r.topLeft(), faded, r.translated(-corner));
+    }
 
     setTransparency(g, 95);
-    for (int j = 0; j < 4; ++j)
-        fill(g, viewX - j, viewY - j, labelWid + 2 * j, labelHei + 2 * j, Qt::black);
+    for (int j = 0; j < 4; ++j) {
+        if (!hasFrame) {
+            fill(g, viewX - j, viewY - j, labelWid + 2 * j, labelHei + 2 * j, Qt::black);
+            continue;
+        }
+        // Inside the frame the shadow is covered by the white frame.
+        for (const QRect &r : QRegion(frameRect.adjusted(-j, -j, j, j)).subtracted(QRegion(frameRect)))
+            blendBlack(g, r);
+    }
 
     setTransparency(g, 0);
     QColor colour = Qt::white; // the colour the steps below leave set
     int penWidth = 1;
-    if (labelWid < 1 || labelHei < 1)
+    if (!hasFrame)
         return;
-    fill(g, viewX, viewY, labelWid, labelHei, Qt::white);
-
     const Rect &c = *cropRect;
+    // White where the label content (opaque) does not land.
+    QRect content;
+    if (c.Width > 0 && c.Height > 0)
+        content = canvasRectOf(viewX + c.Left, viewY + c.Top, c.Width, c.Height).intersected(pictureRect);
+    for (const QRect &r : QRegion(frameRect).subtracted(QRegion(content)))
+        g.fillRect(r, Qt::white);
+
     drawPart(g, QRectF(double(viewX + c.Left), double(viewY + c.Top), double(c.Width), double(c.Height)), image,
              QRectF(double(xPos + c.Left), double(yPos + c.Top), double(c.Width), double(c.Height)));
 
@@ -757,11 +879,8 @@ void SelectCanvasModel::paint(QPainter &g, int gW, int gH)
         else if (mMoveStep == 0)
             text = QStringLiteral("Use the pallette to the right to add an area");
         if (!text.isEmpty()) {
-            const QFont font = sizedFont(18);
-            const QFontMetricsF metrics(font);
-            g.setFont(font);
-            g.setPen(Qt::white);
-            g.drawText(QPointF((gW - metrics.horizontalAdvance(text)) / 2.0, gH - (35 - metrics.ascent()) / 2.0), text);
+            const TextStamp &hint = stamp(text, 18);
+            drawAtBaseline(g, hint, (gW - hint.width) / 2.0, gH - (35 - hint.ascent) / 2.0, Qt::white);
         }
     }
 
@@ -775,10 +894,8 @@ void SelectCanvasModel::paint(QPainter &g, int gW, int gH)
         g.setPen(QPen(Qt::black, penWidth));
         g.drawLine(QPointF(BX, BY + 22), QPointF(BX + labelWid, BY + 22));
         const QString text = QStringLiteral("Dymo printers cannot print in this area");
-        const QFont font = sizedFont(12);
-        const QFontMetricsF metrics(font);
-        g.setFont(font);
-        g.drawText(QPointF((gW - std::floor(metrics.horizontalAdvance(text))) / 2.0, BY + 14), text);
+        const TextStamp &band = stamp(text, 12);
+        drawAtBaseline(g, band, (gW - std::floor(band.width)) / 2.0, BY + 14, Qt::black);
     }
 
     title = QString::fromLatin1(kDragTitle);

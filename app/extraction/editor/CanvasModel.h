@@ -201,6 +201,7 @@ signals:
 
 private:
     bool preparePdf(const QString &path);
+    const QImage &fadedPicture();
     void fail(const QString &message);
 
     bool mcrops = false;
@@ -211,6 +212,8 @@ private:
     qint64 mMoveStep = -1;
     qint64 mPDFPage = 1;
     int m_pageCount = 0;
+    QImage m_faded;      // the transformed picture faded over the work area
+    qint64 m_fadedKey = 0; // cacheKey of the picture it was made from
 };
 
 // Draws the source rectangle of the picture into the target rectangle,
