@@ -267,6 +267,26 @@ TEST(Paint, frameShowsThePageAndSectionsAreCutOnlyWhenApplied)
     EXPECT_EQ(shown.pixel(right + 20, y), qRgb(200, 0, 0));
 }
 
+TEST(Paint, sectionsDrawnUpAndLeftAreNeverMirroredOntoTheLabel)
+{
+    Canvas c(0, 0);
+    QImage page(612, 792, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter(&page).fillRect(QRect(250, 170, 50, 30), Qt::green);
+    c.m.setImage(page);
+    // Source corner (300, 200) dragged 50 left and 30 up: the green block,
+    // if a negative size were taken for a mirrored one.
+    c.m.MoveFromRects.append(makeRect(200, 300, -50, -30));
+    c.m.MoveToPoints.append(makePoint(100, 100));
+    for (qint64 step : {-1, 0}) {
+        c.m.setMoveStep(step);
+        const QImage shown = paintOnce(c.m);
+        for (const QPoint at : {QPoint(75, 85), QPoint(55, 75), QPoint(125, 115)})
+            EXPECT_EQ(shown.pixel(int(c.m.viewX) + at.x(), int(c.m.viewY) + at.y()), qRgb(255, 255, 255))
+                << "step " << step << " at " << at.x() << "," << at.y();
+    }
+}
+
 // --- positions --------------------------------------------------------------------
 
 struct PositionCase {
