@@ -509,6 +509,26 @@ const QImage &SelectCanvasModel::fadedPicture()
     return m_faded;
 }
 
+const QImage &SelectCanvasModel::shadowPicture()
+{
+    const QSize size(int(labelWid) + 6, int(labelHei) + 6);
+    if (labelWid > 4000 || labelHei > 4000) {
+        m_shadow = QImage(); // drawn ring by ring instead
+        return m_shadow;
+    }
+    if (m_shadow.size() != size) {
+        // Four black fills at transparency 95, each a pixel larger on every
+        // side: a pixel d outside the frame lies under 4 - d of them.
+        m_shadow = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_shadow.fill(Qt::transparent);
+        QPainter p(&m_shadow);
+        p.setOpacity(0.05);
+        for (int j = 0; j < 4; ++j)
+            p.fillRect(QRect(3 - j, 3 - j, int(labelWid) + 2 * j, int(labelHei) + 2 * j), Qt::black);
+    }
+    return m_shadow;
+}
+
 void SelectCanvasModel::makeImage()
 {
     if (image2.isNull())
@@ -793,15 +813,25 @@ void SelectCanvasModel::paint(QPainter &g, int gW, int gH)
             g.drawImage(r.topLeft(), faded, r.translated(-corner));
     }
 
-    setTransparency(g, 95);
-    for (int j = 0; j < 4; ++j) {
-        if (!hasFrame) {
-            fill(g, viewX - j, viewY - j, labelWid + 2 * j, labelHei + 2 * j, Qt::black);
-            continue;
+    static const QImage noShadow;
+    const QImage &shadow = hasFrame ? shadowPicture() : noShadow;
+    if (!shadow.isNull()) {
+        // The four rings at once; inside the frame the white frame covers them.
+        const int W = frameRect.width(), H = frameRect.height();
+        const QPoint at = frameRect.topLeft() - QPoint(3, 3);
+        for (const QRect &strip : {QRect(0, 0, W + 6, 3), QRect(0, H + 3, W + 6, 3), QRect(0, 3, 3, H),
+                                   QRect(W + 3, 3, 3, H)})
+            g.drawImage(at + strip.topLeft(), shadow, strip);
+    } else {
+        setTransparency(g, 95);
+        for (int j = 0; j < 4; ++j) {
+            if (!hasFrame) {
+                fill(g, viewX - j, viewY - j, labelWid + 2 * j, labelHei + 2 * j, Qt::black);
+                continue;
+            }
+            for (const QRect &r : QRegion(frameRect.adjusted(-j, -j, j, j)).subtracted(QRegion(frameRect)))
+                blendBlack(g, r);
         }
-        // Inside the frame the shadow is covered by the white frame.
-        for (const QRect &r : QRegion(frameRect.adjusted(-j, -j, j, j)).subtracted(QRegion(frameRect)))
-            blendBlack(g, r);
     }
 
     setTransparency(g, 0);

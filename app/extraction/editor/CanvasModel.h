@@ -202,6 +202,7 @@ signals:
 private:
     bool preparePdf(const QString &path);
     const QImage &fadedPicture();
+    const QImage &shadowPicture();
     void fail(const QString &message);
 
     bool mcrops = false;
@@ -214,6 +215,7 @@ private:
     int m_pageCount = 0;
     QImage m_faded;      // the transformed picture faded over the work area
     qint64 m_fadedKey = 0; // cacheKey of the picture it was made from
+    QImage m_shadow;       // the frame's shadow, transparent inside
 };
 
 // Draws the source rectangle of the picture into the target rectangle,
