@@ -308,6 +308,21 @@ void SelectCanvasModel::fail(const QString &message)
 
 bool SelectCanvasModel::preparePdf(const QString &path)
 {
+    // A first page too large to show is refused before the split replaces
+    // the pages of the document shown now.
+    {
+        const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+        const std::unique_ptr<Poppler::Page> first =
+            document && !document->isLocked() && document->numPages() > 0 ? document->page(0) : nullptr;
+        const QSizeF points = first ? first->pageSizeF() : QSizeF();
+        if (points.width() * points.height() > double(kMaxPixels)) {
+            fail(QStringLiteral("\"%1\" is too large to show (%2 x %3 points).")
+                     .arg(QFileInfo(path).fileName())
+                     .arg(qRound64(points.width()))
+                     .arg(qRound64(points.height())));
+            return false;
+        }
+    }
     const UtilityMod::SplitResult split = UtilityMod::pdfToPng(path);
     if (!split.ok) {
         fail(split.error);

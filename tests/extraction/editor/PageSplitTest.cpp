@@ -248,14 +248,19 @@ TEST_F(PageSplitTest, failedSplitsKeepThePreviousPage)
 TEST_F(PageSplitTest, oversizedPagesAreRefused)
 {
     // 200 x 200 inches: 207 million pixels at one pixel per point.
+    const QString shown = doc(QStringLiteral("shown.pdf"));
+    ASSERT_TRUE(writePdf(shown, 2));
+    ASSERT_TRUE(m.dropFile(shown));
     const QString huge = doc(QStringLiteral("huge.pdf"));
     ASSERT_TRUE(writePdf(huge, 1, QSizeF(14400, 14400)));
     QSignalSpy failed(&m, &SelectCanvasModel::loadFailed);
     EXPECT_FALSE(m.dropFile(huge));
     ASSERT_EQ(failed.count(), 1);
     EXPECT_TRUE(failed.first().first().toString().contains(QLatin1String("too large")));
-    EXPECT_TRUE(m.image.isNull());
-    EXPECT_TRUE(m.pictureLoc.isEmpty());
+    // The document shown before stays, with its pages.
+    EXPECT_EQ(m.pictureLoc, QFileInfo(shown).absoluteFilePath());
+    EXPECT_EQ(pageFiles(), QStringList({"1.pdf", "2.pdf"}));
+    EXPECT_EQ(m.image2.size(), QSize(612, 792));
 }
 
 TEST_F(PageSplitTest, pageFolderMustBePrivate)
