@@ -450,8 +450,13 @@ void SelectCanvasModel::setImage(const QImage &picture)
     }
     image2 = flat;
     setScale(myScale);
-    if (startXPos > kUnsetStart && startYPos > kUnsetStart)
-        setPosition(startXmm, startYmm, false);
+    if (startXPos > kUnsetStart && startYPos > kUnsetStart) {
+        // The fraction is kept only while it belongs to the whole number
+        // (a holder may have written startXPos itself).
+        const double x = qint64(startXmm) == startXPos ? startXmm : double(startXPos);
+        const double y = qint64(startYmm) == startYPos ? startYmm : double(startYPos);
+        setPosition(x, y, false);
+    }
 }
 
 QImage SelectCanvasModel::transformed(const QImage &page, qint64 rotation, double scale)

@@ -328,6 +328,13 @@ TEST(Position, startPositionAppliesAtOnceAndAtEveryPageLoad)
     EXPECT_EQ(fresh.m.xPos, 72);
     EXPECT_EQ(fresh.m.yPos, 36);
 
+    Canvas direct(0, 0); // whole millimetres written straight into the record
+    direct.m.startXPos = 10;
+    direct.m.startYPos = 20;
+    direct.m.setImage(QImage(100, 100, QImage::Format_RGB32));
+    EXPECT_EQ(direct.m.xPos, 28);
+    EXPECT_EQ(direct.m.yPos, 57);
+
     Canvas unset(0, 0);
     unset.m.setImage(QImage(100, 100, QImage::Format_RGB32));
     EXPECT_EQ(unset.m.xPos, 0);
