@@ -1,0 +1,142 @@
+// Extraction editor benchmark, each figure a ratio to an anchor measured in
+// the same run:
+//  - pdfsplit on a 200-page PDF against qpdf --split-pages (goal <= 1.1x);
+//  - one paint of the page canvas (Letter page, 3 x 2 grid, five move
+//    sections) into an offscreen picture against a plain drawImage of the
+//    same page at the same size (goal <= 2x), with milliseconds per frame.
+//
+//   extraction_bench <path of pdfsplit>
+#include "CanvasModel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool writePdf(const QString &path, int pages)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        p.fillRect(QRect(36, 36, 288, 432), QColor::fromHsv((i * 37) % 360, 200, 220));
+        p.drawText(QPointF(50, 520), QStringLiteral("Shipment %1 of %2").arg(i + 1).arg(pages));
+    }
+    return p.end();
+}
+
+qint64 runMs(const QString &program, const QStringList &arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(300000) || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+        return -1;
+    }
+    return timer.elapsed();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: extraction_bench <pdfsplit>\n");
+        return 2;
+    }
+    const QString pdfsplit = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir work;
+    const QString pdf = work.path() + QStringLiteral("/sheet.pdf");
+    if (!writePdf(pdf, 200))
+        return 1;
+
+    // Interleaved runs, medians: both tools see the same cache and load.
+    std::vector<double> ours, theirs;
+    for (int round = 0; round < 5; ++round) {
+        const QString a = work.path() + QStringLiteral("/ours%1").arg(round);
+        const QString b = work.path() + QStringLiteral("/qpdf%1").arg(round);
+        QDir().mkpath(a);
+        QDir().mkpath(b);
+        const qint64 t1 = runMs(pdfsplit, {pdf, a + QLatin1Char('/')});
+        const qint64 t2 = runMs(QStringLiteral("qpdf"), {QStringLiteral("--split-pages"), pdf, b + QStringLiteral("/page.pdf")});
+        if (t1 < 0 || t2 < 0)
+            return 1;
+        ours.push_back(double(t1));
+        theirs.push_back(double(t2));
+    }
+    const double splitOurs = median(ours), splitQpdf = median(theirs);
+    std::printf("pdfsplit 200 pages: %.0f ms, qpdf --split-pages: %.0f ms, ratio %.2f (goal <= 1.10)\n", splitOurs,
+                splitQpdf, splitOurs / std::max(1.0, splitQpdf));
+
+    // The canvas as the editor shows it: 879 x 511, a 4 x 6 inch frame over a
+    // Letter page, a 3 x 2 grid and five move sections being edited.
+    QImage page(612, 792, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        p.fillRect(QRect(36, 36, 288, 432), QColor(200, 60, 40));
+        p.drawText(QPointF(50, 520), QStringLiteral("Shipment"));
+    }
+    SelectCanvasModel canvas;
+    PlainScrollAxis h, v;
+    canvas.horizontalScrollbar = &h;
+    canvas.verticalScrollbar = &v;
+    canvas.setCanvasSize(879, 511);
+    canvas.setLabelSize(4, 6, QStringLiteral("in"));
+    canvas.setImage(page);
+    canvas.setCrops(true);
+    canvas.setAcross(3);
+    canvas.setDown(2);
+    for (int i = 0; i < 5; ++i) {
+        canvas.MoveFromRects.append(makeRect(20 + 40 * i, 20, 60, 30));
+        canvas.MoveToPoints.append(makePoint(200 + 30 * i, 100));
+    }
+    canvas.setMoveStep(0);
+    canvas.hoverMoveObject = 2;
+
+    QImage target(879, 511, QImage::Format_RGB32);
+    constexpr int kFrames = 400;
+    std::vector<double> paintRatio, paintMs;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kFrames; ++i) {
+            QPainter g(&target);
+            canvas.paint(g, target.width(), target.height());
+        }
+        const double canvasNs = double(timer.nsecsElapsed());
+        timer.restart();
+        for (int i = 0; i < kFrames; ++i) {
+            QPainter g(&target);
+            g.drawImage(QPointF(296 - 0, 40 - 0), canvas.image);
+        }
+        const double plainNs = double(timer.nsecsElapsed());
+        paintRatio.push_back(canvasNs / std::max(1.0, plainNs));
+        paintMs.push_back(canvasNs / kFrames / 1e6);
+    }
+    std::printf("canvas paint: %.3f ms per frame (60 Hz budget 16.7 ms), ratio to a plain drawImage %.2f (goal <= 2.00)\n",
+                median(paintMs), median(paintRatio));
+    return 0;
+}

@@ -1,0 +1,305 @@
+// Sample pages end to end: PDFs written by QPdfWriter are dropped on the
+// page canvas, split by the bundle's pdfsplit into the private page folder,
+// cross-checked with qpdf, and shown page by page. Hostile file names,
+// damaged and empty documents, a missing tool and an unsafe page folder.
+#include "CanvasModel.h"
+#include "PageSplit.h"
+#include "Paths.h"
+#include "Resources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QList<QColor> kPageColours = {QColor(200, 0, 0), QColor(0, 160, 0), QColor(0, 0, 220), QColor(220, 180, 0)};
+
+// A Letter PDF, one coloured block per page at (100, 100, 200, 200) points.
+bool writePdf(const QString &path, int pages, QSizeF pointSize = QSizeF(612, 792))
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(pointSize, QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        p.fillRect(QRect(100, 100, 200, 200), kPageColours[i % kPageColours.size()]);
+    }
+    return p.end();
+}
+
+// The page count as qpdf reads it: a reader independent of ours.
+int qpdfPages(const QString &path)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
+    if (!qpdf.waitForFinished(30000) || qpdf.exitStatus() != QProcess::NormalExit)
+        return -1;
+    bool ok = false;
+    const int n = qpdf.readAllStandardOutput().trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+QStringList pageFiles()
+{
+    QStringList names = QDir(UtilityMod::pdfTmp()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QColor blockColour(const SelectCanvasModel &m)
+{
+    return QColor(m.image.pixel(200, 200));
+}
+
+class PageSplitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_docs.isValid() && m_base.isValid());
+        platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR "/"));
+        UtilityMod::resetResourcesCache();
+        UtilityMod::setPageFolderBase(m_base.path());
+        m.setCanvasSize(879, 511);
+        m.startXPos = m.startYPos = SelectCanvasModel::kEditorUnsetStart;
+        m.startXmm = m.startYmm = SelectCanvasModel::kEditorUnsetStart;
+    }
+    void TearDown() override
+    {
+        UtilityMod::setPageFolderBase(QString());
+        platform::Paths::instance().setResourcesFolder(QString());
+        UtilityMod::resetResourcesCache();
+    }
+    QString doc(const QString &name) const { return m_docs.path() + QLatin1Char('/') + name; }
+
+    QTemporaryDir m_docs;
+    QTemporaryDir m_base;
+    SelectCanvasModel m;
+};
+
+} // namespace
+
+TEST_F(PageSplitTest, threePagesSplitInOrderAndShowPageByPage)
+{
+    const QString pdf = doc(QStringLiteral("Label.PDF"));
+    ASSERT_TRUE(writePdf(pdf, 3));
+    ASSERT_EQ(qpdfPages(pdf), 3);
+    QSignalSpy pages(&m, &SelectCanvasModel::pagesChanged);
+    QSignalSpy dropped(&m, &SelectCanvasModel::FileDropped);
+    QSignalSpy failed(&m, &SelectCanvasModel::loadFailed);
+
+    ASSERT_TRUE(m.dropFile(pdf)) << (failed.isEmpty() ? "" : failed.first().first().toString().toStdString());
+    EXPECT_EQ(pageFiles(), QStringList({"1.pdf", "2.pdf", "3.pdf"}));
+    for (const QString &name : pageFiles())
+        EXPECT_EQ(qpdfPages(UtilityMod::pdfTmp() + name), 1) << name.toStdString();
+    ASSERT_EQ(pages.count(), 1);
+    EXPECT_EQ(pages.first().first().toInt(), 3);
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped.first().first().toString(), QStringLiteral("PDF"));
+    EXPECT_EQ(m.image2.size(), QSize(612, 792)); // one pixel per point
+    EXPECT_EQ(blockColour(m), kPageColours[0]);
+    EXPECT_EQ(m.xPos, 0);
+    EXPECT_EQ(m.yPos, 0);
+    EXPECT_EQ(m.pictureLoc, QFileInfo(pdf).absoluteFilePath());
+
+    // The page folder is the user's alone.
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(UtilityMod::pdfTmp().chopped(1)).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+
+    m.xPos = 40;
+    m.setPDFPage(2);
+    EXPECT_EQ(m.PDFPage(), 2);
+    EXPECT_EQ(blockColour(m), kPageColours[1]);
+    EXPECT_EQ(m.xPos, 0); // back at the start position
+
+    // Not there, below 1, or the page shown: nothing happens.
+    QSignalSpy repaints(&m, &SelectCanvasModel::repaintRequested);
+    for (qint64 page : {4, 0, -1, 2})
+        m.setPDFPage(page);
+    EXPECT_EQ(m.PDFPage(), 2);
+    EXPECT_EQ(repaints.count(), 0);
+    EXPECT_TRUE(failed.isEmpty());
+}
+
+TEST_F(PageSplitTest, onePageAndPicturesLeaveThePagesAlone)
+{
+    const QString one = doc(QStringLiteral("single.pdf"));
+    ASSERT_TRUE(writePdf(one, 1));
+    QSignalSpy pages(&m, &SelectCanvasModel::pagesChanged);
+    ASSERT_TRUE(m.dropFile(one));
+    ASSERT_EQ(pages.count(), 1);
+    EXPECT_EQ(pages.first().first().toInt(), 1);
+    EXPECT_EQ(pageFiles(), QStringList({"1.pdf"}));
+
+    // A picture: shown at its own size, transparency as paper, page folder kept.
+    QImage scan(30, 20, QImage::Format_ARGB32);
+    scan.fill(Qt::transparent);
+    scan.setPixel(1, 1, qRgba(0, 0, 255, 255));
+    const QString png = doc(QStringLiteral("scan.png"));
+    ASSERT_TRUE(scan.save(png));
+    QSignalSpy dropped(&m, &SelectCanvasModel::FileDropped);
+    ASSERT_TRUE(m.dropFile(png));
+    EXPECT_EQ(dropped.first().first().toString(), QStringLiteral("png"));
+    EXPECT_EQ(m.image.size(), QSize(30, 20));
+    EXPECT_EQ(m.image.pixel(10, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(pages.count(), 1);
+    EXPECT_EQ(pageFiles(), QStringList({"1.pdf"}));
+
+    // Only PDFs come through setImageLocation; tif and gif never count.
+    for (const char *name : {"photo.tif", "label.gif", "scan.bmp"}) {
+        const QString other = doc(QString::fromLatin1(name));
+        ASSERT_TRUE(scan.save(other, "PNG")); // the name decides, not the content
+        EXPECT_FALSE(m.dropFile(other)) << name;
+    }
+    EXPECT_FALSE(m.setImageLocation(png));
+    EXPECT_FALSE(m.dropFile(doc(QStringLiteral("missing.pdf"))));
+    EXPECT_EQ(dropped.count(), 1);
+    EXPECT_EQ(m.pictureLoc, QFileInfo(png).absoluteFilePath());
+
+    // TIFF through the image plugins.
+    const QString tiff = doc(QStringLiteral("Scan.Tiff"));
+    ASSERT_TRUE(scan.save(tiff, "TIFF"));
+    EXPECT_TRUE(m.dropFile(tiff));
+    EXPECT_EQ(dropped.last().first().toString(), QStringLiteral("Tiff"));
+}
+
+TEST_F(PageSplitTest, hostileFileNamesSplitCleanly)
+{
+    const QStringList names = {QStringLiteral("with blanks in it.pdf"), QStringLiteral("it's \"quoted\".pdf"),
+                               QStringLiteral("$(touch PWNED).pdf"), QStringLiteral("`touch PWNED`;x.pdf"),
+                               QStringLiteral("new\nline.pdf"), QStringLiteral("-leading-dash.pdf"),
+                               QStringLiteral("back\\slash & pipe|.pdf")};
+    int round = 0;
+    for (const QString &name : names) {
+        const QString pdf = doc(name);
+        const int count = 2 + round % 2;
+        ASSERT_TRUE(writePdf(pdf, count)) << name.toStdString();
+        QSignalSpy failed(&m, &SelectCanvasModel::loadFailed);
+        EXPECT_TRUE(m.setImageLocation(pdf)) << name.toStdString();
+        EXPECT_TRUE(failed.isEmpty()) << name.toStdString();
+        EXPECT_EQ(UtilityMod::pageFolderCount(), count) << name.toStdString();
+        ++round;
+    }
+    EXPECT_FALSE(QFile::exists(doc(QStringLiteral("PWNED"))));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("PWNED"))));
+    EXPECT_FALSE(QFile::exists(m_base.path() + QStringLiteral("/PWNED")));
+}
+
+TEST_F(PageSplitTest, failedSplitsKeepThePreviousPage)
+{
+    const QString good = doc(QStringLiteral("good.pdf"));
+    ASSERT_TRUE(writePdf(good, 2));
+    ASSERT_TRUE(m.dropFile(good));
+    m.setPDFPage(2);
+    const QImage before = m.image;
+
+    QFile broken(doc(QStringLiteral("broken.pdf")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("%PDF-1.4\nthis is no document at all\n");
+    broken.close();
+    const QString empty = doc(QStringLiteral("empty.pdf"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--empty"), empty}), 0);
+    ASSERT_EQ(qpdfPages(empty), 0);
+
+    const struct {
+        QString file;
+        const char *said;
+    } rows[] = {{broken.fileName(), "broken.pdf"}, {empty, "no pages"}};
+    for (const auto &row : rows) {
+        QSignalSpy failed(&m, &SelectCanvasModel::loadFailed);
+        QSignalSpy dropped(&m, &SelectCanvasModel::FileDropped);
+        QSignalSpy pages(&m, &SelectCanvasModel::pagesChanged);
+        EXPECT_FALSE(m.dropFile(row.file));
+        ASSERT_EQ(failed.count(), 1);
+        EXPECT_TRUE(failed.first().first().toString().contains(QLatin1String(row.said)))
+            << failed.first().first().toString().toStdString();
+        EXPECT_TRUE(dropped.isEmpty());
+        EXPECT_TRUE(pages.isEmpty());
+        EXPECT_EQ(m.pictureLoc, QFileInfo(good).absoluteFilePath());
+        EXPECT_EQ(m.PDFPage(), 2);
+        EXPECT_EQ(m.image, before);
+        EXPECT_EQ(pageFiles(), QStringList({"1.pdf", "2.pdf"}));
+    }
+    m.setPDFPage(1); // the previous document's pages still work
+    EXPECT_EQ(blockColour(m), kPageColours[0]);
+
+    // Without the tool: a message, nothing else.
+    QTemporaryDir noTools;
+    platform::Paths::instance().setResourcesFolder(noTools.path() + QLatin1Char('/'));
+    UtilityMod::resetResourcesCache();
+    QSignalSpy failed(&m, &SelectCanvasModel::loadFailed);
+    EXPECT_FALSE(m.dropFile(good));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed.first().first().toString().contains(QLatin1String("missing")));
+    EXPECT_EQ(m.PDFPage(), 1);
+}
+
+TEST_F(PageSplitTest, oversizedPagesAreRefused)
+{
+    // 200 x 200 inches: 207 million pixels at one pixel per point.
+    const QString shown = doc(QStringLiteral("shown.pdf"));
+    ASSERT_TRUE(writePdf(shown, 2));
+    ASSERT_TRUE(m.dropFile(shown));
+    const QString huge = doc(QStringLiteral("huge.pdf"));
+    ASSERT_TRUE(writePdf(huge, 1, QSizeF(14400, 14400)));
+    QSignalSpy failed(&m, &SelectCanvasModel::loadFailed);
+    EXPECT_FALSE(m.dropFile(huge));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed.first().first().toString().contains(QLatin1String("too large")));
+    // The document shown before stays, with its pages.
+    EXPECT_EQ(m.pictureLoc, QFileInfo(shown).absoluteFilePath());
+    EXPECT_EQ(pageFiles(), QStringList({"1.pdf", "2.pdf"}));
+    EXPECT_EQ(m.image2.size(), QSize(612, 792));
+}
+
+TEST_F(PageSplitTest, pageFolderMustBePrivate)
+{
+    const QString pdf = doc(QStringLiteral("label.pdf"));
+    ASSERT_TRUE(writePdf(pdf, 1));
+
+    // A folder others may enter, and a link in the folder's place.
+    QTemporaryDir open;
+    ASSERT_EQ(::chmod(QFile::encodeName(open.path()).constData(), 0755), 0);
+    const QString link = m_docs.path() + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(m_base.path(), link));
+    for (const QString &base : {open.path(), link}) {
+        UtilityMod::setPageFolderBase(base);
+        EXPECT_TRUE(UtilityMod::pdfTmp().isEmpty()) << base.toStdString();
+        QSignalSpy failed(&m, &SelectCanvasModel::loadFailed);
+        EXPECT_FALSE(m.dropFile(pdf));
+        EXPECT_EQ(failed.count(), 1);
+    }
+    EXPECT_TRUE(QDir(open.path()).isEmpty());
+
+    // A link planted inside the page folder is removed as a link at the next
+    // split; its target survives.
+    UtilityMod::setPageFolderBase(m_base.path());
+    ASSERT_TRUE(m.dropFile(pdf));
+    const QString victim = doc(QStringLiteral("victim.txt"));
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("keep");
+    v.close();
+    ASSERT_TRUE(QFile::link(m_docs.path(), UtilityMod::pdfTmp() + QStringLiteral("victims")));
+    ASSERT_TRUE(m.dropFile(pdf));
+    EXPECT_EQ(pageFiles(), QStringList({"1.pdf"}));
+    EXPECT_TRUE(QFile::exists(victim));
+}
+
+TEST_F(PageSplitTest, toolRefusesBadArguments)
+{
+    const QString tool = QStringLiteral(CARDOVEL_RESOURCES_DIR "/pdfsplit");
+    EXPECT_EQ(QProcess::execute(tool, {}), 2);
+    EXPECT_EQ(QProcess::execute(tool, {doc(QStringLiteral("nothing.pdf")), m_base.path() + QLatin1Char('/')}), 1);
+}
