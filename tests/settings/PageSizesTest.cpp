@@ -37,7 +37,9 @@ TEST_F(PageSizesTest, FourBySixInAllSections)
     EXPECT_EQ(MakeSizes(4).split('\n').at(2),
               QStringLiteral("*PaperDimension vrncExtrac/Choose Label Size Here:               \"%1 %2\"").arg(page.width()).arg(page.height()));
     EXPECT_EQ(MakeSizes(7), QStringLiteral("*PageSet=Label 4 x 6=10160,15239,0\n"));
-    EXPECT_EQ(MakeSizes(5), QString());
+    // Kind 5: the format text's page lines, LF-ended; no extraction page while the area is 0.
+    EXPECT_EQ(MakeSizes(5), QStringLiteral("Label 4 x 6=10160,15239,0\n"));
+    EXPECT_EQ(MakeSizes(6), QString());
 }
 
 TEST_F(PageSizesTest, PageSetHundredthsAreFloored)

@@ -349,6 +349,9 @@ QString WizardUiTest::installOldPrinter(const QString &name)
     printerVars->setValue("Name", name);
     printerVars->setValue("slowdown", "");
     printerVars->setValue("bufsize", "");
+    // The writer needs at least one label size.
+    UtilityMod::resetSizeLists();
+    UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>("4 x 6", 4.0, 6.0, 0, false);
     QDir().mkpath(platform::Paths::instance().ppdFolder());
     const UtilityMod::MakePPDResult ppd = UtilityMod::MakePPD();
     if (!ppd.ok)

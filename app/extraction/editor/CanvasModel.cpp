@@ -23,11 +23,6 @@ const char *const SelectCanvasModel::kDragTitle = "Click and Drag the image to r
 
 namespace {
 
-// The label frame alone is sized with these factors, truncated: a 4 x 6 inch
-// label is 287 x 431 pixels on the canvas, as the stored recipes expect.
-constexpr double kFramePxPerMM = 2.83333333333333;
-constexpr double kFramePxPerInch = 71.97290431837426;
-
 const QColor kWorkArea(30, 30, 30);
 const QColor kSectionBlue(12, 106, 254);
 
@@ -239,13 +234,17 @@ void SelectCanvasModel::resize()
 void SelectCanvasModel::setLabelSize(double width, double height, const QString &unit)
 {
     if (unit.compare(QLatin1String("mm"), Qt::CaseInsensitive) == 0) {
-        labelWid = qint64(width * kFramePxPerMM);
-        labelHei = qint64(height * kFramePxPerMM);
+        // 72 pixels to the inch, to the nearest pixel, like every other
+        // length of the canvas: the frame a stored recipe's millimetres give
+        // back is the frame Save measured (a truncated 2.8333 per millimetre
+        // lost a pixel on every Load and Save).
+        labelWid = HelperMod::mmToPx(width);
+        labelHei = HelperMod::mmToPx(height);
         labelWidIn = width / 25.4;
         labelHeiIn = height / 25.4;
     } else {
-        labelWid = qint64(width * kFramePxPerInch);
-        labelHei = qint64(height * kFramePxPerInch);
+        labelWid = HelperMod::InchesToPx(width);
+        labelHei = HelperMod::InchesToPx(height);
         labelWidIn = width;
         labelHeiIn = height;
     }

@@ -164,7 +164,7 @@ struct FrameCase {
 
 class FrameTest : public ::testing::TestWithParam<FrameCase> {};
 
-TEST_P(FrameTest, sizesTheFrameWithTruncatedFactorsAndCentresIt)
+TEST_P(FrameTest, sizesTheFrameToTheNearestPixelAndCentresIt)
 {
     const FrameCase f = GetParam();
     SelectCanvasModel m;
@@ -183,11 +183,11 @@ TEST_P(FrameTest, sizesTheFrameWithTruncatedFactorsAndCentresIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, FrameTest, ::testing::Values(
-    FrameCase{4, 6, "in", 879, 511, 287, 431, 296, 40},
-    FrameCase{100, 150, "mm", 879, 511, 283, 424, 298, 43},
-    FrameCase{60, 40, "MM", 879, 511, 169, 113, 355, 199},
-    FrameCase{4, 6, "in", 879, 300, 287, 431, 296, -65},
-    FrameCase{2.25, 1.25, "inches", 879, 511, 161, 89, 359, 211}));
+    FrameCase{4, 6, "in", 879, 511, 288, 432, 295, 39},
+    FrameCase{100, 150, "mm", 879, 511, 283, 425, 298, 43},
+    FrameCase{60, 40, "MM", 879, 511, 170, 113, 354, 199},
+    FrameCase{4, 6, "in", 879, 300, 288, 432, 295, -66},
+    FrameCase{2.25, 1.25, "inches", 879, 511, 162, 90, 358, 210}));
 
 TEST(Paint, clampsTheFrameAndDrivesTheScrollBars)
 {
@@ -386,7 +386,7 @@ class CropTest : public ::testing::TestWithParam<CropCase> {};
 TEST_P(CropTest, dragsTheEdgeWithinItsBounds)
 {
     const CropCase k = GetParam();
-    Canvas c; // 287 x 431 frame
+    Canvas c; // 288 x 432 frame
     c.m.setCrops(true);
     paintOnce(c.m);
     const Rect &r = *c.m.cropRect;
@@ -409,17 +409,17 @@ TEST_P(CropTest, dragsTheEdgeWithinItsBounds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, CropTest, ::testing::Values(
-    CropCase{"topDown", 0, {{100, 100}}, 100, 0, 287, 331},
-    CropCase{"topAboveFrameKeepsHeight", 0, {{100, 100}, {100, -5}}, 0, 0, 287, 331},
-    CropCase{"topPastBottom", 0, {{100, 500}}, 500, 0, 287, 10},
-    CropCase{"rightBeyondFrame", 1, {{400, 50}}, 0, 0, 287, 431},
-    CropCase{"rightIn", 1, {{200, 50}}, 0, 0, 200, 431},
-    CropCase{"rightPastLeft", 1, {{-30, 50}}, 0, 0, 10, 431},
-    CropCase{"bottomBeyondFrame", 2, {{50, 600}}, 0, 0, 287, 431},
-    CropCase{"bottomPastTop", 2, {{50, -40}}, 0, 0, 287, 10},
-    CropCase{"leftIn", 3, {{40, 50}}, 0, 40, 247, 431},
-    CropCase{"leftOutKeepsWidth", 3, {{40, 50}, {-10, 50}}, 0, 0, 247, 431},
-    CropCase{"leftPastRight", 3, {{320, 50}}, 0, 320, 10, 431}),
+    CropCase{"topDown", 0, {{100, 100}}, 100, 0, 288, 332},
+    CropCase{"topAboveFrameKeepsHeight", 0, {{100, 100}, {100, -5}}, 0, 0, 288, 332},
+    CropCase{"topPastBottom", 0, {{100, 500}}, 500, 0, 288, 10},
+    CropCase{"rightBeyondFrame", 1, {{400, 50}}, 0, 0, 288, 432},
+    CropCase{"rightIn", 1, {{200, 50}}, 0, 0, 200, 432},
+    CropCase{"rightPastLeft", 1, {{-30, 50}}, 0, 0, 10, 432},
+    CropCase{"bottomBeyondFrame", 2, {{50, 600}}, 0, 0, 288, 432},
+    CropCase{"bottomPastTop", 2, {{50, -40}}, 0, 0, 288, 10},
+    CropCase{"leftIn", 3, {{40, 50}}, 0, 40, 248, 432},
+    CropCase{"leftOutKeepsWidth", 3, {{40, 50}, {-10, 50}}, 0, 0, 248, 432},
+    CropCase{"leftPastRight", 3, {{320, 50}}, 0, 320, 10, 432}),
     [](const ::testing::TestParamInfo<CropCase> &info) { return std::string(info.param.name); });
 
 TEST(Editing, cropHandlesOnlyWhileCroppingAndNotEditingSections)

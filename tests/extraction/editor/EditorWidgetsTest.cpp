@@ -143,9 +143,9 @@ private slots:
         QTRY_VERIFY(redrew.count() > 0);
         QTRY_COMPARE(editor.windowTitle(), QStringLiteral("Click and Drag the image to reposition"));
 
-        // Frame (296, 40); a 4 x 6 label is laid down by the window, here by hand.
+        // Frame (295, 39); a 4 x 6 label is laid down by the window, here by hand.
         m.setLabelSize(4, 6, QStringLiteral("in"));
-        QTRY_COMPARE(m.viewX, 296);
+        QTRY_COMPARE(m.viewX, 295);
         const QPoint grab(int(m.viewX) + 100, int(m.viewY) + 100);
         drag(canvas, grab, {grab + QPoint(-5, -5), grab + QPoint(-20, -10)});
         QCOMPARE(m.xPos, 20);
@@ -164,7 +164,7 @@ private slots:
         m.setCrops(true);
         const QPoint right(int(m.viewX + m.labelWid), int(m.viewY + m.labelHei / 2));
         drag(canvas, right, {right - QPoint(30, 0), right - QPoint(60, 0)});
-        QCOMPARE(m.cropRect->Width, 227);
+        QCOMPARE(m.cropRect->Width, 228); // 288, 60 pixels in
         saveArtifact(&editor, QStringLiteral("extraction-editor-crop.png"));
 
         // A container smaller than the frame: the wheel scrolls it.
@@ -212,7 +212,7 @@ private slots:
         palette.LoadAreas(m.MoveFromRects, m.MoveToPoints);
         QCOMPARE(palette.areasList()->rowCount(), 0);
         QVERIFY(!palette.areasRemBtn()->isEnabled());
-        QTRY_COMPARE(m.viewX, 296);
+        QTRY_COMPARE(m.viewX, 295);
         SelectCanvas *canvas = editor.editCanvas();
         const QPoint frame(int(m.viewX), int(m.viewY));
 
@@ -349,13 +349,13 @@ private slots:
         m.setVSpace(200); // the second row lies below the page's ink
         QTRY_COMPARE(preview.previewCanvas()->lastLayout().tiles.size(), 2);
         const PreviewLayout &layout = preview.previewCanvas()->lastLayout();
-        QCOMPARE(layout.TH, 143);
+        QCOMPARE(layout.TH, 144);
         QCOMPARE(layout.tiles[0].x, 10);
         QCOMPARE(layout.tiles[1].column, 1);
-        QCOMPARE(layout.tiles[1].x, 10 + 143 + 10);
-        // 10 + 2 x 153 = 316 on a 300-pixel preview.
+        QCOMPARE(layout.tiles[1].x, 10 + 144 + 10);
+        // 10 + 2 x 154 = 318 on a 300-pixel preview.
         QTRY_VERIFY(preview.previewScroller()->isEnabled());
-        QCOMPARE(preview.previewScroller()->maximum(), 16);
+        QCOMPARE(preview.previewScroller()->maximum(), 18);
         saveArtifact(&preview, QStringLiteral("extraction-preview.png"));
 
         preview.previewScroller()->setValue(2);
