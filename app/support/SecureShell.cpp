@@ -35,6 +35,13 @@ protected:
 
 ShellThread *shellThread = nullptr;
 
+void yieldToWindows()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kPollSleepMs);
+    QThread::msleep(kPollSleepMs);
+}
+
 // Runs one request: steps shared by both entry points. Returns false when the
 // prompt was cancelled.
 bool runRequest(const QString &commandLine)
@@ -50,13 +57,18 @@ bool runRequest(const QString &commandLine)
 
     // The worker authorises, starts the shell and writes the line; only then
     // may the caller poll, so it waits for the worker's launch step here.
+    // Both waits let the windows redraw (the busy page's caption and bar,
+    // the start-up's window while the password is asked for), but take no
+    // clicks or keys: nothing the user does may start a second command
+    // while this one runs.
     shellThread->start();
-    shellThread->wait();
+    while (!shellThread->wait(kPollSleepMs))
+        yieldToWindows();
 
     QElapsedTimer clock;
     clock.start();
     while (!secShellDone) {
-        QThread::msleep(kPollSleepMs);
+        yieldToWindows();
         SecShell->Poll();
         if (!secShellDone && clock.elapsed() > g_timeoutMs) {
             SecShell->terminate();

@@ -98,6 +98,7 @@ int CardovelApp::run()
     const QStringList documents = documentArguments();
     if (!documents.isEmpty() && forwardToRunningCopy(documents))
         return 0;
+    m_launchDocuments = documents;
     try {
         Event_Open();
     } catch (const std::exception &failure) {
@@ -132,14 +133,21 @@ void CardovelApp::Event_Open()
     // A cancelled administrator prompt or a failed installation has ended
     // the application: the move to the Applications folder, which needs the
     // rights again, does not run.
-    if (App::quiter)
+    if (App::quiter) {
+        if (Window1::hasInstance())
+            Window1::instance()->hide();
         return;
+    }
     if (StartUp::isInApplications(bundlePath(), platform::Paths::instance().applicationsFolder())) {
         Window1::instance()->show();
         return;
     }
+    // The move window takes the main window's place: this copy quits.
+    Window1::instance()->hide();
     MovingAppWIndow *move = MovingAppWIndow::instance();
     move->setBundle(bundlePath(), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    // This copy quits: the documents it was started with go to the new one.
+    move->setDocuments(m_launchDocuments);
     DialogHook::exec(move);
 }
 

@@ -52,6 +52,10 @@ public:
     // that are not options).
     QStringList documentArguments() const;
 
+    // The documents of this launch, which a copy that moves itself hands to
+    // the copy it starts (run() sets them from the command line).
+    void setLaunchDocuments(const QStringList &documents) { m_launchDocuments = documents; }
+
     // The running bundle; the real one unless a test sets another.
     QString bundlePath() const;
     void setBundlePath(const QString &path);
@@ -88,5 +92,6 @@ private:
     void reportException(const QString &kind);
 
     QString m_bundlePath;
+    QStringList m_launchDocuments; // the documents of this launch, for a copy that moves itself
     QLocalServer *m_documents = nullptr;
 };
