@@ -202,7 +202,7 @@ void StartUpTest::freshRoot()
 void StartUpTest::useBundle(const QString &bundle)
 {
     platform::Paths::instance().setResourcesFolder(bundle + QStringLiteral("/Contents/Resources/"));
-    CardovelApp::instance()->setBundlePath(bundle);
+    CardovelApp::instance()->setBundlePath(bundle, QStringLiteral("Cardovel"));
 }
 
 QString StartUpTest::installedBundle() const
@@ -274,7 +274,7 @@ void StartUpTest::firstStartThenEverythingCurrent()
     startUp();
     QCOMPARE(DialogHook::shownTexts(), (QStringList{"passwordinfo", "MovingAppWIndow"}));
     QVERIFY(seen.contains(QString("Checking Installation\n\nPlease Wait")));
-    QTRY_VERIFY(QFileInfo::exists(m_launched));
+    QTRY_VERIFY2(QFileInfo::exists(m_launched), qPrintable(DialogHook::shownTexts().join('|')));
     QCOMPARE(m_quits, 1);
     QCOMPARE(m_quitCode, 0);
     QVERIFY(!window()->isVisible());

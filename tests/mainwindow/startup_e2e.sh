@@ -58,6 +58,12 @@ POLKIT_PID=""
 
 fail() {
     echo "FAIL: $*" >&2
+    # What was on the screen and what ran, for whoever reads the failure.
+    if command -v import >/dev/null 2>&1; then
+        import -window root "$ARTIFACTS/startup-e2e-failure.png" 2>/dev/null || true
+    fi
+    ps -eo pid,ppid,user,etime,stat,wchan:24,args --forest \
+        | grep -E "Cardovel|cardovel-root|pkexec|polkitd|launchctl|Halvorn" | grep -v grep | cut -c1-200 >&2 || true
     exit 1
 }
 
@@ -208,13 +214,17 @@ run_start() {
     done
     PIDS="$PIDS $pid"
     i=0
-    until [ "$(grep -c "start-up done: the main page shows" "$log")" -ge 1 ]; do
+    # One line from the first copy, one from the copy in /Applications.
+    until [ "$(grep -c "start-up done: the main page shows" "$log")" -ge 2 ]; do
         kill -0 "$pid" 2>/dev/null || fail "$who: the copy ended (log: $log)"
         i=$((i + 1)); [ $i -lt 3000 ] || fail "$who: no main page (log: $log)"; sleep 0.1
     done
     sleep 1
     kill -0 "$pid" 2>/dev/null || fail "$who: the copy ended after its start-up (log: $log)"
     xdotool search --onlyvisible --pid "$pid" --name '^Cardovel$' >/dev/null || fail "$who: no visible main window"
+    # Nothing but the main window: no message of a failed step.
+    windows=$(xdotool search --onlyvisible --pid "$pid" --class '.' | wc -l)
+    [ "$windows" -eq 1 ] || fail "$who: the copy shows $windows windows (log: $log)"
     tr '\0' '\n' <"/proc/$pid/cmdline" | grep -qxF "$PDF" || fail "$who: the copy did not get the PDF"
     if command -v import >/dev/null 2>&1; then
         import -window root "$ARTIFACTS/startup-e2e-$who.png" 2>/dev/null || true

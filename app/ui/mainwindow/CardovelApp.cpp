@@ -142,10 +142,13 @@ void CardovelApp::Event_Open()
         Window1::instance()->show();
         return;
     }
-    // The move window takes the main window's place: this copy quits.
+    // The move window takes the main window's place: this copy quits. The
+    // copy it starts binds the Relayon port itself, and may get there
+    // before this one has ended: the port is given up first.
     Window1::instance()->hide();
+    Window1::instance()->RelPrinterSocket()->Close();
     MovingAppWIndow *move = MovingAppWIndow::instance();
-    move->setBundle(bundlePath(), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    move->setBundle(bundlePath(), bundleExecutableName());
     // This copy quits: the documents it was started with go to the new one.
     move->setDocuments(m_launchDocuments);
     DialogHook::exec(move);
@@ -244,9 +247,15 @@ QString CardovelApp::bundlePath() const
     return m_bundlePath.isEmpty() ? DriverMod::runningBundlePath() : m_bundlePath;
 }
 
-void CardovelApp::setBundlePath(const QString &path)
+void CardovelApp::setBundlePath(const QString &path, const QString &exeName)
 {
     m_bundlePath = path;
+    m_exeName = exeName;
+}
+
+QString CardovelApp::bundleExecutableName() const
+{
+    return m_exeName.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : m_exeName;
 }
 
 namespace {

@@ -58,7 +58,11 @@ public:
 
     // The running bundle; the real one unless a test sets another.
     QString bundlePath() const;
-    void setBundlePath(const QString &path);
+    // exeName: the program's name in the bundle's Contents/MacOS, when the
+    // bundle is not the running program's own.
+    void setBundlePath(const QString &path, const QString &exeName = QString());
+    // The program's name in the bundle's Contents/MacOS.
+    QString bundleExecutableName() const;
 
     // Documents from other copies: the full path of this user's document
     // socket (one per current root, in a folder only this user can enter;
@@ -92,6 +96,7 @@ private:
     void reportException(const QString &kind);
 
     QString m_bundlePath;
+    QString m_exeName;
     QStringList m_launchDocuments; // the documents of this launch, for a copy that moves itself
     QLocalServer *m_documents = nullptr;
 };
