@@ -35,6 +35,9 @@ protected:
 
 ShellThread *shellThread = nullptr;
 
+// While a command runs, the windows redraw (the busy page's caption and
+// bar), but take no clicks or keys: nothing the user does may start a second
+// command while this one runs.
 void yieldToWindows()
 {
     if (QCoreApplication::instance())
@@ -57,13 +60,10 @@ bool runRequest(const QString &commandLine)
 
     // The worker authorises, starts the shell and writes the line; only then
     // may the caller poll, so it waits for the worker's launch step here.
-    // Both waits let the windows redraw (the busy page's caption and bar,
-    // the start-up's window while the password is asked for), but take no
-    // clicks or keys: nothing the user does may start a second command
-    // while this one runs.
+    // The launch step uses the shell object from the worker: this thread
+    // runs no events meanwhile (the shell's own poll timer among them).
     shellThread->start();
-    while (!shellThread->wait(kPollSleepMs))
-        yieldToWindows();
+    shellThread->wait();
 
     QElapsedTimer clock;
     clock.start();
