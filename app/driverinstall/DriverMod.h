@@ -104,12 +104,17 @@ struct NewerResult {
     bool outdated = false; // the bundle's copy is newer: replace the item
 };
 // The installed item is outdated when the bundle's copy is newer by
-// modification time (the shell's -nt, run as the user). The busy page then
+// modification time (as the shell's -nt has it) and differs in content. The busy page then
 // reads "Installing Updated Driver". The outdated item is NOT removed here:
 // the copy step puts the new copy in its place in one move, so a failed copy
 // never leaves the component missing. An installed symbolic link is removed
 // at once (as root), so that no later root step follows it.
 NewerResult checkNewer(const QFileInfo &installed, const QFileInfo &source);
+// The comparison itself, made in the program: no process runs. True when
+// the source's time is later than the installed item's and the two differ
+// in content (a folder: its whole tree); an installed item that is missing
+// is older than any source, a missing source is never newer.
+bool bundleCopyIsNewer(const QString &source, const QString &installed);
 
 // Installs or refreshes one driver component. Does nothing when the
 // application is quitting or the name is unknown. Never throws.
@@ -152,8 +157,11 @@ struct MoveResult {
 
 // Copies the running bundle into the Applications folder, replacing an
 // older copy there only once the new one is complete, and starts the copy's
-// executable (exeName, in Contents/MacOS). Quitting is the caller's.
-MoveResult moveToApplications(const QString &bundlePath, const QString &exeName);
+// executable (exeName, in Contents/MacOS) with the documents. The folder is
+// made when missing and the copy is made as root, both through the root
+// shell; the files keep their times. Quitting is the caller's.
+MoveResult moveToApplications(const QString &bundlePath, const QString &exeName,
+                              const QStringList &documents = {});
 
 // The running bundle: three levels above the executable (MacOS, Contents,
 // the ".app" folder).

@@ -12,7 +12,12 @@
 #include <QDir>
 #include <QProcess>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace DriverMod {
+
+using namespace detail;
 
 bool installDriverParts()
 {
@@ -36,7 +41,32 @@ QString runningBundlePath()
     return dir.absolutePath();
 }
 
-MoveResult moveToApplications(const QString &bundlePath, const QString &exeName)
+namespace {
+
+const char kCopyFailed[] = "Cardovel could not be copied to the Applications folder.";
+
+// Who may put the copy into the Applications folder. Root when the folder is
+// root's (this system has none until the first move makes one, as root); the
+// user alone when it is the user's own. Nobody when anyone else may write it:
+// root would then work by path in a folder where another user could swap an
+// entry for a link between two steps.
+enum class Mover { Nobody, Root, User };
+
+Mover moverFor(const QString &folder)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return Mover::Nobody;
+    if ((st.st_mode & 022) != 0)
+        return Mover::Nobody;
+    if (st.st_uid == 0)
+        return Mover::Root;
+    return st.st_uid == ::geteuid() ? Mover::User : Mover::Nobody;
+}
+
+} // namespace
+
+MoveResult moveToApplications(const QString &bundlePath, const QString &exeName, const QStringList &documents)
 {
     MoveResult result;
     const QString bundle = QDir::cleanPath(bundlePath);
@@ -48,37 +78,55 @@ MoveResult moveToApplications(const QString &bundlePath, const QString &exeName)
         return result;
     }
 
+    // The Mac always has the folder; this system has not. Root makes it,
+    // root's and open to everyone for reading only.
+    const QString folder = QDir::cleanPath(applications);
+    if (!platform::isSymlink(folder) && !QFileInfo::exists(folder))
+        runRoot(QStringLiteral("/bin/mkdir -p -m 755 ") + ShellQuote::shellPath(folder));
+    const Mover mover = moverFor(folder);
+    if (mover == Mover::Nobody) {
+        qCWarning(lcDriver) << "the Applications folder is missing, a link, or writable by others:" << folder;
+        result.message = QLatin1String(kCopyFailed);
+        return result;
+    }
+    const auto run = [mover](const QString &line) {
+        return mover == Mover::Root ? runRoot(line) : platform::plainShell(line).exitCode == 0;
+    };
+
     const QString name = QFileInfo(bundle).fileName();
     result.destination = applications + name;
     const QString fresh = applications + QLatin1Char('.') + name + QStringLiteral(".cardovel-new");
+    const QString qFresh = ShellQuote::shellPath(fresh);
+    const QString qDestination = ShellQuote::shellPath(result.destination);
+    const QString executable = QStringLiteral("/Contents/MacOS/") + exeName;
     // The copy goes in beside an older one first; the older one is removed
     // only once the new one is complete, so a failed copy loses nothing.
-    QDir(fresh).removeRecursively();
-    const platform::PlainShellResult copy = platform::plainShell(
-        QStringLiteral("cp -R ") + ShellQuote::shellPath(bundle) + QLatin1Char(' ') + ShellQuote::shellPath(fresh));
-    const QString executable = fresh + QStringLiteral("/Contents/MacOS/") + exeName;
-    if (copy.exitCode != 0 || !QFileInfo(executable).isExecutable()) {
-        QDir(fresh).removeRecursively();
-        result.message = QStringLiteral("Cardovel could not be copied to the Applications folder.");
+    // The files keep their times: the copy, once started, finds the driver
+    // components it installed from the same files current, and installs
+    // (and asks for the password) nothing again. They become the mover's.
+    const bool copied = run(QStringLiteral("/bin/rm -rf ") + qFresh
+                            + QStringLiteral(" && /bin/cp -R --preserve=mode,timestamps -- ")
+                            + ShellQuote::shellPath(bundle) + QLatin1Char(' ') + qFresh);
+    if (!copied || platform::isSymlink(fresh) || !QFileInfo(fresh + executable).isExecutable()) {
+        run(QStringLiteral("/bin/rm -rf ") + qFresh);
+        result.message = QLatin1String(kCopyFailed);
         qCWarning(lcDriver) << "copy of" << bundle << "to" << applications << "failed";
         return result;
     }
-    if (QFileInfo::exists(result.destination) || QFileInfo(result.destination).isSymLink()) {
-        const QFileInfo old(result.destination);
-        const bool removed = old.isDir() && !old.isSymLink() ? QDir(result.destination).removeRecursively()
-                                                             : QFile::remove(result.destination);
-        if (!removed) {
-            QDir(fresh).removeRecursively();
-            result.message = QStringLiteral("The older Cardovel in the Applications folder could not be replaced.");
-            return result;
-        }
-    }
-    if (!QDir().rename(fresh, result.destination)) {
-        QDir(fresh).removeRecursively();
-        result.message = QStringLiteral("Cardovel could not be copied to the Applications folder.");
+    const bool replaced = run(QStringLiteral("/bin/rm -rf ") + qDestination + QStringLiteral(" && /bin/mv -f -T ")
+                              + qFresh + QLatin1Char(' ') + qDestination);
+    if (!replaced || !QFileInfo(result.destination + executable).isExecutable()) {
+        run(QStringLiteral("/bin/rm -rf ") + qFresh);
+        result.message = QFileInfo::exists(result.destination)
+            ? QStringLiteral("The older Cardovel in the Applications folder could not be replaced.")
+            : QLatin1String(kCopyFailed);
         return result;
     }
-    if (!QProcess::startDetached(result.destination + QStringLiteral("/Contents/MacOS/") + exeName, {})) {
+    // Documents the running copy was started with go to the new one.
+    QStringList absolute;
+    for (const QString &document : documents)
+        absolute << QFileInfo(document).absoluteFilePath();
+    if (!QProcess::startDetached(result.destination + executable, absolute)) {
         result.message = QStringLiteral("The copy in the Applications folder could not be started.");
         return result;
     }

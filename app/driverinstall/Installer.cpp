@@ -15,6 +15,9 @@
 #include <QDir>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace DriverMod {
 
 using namespace detail;
@@ -24,6 +27,74 @@ QStringList fileErrors;
 namespace {
 
 InstallProgress *g_progress = nullptr;
+
+bool later(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// What a link says, unresolved ("" when it cannot be read).
+QByteArray linkText(const QString &path)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    return n < 0 || n == ssize_t(sizeof buffer) ? QByteArray() : QByteArray(buffer, int(n));
+}
+
+// Same type, same bytes, same link targets, same names below a folder; modes,
+// owners and times are the later steps' business. An item that cannot be
+// read counts as different.
+bool sameContents(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    if (::lstat(QFile::encodeName(a).constData(), &sa) != 0 || ::lstat(QFile::encodeName(b).constData(), &sb) != 0
+        || (sa.st_mode & S_IFMT) != (sb.st_mode & S_IFMT))
+        return false;
+    if (S_ISLNK(sa.st_mode))
+        return linkText(a) == linkText(b);
+    if (S_ISDIR(sa.st_mode)) {
+        const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        const QStringList names = QDir(a).entryList(filter, QDir::Name);
+        if (names != QDir(b).entryList(filter, QDir::Name))
+            return false;
+        for (const QString &name : names)
+            if (!sameContents(a + QLatin1Char('/') + name, b + QLatin1Char('/') + name))
+                return false;
+        return true;
+    }
+    if (!S_ISREG(sa.st_mode) || sa.st_size != sb.st_size)
+        return false;
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kChunk = 64 * 1024;
+    while (!fa.atEnd()) {
+        const QByteArray chunk = fa.read(kChunk);
+        if (chunk.isEmpty() || chunk != fb.read(kChunk))
+            return false;
+    }
+    return fb.atEnd();
+}
+
+} // namespace
+
+bool bundleCopyIsNewer(const QString &source, const QString &installed)
+{
+    // Like the shell's -nt: both are looked up through links, and a missing
+    // item is older than any that exists.
+    struct stat ss {}, si {};
+    if (::stat(QFile::encodeName(source).constData(), &ss) != 0)
+        return false;
+    if (::stat(QFile::encodeName(installed).constData(), &si) != 0)
+        return true;
+    if (!later(ss.st_mtim, si.st_mtim))
+        return false;
+    // A later time alone is no newer copy: a bundle copied without its
+    // times (unpacked, or copied by hand) holds the same files.
+    return !sameContents(source, installed);
+}
+
+namespace {
 
 // Without a busy page (before the main window exists, or in a tool) the
 // installation still runs; what it would show goes to the log.
@@ -98,10 +169,10 @@ NewerResult checkNewer(const QFileInfo &installed, const QFileInfo &source)
     if (!MainMod::NotNilAndExists(installed))
         return result;
 
-    const QString line = QStringLiteral("if [ ") + MainMod::shellPathOf(source) + QStringLiteral(" -nt ")
-        + MainMod::shellPathOf(installed) + QStringLiteral(" ] ; then echo \"yes\" ; else echo \"no\" ; fi");
-    const platform::PlainShellResult test = platform::plainShell(line);
-    if (test.exitCode == 0 && test.output.trimmed() == QLatin1String("yes")) {
+    // Compared here rather than by a shell's -nt: a start with everything
+    // current then runs no process at all, and the root shell (with its
+    // password prompt) only starts when something must change.
+    if (bundleCopyIsNewer(source.absoluteFilePath(), installedPath)) {
         progress().setBusyText(installingUpdateText());
         result.outdated = true;
     }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <poll.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,8 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcAuthorization, "cardovel.authorization")
 
 namespace platform {
 
@@ -221,6 +224,8 @@ int LinuxAuthorization::startBroker()
 {
     if (m_broker.pid > 0)
         return errAuthorizationSuccess;
+    // Each start asks the administrator once: the line shows how often.
+    qCInfo(lcAuthorization).noquote() << "starting the root broker through" << m_elevator;
     const int status = spawnWithHandshake({m_elevator, QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                                            QString::fromLatin1(kBrokerScript)},
                                           &m_broker);

@@ -37,6 +37,16 @@ protected:
 
 ShellThread *shellThread = nullptr;
 
+// While a command runs, the windows redraw (the busy page's caption and
+// bar), but take no clicks or keys: nothing the user does may start a second
+// command while this one runs.
+void yieldToWindows()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kPollSleepMs);
+    QThread::msleep(kPollSleepMs);
+}
+
 // Runs one request: steps shared by both entry points. Returns false when the
 // prompt was cancelled.
 bool runRequest(const QString &commandLine)
@@ -52,13 +62,15 @@ bool runRequest(const QString &commandLine)
 
     // The worker authorises, starts the shell and writes the line; only then
     // may the caller poll, so it waits for the worker's launch step here.
+    // The launch step uses the shell object from the worker: this thread
+    // runs no events meanwhile (the shell's own poll timer among them).
     shellThread->start();
     shellThread->wait();
 
     QElapsedTimer clock;
     clock.start();
     while (!secShellDone) {
-        QThread::msleep(kPollSleepMs);
+        yieldToWindows();
         SecShell->Poll();
         if (!secShellDone && clock.elapsed() > g_timeoutMs) {
             SecShell->terminate();

@@ -42,7 +42,16 @@ struct OutdatedRow {
     int ticks;
 };
 
-class OutdatedTest : public ComponentTest, public ::testing::WithParamInterface<OutdatedRow> {};
+class OutdatedTest : public ComponentTest, public ::testing::WithParamInterface<OutdatedRow> {
+protected:
+    // The installed item as an older build left it: other bytes in a file,
+    // an extra file in a folder ("old-marker").
+    static bool makeOlderBuild(const QString &installed)
+    {
+        QFile older(QFileInfo(installed).isDir() ? installed + QStringLiteral("/old-marker") : installed);
+        return older.open(QIODevice::Append) && older.write("an older build") > 0;
+    }
+};
 
 TEST_P(OutdatedTest, NewerBundleCopyReplacesTheInstalledOne)
 {
@@ -51,8 +60,7 @@ TEST_P(OutdatedTest, NewerBundleCopyReplacesTheInstalledOne)
     const QString source = bundleItem(QLatin1String(row.bundle));
     // The installed copy is older and differs; the bundle's is newer.
     const QString marker = QFileInfo(installed).isDir() ? installed + QStringLiteral("/old-marker") : QString();
-    if (!marker.isEmpty())
-        ASSERT_TRUE(QFile(marker).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(makeOlderBuild(installed));
     setAge(installed, -3600);
     setAge(source, -60);
 
@@ -75,6 +83,7 @@ TEST_P(OutdatedTest, FailedCopyKeepsTheOldComponent)
 {
     const OutdatedRow &row = GetParam();
     const QString installed = installedPath(row.installed);
+    ASSERT_TRUE(makeOlderBuild(installed));
     setAge(installed, -3600);
     setAge(bundleItem(QLatin1String(row.bundle)), -60);
     const QDateTime oldTime = QFileInfo(installed).lastModified();
@@ -375,6 +384,7 @@ struct NewerRow {
     int installedAge; // seconds from now
     int sourceAge;
     bool outdated;
+    bool sameBytes = false; // the two hold the same bytes
 };
 
 class NewerTest : public DriverFixture, public ::testing::WithParamInterface<NewerRow> {};
@@ -390,7 +400,7 @@ TEST_P(NewerTest, ComparesModificationTimesAndRemovesNothing)
         setAge(installed, row.installedAge);
     }
     if (row.source) {
-        ASSERT_TRUE(root.writeFile(source.mid(root.path().size()), "s"));
+        ASSERT_TRUE(root.writeFile(source.mid(root.path().size()), row.sameBytes ? "i" : "s"));
         setAge(source, row.sourceAge);
     }
     const DriverMod::NewerResult r = DriverMod::checkNewer(QFileInfo(installed), QFileInfo(source));
@@ -407,8 +417,40 @@ const NewerRow kNewer[] = {
     {"InstalledNewer", true, true, -10, -100, false},
     {"SourceMissing", true, false, -100, 0, false},
     {"BundleNewer", true, true, -100, -10, true},
+    // A bundle copied without its times holds the same files: nothing to do.
+    {"BundleNewerSameBytes", true, true, -100, -10, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(Items, NewerTest, ::testing::ValuesIn(kNewer),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A folder (the helper's bundle) is compared as a whole tree: one changed
+// file, an added file or a changed link makes it outdated; the same tree
+// with later times does not.
+TEST_F(NewerTest, ComparesFolderTrees)
+{
+    const QString installed = sys(QStringLiteral("/installed/Halvorn.app"));
+    const QString source = sys(QStringLiteral("/bundle/Halvorn.app"));
+    for (const QString &top : {installed, source}) {
+        ASSERT_TRUE(root.writeFile(top.mid(root.path().size()) + QStringLiteral("/Contents/MacOS/Halvorn"), "run"));
+        ASSERT_TRUE(QFile::link(QStringLiteral("MacOS/Halvorn"), top + QStringLiteral("/Contents/current")));
+    }
+    const auto outdatedAfter = [&](const std::function<void()> &change) {
+        change();
+        setAge(installed, -100);
+        setAge(source, -10);
+        return DriverMod::bundleCopyIsNewer(source, installed);
+    };
+    EXPECT_FALSE(outdatedAfter([] {}));
+    EXPECT_TRUE(outdatedAfter([&] { root.writeFile(QStringLiteral("/bundle/Halvorn.app/Contents/Info"), "x"); }));
+    QFile::remove(source + QStringLiteral("/Contents/Info"));
+    EXPECT_FALSE(outdatedAfter([] {}));
+    EXPECT_TRUE(outdatedAfter([&] { root.writeFile(QStringLiteral("/bundle/Halvorn.app/Contents/MacOS/Halvorn"), "new"); }));
+    root.writeFile(QStringLiteral("/bundle/Halvorn.app/Contents/MacOS/Halvorn"), "run");
+    EXPECT_TRUE(outdatedAfter([&] {
+        QFile::remove(source + QStringLiteral("/Contents/current"));
+        QFile::link(QStringLiteral("MacOS/Other"), source + QStringLiteral("/Contents/current"));
+    }));
+    EXPECT_TRUE(gate->commands.isEmpty());
+}
 
 } // namespace

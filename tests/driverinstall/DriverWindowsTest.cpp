@@ -1,6 +1,7 @@
 // The three windows of the driver installation, offscreen: the error window
 // with its rows and button, the About window's single instance, and the
-// move window against a temporary /Applications.
+// move window against a temporary system root, whose Applications folder
+// the move makes as root when it is missing.
 #include "AboutWindow.h"
 #include "App.h"
 #include "BusyPageProgress.h"
@@ -9,6 +10,7 @@
 #include "MovingAppWIndow.h"
 #include "Paths.h"
 #include "System.h"
+#include "StandInAuthorization.h"
 #include "TempRoot.h"
 #include "errors.h"
 
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <unistd.h>
 
 class DriverWindowsTest : public QObject {
     Q_OBJECT
@@ -53,6 +57,7 @@ void DriverWindowsTest::cleanup()
     DialogHook::setScripted(false);
     platform::setQuitHandler(nullptr);
     App::quiter = false;
+    restoreRealAuthorization();
 }
 
 void DriverWindowsTest::errorWindowListsTheLinesAndCloses_data()
@@ -137,48 +142,100 @@ void DriverWindowsTest::aboutWindowIsShared()
 
 void DriverWindowsTest::moveWindow_data()
 {
-    QTest::addColumn<QString>("bundle");       // below the root
-    QTest::addColumn<bool>("oldCopy");         // an older copy in /Applications
+    QTest::addColumn<QString>("bundle");        // below the root
+    QTest::addColumn<QString>("applications");  // how the machine's Applications folder is: none, old, open
+    QTest::addColumn<QStringList>("documents"); // the launch's documents, below the root
     QTest::addColumn<bool>("copies");
-    QTest::newRow("already in /Applications") << "/Applications/Cardovel.app" << false << false;
-    QTest::newRow("disk image, old copy") << "/Volumes/Cardovel/Cardovel.app" << true << true;
-    QTest::newRow("user's own Applications") << "/home/u/Applications/Cardovel.app" << false << true;
-    QTest::newRow("renamed with blanks") << "/Volumes/My Disk/Cardovel 2.app" << false << true;
+    const QStringList none;
+    QTest::newRow("already in /Applications") << "/Applications/Cardovel.app" << "old" << none << false;
+    QTest::newRow("fresh machine, no Applications folder")
+        << "/home/u/src/cardovel/build/Cardovel.app" << "none" << QStringList{"/home/u/Label One.pdf"} << true;
+    QTest::newRow("disk image, old copy") << "/Volumes/Cardovel/Cardovel.app" << "old" << none << true;
+    QTest::newRow("user's own Applications") << "/home/u/Applications/Cardovel.app" << "none" << none << true;
+    QTest::newRow("renamed with blanks") << "/Volumes/My Disk/Cardovel 2.app" << "none" << none << true;
+    // Root does not work by path in a folder that others may write.
+    QTest::newRow("Applications open to all") << "/Volumes/Cardovel/Cardovel.app" << "open" << none << false;
 }
 
 void DriverWindowsTest::moveWindow()
 {
     QFETCH(QString, bundle);
-    QFETCH(bool, oldCopy);
+    QFETCH(QString, applications);
+    QFETCH(QStringList, documents);
     QFETCH(bool, copies);
+    // Root's steps run as root here (CI); anyone else runs them with a
+    // stand-in that has the test's own rights and asks for nothing.
+    if (::geteuid() != 0)
+        installStandInAuthorization();
     TempRoot root;
     const QString marker = root.sys(QStringLiteral("/started"));
-    // The bundle's executable notes that the copy in /Applications started.
+    // The bundle's executable notes where it runs from and its arguments.
     QVERIFY(root.writeFile(bundle + QStringLiteral("/Contents/MacOS/Cardovel"),
-                           "#!/bin/sh\necho \"$0\" > " + QFile::encodeName(marker) + "\n"));
+                           "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > " + QFile::encodeName(marker) + ".part && mv "
+                               + QFile::encodeName(marker) + ".part " + QFile::encodeName(marker) + "\n"));
     QFile::setPermissions(root.sys(bundle + QStringLiteral("/Contents/MacOS/Cardovel")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QDir().mkpath(root.sys(QStringLiteral("/Applications")));
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QVERIFY(root.writeFile(bundle + QStringLiteral("/Contents/Resources/part"), "part"));
+    const QDateTime partTime = QFileInfo(root.sys(bundle + QStringLiteral("/Contents/Resources/part"))).lastModified()
+                                   .addSecs(-3600);
+    QFile part(root.sys(bundle + QStringLiteral("/Contents/Resources/part")));
+    QVERIFY(part.open(QIODevice::ReadWrite) && part.setFileTime(partTime, QFileDevice::FileModificationTime));
+    part.close();
+    const QString folder = root.sys(QStringLiteral("/Applications"));
     const QString name = QFileInfo(bundle).fileName();
-    if (oldCopy)
+    if (applications == QLatin1String("old")) {
+        // An earlier move made the folder (root's, 755) and left a copy.
+        QVERIFY(QDir().mkpath(folder));
         QVERIFY(root.writeFile(QStringLiteral("/Applications/") + name + QStringLiteral("/old"), "old"));
+    } else if (applications == QLatin1String("open")) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        DialogHook::pushAnswer(QMessageBox::Ok);
+    }
+    QStringList launchDocuments;
+    for (const QString &document : documents) {
+        QVERIFY(root.writeFile(document, "%PDF-1.4\n"));
+        launchDocuments << root.sys(document);
+    }
 
     MovingAppWIndow *window = MovingAppWIndow::instance();
     window->setBundle(root.sys(bundle), QStringLiteral("Cardovel"));
+    window->setDocuments(launchDocuments);
     QPointer<MovingAppWIndow> guard(window);
     window->show();
     QTRY_VERIFY(guard.isNull());
     const QString destination = root.sys(QStringLiteral("/Applications/") + name);
     if (!copies) {
-        QCOMPARE(m_quitCode, -1);
         QVERIFY(!QFileInfo::exists(marker));
+        if (applications == QLatin1String("open")) {
+            QCOMPARE(DialogHook::shownTexts(), QStringList{"Cardovel could not be copied to the Applications folder."});
+            QCOMPARE(m_quitCode, 0);
+            QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        } else {
+            QCOMPARE(m_quitCode, -1);
+        }
         return;
     }
     QCOMPARE(m_quitCode, 0);
     QVERIFY(App::quiter);
+    QVERIFY(DialogHook::shownTexts().isEmpty());
+    // The folder as root makes it: root's (the runner's, here), 755.
+    const QFileInfo made(folder);
+    QCOMPARE(made.ownerId(), ::geteuid());
+    QCOMPARE(made.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                 | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
     QVERIFY(QFileInfo::exists(destination + QStringLiteral("/Contents/MacOS/Cardovel")));
     QVERIFY(!QFileInfo::exists(destination + QStringLiteral("/old")));
-    QTRY_COMPARE(QString::fromUtf8(readFileBytes(marker)).trimmed(), destination + QStringLiteral("/Contents/MacOS/Cardovel"));
+    QVERIFY(QDir(folder).entryList({QStringLiteral(".*cardovel*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    // The copy keeps the files' times, so its start finds its parts current.
+    QCOMPARE(QFileInfo(destination + QStringLiteral("/Contents/Resources/part")).lastModified(), partTime);
+    // The copy started, with the launch's documents.
+    QTRY_VERIFY(QFileInfo::exists(marker));
+    QStringList expected{destination + QStringLiteral("/Contents/MacOS/Cardovel")};
+    expected << launchDocuments;
+    QCOMPARE(QString::fromUtf8(readFileBytes(marker)).trimmed().split('\n'), expected);
 }
 
 QTEST_MAIN(DriverWindowsTest)

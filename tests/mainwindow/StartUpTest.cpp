@@ -108,9 +108,17 @@ private:
     void resetProcessState();
     // The start-up as the application runs it.
     void startUp();
+    // The bundle the application runs from (its resources with it).
+    void useBundle(const QString &bundle);
+    QString installedBundle() const;
+    // The downloaded bundle put into the Applications folder by the move
+    // itself, as the first start does; the bundle in use becomes that copy.
+    void installByMove();
     Window1 *window() const { return Window1::hasInstance() ? Window1::instance() : nullptr; }
 
     std::unique_ptr<TempRoot> m_root;
+    QString m_downloaded; // the bundle as downloaded or built
+    QString m_launched;   // what a started copy noted: its path, then its arguments
     std::unique_ptr<PrivateCupsd> m_cupsd;
     int m_quitCode = -1;
     int m_quits = 0;
@@ -166,16 +174,50 @@ void StartUpTest::freshRoot()
     m_root = std::make_unique<TempRoot>();
     QVERIFY(m_root->isValid());
     platform::Paths::instance().setRoot(m_root->path());
-    const QString applications = m_root->sys(QStringLiteral("/Applications"));
-    QVERIFY(QDir().mkpath(applications));
+    // A fresh machine has no Applications folder: the bundle lies where it
+    // was built or downloaded, and the move makes the folder.
+    QVERIFY(!QFileInfo::exists(m_root->sys(QStringLiteral("/Applications"))));
+    const QString downloads = m_root->sys(QStringLiteral("/home/me/Downloads"));
+    QVERIFY(QDir().mkpath(downloads));
     QCOMPARE(QProcess::execute(QStringLiteral("/bin/cp"),
-                               {QStringLiteral("-a"), QStringLiteral(CARDOVEL_BUNDLE_DIR), applications + '/'}),
+                               {QStringLiteral("-a"), QStringLiteral(CARDOVEL_BUNDLE_DIR), downloads + '/'}),
              0);
-    platform::Paths::instance().setResourcesFolder(applications + QStringLiteral("/Cardovel.app/Contents/Resources/"));
+    m_downloaded = downloads + QStringLiteral("/Cardovel.app");
+    // The copy that the move starts must not run against this machine's
+    // real folders: its executable notes where it runs and what it got.
+    const QString exe = m_downloaded + QStringLiteral("/Contents/MacOS/Cardovel");
+    QVERIFY(QFile::remove(exe));
+    m_launched = m_root->sys(QStringLiteral("/launched"));
+    QVERIFY(m_root->writeFile(exe.mid(m_root->path().size()),
+                              "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > " + QFile::encodeName(m_launched)
+                                  + ".part && mv " + QFile::encodeName(m_launched) + ".part "
+                                  + QFile::encodeName(m_launched) + "\n"));
+    QVERIFY(QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    useBundle(m_downloaded);
     // CUPS is installed on the machine: its backend and filter folders exist.
     QVERIFY(QDir().mkpath(platform::Paths::instance().cupsBackendFolder()));
     QVERIFY(QDir().mkpath(platform::Paths::instance().cupsFilterFolder()));
-    CardovelApp::instance()->setBundlePath(applications + QStringLiteral("/Cardovel.app"));
+}
+
+void StartUpTest::useBundle(const QString &bundle)
+{
+    platform::Paths::instance().setResourcesFolder(bundle + QStringLiteral("/Contents/Resources/"));
+    CardovelApp::instance()->setBundlePath(bundle, QStringLiteral("Cardovel"));
+}
+
+QString StartUpTest::installedBundle() const
+{
+    return m_root->sys(QStringLiteral("/Applications/Cardovel.app"));
+}
+
+void StartUpTest::installByMove()
+{
+    const DriverMod::MoveResult moved = DriverMod::moveToApplications(m_downloaded, QStringLiteral("Cardovel"));
+    QVERIFY2(moved.moved, qPrintable(moved.message));
+    QTRY_VERIFY(QFileInfo::exists(m_launched));
+    QVERIFY(QFile::remove(m_launched));
+    useBundle(installedBundle());
 }
 
 void StartUpTest::resetProcessState()
@@ -188,6 +230,7 @@ void StartUpTest::resetProcessState()
     DriverMod::setClock([] { return QTime(9, 30); });
     UtilityMod::resetEditionState();
     UtilityMod::extractionImage.clear();
+    CardovelApp::instance()->setLaunchDocuments({});
     MainMod::shutdownShell();
     DialogHook::reset();
     DialogHook::setScripted(true);
@@ -200,21 +243,60 @@ void StartUpTest::startUp()
     CardovelApp::instance()->Event_Open();
 }
 
-// First start on a clean machine: the notice, the components, the queues
-// (none yet), the first wizard page with the tab bar. Then the same machine
-// starts again with a queue installed: no notice (the stored choice hides
-// it), nothing to refresh, the queue is read.
+// First start on a clean machine, from the downloaded bundle: the window
+// shows its busy page while the notice is open and the components install,
+// then the bundle moves into the Applications folder (made by root) and the
+// copy is started with the launch's document. The copy's start finds every
+// component current: no root command at all, so no second password. Then
+// the same machine starts again with a queue installed: no notice (the
+// stored choice hides it), the queue is read.
 void StartUpTest::firstStartThenEverythingCurrent()
 {
     if (!m_isRoot)
         QSKIP("the installation's owners and modes are real only as root");
     const platform::Paths &paths = platform::Paths::instance();
     QVERIFY(!QFileInfo::exists(paths.supportFolder()));
+    QVERIFY(m_root->writeFile(QStringLiteral("/home/me/Label.pdf"), "%PDF-1.4\n"));
+    const QString pdf = m_root->sys(QStringLiteral("/home/me/Label.pdf"));
 
-    DialogHook::pushScript(continueNotice(true));
+    // What the busy page showed while the components installed.
+    QStringList seen;
+    DialogHook::pushScript([this, &seen](QDialog *dialog) {
+        QVERIFY(window()->isVisible());
+        QCOMPARE(window()->mainPanel()->value(), 0);
+        QObject::connect(window()->loadBar(), &QProgressBar::valueChanged, window(), [this, &seen] {
+            if (window()->isVisible() && window()->mainPanel()->value() == 0)
+                seen << window()->checkingInstallLbl()->text();
+        });
+        continueNotice(true)(dialog);
+    });
+    DialogHook::pushScript([](QDialog *) {}); // the move window works on its own
+    CardovelApp::instance()->setLaunchDocuments({pdf});
     startUp();
+    QCOMPARE(DialogHook::shownTexts(), (QStringList{"passwordinfo", "MovingAppWIndow"}));
+    QVERIFY(seen.contains(QString("Checking Installation\n\nPlease Wait")));
+    QTRY_VERIFY2(QFileInfo::exists(m_launched), qPrintable(DialogHook::shownTexts().join('|')));
+    QCOMPARE(m_quits, 1);
+    QCOMPARE(m_quitCode, 0);
+    QVERIFY(!window()->isVisible());
+    const QFileInfo applications(m_root->sys(QStringLiteral("/Applications")));
+    QCOMPARE(applications.ownerId(), 0u);
+    QCOMPARE(applications.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                 | QFile::ReadOther | QFile::ExeOther);
+    QCOMPARE(QString::fromUtf8(readFileBytes(m_launched)).trimmed().split('\n'),
+             (QStringList{installedBundle() + QStringLiteral("/Contents/MacOS/Cardovel"), pdf}));
+    QVERIFY(QFileInfo::exists(paths.cupsBackendFolder() + App::zeltver));
+
+    // The started copy: its own start-up, from the Applications folder,
+    // with the document. Any root command would go through this stand-in.
+    resetProcessState();
+    useBundle(installedBundle());
+    StandInAuthorization *prompt = installStandInAuthorization();
+    startUp();
+    QCOMPARE(prompt->executes, 0);
     QCOMPARE(m_quits, 0);
-    QCOMPARE(DialogHook::shownTexts(), QStringList{"passwordinfo"});
+    QVERIFY2(DialogHook::shownTexts().isEmpty(), qPrintable(DialogHook::shownTexts().join('|')));
     Window1 *w = window();
     QVERIFY(w);
     QVERIFY(w->isVisible());
@@ -230,14 +312,14 @@ void StartUpTest::firstStartThenEverythingCurrent()
     QCOMPARE(w->labeltypepop()->ListCount(), 4); // edition 1 keeps the layout's rows
     QVERIFY(w->loadBar()->value() > 10);
     QCOMPARE(w->checkingInstallLbl()->text(), QString("Checking Permissions\n\nNearly There"));
+    restoreRealAuthorization();
 
     // Components in place, the notice's choice in the preferences file.
     QVERIFY(QFileInfo(paths.supportDebugFolder()).isDir());
     QVERIFY(QFileInfo(paths.ppdFolder()).isDir());
-    QVERIFY(QFileInfo::exists(paths.cupsBackendFolder() + App::zeltver));
     QVERIFY(QFileInfo::exists(paths.supportFolder() + QStringLiteral("main.prx")));
     QVERIFY(UtilityMod::InstalledPrinters.count() == 0);
-    QCOMPARE(App::varpref, QString("true|"));
+    QCOMPARE(App::varpref, QString("true"));
     QCOMPARE(App::osver, platform::osVersion());
     QCOMPARE(UtilityMod::eol, QString("\r"));
     QCOMPARE(UtilityMod::spe, QString("\""));
@@ -315,7 +397,6 @@ void StartUpTest::cancelledPromptStopsTheStartUp()
 {
     StandInAuthorization *prompt = installStandInAuthorization();
     prompt->executeStatus = platform::errAuthorizationCanceled;
-    CardovelApp::instance()->setBundlePath(m_root->sys(QStringLiteral("/Users/me/Downloads/Cardovel.app")));
     DialogHook::pushScript(continueNotice(true));
     startUp();
     QVERIFY(App::quiter);
@@ -328,7 +409,8 @@ void StartUpTest::cancelledPromptStopsTheStartUp()
     const int asked = prompt->executes;
     QVERIFY(asked >= 1);
     QVERIFY(!QFileInfo::exists(platform::Paths::instance().supportFolder()));
-    QVERIFY(!QFileInfo::exists(m_root->sys(QStringLiteral("/Applications/Cardovel.app/Contents/MacOS/Cardovel.cardovel-new"))));
+    QVERIFY(!QFileInfo::exists(m_root->sys(QStringLiteral("/Applications"))));
+    QVERIFY(!QFileInfo::exists(m_launched));
     // The choice is not saved once quitting.
     QVERIFY(!QFileInfo::exists(platform::Paths::instance().supportFolder() + QStringLiteral("main.prx")));
 }
@@ -658,6 +740,7 @@ void StartUpTest::processStartsAndQuits()
 
     if (!m_isRoot)
         QSKIP("the installation's owners and modes are real only as root");
+    installByMove();
     const QString shot = artifactsDir() + QStringLiteral("/startup-process-first-page.png");
     QFile::remove(shot);
     QProcess whole;

@@ -69,7 +69,9 @@ int main(int argc, char **argv)
     QTimer poll;
     if (!screenshot.isEmpty()) {
         QObject::connect(&poll, &QTimer::timeout, &app, [&poll, screenshot] {
-            if (!Window1::hasInstance() || !Window1::instance()->isVisible())
+            // The window shows its busy page during the start-up already.
+            if (!Window1::hasInstance() || !Window1::instance()->isVisible()
+                || Window1::instance()->mainPanel()->value() != 1)
                 return;
             poll.stop();
             Window1::instance()->grab().save(screenshot);

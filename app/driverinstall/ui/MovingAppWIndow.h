@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 class ProgressWheel;
@@ -20,6 +21,8 @@ public:
     // The bundle to move and its executable's name; the running ones unless
     // set (tests).
     void setBundle(const QString &bundlePath, const QString &exeName);
+    // Documents the application was started with: the copy gets them.
+    void setDocuments(const QStringList &documents) { m_documents = documents; }
 
     void Event_Open();
 
@@ -32,5 +35,6 @@ private:
     ProgressWheel *m_wheel;
     QString m_bundle;
     QString m_exeName;
+    QStringList m_documents;
     bool m_opened = false;
 };

@@ -98,6 +98,7 @@ int CardovelApp::run()
     const QStringList documents = documentArguments();
     if (!documents.isEmpty() && forwardToRunningCopy(documents))
         return 0;
+    m_launchDocuments = documents;
     try {
         Event_Open();
     } catch (const std::exception &failure) {
@@ -132,14 +133,24 @@ void CardovelApp::Event_Open()
     // A cancelled administrator prompt or a failed installation has ended
     // the application: the move to the Applications folder, which needs the
     // rights again, does not run.
-    if (App::quiter)
+    if (App::quiter) {
+        if (Window1::hasInstance())
+            Window1::instance()->hide();
         return;
+    }
     if (StartUp::isInApplications(bundlePath(), platform::Paths::instance().applicationsFolder())) {
         Window1::instance()->show();
         return;
     }
+    // The move window takes the main window's place: this copy quits. The
+    // copy it starts binds the Relayon port itself, and may get there
+    // before this one has ended: the port is given up first.
+    Window1::instance()->hide();
+    Window1::instance()->RelPrinterSocket()->Close();
     MovingAppWIndow *move = MovingAppWIndow::instance();
-    move->setBundle(bundlePath(), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    move->setBundle(bundlePath(), bundleExecutableName());
+    // This copy quits: the documents it was started with go to the new one.
+    move->setDocuments(m_launchDocuments);
     DialogHook::exec(move);
 }
 
@@ -236,9 +247,15 @@ QString CardovelApp::bundlePath() const
     return m_bundlePath.isEmpty() ? DriverMod::runningBundlePath() : m_bundlePath;
 }
 
-void CardovelApp::setBundlePath(const QString &path)
+void CardovelApp::setBundlePath(const QString &path, const QString &exeName)
 {
     m_bundlePath = path;
+    m_exeName = exeName;
+}
+
+QString CardovelApp::bundleExecutableName() const
+{
+    return m_exeName.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : m_exeName;
 }
 
 namespace {

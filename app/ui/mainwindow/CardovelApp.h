@@ -52,9 +52,17 @@ public:
     // that are not options).
     QStringList documentArguments() const;
 
+    // The documents of this launch, which a copy that moves itself hands to
+    // the copy it starts (run() sets them from the command line).
+    void setLaunchDocuments(const QStringList &documents) { m_launchDocuments = documents; }
+
     // The running bundle; the real one unless a test sets another.
     QString bundlePath() const;
-    void setBundlePath(const QString &path);
+    // exeName: the program's name in the bundle's Contents/MacOS, when the
+    // bundle is not the running program's own.
+    void setBundlePath(const QString &path, const QString &exeName = QString());
+    // The program's name in the bundle's Contents/MacOS.
+    QString bundleExecutableName() const;
 
     // Documents from other copies: the full path of this user's document
     // socket (one per current root, in a folder only this user can enter;
@@ -88,5 +96,7 @@ private:
     void reportException(const QString &kind);
 
     QString m_bundlePath;
+    QString m_exeName;
+    QStringList m_launchDocuments; // the documents of this launch, for a copy that moves itself
     QLocalServer *m_documents = nullptr;
 };

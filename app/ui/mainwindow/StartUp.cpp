@@ -83,6 +83,12 @@ void Window1::Event_Open()
     // 3.
     if (App::quiter)
         return;
+    // The window is on screen from here on, on its busy page: the notice
+    // opens over it, and its caption and bar show how far the installation
+    // has got. Without it, the seconds of the installation would show
+    // nothing at all.
+    show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     // 4. The fixed path is tested: reading App::supportLoc would create it.
     if (QFileInfo(platform::Paths::instance().supportFolder()).isDir())
@@ -156,6 +162,7 @@ void Window1::Event_Open()
     PagePanel3()->setValue(0);
     mainPanel()->setValue(1);
     ProgressWheelExtension::StopAnimation(loadCanv());
+    qCInfo(lcStartUp) << "start-up done: the main page shows";
 
     // 20.
     const QString debugFolder = platform::Paths::instance().supportDebugFolder();
