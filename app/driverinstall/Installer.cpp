@@ -165,11 +165,12 @@ bool newerAndCopy(const QString &installed, const QString &source, const std::fu
             return false;
         }
     } else if (MainMod::NotNilAndDoesntExist(QFileInfo(r.installed))) {
-        // cp -p: the copy keeps the bundle's time, so the next start's
-        // newer test finds it current. A copy that ran but left nothing
+        // Root's tool copies (never through a link planted in the folder)
+        // and keeps the bundle's time, so the next start's newer test finds
+        // it current. A copy that ran but left nothing
         // (a source missing from the bundle) is a failure too.
-        if (!MainMod::ShellCopy(QFileInfo(r.source), QFileInfo(r.installed))
-            || MainMod::lastExitStatus() != 0 || !QFileInfo::exists(r.installed)) {
+        if (!runRootTool({QStringLiteral("install"), QDir::cleanPath(r.source), QDir::cleanPath(r.installed)})
+            || !QFileInfo::exists(r.installed)) {
             fileErrors << copyLine;
             return false;
         }
@@ -371,7 +372,7 @@ void icons()
             copyNeeded = false;
         }
         if (copyNeeded
-            && (!MainMod::ShellCopy(QFileInfo(r.source), QFileInfo(r.installed))
+            && (!runRootTool({QStringLiteral("install"), QDir::cleanPath(r.source), QDir::cleanPath(r.installed)})
                 || !QFileInfo::exists(r.installed))) {
             fileErrors << QStringLiteral("Could not copy ") + name;
             return;

@@ -53,8 +53,7 @@ bool runRootTool(const QStringList &arguments, const QString &lastNamedAs)
 
 bool ShellCopy(const QFileInfo &source, const QFileInfo &destination)
 {
-    return runRootTool({QStringLiteral("install"), QDir::cleanPath(source.absoluteFilePath()),
-                        QDir::cleanPath(destination.absoluteFilePath())});
+    return doSecureShell(QStringLiteral("/bin/cp -R -p -f ") + shellPathOf(source) + ' ' + shellPathOf(destination));
 }
 
 bool ShellMakeFolder(const QFileInfo &folder)

@@ -51,9 +51,8 @@ void shutdownShell();
 // False, with nothing run, when the tool itself fails the check root
 // applies to the programs it runs; otherwise as doSecureShell.
 bool runRootTool(const QStringList &arguments, const QString &lastNamedAs = QString());
-// Root's copy of an item (file or folder tree, modes and times kept) as
-// `destination`, put in place in one rename: whatever lay there before,
-// a link too, is replaced, never written through.
+// cp -R -p -f as root: for folders that no one but root may write. Where
+// others may write, the root file tool's install (runRootTool) copies.
 bool ShellCopy(const QFileInfo &source, const QFileInfo &destination);
 bool ShellMakeFolder(const QFileInfo &folder);
 // Removes the item; a link itself, never what it points at.

@@ -7,6 +7,7 @@
 // it cannot make the copy.
 #include "DriverFixture.h"
 #include "PrivateCupsd.h"
+#include "Listings.h"
 #include "RootTool.h"
 
 #include <QDeadlineTimer>
@@ -90,7 +91,8 @@ TEST_P(InstalledZeltTest, JobThroughTheInstalledLayout)
     } else {
         EXPECT_FALSE(QFileInfo::exists(copy));
         EXPECT_TRUE(readFileBytes(log).contains("no temp 0"));
-        EXPECT_TRUE(waitFor([&] { return cupsd.errorLog().contains("WARNING: Unable to create the job copy"); }, 5000))
+        // The scheduler logs a WARNING line of a backend at level "W".
+        EXPECT_TRUE(waitFor([&] { return cupsd.errorLog().contains("Unable to create the job copy"); }, 5000))
             << cupsd.errorLog().right(3000).toStdString();
     }
 }
@@ -98,5 +100,27 @@ TEST_P(InstalledZeltTest, JobThroughTheInstalledLayout)
 INSTANTIATE_TEST_SUITE_P(Layouts, InstalledZeltTest,
                          ::testing::Values(JobRow{"AsInstalled", true}, JobRow{"SchedulerLockedOut", false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The modes the installation gives let root run what it runs: the suite's
+// USB backend from the printer folder, as the USB listing does, and the
+// bundle's own root tools.
+TEST_F(DriverFixture, InstalledLayoutPassesTheRootChecks)
+{
+    ASSERT_TRUE(fullStart()) << DriverMod::fileErrors.join('\n').toStdString();
+    QString why;
+    EXPECT_EQ(UtilityMod::suiteUsbBackendToRun(1015, &why), printerFolder(QStringLiteral("Backend/vusb"))) << why.toStdString();
+    EXPECT_EQ(modeOf(printerFolder(QString())), 0755);
+    EXPECT_TRUE(platform::RootTool::safeToRun(&why)) << why.toStdString();
+    // A printer folder that others may write fails the check, and the next
+    // start puts it right.
+    ASSERT_EQ(::chmod(QFile::encodeName(printerFolder(QString())).constData(), 0775), 0);
+    EXPECT_NE(UtilityMod::suiteUsbBackendToRun(1015, &why), printerFolder(QStringLiteral("Backend/vusb")));
+    DriverMod::makeFolders();
+    EXPECT_EQ(UtilityMod::suiteUsbBackendToRun(1015, &why), printerFolder(QStringLiteral("Backend/vusb"))) << why.toStdString();
+}
 
 } // namespace

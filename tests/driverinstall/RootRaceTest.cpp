@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QProcess>
 #include <grp.h>
+#include <sys/time.h>
 
 namespace {
 
@@ -29,6 +30,13 @@ void own(const QString &path, uid_t uid, gid_t gid, mode_t mode)
     ::chmod(QFile::encodeName(path).constData(), mode);
 }
 
+// An hour in the past: older than the bundle's copy.
+void makeOld(const QString &path)
+{
+    struct timeval times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ::lutimes(QFile::encodeName(path).constData(), times);
+}
+
 const RaceRow kRaces[] = {
     {"ModeStep", true, false, [](const QString &item) { own(item, 0, 0, 0700); },
      [](const QString &item, const QString &) { DriverMod::detail::setModeAsRoot(item, QStringLiteral("755")); }},
@@ -36,11 +44,15 @@ const RaceRow kRaces[] = {
      [](const QString &item, const QString &) { DriverMod::detail::ownerStep(item, QStringLiteral("root:admin")); }},
     {"WriteAccessRule", true, false, [](const QString &item) { own(item, 0, 0, 0700); },
      [](const QString &item, const QString &) { DriverMod::enableWriting(QFileInfo(item)); }},
-    {"CopyOverAFile", false, false, [](const QString &) {},
-     [](const QString &item, const QString &source) { MainMod::ShellCopy(QFileInfo(source), QFileInfo(item)); }},
-    {"CopyIntoAFolder", true, true, [](const QString &) {},
+    // An installed copy older than the bundle's, so that it is replaced.
+    {"CopyOverAFile", false, false, [](const QString &item) { makeOld(item); },
      [](const QString &item, const QString &source) {
-         MainMod::ShellCopy(QFileInfo(source), QFileInfo(item + QStringLiteral("/victim")));
+         DriverMod::detail::newerAndCopy(item, source, [] {}, QString(), QString());
+     }},
+    {"CopyIntoAFolder", true, true,
+     [](const QString &item) { makeOld(item + QStringLiteral("/victim")); },
+     [](const QString &item, const QString &source) {
+         DriverMod::detail::newerAndCopy(item + QStringLiteral("/victim"), source, [] {}, QString(), QString());
      }},
     {"Removal", true, true, [](const QString &item) { QDir().mkpath(item); },
      [](const QString &item, const QString &) { MainMod::ShellRemove(QFileInfo(item + QStringLiteral("/victim"))); }},

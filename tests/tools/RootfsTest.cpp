@@ -47,9 +47,11 @@ protected:
     {
         if (::geteuid() != 0)
             GTEST_SKIP() << "root's tool changes owners only as root";
-        lp = ::getpwnam("lp");
-        if (!lp)
+        const passwd *pw = ::getpwnam("lp");
+        if (!pw)
             GTEST_SKIP() << "no lp user";
+        lpUid = pw->pw_uid;
+        lpGid = pw->pw_gid;
         // A tree with a private file, a folder, a link out of the tree and a
         // file that belongs to the scheduler.
         ASSERT_TRUE(root.writeFile("/tree/plain", "p"));
@@ -61,12 +63,13 @@ protected:
         setMode(sys("/outside/secret"), 0600);
         setMode(sys("/tree/plain"), 0600);
         setMode(sys("/tree/sub/inner"), 0600);
-        ::chown(QFile::encodeName(sys("/tree/pcxtmp.pdf")).constData(), lp->pw_uid, lp->pw_gid);
+        ::chown(QFile::encodeName(sys("/tree/pcxtmp.pdf")).constData(), lpUid, lpGid);
         setMode(sys("/tree/pcxtmp.pdf"), 0600);
     }
     QString sys(const char *path) const { return root.sys(QLatin1String(path)); }
     TempRoot root;
-    const passwd *lp = nullptr;
+    uid_t lpUid = 0;
+    gid_t lpGid = 0;
 };
 
 TEST_F(RootfsTest, WalksChangeTheTreeButNeitherLinksNorTheSchedulersFiles)
@@ -80,7 +83,7 @@ TEST_F(RootfsTest, WalksChangeTheTreeButNeitherLinksNorTheSchedulersFiles)
 
     ASSERT_EQ(run({"chown", "-R", "--keep-owner", "lp", "nobody:nogroup", sys("/tree")}), 0);
     EXPECT_EQ(ownerOf(sys("/tree/sub/inner")), ::getpwnam("nobody")->pw_uid);
-    EXPECT_EQ(ownerOf(sys("/tree/pcxtmp.pdf")), lp->pw_uid);
+    EXPECT_EQ(ownerOf(sys("/tree/pcxtmp.pdf")), lpUid);
     EXPECT_EQ(ownerOf(sys("/outside/secret")), 0u);
 
     // Octal, on the entries whose own mode differs only: "sub" has 755
@@ -90,7 +93,7 @@ TEST_F(RootfsTest, WalksChangeTheTreeButNeitherLinksNorTheSchedulersFiles)
     ASSERT_EQ(run({"chmod", "-R", "--entries", "755", sys("/tree")}), 0);
     EXPECT_EQ(modeOf(sys("/tree/plain")), 0755);
     EXPECT_EQ(modeOf(sys("/tree/sub/inner")), 0600);
-    EXPECT_EQ(modeOf(sys("/tree")), 0700); // the folder itself is not an entry
+    EXPECT_EQ(modeOf(sys("/tree")), 0775); // the folder itself is not an entry
     EXPECT_EQ(modeOf(sys("/outside/secret")), 0600);
 }
 
@@ -106,8 +109,6 @@ class RootfsInstall : public RootfsTest, public ::testing::WithParamInterface<In
 TEST_P(RootfsInstall, CopyKeepsModeAndTimeAndReplacesWhatWasThere)
 {
     const InstallRow &row = GetParam();
-    if (::geteuid() != 0 || !lp)
-        return;
     QString source = sys("/bundle/comp");
     if (row.sourceIsFolder) {
         ASSERT_TRUE(root.writeFile("/bundle/comp/Contents/MacOS/prog", "new"));
@@ -193,7 +194,7 @@ TEST_F(RootfsTest, GrantAddsTheSchedulersEntryAndKeepsTheRest)
     };
     setMode(root.path(), 0755);
     EXPECT_EQ(createAs("lp"), 0);
-    EXPECT_EQ(ownerOf(folder + "/lp"), lp->pw_uid);
+    EXPECT_EQ(ownerOf(folder + "/lp"), lpUid);
     EXPECT_EQ(run({"grant", "no-such-user-i14b", folder}), 1);
 }
 
