@@ -30,10 +30,11 @@ void own(const QString &path, uid_t uid, gid_t gid, mode_t mode)
     ::chmod(QFile::encodeName(path).constData(), mode);
 }
 
-// An hour in the past: older than the bundle's copy.
+// Years in the past: older than the bundle's copy, whenever that was built.
 void makeOld(const QString &path)
 {
-    struct timeval times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    const time_t old = ::time(nullptr) - 10L * 365 * 86400;
+    struct timeval times[2] = {{old, 0}, {old, 0}};
     ::lutimes(QFile::encodeName(path).constData(), times);
 }
 
