@@ -6,7 +6,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config
  libpoppler-qt6-dev libqpdf-dev
  libcups2-dev cups cups-bsd cups-daemon cups-client cups-ipp-utils
  libavahi-client-dev libavahi-compat-libdnssd-dev avahi-daemon avahi-utils dbus-daemon
- pkexec desktop-file-utils libgtest-dev sqlite3 iproute2 util-linux procps time fonts-dejavu-core python3"
+ pkexec desktop-file-utils systemd libgtest-dev sqlite3 iproute2 util-linux procps time fonts-dejavu-core python3"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
