@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -371,6 +372,36 @@ bool writeRootFile(const QString &path, const QString &text)
     return file.commit();
 }
 
+// The service managers of the users logged in now read the changed unit
+// files at once, and start or stop the daily timer, instead of at their
+// next login. Only on the real system (the folders of a moved root are no
+// manager's), only for managers that run, and without waiting on them.
+void tellRunningManagers(const QString &label, const char *timerVerb)
+{
+    if (!Paths::instance().root().isEmpty() || ::geteuid() != 0)
+        return;
+    const QString systemctl = QStringLiteral("/usr/bin/systemctl");
+    if (!QFileInfo(systemctl).isExecutable())
+        return;
+    for (const QString &entry : QDir(QStringLiteral("/run/user")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const uint uid = entry.toUInt(&ok);
+        const passwd *pw = ok && uid != 0 ? ::getpwuid(uid_t(uid)) : nullptr;
+        if (!pw || !QFileInfo(QStringLiteral("/run/user/%1/systemd").arg(uid)).isDir())
+            continue;
+        const QString machine = QString::fromLocal8Bit(pw->pw_name) + QStringLiteral("@");
+        const auto run = [&](const QStringList &arguments) {
+            QProcess tool;
+            tool.start(systemctl, QStringList{QStringLiteral("--user"), QStringLiteral("-M"), machine} + arguments);
+            if (!tool.waitForFinished(5000))
+                tool.kill();
+            tool.waitForFinished(1000);
+        };
+        run({QStringLiteral("daemon-reload")});
+        run({QLatin1String(timerVerb), label + QStringLiteral(".timer")});
+    }
+}
+
 void removeSessionFiles(const QString &label)
 {
     QFile::remove(autostartEntryPath(label));
@@ -516,6 +547,7 @@ int run(const QStringList &arguments, QTextStream &err)
         state.log(agent.label, verb);
         if (verb == QLatin1String("unload")) {
             stopAgent(state, agent.label);
+            tellRunningManagers(agent.label, "stop");
             removeSessionFiles(agent.label);
             QFile::remove(state.file(agent.label, ".loaded"));
             return 0;
@@ -526,6 +558,7 @@ int run(const QStringList &arguments, QTextStream &err)
         }
         if (!writeSessionFiles(agent, err))
             return 4;
+        tellRunningManagers(agent.label, "start");
         state.write(agent.label, ".loaded", plist);
         return agent.runAtLoad ? startAgent(state, agent.label, user, err) : 0;
     }

@@ -18,6 +18,7 @@ class QTextStream;
 //     enabled for every user), so each user's manager runs it at the hour
 //     and minute of StartCalendarInterval; then it runs the program once for
 //     the desktop user when RunAtLoad asks for it;
+//     (the managers of users logged in now are told at once);
 //   - unload stops the program and removes those files again;
 //   - start runs the program now for the desktop user; stop ends it.
 // The program never runs as root: a launch agent belongs to a user's
