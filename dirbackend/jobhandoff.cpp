@@ -56,9 +56,9 @@ ssize_t readSome(int fd, void *buf, size_t size)
 }
 
 // Creates a new, empty file under a fixed name in the folder `dirFd`,
-// without ever opening an existing entry: the folder is writable by every
-// user (it is mode 777), so an entry under the fixed name may be a link that
-// someone else planted. The file is made under a fresh name with O_EXCL and
+// without ever opening an existing entry: the folder is writable by the
+// printer administrators as well as by us, so an entry under the fixed name
+// may be a link that someone else planted. The file is made under a fresh name with O_EXCL and
 // later renamed over the fixed name (renaming replaces a link, it does not
 // follow it). Returns the open descriptor and the temporary name, or -1.
 int createPrivate(int dirFd, const char *fixedName, mode_t mode, std::string &tempName)
@@ -104,7 +104,8 @@ public:
         if (dir < 0)
             return;
         std::string temp;
-        const int fd = createPrivate(dir, kLogName, 0644, temp);
+        // The log names jobs and printers: the scheduler's user's alone.
+        const int fd = createPrivate(dir, kLogName, 0600, temp);
         if (fd >= 0 && renameat(dir, temp.c_str(), dir, kLogName) != 0) {
             unlinkat(dir, temp.c_str(), 0);
             ::close(dir);
@@ -147,21 +148,27 @@ private:
 // Returns the copy's descriptor, left open for the real backend, or -1 when
 // no copy could be made. *written is false when the copy was begun but a
 // write failed (disk full): the job has then been read, at least in part.
-int makeJobCopy(const std::string &supportDir, int jobFd, bool *written)
+// *error gets the reason of a failure (an errno value).
+int makeJobCopy(const std::string &supportDir, int jobFd, bool *written, int *error)
 {
     *written = true;
     const int dir = openFolder(supportDir);
-    if (dir < 0)
+    if (dir < 0) {
+        *error = errno;
         return -1;
+    }
     std::string temp;
     // Job data is private to the job's owner; only the backend reads it.
     const int fd = createPrivate(dir, kCopyName, 0600, temp);
     if (fd < 0) {
+        *error = errno;
         close(dir);
         return -1;
     }
     // A copy cut short by a failed write would print a truncated job.
+    errno = EIO;
     if (!copyWithMarker(jobFd, fd) || renameat(dir, temp.c_str(), dir, kCopyName) != 0) {
+        *error = errno;
         *written = false;
         unlinkat(dir, temp.c_str(), 0);
         close(dir);
@@ -313,13 +320,18 @@ int runJob(int argc, char **argv, const Config &config)
     // under that name by the time the backend opens it.
     std::string copyArg;
     bool written = true;
-    const int copyFd = makeJobCopy(config.supportDir, jobFd, &written);
+    int copyError = 0;
+    const int copyFd = makeJobCopy(config.supportDir, jobFd, &written, &copyError);
     if (copyFd < 0 && !written && fromStdin) {
         // Standard input has been read and cannot be read again.
         logf("ERROR: Unable to write the job copy \"%s\".\n", copyPath.c_str());
         return 1;
     }
     if (copyFd < 0) {
+        // The job still prints, but without its marker line: said where the
+        // administrator looks (the scheduler's log), not only in a job log
+        // that may be just as impossible to write.
+        logf("WARNING: Unable to create the job copy \"%s\": %s\n", copyPath.c_str(), strerror(copyError));
         // The real backend reads the job file itself (from its start).
         log.line("no temp %d", 0);
     } else {

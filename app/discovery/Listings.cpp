@@ -151,19 +151,26 @@ QString suiteUsbBackendPath(int osVersion)
                                          : QStringLiteral("/Varnholt/Backend/vusb"));
 }
 
+namespace {
+// Below a moved system root, that root stands for "/".
+QString top()
+{
+    const QString root = platform::Paths::instance().root();
+    return root.isEmpty() ? QStringLiteral("/") : root;
+}
+} // namespace
+
 QString suiteUsbBackendToRun(int osVersion, QString *why)
 {
     const QString name = QFileInfo(suiteUsbBackendPath(osVersion)).fileName();
     const platform::Paths &paths = platform::Paths::instance();
-    // Below a moved system root, that root stands for "/".
-    const QString top = paths.root().isEmpty() ? QStringLiteral("/") : paths.root();
     // It runs as root: only a copy that no one but root can change will do.
     // The installed copy first, then the running bundle's (which may lie in
     // a folder of the user's).
     QStringList reasons;
     for (const QString &candidate : {paths.printerSubfolder(QStringLiteral("Backend")) + name, suiteUsbBackendPath(osVersion)}) {
         QString reason;
-        if (platform::safeForRoot(candidate, &reason, top))
+        if (platform::safeForRoot(candidate, &reason, top()))
             return candidate;
         reasons << candidate + QStringLiteral(": ") + reason;
     }
@@ -181,10 +188,19 @@ bool GetAvailableUSBPrinters()
         qCWarning(lcDiscovery) << "the suite's USB backend is not run as root:" << why;
     else
         suite = MainMod::doSecureShellString(ShellQuote::shellPath(suiteBackend));
-    // The system backend needs no rights; it gets a second, and whatever it
-    // has printed by then is read.
+    // The system's usb backend is root's alone to run (Debian installs it
+    // 0744, as CUPS runs it as root), so root runs it too, under the same
+    // check. It gets a second, and whatever it has printed by then is read.
     const QString systemBackend = platform::Paths::instance().cupsBackendFolder() + QStringLiteral("usb");
-    const QString system = platform::plainShell(ShellQuote::shellPath(systemBackend), 1000).output;
+    QString system;
+    QString systemWhy;
+    if (!QFileInfo::exists(systemBackend))
+        qCInfo(lcDiscovery) << "no system usb backend at" << systemBackend;
+    else if (!platform::safeForRoot(systemBackend, &systemWhy, top()))
+        qCWarning(lcDiscovery) << "the system's usb backend is not run as root:" << systemWhy;
+    else
+        system = MainMod::doSecureShellString(platform::toolPath(QStringLiteral("/usr/bin/timeout"))
+                                              + QStringLiteral(" -s KILL 1 ") + ShellQuote::shellPath(systemBackend));
     readUsbOutputs(suite, system, table);
     qCInfo(lcDiscovery) << "USB listing found" << table.count() << "printer(s)";
     return !table.isEmpty();
@@ -232,7 +248,10 @@ void readLpinfoLong(const QString &output, const QString &scheme, PrinterTable &
 
 QString lpinfoCommand(const QString &scheme)
 {
-    return platform::toolPath(QStringLiteral("/usr/sbin/lpinfo")) + QStringLiteral(" -l --include-schemes ")
+    // The reader matches lpinfo's English labels ("Device: uri = "), which
+    // other locales translate.
+    return QStringLiteral("LC_ALL=C ") + platform::toolPath(QStringLiteral("/usr/sbin/lpinfo"))
+        + QStringLiteral(" -l --include-schemes ")
         + ShellQuote::word(scheme) + QStringLiteral(" -v");
 }
 

@@ -14,16 +14,16 @@ namespace DriverMod::detail {
 // chown or chmod is a failure, not a silent success.
 bool runRoot(const QString &commandLine);
 
-// Runs `command` followed by the item's path as root, but only while the
-// item is not a symbolic link: the test and the command run in one root
-// shell line, so a link put in the item's place after any earlier look is
-// still refused. GNU chmod -R follows a link named on its command line, and
-// the folders this installation works in are partly the user's and the
-// printer administrators' to write. `namedAs` is the path as the command
-// names it (a shell word); empty: the path in shell-path form.
-bool runRootOnItem(const QString &command, const QString &path, const QString &namedAs = QString());
+// Runs the root file tool (platform::RootTool) with these arguments as
+// root; done only when the tool ran and ended with status 0. The tool
+// reaches the item from its opened parent without following links, so a
+// link put in the item's place at any moment is neither followed nor
+// changed: the folders this installation works in are partly the user's
+// and the printer administrators' to write. `lastNamedAs` is the last
+// argument as the command names it (a shell word); empty: shell-path form.
+bool runRootTool(const QStringList &arguments, const QString &lastNamedAs = QString());
 
-// The mode of an item (octal digits, "755"), set with chmod -R as root where
+// The mode of an item (octal digits, "755"), set recursively as root where
 // the item's own mode differs. True when the item, still no link, has the
 // mode afterwards; nothing runs when it already has it.
 bool setModeAsRoot(const QString &path, const QString &mode, const QString &namedAs = QString());

@@ -7,6 +7,7 @@
 #include "LaunchAgents.h"
 #include "MainMod.h"
 #include "Paths.h"
+#include "RootTool.h"
 #include "ShellQuote.h"
 
 #include <QDir>
@@ -20,6 +21,10 @@ namespace {
 // One row of the tree: where, with which mode and owner, and the lines of
 // its failures. The support folder's mode is the write-access rule's 775:
 // root later reads and copies from it, so it is not opened to everyone.
+// The printer folder is 755, not the Mac's 775: root runs the suite's USB
+// backend from its Backend folder, and root runs only a program whose
+// folders no one else may write (nothing writes the printer folder itself;
+// its PPDS folder gets the write-access rule of its own).
 struct FolderRow {
     const char *path;      // below the system root
     const char *mode;      // "" = no mode step
@@ -30,7 +35,7 @@ struct FolderRow {
 };
 
 constexpr FolderRow kPrinterRows[] = {
-    {"/Library/Printers/Varnholt/", "775", "", "Could not create Printers/Varnholt Folder",
+    {"/Library/Printers/Varnholt/", "755", "", "Could not create Printers/Varnholt Folder",
      "Could not set perms on Printers/Varnholt", ""},
     {"/Library/Printers/Varnholt/Backend/", "755", "", "Could not create Printers/Varnholt/Backend/ Folder",
      "Could not set perms on Printers/Varnholt/Backend/", ""},
@@ -80,6 +85,24 @@ bool setMode(const QString &folder, const char *mode)
     return setModeAsRoot(clean, QLatin1String(mode));
 }
 
+// CUPS runs the discovery backend as its own user (lp on Debian), who is
+// no printer administrator, and the backend writes its job copy into the
+// support folder and its job log into the Debug folder. An entry of the
+// folder's access ACL lets exactly that user create files there besides
+// the folder's owner and group; what it creates stays its own, and the
+// write-access rule leaves it so. Run as root only when the entry is
+// missing. A file system without ACLs costs the copy and the log, which
+// the backend then reports to CUPS: no line of the error window.
+void letSchedulerWrite(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    const QString user = platform::RootTool::schedulerUser();
+    if (!QFileInfo(clean).isDir() || platform::isSymlink(clean) || platform::RootTool::grantsUser(clean, user))
+        return;
+    if (!runRootTool({QStringLiteral("grant"), user, clean}) || !platform::RootTool::grantsUser(clean, user))
+        qCWarning(lcDriver) << "the scheduler's user" << user << "cannot be let write to" << clean;
+}
+
 } // namespace
 
 void makeFolders()
@@ -94,9 +117,11 @@ void makeFolders()
             return;
         if (!setMode(support, kWriterMode))
             fileErrors << QStringLiteral("Could not set perms on App Support");
+        letSchedulerWrite(support);
         tick();
         if (!makeFolder(support + QStringLiteral("Debug")))
             fileErrors << QStringLiteral("Could not create Application Support/Varnholt/Debug Folder");
+        letSchedulerWrite(support + QStringLiteral("Debug"));
         tick();
 
         makeSystemParent(platform::Paths::instance().printerFolder());

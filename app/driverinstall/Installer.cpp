@@ -194,38 +194,16 @@ struct Refresh {
 
 enum class Copy { Done, CopyFailed, SwapFailed };
 
-// Puts the bundle's newer copy in place of an outdated item. The copy is
-// made beside the item first and only then moved over it, so a copy that
-// fails leaves the old component working. A folder (the helper's bundle)
-// cannot be renamed over a full folder: the old one is moved aside, the new
-// one moved in, and the old one put back if that fails.
+// Puts the bundle's newer copy in place of an outdated item. Root's tool
+// makes the copy beside the item first and only then renames it over the
+// item (a folder, the helper's bundle, is exchanged with the old one in one
+// rename), so a copy that fails leaves the old component working, and a
+// link put in the item's or the copy's place is replaced, never followed.
 Copy replaceItem(const QString &source, const QString &installed)
 {
-    const QFileInfo target(installed);
-    const QString folder = target.absolutePath() + QLatin1Char('/');
-    const QString fresh = folder + QLatin1Char('.') + target.fileName() + QStringLiteral(".cardovel-new");
-    const QString old = folder + QLatin1Char('.') + target.fileName() + QStringLiteral(".cardovel-old");
-    const QString qs = ShellQuote::shellPath(source);
-    const QString qi = ShellQuote::shellPath(installed);
-    const QString qf = ShellQuote::shellPath(fresh);
-    const QString qo = ShellQuote::shellPath(old);
-
-    if (!runRoot(QStringLiteral("/bin/rm -rf %1 && /bin/cp -R -p -f %2 %1").arg(qf, qs))
-        || !QFileInfo::exists(fresh) || platform::isSymlink(fresh)) {
-        runRoot(QStringLiteral("/bin/rm -rf ") + qf);
+    if (!runRootTool({QStringLiteral("install"), QDir::cleanPath(source), QDir::cleanPath(installed)})
+        || !QFileInfo::exists(installed) || platform::isSymlink(installed))
         return Copy::CopyFailed;
-    }
-    QString swap;
-    if (target.isDir())
-        swap = QStringLiteral("/bin/rm -rf %3 && /bin/mv -f -T %2 %3 && "
-                              "{ /bin/mv -f -T %1 %2 || { /bin/mv -f -T %3 %2 ; false ; } ; } && /bin/rm -rf %3")
-                   .arg(qf, qi, qo);
-    else
-        swap = QStringLiteral("/bin/mv -f -T %1 %2").arg(qf, qi);
-    if (!runRoot(swap) || !QFileInfo::exists(installed)) {
-        runRoot(QStringLiteral("/bin/rm -rf ") + qf);
-        return Copy::SwapFailed;
-    }
     return Copy::Done;
 }
 
@@ -258,11 +236,12 @@ bool newerAndCopy(const QString &installed, const QString &source, const std::fu
             return false;
         }
     } else if (MainMod::NotNilAndDoesntExist(QFileInfo(r.installed))) {
-        // cp -p: the copy keeps the bundle's time, so the next start's
-        // newer test finds it current. A copy that ran but left nothing
+        // Root's tool copies (never through a link planted in the folder)
+        // and keeps the bundle's time, so the next start's newer test finds
+        // it current. A copy that ran but left nothing
         // (a source missing from the bundle) is a failure too.
-        if (!MainMod::ShellCopy(QFileInfo(r.source), QFileInfo(r.installed))
-            || MainMod::lastExitStatus() != 0 || !QFileInfo::exists(r.installed)) {
+        if (!runRootTool({QStringLiteral("install"), QDir::cleanPath(r.source), QDir::cleanPath(r.installed)})
+            || !QFileInfo::exists(r.installed)) {
             fileErrors << copyLine;
             return false;
         }
@@ -275,11 +254,9 @@ bool ownerStep(const QString &path, const QString &owner)
     const QString wanted = platform::mapOwnerText(owner);
     if (!platform::isSymlink(path) && ownerOf(path) == wanted)
         return true;
-    // -P: the walk does not descend through links; the item itself must be
-    // no link when root's shell gets to it.
-    const QString command = platform::toolPath(QStringLiteral("/usr/sbin/chown")) + QStringLiteral(" -R -P ")
-        + ShellQuote::word(wanted);
-    return runRootOnItem(command, path) && !platform::isSymlink(path) && ownerOf(path) == wanted;
+    // The tool neither follows nor changes a link, at the item or below it.
+    return runRootTool({QStringLiteral("chown"), QStringLiteral("-R"), wanted, QDir::cleanPath(path)})
+        && !platform::isSymlink(path) && ownerOf(path) == wanted;
 }
 } // namespace detail
 
@@ -312,7 +289,8 @@ bool noForeignWrite(const Refresh &r)
     const int mode = modeOf(r.installed);
     if (mode < 0 || (mode & 022) == 0)
         return true;
-    if (runRootOnItem(QStringLiteral("/bin/chmod go-w"), r.installed) && !platform::isSymlink(r.installed)
+    if (runRootTool({QStringLiteral("chmod"), QStringLiteral("go-w"), QDir::cleanPath(r.installed)})
+        && !platform::isSymlink(r.installed)
         && (modeOf(r.installed) & 022) == 0)
         return true;
     progress().message(QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed));
@@ -465,7 +443,7 @@ void icons()
             copyNeeded = false;
         }
         if (copyNeeded
-            && (!MainMod::ShellCopy(QFileInfo(r.source), QFileInfo(r.installed))
+            && (!runRootTool({QStringLiteral("install"), QDir::cleanPath(r.source), QDir::cleanPath(r.installed)})
                 || !QFileInfo::exists(r.installed))) {
             fileErrors << QStringLiteral("Could not copy ") + name;
             return;
@@ -503,24 +481,20 @@ QString applicationBundle()
     return dir.absolutePath();
 }
 
+// The link to the application bundle in the printer folder's Utility
+// folder, which is root's: made by root's tool, which replaces whatever
+// lies under the link's name (an old link, a file, a folder) in one rename.
+// Nothing runs while the link already names this bundle. No line is
+// recorded: a missing link only costs the printer's "Utility" button.
 void utilityLink()
 {
     const QString bundle = applicationBundle();
     const QString utility = platform::Paths::instance().printerSubfolder(QStringLiteral("Utility"));
     const QString link = utility + QFileInfo(bundle).fileName();
-    if (QFileInfo::exists(link) || platform::isSymlink(link)) {
-        const platform::PlainShellResult test = platform::plainShell(
-            QStringLiteral("test -L ") + ShellQuote::shellPath(link) + QStringLiteral(" && echo '1' || echo '0'"));
-        if (test.output.trimmed() == QLatin1String("0")) {
-            const QFileInfo item(link);
-            if (item.isDir())
-                QDir(link).removeRecursively();
-            else
-                QFile::remove(link);
-        }
+    if (!platform::isSymlink(link) || QFile::symLinkTarget(link) != QFileInfo(bundle).absoluteFilePath()) {
+        if (!runRootTool({QStringLiteral("link"), bundle, QDir::cleanPath(link)}))
+            qCWarning(lcDriver) << "the Utility link could not be made:" << link;
     }
-    platform::plainShell(QStringLiteral("ln -s ") + ShellQuote::shellPath(bundle) + QLatin1Char(' ')
-                         + ShellQuote::shellPath(utility));
     tick();
 }
 

@@ -36,6 +36,15 @@ QString helperProgram()
 
 void launchctl(const QStringList &arguments)
 {
+    // Root runs the bundle's launchctl only from where no one but root (or
+    // the user who authorises it) could have put another program, the
+    // check root applies to every program it runs from the bundle.
+    const QString root = platform::Paths::instance().root();
+    QString why;
+    if (!platform::safeForRoot(platform::LaunchAgents::toolPath(), &why, root.isEmpty() ? QStringLiteral("/") : root)) {
+        qCWarning(lcDriver).noquote() << "launchctl is not run as root:" << why;
+        return;
+    }
     // The outcome is not looked at: a failing stop or unload of an agent
     // that was never loaded is the normal case on a first start.
     MainMod::doSecureShell(platform::LaunchAgents::commandLine(arguments));

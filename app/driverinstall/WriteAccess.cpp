@@ -7,6 +7,7 @@
 #include "App.h"
 #include "MainMod.h"
 #include "Paths.h"
+#include "RootTool.h"
 #include "ShellQuote.h"
 #include "System.h"
 
@@ -26,17 +27,17 @@ bool runRoot(const QString &commandLine)
     return MainMod::doSecureShell(commandLine) && MainMod::lastExitStatus() == 0;
 }
 
-bool runRootOnItem(const QString &command, const QString &path, const QString &namedAs)
+bool runRootTool(const QStringList &arguments, const QString &lastNamedAs)
 {
-    return runRoot(platform::commandUnlessLink(command, namedAs.isEmpty() ? ShellQuote::shellPath(path) : namedAs));
+    return MainMod::runRootTool(arguments, lastNamedAs) && MainMod::lastExitStatus() == 0;
 }
 
 bool setModeAsRoot(const QString &path, const QString &mode, const QString &namedAs)
 {
     if (modeText(path) == mode && !platform::isSymlink(path))
         return true;
-    return runRootOnItem(QStringLiteral("/bin/chmod -R ") + mode, path, namedAs) && !platform::isSymlink(path)
-        && modeText(path) == mode;
+    return runRootTool({QStringLiteral("chmod"), QStringLiteral("-R"), mode, QDir::cleanPath(path)}, namedAs)
+        && !platform::isSymlink(path) && modeText(path) == mode;
 }
 
 int modeOf(const QString &path)
@@ -90,17 +91,24 @@ QString writerOwnerText()
 
 namespace {
 
+// What the scheduler owns below an item stays as it is: the discovery
+// backend's job copy and job log are private to the user CUPS runs it as.
+QStringList keepSchedulersOwn()
+{
+    return {QStringLiteral("--keep-owner"), platform::RootTool::schedulerUser()};
+}
+
 // The owner half of the rule; false when its command failed or the item
-// does not have the owner afterwards.
+// does not have the owner afterwards. Links below are neither followed
+// nor changed.
 bool applyWriterOwner(const QString &path)
 {
     const QString owner = writerOwnerText();
     if (ownerOf(path) == owner && !platform::isSymlink(path))
         return true;
-    // -P: do not descend through links; -h: change a link, not its target.
-    const QString command = platform::toolPath(QStringLiteral("/usr/sbin/chown")) + QStringLiteral(" -R -P -h ")
-        + ShellQuote::word(owner);
-    if (runRootOnItem(command, path) && !platform::isSymlink(path) && ownerOf(path) == owner)
+    if (runRootTool(QStringList{QStringLiteral("chown"), QStringLiteral("-R")} + keepSchedulersOwn()
+                    + QStringList{owner, QDir::cleanPath(path)})
+        && !platform::isSymlink(path) && ownerOf(path) == owner)
         return true;
     qCWarning(lcDriver) << "owner command failed for" << path;
     return false;
@@ -110,18 +118,18 @@ bool applyWriterOwner(const QString &path)
 // does not have the mode afterwards. The item itself gets 775 exactly; what
 // lies below it only gains read and write for owner and group (and search
 // where someone may already search or run it). The bits of others stay as
-// they were, so a file kept private below a folder, such as the discovery
-// backend's copy of a print job, stays private. chmod never follows the
-// links it meets while it walks a tree.
+// they were, so a file kept private below a folder stays private, and the
+// scheduler's own files are not touched at all.
 bool applyWriterMode(const QString &path)
 {
     if (modeText(path) == QLatin1String(kWriterMode) && !platform::isSymlink(path))
         return true;
-    const QString chmod = platform::toolPath(QStringLiteral("/bin/chmod"));
-    const QString named = ShellQuote::shellPath(path);
-    const QString command = chmod + QStringLiteral(" -R ug+rwX ") + named + QStringLiteral(" && ") + chmod
-        + QLatin1Char(' ') + QLatin1String(kWriterMode);
-    if (runRootOnItem(command, path) && !platform::isSymlink(path) && modeText(path) == QLatin1String(kWriterMode))
+    const QString clean = QDir::cleanPath(path);
+    if (runRootTool(QStringList{QStringLiteral("chmod"), QStringLiteral("-R")} + keepSchedulersOwn()
+                    + QStringList{QStringLiteral("ug+rwX"), clean})
+        && runRootTool(QStringList{QStringLiteral("chmod")} + keepSchedulersOwn()
+                       + QStringList{QLatin1String(kWriterMode), clean})
+        && !platform::isSymlink(path) && modeText(path) == QLatin1String(kWriterMode))
         return true;
     qCWarning(lcDriver) << "mode command failed for" << path;
     return false;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -27,7 +28,9 @@ bool safeForRoot(const QString &program, QString *why, const QString &top)
             *why = current + QStringLiteral(": cannot be examined");
             return false;
         }
-        if (st.st_uid != 0 || (st.st_mode & 022) != 0) {
+        // Root's, or the user's who runs the application and authorises its
+        // root steps anyway; no one else may write it.
+        if ((st.st_uid != 0 && st.st_uid != ::getuid()) || (st.st_mode & 022) != 0) {
             *why = current + QStringLiteral(" is not root's alone to change");
             return false;
         }

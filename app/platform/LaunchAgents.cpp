@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QXmlStreamReader>
@@ -29,11 +31,55 @@ QString toolPath()
     return contents.absolutePath() + QStringLiteral("/MacOS/launchctl");
 }
 
+QString desktopUser()
+{
+    if (::geteuid() != 0)
+        return currentUser();
+    const auto usable = [](const passwd *pw) { return pw && pw->pw_uid != 0; };
+    const QByteArray sudoUser = qgetenv("SUDO_USER");
+    if (!sudoUser.isEmpty() && usable(::getpwnam(sudoUser.constData())))
+        return QString::fromLocal8Bit(sudoUser);
+    bool ok = false;
+    const uint pkexecUid = qEnvironmentVariable("PKEXEC_UID").toUInt(&ok);
+    if (ok && usable(::getpwuid(uid_t(pkexecUid))))
+        return QString::fromLocal8Bit(::getpwuid(uid_t(pkexecUid))->pw_name);
+    // The session folders of the users logged in now: one ordinary user's
+    // is the desktop's; with several, none is guessed.
+    QStringList users;
+    for (const QString &entry : QDir(QStringLiteral("/run/user")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const uint uid = entry.toUInt(&ok);
+        const passwd *pw = ok ? ::getpwuid(uid_t(uid)) : nullptr;
+        if (usable(pw) && uid >= 1000)
+            users << QString::fromLocal8Bit(pw->pw_name);
+    }
+    return users.size() == 1 ? users.first() : QString();
+}
+
+QString autostartEntryPath(const QString &label)
+{
+    return Paths::instance().autostartFolder() + label + QStringLiteral(".desktop");
+}
+
+QString servicePath(const QString &label)
+{
+    return Paths::instance().userUnitFolder() + label + QStringLiteral(".service");
+}
+
+QString timerPath(const QString &label)
+{
+    return Paths::instance().userUnitFolder() + label + QStringLiteral(".timer");
+}
+
+QString timerWantsLinkPath(const QString &label)
+{
+    return Paths::instance().userUnitFolder() + QStringLiteral("timers.target.wants/") + label + QStringLiteral(".timer");
+}
+
 QString commandLine(const QStringList &arguments)
 {
     const QString root = Paths::instance().root().isEmpty() ? QStringLiteral("/") : Paths::instance().root();
     QString line = ShellQuote::shellPath(toolPath()) + QStringLiteral(" --root ") + ShellQuote::shellPath(root)
-        + QStringLiteral(" --user ") + ShellQuote::word(currentUser());
+        + QStringLiteral(" --user ") + ShellQuote::word(desktopUser().isEmpty() ? currentUser() : desktopUser());
     for (const QString &argument : arguments)
         line += QLatin1Char(' ') + ShellQuote::shellPath(argument);
     return line;
@@ -82,6 +128,13 @@ bool parseAgentPlist(const QByteArray &plist, AgentPlist *agent, QString *why)
                     agent->program = text;
             } else if (name == QLatin1String("true") && depth == 1 && key == QLatin1String("RunAtLoad")) {
                 agent->runAtLoad = true;
+            } else if (name == QLatin1String("integer") && depth == 2
+                       && (key == QLatin1String("Hour") || key == QLatin1String("Minute"))) {
+                bool ok = false;
+                const int value = xml.readElementText().toInt(&ok);
+                const int limit = key == QLatin1String("Hour") ? 23 : 59;
+                if (ok && value >= 0 && value <= limit)
+                    (key == QLatin1String("Hour") ? agent->hour : agent->minute) = value;
             }
         } else if (xml.isEndElement()) {
             if (xml.name() == QLatin1String("dict"))
@@ -243,6 +296,7 @@ pid_t spawn(const Agent &agent, const QString &user, const QString &outFile)
         return -1;
     const uid_t uid = pw->pw_uid;
     const gid_t gid = pw->pw_gid;
+    const QByteArray home = QByteArray(pw->pw_dir);
     const QByteArray name = user.toLocal8Bit();
     QList<QByteArray> args;
     args << QFile::encodeName(agent.program);
@@ -266,12 +320,145 @@ pid_t spawn(const Agent &agent, const QString &user, const QString &outFile)
         ::dup2(log, 1);
         ::dup2(log, 2);
     }
-    if (::getuid() == 0 && uid != 0) {
+    if (uid == 0)
+        ::_exit(126);
+    if (::getuid() == 0) {
         if (::initgroups(name.constData(), gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
             ::_exit(126);
     }
+    ::setenv("HOME", home.constData(), 1);
+    ::setenv("USER", name.constData(), 1);
+    ::setenv("LOGNAME", name.constData(), 1);
     ::execv(argv[0], argv.data());
     ::_exit(127);
+}
+
+// The program path as one word of a unit's ExecStart: in double quotes,
+// with the characters systemd would read otherwise escaped.
+QString execStartWord(const QString &program)
+{
+    QString word = program;
+    word.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    word.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    word.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    word.replace(QLatin1Char('$'), QStringLiteral("$$"));
+    return QLatin1Char('"') + word + QLatin1Char('"');
+}
+
+// The program path as the Exec value of a desktop entry: quoted as the
+// entry's Exec rules ask, then escaped as every string value of the file.
+QString desktopExecWord(const QString &program)
+{
+    QString word;
+    for (const QChar c : program) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            word += QLatin1Char('\\');
+        word += c;
+    }
+    word.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    word.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return QLatin1Char('"') + word + QLatin1Char('"');
+}
+
+bool writeRootFile(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) != text.toUtf8().size())
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
+    return file.commit();
+}
+
+// The service managers of the users logged in now read the changed unit
+// files at once, and start or stop the daily timer, instead of at their
+// next login. Only on the real system (the folders of a moved root are no
+// manager's), only for managers that run, and without waiting on them.
+void tellRunningManagers(const QString &label, const char *timerVerb)
+{
+    if (!Paths::instance().root().isEmpty() || ::geteuid() != 0)
+        return;
+    const QString systemctl = QStringLiteral("/usr/bin/systemctl");
+    if (!QFileInfo(systemctl).isExecutable())
+        return;
+    for (const QString &entry : QDir(QStringLiteral("/run/user")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const uint uid = entry.toUInt(&ok);
+        const passwd *pw = ok && uid != 0 ? ::getpwuid(uid_t(uid)) : nullptr;
+        if (!pw || !QFileInfo(QStringLiteral("/run/user/%1/systemd").arg(uid)).isDir())
+            continue;
+        const QString machine = QString::fromLocal8Bit(pw->pw_name) + QStringLiteral("@");
+        const auto run = [&](const QStringList &arguments) {
+            QProcess tool;
+            tool.start(systemctl, QStringList{QStringLiteral("--user"), QStringLiteral("-M"), machine} + arguments);
+            if (!tool.waitForFinished(5000))
+                tool.kill();
+            tool.waitForFinished(1000);
+        };
+        run({QStringLiteral("daemon-reload")});
+        run({QLatin1String(timerVerb), label + QStringLiteral(".timer")});
+    }
+}
+
+void removeSessionFiles(const QString &label)
+{
+    QFile::remove(autostartEntryPath(label));
+    QFile::remove(timerWantsLinkPath(label));
+    QFile::remove(timerPath(label));
+    QFile::remove(servicePath(label));
+}
+
+// The agent's session files: the autostart entry (each desktop session
+// runs the program at login) and a user service with its daily timer,
+// enabled for every user as `systemctl --global enable` would, by the link
+// in timers.target.wants.
+bool writeSessionFiles(const Agent &agent, QTextStream &err)
+{
+    const QString desktop = QStringLiteral(
+                                "[Desktop Entry]\n"
+                                "Type=Application\n"
+                                "Name=Halvorn\n"
+                                "Comment=Helper of the label printer set-up (%1)\n"
+                                "Exec=%2\n"
+                                "NoDisplay=true\n"
+                                "Terminal=false\n"
+                                "X-GNOME-Autostart-enabled=true\n")
+                                .arg(agent.label, desktopExecWord(agent.program));
+    const QString service = QStringLiteral(
+                                "[Unit]\n"
+                                "Description=Helper of the label printer set-up (%1)\n"
+                                "ConditionUser=!root\n"
+                                "\n"
+                                "[Service]\n"
+                                "Type=oneshot\n"
+                                "ExecStart=%2\n")
+                                .arg(agent.label, execStartWord(agent.program));
+    bool ok = writeRootFile(autostartEntryPath(agent.label), desktop)
+        && writeRootFile(servicePath(agent.label), service);
+    QFile::remove(timerWantsLinkPath(agent.label));
+    QFile::remove(timerPath(agent.label));
+    if (ok && agent.hour >= 0 && agent.minute >= 0) {
+        const QString timer = QStringLiteral(
+                                  "[Unit]\n"
+                                  "Description=Daily run of the helper of the label printer set-up (%1)\n"
+                                  "\n"
+                                  "[Timer]\n"
+                                  "OnCalendar=*-*-* %2:%3:00\n"
+                                  "Persistent=true\n"
+                                  "\n"
+                                  "[Install]\n"
+                                  "WantedBy=timers.target\n")
+                                  .arg(agent.label)
+                                  .arg(agent.hour, 2, 10, QLatin1Char('0'))
+                                  .arg(agent.minute, 2, 10, QLatin1Char('0'));
+        ok = writeRootFile(timerPath(agent.label), timer)
+            && QDir().mkpath(QFileInfo(timerWantsLinkPath(agent.label)).absolutePath())
+            && QFile::link(QStringLiteral("../") + agent.label + QStringLiteral(".timer"), timerWantsLinkPath(agent.label));
+    }
+    if (!ok)
+        err << "launchctl: cannot write the session files of " << agent.label << '\n';
+    return ok;
 }
 
 int startAgent(const State &state, const QString &label, const QString &user, QTextStream &err)
@@ -288,19 +475,17 @@ int startAgent(const State &state, const QString &label, const QString &user, QT
         return 0; // already running, as launchd leaves it
     QFile::remove(state.file(label, ".pid"));
 
-    // A launch agent runs in the user's session; should that user be root
-    // (or the user unknown, so that nothing could drop root's rights), the
-    // program must be one that only root can change.
+    // A launch agent runs in a user's session, never as root: for root (or
+    // a user this system does not know) the desktop user is taken.
+    QString runAs = user;
     const passwd *pw = ::getpwnam(user.toLocal8Bit().constData());
-    if (::getuid() == 0 && (!pw || pw->pw_uid == 0)) {
-        QString why;
-        if (!safeForRoot(agent.program, &why)) {
-            err << "launchctl: refusing to run " << agent.program << " as root: " << why << '\n';
-            return 6;
-        }
-        agent.program = resolvedProgram(agent.program);
+    if (!pw || pw->pw_uid == 0)
+        runAs = desktopUser();
+    if (runAs.isEmpty()) {
+        err << "launchctl: no desktop user; " << label << " runs at the next login\n";
+        return 0;
     }
-    const pid_t pid = spawn(agent, user, state.file(label, ".out"));
+    const pid_t pid = spawn(agent, runAs, state.file(label, ".out"));
     if (pid < 0) {
         err << "launchctl: could not start " << agent.program << '\n';
         return 4;
@@ -337,6 +522,8 @@ int run(const QStringList &arguments, QTextStream &err)
         err << "usage: launchctl [--root R] [--user U] load [-w] plist | unload plist | start label | stop label\n";
         return 2;
     }
+    // The session files go below the same root as the state.
+    Paths::instance().setRoot(root == QLatin1String("/") ? QString() : root);
     const State state(root);
     const QString verb = args.takeFirst();
     if (verb == QLatin1String("load") || verb == QLatin1String("unload")) {
@@ -359,9 +546,18 @@ int run(const QStringList &arguments, QTextStream &err)
         state.log(agent.label, verb);
         if (verb == QLatin1String("unload")) {
             stopAgent(state, agent.label);
+            tellRunningManagers(agent.label, "stop");
+            removeSessionFiles(agent.label);
             QFile::remove(state.file(agent.label, ".loaded"));
             return 0;
         }
+        if (ShellQuote::hasControlCharacters(agent.program) || ShellQuote::hasControlCharacters(agent.label)) {
+            err << "launchctl: " << plist << ": a control character in the program or label\n";
+            return 5;
+        }
+        if (!writeSessionFiles(agent, err))
+            return 4;
+        tellRunningManagers(agent.label, "start");
         state.write(agent.label, ".loaded", plist);
         return agent.runAtLoad ? startAgent(state, agent.label, user, err) : 0;
     }

@@ -7,17 +7,29 @@
 class QTextStream;
 
 // The launch-agent service. The Mac's launchd loads a property list from
-// /Library/LaunchAgents, runs its program at load, on request and at the
-// daily time it names, and stops it on request. This platform has no
-// launchd: the application runs our own launchctl, which keeps the same
-// four verbs (load, unload, start, stop) for the agents of the application.
+// /Library/LaunchAgents and then runs its program in every user's session:
+// when the session starts, on request, and at the daily time it names. This
+// platform has no launchd: the application runs our own launchctl, which
+// keeps the same four verbs (load, unload, start, stop) and does the same
+// with what Debian offers:
+//   - load writes an entry into the system autostart folder
+//     (/etc/xdg/autostart), so each user's desktop session starts the
+//     program at login, and a user service with a daily timer into the
+//     service manager's system folder of user units (/etc/systemd/user,
+//     enabled for every user), so each user's manager runs it at the hour
+//     and minute of StartCalendarInterval; then it runs the program once for
+//     the desktop user when RunAtLoad asks for it;
+//     (the managers of users logged in now are told at once);
+//   - unload stops the program and removes those files again;
+//   - start runs the program now for the desktop user; stop ends it.
+// The program never runs as root: a launch agent belongs to a user's
+// session. The service refuses root's manager (ConditionUser=!root).
 //
 // State of the stand-in, below the system root: a folder per root
 // (var/lib/cardovel/launchd/) with, per label, the path of the loaded
 // property list (<label>.loaded), the running program's process id
 // (<label>.pid), the verbs it was given, one per line (<label>.log), and
-// what the program printed (<label>.out). The daily calendar run is not
-// scheduled here; the helper runs at load and on start.
+// what the program printed (<label>.out).
 namespace platform::LaunchAgents {
 
 // The stand-in program: launchctl beside the application's executable
@@ -26,9 +38,23 @@ namespace platform::LaunchAgents {
 QString toolPath();
 
 // A launchctl command line for the privileged shell: the tool, the system
-// root and the user whose session the agent's program runs in, then the
-// verb and its arguments, every value as one shell word.
+// root and the user whose session the agent's program runs in (the
+// desktop user), then the verb and its arguments, every value as one shell
+// word.
 QString commandLine(const QStringList &arguments);
+
+// The user whose desktop session an agent's program runs in: the user who
+// runs this process; for root, the user who called root in (SUDO_USER,
+// PKEXEC_UID), else the one user with a running session (/run/user); ""
+// when there is none.
+QString desktopUser();
+
+// The session files of an agent (autostart entry, user service, its timer),
+// named by label, in the folders the paths object gives.
+QString autostartEntryPath(const QString &label);
+QString servicePath(const QString &label);
+QString timerPath(const QString &label);
+QString timerWantsLinkPath(const QString &label);
 
 // The stand-in's state folder below a system root ("" or "/" for the real one).
 QString stateFolder(const QString &root);
@@ -44,6 +70,8 @@ struct AgentPlist {
     QString program;       // Program, else the first of ProgramArguments
     QStringList arguments; // ProgramArguments
     bool runAtLoad = false;
+    int hour = -1;   // StartCalendarInterval; -1: no daily run
+    int minute = -1;
 };
 // Reads them from the text of a property list (outside input: any bytes).
 // False with the reason in *why when the XML is malformed or the list names
@@ -58,10 +86,11 @@ bool parseAgentPlist(const QByteArray &plist, AgentPlist *agent, QString *why);
 //   [--root R] stop <label>                   end the running program
 // A property list is loaded only when it is a regular file that belongs to
 // root and that no one else may write, as launchd demands of system agents.
-// The program runs as the user named by --user, never as root unless that
-// user is root: a launch agent runs in the user's session. Root runs it only
-// when the program and every folder above it belong to root and no one else
-// may write them; otherwise the start is refused (status 6). A stop or
+// The program runs as the user named by --user, never as root: when that
+// user is root or unknown, the desktop user is taken, and when there is
+// none nothing runs now (the session files still start it at the next
+// login and at the daily time). A program path that a session file cannot
+// hold (a control character) is refused (status 5). A stop or
 // unload signals the recorded process only while it still runs the agent's
 // program, so a process that got the number later is never ended.
 int run(const QStringList &arguments, QTextStream &err);

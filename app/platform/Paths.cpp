@@ -64,6 +64,16 @@ QString Paths::launchAgentsFolder() const
     return sys(QStringLiteral("/Library/LaunchAgents/"));
 }
 
+QString Paths::autostartFolder() const
+{
+    return sys(QStringLiteral("/etc/xdg/autostart/"));
+}
+
+QString Paths::userUnitFolder() const
+{
+    return sys(QStringLiteral("/etc/systemd/user/"));
+}
+
 QString Paths::cupsServerBin() const
 {
     return sys(QStringLiteral(CARDOVEL_CUPS_SERVERBIN));

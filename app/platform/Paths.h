@@ -30,6 +30,8 @@ public:
     QString ppdFolder() const;
     QString applicationsFolder() const;  // ends in "/"
     QString launchAgentsFolder() const;  // ends in "/"
+    QString autostartFolder() const;     // the desktop sessions' system autostart folder, ends in "/"
+    QString userUnitFolder() const;      // the service manager's system folder of user units, ends in "/"
     QString cupsBackendFolder() const;   // ends in "/"
     QString cupsFilterFolder() const;    // ends in "/"
     QString cupsServerBin() const;

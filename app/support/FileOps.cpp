@@ -3,10 +3,12 @@
 #include "MainMod.h"
 
 #include "FileSafety.h"
+#include "RootTool.h"
 #include "ShellQuote.h"
 #include "System.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
@@ -39,6 +41,16 @@ bool NotNilAndDoesntExist(const std::optional<QFileInfo> &item)
     return !existsNow(*item);
 }
 
+bool runRootTool(const QStringList &arguments, const QString &lastNamedAs)
+{
+    QString why;
+    if (!platform::RootTool::safeToRun(&why)) {
+        qWarning().noquote() << "root's file tool is not run:" << why;
+        return false;
+    }
+    return doSecureShell(platform::RootTool::commandLine(arguments, lastNamedAs));
+}
+
 bool ShellCopy(const QFileInfo &source, const QFileInfo &destination)
 {
     return doSecureShell(QStringLiteral("/bin/cp -R -p -f ") + shellPathOf(source) + ' ' + shellPathOf(destination));
@@ -58,7 +70,7 @@ bool ShellMakeFolder(const QFileInfo &folder)
 
 bool ShellRemove(const QFileInfo &item)
 {
-    return doSecureShell(QStringLiteral("/bin/rm -rf ") + shellPathOf(item));
+    return runRootTool({QStringLiteral("remove"), QDir::cleanPath(item.absoluteFilePath())});
 }
 
 bool ShellSetOwner(const QFileInfo &item, const QString &ownerText)
@@ -81,9 +93,7 @@ bool ShellSetOwner(const QFileInfo &item, const QString &ownerText)
         if (words.size() > 3 && words.at(2) + ':' + words.at(3) == owner)
             return true;
     }
-    return doSecureShell(platform::commandUnlessLink(
-        platform::toolPath(QStringLiteral("/usr/sbin/chown")) + QStringLiteral(" -R ") + ShellQuote::word(owner),
-        shellPathOf(item)));
+    return runRootTool({QStringLiteral("chown"), QStringLiteral("-R"), owner, QDir::cleanPath(item.absoluteFilePath())});
 }
 
 bool ShellSetPerms(const QFileInfo &item, const QString &modeText)
@@ -96,8 +106,7 @@ bool ShellSetPerms(const QFileInfo &item, const QString &modeText)
     if (::stat(QFile::encodeName(item.absoluteFilePath()).constData(), &st) == 0
         && QString::number(st.st_mode & 07777, 8) == modeText)
         return true;
-    return doSecureShell(
-        platform::commandUnlessLink(QStringLiteral("/bin/chmod -R ") + ShellQuote::word(modeText), shellPathOf(item)));
+    return runRootTool({QStringLiteral("chmod"), QStringLiteral("-R"), modeText, QDir::cleanPath(item.absoluteFilePath())});
 }
 
 } // namespace MainMod

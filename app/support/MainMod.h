@@ -46,8 +46,16 @@ void SecShellDataEvent();
 void shutdownShell();
 
 // --- privileged file operations ---------------------------------------------
+// Runs the application's root file tool (platform::RootTool) with these
+// arguments as root; `lastNamedAs` replaces the shell form of the last one.
+// False, with nothing run, when the tool itself fails the check root
+// applies to the programs it runs; otherwise as doSecureShell.
+bool runRootTool(const QStringList &arguments, const QString &lastNamedAs = QString());
+// cp -R -p -f as root: for folders that no one but root may write. Where
+// others may write, the root file tool's install (runRootTool) copies.
 bool ShellCopy(const QFileInfo &source, const QFileInfo &destination);
 bool ShellMakeFolder(const QFileInfo &folder);
+// Removes the item; a link itself, never what it points at.
 bool ShellRemove(const QFileInfo &item);
 // Both refuse a symbolic link (false, nothing run): root must not change
 // whatever a link planted in a shared folder points at.

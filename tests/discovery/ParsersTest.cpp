@@ -203,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BonjourListing, LpinfoCommandQuotesTheScheme)
 {
-    EXPECT_EQ(lpinfoCommand("zelt94"), "/usr/sbin/lpinfo -l --include-schemes 'zelt94' -v");
-    EXPECT_EQ(lpinfoCommand("z;rm -rf /"), "/usr/sbin/lpinfo -l --include-schemes 'z;rm -rf /' -v");
+    EXPECT_EQ(lpinfoCommand("zelt94"), "LC_ALL=C /usr/sbin/lpinfo -l --include-schemes 'zelt94' -v");
+    EXPECT_EQ(lpinfoCommand("z;rm -rf /"), "LC_ALL=C /usr/sbin/lpinfo -l --include-schemes 'z;rm -rf /' -v");
 }
 
 // --- ZSB --------------------------------------------------------------------------------

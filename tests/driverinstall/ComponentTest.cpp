@@ -1,6 +1,7 @@
 // One component at a time, after a first start: outdated copies, wrong
 // owners and modes, failing root steps, the newer-copy test and the link.
 #include "DriverFixture.h"
+#include "RootTool.h"
 
 #include "ShellQuote.h"
 
@@ -87,7 +88,7 @@ TEST_P(OutdatedTest, FailedCopyKeepsTheOldComponent)
     setAge(installed, -3600);
     setAge(bundleItem(QLatin1String(row.bundle)), -60);
     const QDateTime oldTime = QFileInfo(installed).lastModified();
-    gate->refuse = [](const QString &line) { return line.contains(QLatin1String("/bin/cp ")); };
+    gate->refuse = [](const QString &line) { return line.contains(QLatin1String("cardovel-rootfs install")); };
 
     runComponent(QLatin1String(row.component));
     ASSERT_EQ(DriverMod::fileErrors.size(), 1);
@@ -214,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Components, FailureTest, ::testing::ValuesIn(kFailures)
 TEST_F(ComponentTest, ModeCommandsNameThePathAsThePartsSay)
 {
     // vusbo in the CUPS folder is named in single quotes, elsewhere in shell
-    // form; root's shell runs chmod only while the item is no link.
+    // form; root's own tool changes the mode without following a link.
     const auto line = [](const QString &named) {
-        return QStringLiteral("[ ! -L %1 ] && /bin/chmod -R 755 %1").arg(named);
+        return ShellQuote::shellPath(platform::RootTool::toolPath()) + QStringLiteral(" chmod -R 755 ") + named;
     };
     ::chmod(QFile::encodeName(cupsBackend(QStringLiteral("vusbo"))).constData(), 0700);
     runComponent(QStringLiteral("Backend5 Cups"));
@@ -346,21 +347,27 @@ TEST_F(ComponentTest, InstalledLinkIsReplacedNotFollowed)
     EXPECT_EQ(readFileBytes(cupsBackend(QStringLiteral("vusb"))), readFileBytes(bundleItem(QStringLiteral("Backend/vusb"))));
 }
 
-TEST_F(ComponentTest, UtilityLinkReplacesOnlyWhatIsNotALink)
+TEST_F(ComponentTest, UtilityLinkNamesTheRunningBundle)
 {
     const QString link = printerFolder(QStringLiteral("Utility/Cardovel.app"));
-    // An existing link stays, whatever it points to.
+    const QString bundle = QDir::cleanPath(resources() + QStringLiteral("../.."));
+    // Made by root in root's folder; a link to where the bundle was before
+    // (the copy a move left behind) is pointed at the running bundle.
+    ASSERT_EQ(ownerOf(printerFolder(QStringLiteral("Utility"))), rootWheel());
     QFile::remove(link);
     ASSERT_TRUE(QFile::link(sys(QStringLiteral("/Old/Cardovel.app")), link));
     runComponent(QStringLiteral("Utility"));
-    EXPECT_EQ(QFileInfo(link).symLinkTarget(), sys(QStringLiteral("/Old/Cardovel.app")));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), bundle);
     EXPECT_EQ(busy.ticks, 1);
+    // A link that names the bundle already: nothing runs.
+    runComponent(QStringLiteral("Utility"));
+    EXPECT_TRUE(gate->commands.isEmpty());
     // A plain folder of that name is replaced by the link.
     QFile::remove(link);
     ASSERT_TRUE(root.writeFile(link.mid(root.path().size()) + QStringLiteral("/inside"), "x"));
     runComponent(QStringLiteral("Utility"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_TRUE(gate->commands.isEmpty());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), bundle);
 }
 
 TEST_F(ComponentTest, HelperBehindAPlantedLinkIsRefused)

@@ -1,6 +1,7 @@
 #include "DriverFixture.h"
 
 #include "Preferences.h"
+#include "RootTool.h"
 
 #include <QProcess>
 
@@ -35,11 +36,14 @@ void DriverFixture::SetUp()
         QStringLiteral("/bin/cp"),
         {QStringLiteral("-a"), QStringLiteral(CARDOVEL_RESOURCES_DIR "/Varnholt"), contents + QStringLiteral("/Resources/")});
     ASSERT_EQ(copied, 0);
-    ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/cp"), {QStringLiteral("-a"),
-                                                          QStringLiteral(CARDOVEL_BUNDLE_DIR "/Contents/MacOS/launchctl"),
-                                                          contents + QStringLiteral("/MacOS/")}),
-              0);
+    for (const char *program : {"launchctl", "cardovel-rootfs"})
+        ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/cp"),
+                                    {QStringLiteral("-a"), QStringLiteral(CARDOVEL_BUNDLE_DIR "/Contents/MacOS/") + QLatin1String(program),
+                                     contents + QStringLiteral("/MacOS/")}),
+                  0);
     platform::Paths::instance().setResourcesFolder(contents + QStringLiteral("/Resources/"));
+    // Root's file tool is the bundle's own, as in the installed application.
+    platform::RootTool::setToolPath(QString());
     // CUPS is installed on the machine: its backend folder is there.
     ASSERT_TRUE(QDir().mkpath(platform::Paths::instance().cupsBackendFolder()));
 

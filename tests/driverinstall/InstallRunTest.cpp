@@ -26,7 +26,7 @@ const Expected kFirstStart[] = {
     {"/Library/Application Support/Varnholt/Helpers", "", 0755},
     {"/Library/Application Support/Varnholt/Helpers/Halvorn.app", "root:admin", 0755},
     {"/Library/Application Support/Varnholt/Helpers/Halvorn.app/Contents/MacOS/Halvorn", "root:admin", 0755},
-    {"/Library/Printers/Varnholt", "", 0775},
+    {"/Library/Printers/Varnholt", "", 0755}, // root runs the USB backend below it
     {"/Library/Printers/Varnholt/Backend", "", 0755},
     {"/Library/Printers/Varnholt/Backend/vusb", "root:wheel", 0755},
     {"/Library/Printers/Varnholt/Backend/vdri", "root:wheel", 0755},
@@ -94,9 +94,9 @@ TEST_F(DriverFixture, FirstStartOnAnEmptySystemInstallsEveryComponent)
     // printer folder's, 100 filters, 8 libraries, 2 icons, 1 link, 4 helper
     // and 5 for a new launch agent.
     EXPECT_EQ(busy.ticks, 12 + 2 + 24 + 17 + 100 + 8 + 2 + 1 + 4 + 5);
-    // The session's user is root here, and root runs no helper from the
-    // support folder, which the printer administrators may write: the
-    // stand-in refused to start it (LaunchAgentTest runs it as a user).
+    // The session's user is root here, with no desktop user on the machine:
+    // the helper never runs as root, so nothing ran now (LaunchAgentTest
+    // runs it for a user).
     EXPECT_FALSE(QFileInfo::exists(state + QStringLiteral("com.varnholt-group.helper.out")));
     EXPECT_FALSE(QFileInfo::exists(state + QStringLiteral("com.varnholt-group.helper.pid")));
 }
@@ -141,7 +141,7 @@ TEST_F(DriverFixture, FolderLinesComeFirstInTheErrorWindow)
     const QString agents = QDir::cleanPath(platform::LaunchAgents::userLaunchAgentsFolder());
     ASSERT_TRUE(root.writeFile(agents.mid(root.path().size()), "not a folder"));
     gate->refuse = [](const QString &line) {
-        return line.contains(QLatin1String("cp -R -p -f")) && line.contains(QLatin1String("vdri"));
+        return line.contains(QLatin1String("cardovel-rootfs install")) && line.contains(QLatin1String("vdri"));
     };
     fullStart();
     EXPECT_EQ(DriverMod::fileErrors, (QStringList{QStringLiteral("Could not create LaunchAgents Folder"),

@@ -7,9 +7,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <csignal>
+#include <pwd.h>
 
 namespace {
 
@@ -198,33 +200,113 @@ bool ended(qint64 pid)
     return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
 }
 
-TEST_F(LaunchAgentTest, RootRunsNoHelperFromAFolderOthersMayWrite)
+// The stand-in as another process would run it: the tool, a root, a user.
+ToolRun launchctlAs(const QString &root, const QString &user, const QStringList &arguments,
+                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
-    // Here the agent's user is root; the helper lies below the support
-    // folder, which the printer administrators may write.
-    ASSERT_EQ(platform::currentUser(), QStringLiteral("root"));
-    const QString pidFile = platform::LaunchAgents::stateFolder(root.path()) + QStringLiteral("com.varnholt-group.helper.pid");
-    QFile::remove(pidFile);
-    const ToolRun run = launchctl({QStringLiteral("start"), QStringLiteral("com.varnholt-group.helper")});
-    EXPECT_EQ(run.exitCode, 6);
-    EXPECT_TRUE(run.err.contains("refusing to run")) << run.err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(pidFile));
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(platform::LaunchAgents::toolPath(), QStringList{"--root", root, "--user", user} + arguments);
+    tool.waitForFinished();
+    return {tool.exitCode(), tool.readAllStandardError()};
+}
 
-    // In an ordinary user's session the same helper runs, as that user.
+TEST_F(LaunchAgentTest, HelperRunsForTheDesktopUserNeverAsRoot)
+{
+    // Here Cardovel runs as root with no desktop session on the machine: the
+    // helper is not run now (the session files run it at the next login).
+    ASSERT_EQ(platform::currentUser(), QStringLiteral("root"));
     ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
-    EXPECT_EQ(QProcess::execute(platform::LaunchAgents::toolPath(),
-                                {QStringLiteral("--root"), root.path(), QStringLiteral("--user"), QStringLiteral("nobody"),
-                                 QStringLiteral("start"), QStringLiteral("com.varnholt-group.helper")}),
-              0);
+    const QString pidFile = platform::LaunchAgents::stateFolder(root.path()) + QStringLiteral("com.varnholt-group.helper.pid");
     const QString out = platform::LaunchAgents::stateFolder(root.path()) + QStringLiteral("com.varnholt-group.helper.out");
+    QFile::remove(pidFile);
+    QFile::remove(out);
+    QProcessEnvironment alone = QProcessEnvironment::systemEnvironment();
+    alone.remove("SUDO_USER");
+    alone.remove("PKEXEC_UID");
+    if (platform::LaunchAgents::desktopUser().isEmpty()) {
+        const ToolRun run = launchctlAs(root.path(), "root", {"start", "com.varnholt-group.helper"}, alone);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("no desktop user")) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(pidFile));
+    }
+
+    // Root called in by a user (sudo): the helper runs as that user.
+    QProcessEnvironment sudo = alone;
+    sudo.insert("SUDO_USER", "nobody");
+    const ToolRun run = launchctlAs(root.path(), "root", {"start", "com.varnholt-group.helper"}, sudo);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (int i = 0; i < 200 && !readFileBytes(out).contains('\n'); ++i)
         QThread::msleep(10);
     EXPECT_TRUE(readFileBytes(out).startsWith("Halvorn 6.0.0")) << readFileBytes(out).toStdString();
+    const qint64 pid = readFileBytes(pidFile).trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    // The helper ended by now, unreaped or gone; its user is in the pid's
+    // status while it is there.
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QByteArray text = status.readAll();
+        const QByteArray uidLine = text.mid(text.indexOf("Uid:"), text.indexOf('\n', text.indexOf("Uid:")) - text.indexOf("Uid:"));
+        EXPECT_TRUE(uidLine.contains(QByteArray::number(::getpwnam("nobody")->pw_uid))) << uidLine.toStdString();
+    }
+}
+
+// Load writes the session files that the service manager and the desktop
+// read (checked by their own tools, as no service manager runs here), and
+// unload takes them away again.
+TEST_F(LaunchAgentTest, LoadWritesValidSessionFilesAndUnloadRemovesThem)
+{
+    const QString label = QStringLiteral("com.varnholt-group.helper");
+    const QString entry = platform::LaunchAgents::autostartEntryPath(label);
+    const QString service = platform::LaunchAgents::servicePath(label);
+    const QString timer = platform::LaunchAgents::timerPath(label);
+    const QString wants = platform::LaunchAgents::timerWantsLinkPath(label);
+    ASSERT_TRUE(QFileInfo::exists(entry)); // the start loaded the agent
+    EXPECT_TRUE(readFileBytes(timer).contains("OnCalendar=*-*-* 14:07:00\n"));
+    EXPECT_TRUE(readFileBytes(service).contains("ExecStart=\"" + program().toUtf8() + "\"\n"));
+    EXPECT_TRUE(readFileBytes(service).contains("ConditionUser=!root\n"));
+    EXPECT_TRUE(readFileBytes(entry).contains("Exec=\"" + program().toUtf8() + "\"\n"));
+    EXPECT_EQ(QFile::symLinkTarget(wants), QFileInfo(timer).absoluteFilePath());
+
+    // The user manager's checks want a runtime folder of their own.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const auto check = [&](const QString &program, const QStringList &arguments) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        tool.setProcessEnvironment(environment);
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(program, arguments);
+        if (!tool.waitForStarted())
+            return QStringLiteral("missing");
+        tool.waitForFinished(60000);
+        const QString output = QString::fromUtf8(tool.readAll());
+        return tool.exitCode() == 0 && output.trimmed().isEmpty() ? QString() : output;
+    };
+    EXPECT_EQ(check("desktop-file-validate", {entry}), QString());
+    EXPECT_EQ(check("systemd-analyze", {"--user", "verify", service, timer}), QString());
+
+    // A new daily time: the timer follows the agent.
+    QByteArray text = readFileBytes(installed());
+    setAge(installed(), -3600);
+    DriverMod::setClock([] { return QTime(3, 9); });
+    text.replace("Halvorn.app", "Halvorn.app/");
+    QFile f(installed());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+    runComponent(QStringLiteral("LaunchD"));
+    EXPECT_TRUE(readFileBytes(timer).contains("OnCalendar=*-*-* 03:09:00\n"));
+
+    EXPECT_EQ(launchctl({QStringLiteral("unload"), installed()}).exitCode, 0);
+    for (const QString &path : {entry, service, timer, wants})
+        EXPECT_FALSE(QFileInfo::exists(path) || QFileInfo(path).isSymLink()) << path.toStdString();
 }
 
 TEST_F(LaunchAgentTest, StopEndsOnlyTheAgentsOwnProcess)
 {
-    // An agent whose program is root's alone (the system's sleep) runs as root.
+    // An agent of the system's sleep, run for an ordinary user.
     const QString plist = sys(QStringLiteral("/agents/sleeper.plist"));
     ASSERT_TRUE(root.writeFile(QStringLiteral("/agents/sleeper.plist"),
                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
@@ -232,7 +314,7 @@ TEST_F(LaunchAgentTest, StopEndsOnlyTheAgentsOwnProcess)
                                "<key>ProgramArguments</key>\n<array>\n<string>/bin/sleep</string>\n"
                                "<string>60</string>\n</array>\n</dict>\n</plist>\n"));
     ::chmod(QFile::encodeName(plist).constData(), 0644);
-    ASSERT_EQ(launchctl({QStringLiteral("load"), plist}).exitCode, 0);
+    ASSERT_EQ(launchctlAs(root.path(), "nobody", {"load", plist}).exitCode, 0);
     const QString pidFile = platform::LaunchAgents::stateFolder(root.path()) + QStringLiteral("sleeper.pid");
 
     // A pid file left from an earlier run, whose number now belongs to an
@@ -252,7 +334,7 @@ TEST_F(LaunchAgentTest, StopEndsOnlyTheAgentsOwnProcess)
     other.waitForFinished();
 
     // The agent's own process is ended.
-    const ToolRun started = launchctl({QStringLiteral("start"), QStringLiteral("sleeper")});
+    const ToolRun started = launchctlAs(root.path(), "nobody", {"start", "sleeper"});
     ASSERT_EQ(started.exitCode, 0) << started.err.toStdString();
     const qint64 pid = readFileBytes(pidFile).trimmed().toLongLong();
     ASSERT_GT(pid, 0);

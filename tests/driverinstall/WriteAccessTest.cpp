@@ -122,7 +122,9 @@ TEST_F(WriteAccessTest, SupportFolderFixAppliesTheRuleAndTicksTwice)
     EXPECT_EQ(ownerOf(support), DriverMod::writerOwnerText());
     EXPECT_EQ(modeOf(support), 0775);
     EXPECT_EQ(modeOf(support + QStringLiteral("Debug")), 0775);
-    EXPECT_EQ(gate->commands.size(), 2); // root:root is not user:lpadmin, and 700 is not 775
+    // root:root is not user:lpadmin, and 700 is not 775: the owner, then the
+    // mode below the folder and of the folder itself.
+    EXPECT_EQ(gate->commands.size(), 3);
     // Failing commands: the fixed boxes, then the fix goes on.
     ::chmod(QFile::encodeName(support).constData(), 0700);
     ::chown(QFile::encodeName(support).constData(), 65534, 65534);

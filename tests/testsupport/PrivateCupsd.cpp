@@ -195,6 +195,11 @@ bool PrivateCupsd::installFilter(const QString &name, const QString &program)
     return prepareTree() && copyProgram(program, serverBin() + QStringLiteral("/filter/") + name);
 }
 
+void PrivateCupsd::setJobEnvironment(const QString &name, const QString &value)
+{
+    m_jobEnvironment << name + QLatin1Char(' ') + value;
+}
+
 bool PrivateCupsd::writeConfiguration()
 {
     const QString root = m_dir.path();
@@ -215,6 +220,8 @@ bool PrivateCupsd::writeConfiguration()
     f += QStringLiteral("CacheDir %1/cache\nStateDir %1/state\n").arg(root);
     f += QStringLiteral("AccessLog %1/log/access_log\nErrorLog %1/log/error_log\nPageLog %1/log/page_log\n").arg(root);
     f += QStringLiteral("FileDevice No\n");
+    for (const QString &line : m_jobEnvironment)
+        f += QStringLiteral("SetEnv ") + line + QLatin1Char('\n');
     files.write(f.toUtf8());
     files.close();
 

@@ -43,6 +43,9 @@ public:
     // A filter of the system's, or a program of the test's, under a name.
     bool linkSystemFilter(const QString &name);
     bool installFilter(const QString &name, const QString &program);
+    // Before start(): a variable the scheduler sets for its backends and
+    // filters (SetEnv), as the installation of a test build may need.
+    void setJobEnvironment(const QString &name, const QString &value);
 
     // Writes the configuration, starts cupsd -f under setsid and waits until
     // it answers (at most timeoutMs). backends: system backends to link.
@@ -80,5 +83,6 @@ private:
     qint64 m_pid = 0;
     int m_port = 0;
     bool m_treeReady = false;
+    QStringList m_jobEnvironment; // "NAME value" lines
     QString m_error;
 };

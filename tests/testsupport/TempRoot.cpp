@@ -3,6 +3,7 @@
 #include "App.h"
 #include "Paths.h"
 #include "Resources.h"
+#include "RootTool.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +13,15 @@ TempRoot::TempRoot()
 {
     platform::Paths::instance().setRoot(m_dir.path());
     App::resetState();
+    // Root's file steps run the build's own tool unless a test installs a
+    // bundle of its own.
+    platform::RootTool::setToolPath(QStringLiteral(CARDOVEL_RESOURCES_DIR "/../MacOS/cardovel-rootfs"));
 }
 
 TempRoot::~TempRoot()
 {
     platform::Paths::instance().setRoot(QString());
+    platform::RootTool::setToolPath(QString());
 }
 
 bool TempRoot::writeFile(const QString &absolutePath, const QByteArray &bytes) const

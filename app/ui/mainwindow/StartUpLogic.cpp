@@ -1,6 +1,7 @@
 #include "StartUpLogic.h"
 
 #include "MainMod.h"
+#include "RootTool.h"
 #include "ShellQuote.h"
 #include "System.h"
 
@@ -116,25 +117,24 @@ DebugPassResult fixDebugPermissions(const QString &debugFolder)
         qCWarning(lcStartUp) << "debug permission pass skipped:" << result.refused;
         return result;
     }
+    // The discovery backend's job log is the scheduler's and stays private.
+    const QString scheduler = platform::RootTool::schedulerUser();
     const QFileInfoList items =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo &item : items) {
         if (::lstat(QFile::encodeName(item.filePath()).constData(), &st) != 0 || S_ISLNK(st.st_mode))
             continue;
-        if ((st.st_mode & 07777) != 0755)
+        if ((st.st_mode & 07777) != 0755 && item.owner() != scheduler)
             result.lacking << item.fileName();
     }
     if (result.lacking.isEmpty())
         return result;
-    // find hands each name to chmod as an argument of its own: the names,
-    // which anyone who may write the folder chooses, never reach a shell.
-    // -P (find's default) and chmod -R's default do not follow links; links
-    // at the top level are left out by "! -type l".
-    const QString line = platform::toolPath(QStringLiteral("/usr/bin/find")) + QLatin1Char(' ') +
-                         ShellQuote::shellPath(folder) +
-                         QStringLiteral(" -mindepth 1 -maxdepth 1 ! -type l ! -perm 755 -exec ") +
-                         platform::toolPath(QStringLiteral("/bin/chmod")) + QStringLiteral(" -R 755 -- {} +");
-    result.ran = MainMod::doSecureShell(line);
+    // Root's tool walks the folder by descriptor: every entry whose own mode
+    // is not 755 gets 755, recursively; links are neither followed nor
+    // changed, even one swapped in while the pass runs, and no name from
+    // the folder ever reaches a shell.
+    result.ran = MainMod::runRootTool({QStringLiteral("chmod"), QStringLiteral("-R"), QStringLiteral("--entries"),
+                                       QStringLiteral("--keep-owner"), scheduler, QStringLiteral("755"), folder});
     return result;
 }
 

@@ -3,9 +3,13 @@
 # side, a private cupsd on this computer's side gets a queue with the
 # reported zelt94 URI, and `lp` of a small PDF arrives at the printer with
 # the marker line inserted after its first line.
-# usage: print_e2e.sh ZELT94_TEST_BUILD
+# The job copy and the job log go to the support folder as the application's
+# own installation lays it out (made by DRIVER_LAYOUT below a root of the
+# test's), with nothing loosened: the scheduler runs the backend as lp.
+# usage: print_e2e.sh ZELT94_TEST_BUILD DRIVER_LAYOUT
 set -u
 ZELT=$1
+LAYOUT=$2
 . "$(dirname "$0")/lib.sh"
 for tool in cupsd lpadmin lp ippeveprinter; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool not installed" >&2; exit $SKIP; }
@@ -44,14 +48,15 @@ case "$uri" in zelt94://Label%20Printer._ipp._tcp.local./\?uuid=?*) ;; *) false 
 note "cupsd"
 C="$ZT_DIR/cups"
 zt_write_cupsd_conf "$C"
-mkdir -p "$ZT_DIR/support/Debug"
-chmod 777 "$ZT_DIR/support" "$ZT_DIR/support/Debug"   # as the application lays them out
+mkdir "$ZT_DIR/root" && chmod 755 "$ZT_DIR/root"   # stands for "/"
+"$LAYOUT" "$ZT_DIR/root" || die "the installation's layout could not be made"
+SUPPORT="$ZT_DIR/root/Library/Application Support/Varnholt"
 install -m 755 "$ZELT" "$C/serverbin/backend/zelt94"
 ln -s "$IPP_BACKEND" "$C/serverbin/backend/ipp"
 for d in filter daemon cgi-bin notifier; do
   [ -e "$(dirname "$(dirname "$IPP_BACKEND")")/$d" ] && ln -s "$(dirname "$(dirname "$IPP_BACKEND")")/$d" "$C/serverbin/$d"
 done
-echo "SetEnv ZELT_TEST_SUPPORT_DIR $ZT_DIR/support" >>"$C/cups-files.conf"
+echo "SetEnv ZELT_TEST_SUPPORT_DIR $SUPPORT" >>"$C/cups-files.conf"
 cat >>"$C/cupsd.conf" <<CONF
 <Policy default>
   <Limit All>
@@ -81,8 +86,11 @@ cmp -n "$(stat -c %s "$ZT_DIR/want-head")" "$ZT_DIR/want-head" "$job" \
   || { od -c "$job" | head >&2; die "the printer did not receive the marked copy"; }
 cmp <(tail -c +17 "$job") <(tail -c +10 "$ZT_DIR/small.pdf") || die "job body changed"
 
-log="$ZT_DIR/support/Debug/dil.txt"
+log="$SUPPORT/Debug/dil.txt"
+for f in "$log" "$SUPPORT/pcxtmp.pdf"; do
+  [ "$(stat -c %U:%a "$f")" = lp:600 ] || die "$f is not private to the scheduler's user: $(stat -c %U:%a "$f")"
+done
 [ "$(sed -n 7p "$log" | tr -d '\r')" = "ipp://$ZT_NS_NET.local:8631/ipp/print" ] \
   || { cat -A "$log" >&2; die "log does not name the resolved printer URI"; }
-[ "$(sed -n 10p "$log" | tr -d '\r')" = "arg $ZT_DIR/support/pcxtmp.pdf" ] || { cat -A "$log" >&2; die "log line 10"; }
+[ "$(sed -n 10p "$log" | tr -d '\r')" = "arg $SUPPORT/pcxtmp.pdf" ] || { cat -A "$log" >&2; die "log line 10"; }
 note "ok"

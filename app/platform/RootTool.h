@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The application's own root file tool (cardovel-rootfs, beside the
+// executable in the bundle). Root never changes an owner or a mode, copies
+// into, or removes, by path inside a folder that another user may write:
+// it runs this tool, which reaches each item from an opened parent folder
+// without following links and changes what it opened. Here are the tool's
+// place, its command lines for the privileged shell, and the facts about
+// the scheduler's user that the installed layout needs.
+namespace platform::RootTool {
+
+// Contents/MacOS/cardovel-rootfs of the bundle whose Resources folder the
+// paths object names.
+QString toolPath();
+// Tests whose resources folder is not a bundle name the tool's place here;
+// "" puts back the bundle's.
+void setToolPath(const QString &path);
+
+// The command line for the privileged shell: the tool, then the verb and
+// its arguments, each as one shell word (paths in shell-path form).
+// `lastNamedAs`, when given, replaces the shell form of the last argument.
+QString commandLine(const QStringList &arguments, const QString &lastNamedAs = QString());
+
+// Whether root may run the tool from where it lies (the check root applies
+// to every program it runs from the bundle); *why names the offender.
+bool safeToRun(QString *why);
+
+// The user CUPS runs backends and filters as: the User line of the
+// system's cups-files.conf, "lp" (Debian's) when it names none.
+QString schedulerUser();
+
+// Whether the folder's access ACL gives `user` read, write and search.
+bool grantsUser(const QString &folder, const QString &user);
+
+} // namespace platform::RootTool

@@ -1,0 +1,201 @@
+// cardovel-rootfs against real files: what each verb changes, what it
+// leaves alone (links, the scheduler's own files), and its refusal of a
+// link anywhere on an item's way.
+#include "RootTool.h"
+#include "TempRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int run(const QStringList &arguments, QString *err = nullptr)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(ROOTFS_TOOL), arguments);
+    tool.waitForFinished();
+    if (err)
+        *err = QString::fromUtf8(tool.readAllStandardError());
+    return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+uid_t ownerOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+}
+
+void setMode(const QString &path, mode_t mode)
+{
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+class RootfsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "root's tool changes owners only as root";
+        const passwd *pw = ::getpwnam("lp");
+        if (!pw)
+            GTEST_SKIP() << "no lp user";
+        lpUid = pw->pw_uid;
+        lpGid = pw->pw_gid;
+        // A tree with a private file, a folder, a link out of the tree and a
+        // file that belongs to the scheduler.
+        ASSERT_TRUE(root.writeFile("/tree/plain", "p"));
+        ASSERT_TRUE(root.writeFile("/tree/sub/inner", "i"));
+        ASSERT_TRUE(root.writeFile("/tree/pcxtmp.pdf", "job"));
+        ASSERT_TRUE(root.writeFile("/outside/secret", "s"));
+        ASSERT_EQ(::symlink(QFile::encodeName(sys("/outside/secret")).constData(),
+                            QFile::encodeName(sys("/tree/link")).constData()), 0);
+        setMode(sys("/outside/secret"), 0600);
+        setMode(sys("/tree/plain"), 0600);
+        setMode(sys("/tree/sub/inner"), 0600);
+        ::chown(QFile::encodeName(sys("/tree/pcxtmp.pdf")).constData(), lpUid, lpGid);
+        setMode(sys("/tree/pcxtmp.pdf"), 0600);
+    }
+    QString sys(const char *path) const { return root.sys(QLatin1String(path)); }
+    TempRoot root;
+    uid_t lpUid = 0;
+    gid_t lpGid = 0;
+};
+
+TEST_F(RootfsTest, WalksChangeTheTreeButNeitherLinksNorTheSchedulersFiles)
+{
+    ASSERT_EQ(run({"chmod", "-R", "--keep-owner", "lp", "ug+rwX", sys("/tree")}), 0);
+    EXPECT_EQ(modeOf(sys("/tree/plain")), 0660);
+    EXPECT_EQ(modeOf(sys("/tree/sub")), 0775);
+    EXPECT_EQ(modeOf(sys("/tree/sub/inner")), 0660);
+    EXPECT_EQ(modeOf(sys("/tree/pcxtmp.pdf")), 0600);
+    EXPECT_EQ(modeOf(sys("/outside/secret")), 0600);
+
+    ASSERT_EQ(run({"chown", "-R", "--keep-owner", "lp", "nobody:nogroup", sys("/tree")}), 0);
+    EXPECT_EQ(ownerOf(sys("/tree/sub/inner")), ::getpwnam("nobody")->pw_uid);
+    EXPECT_EQ(ownerOf(sys("/tree/pcxtmp.pdf")), lpUid);
+    EXPECT_EQ(ownerOf(sys("/outside/secret")), 0u);
+
+    // Octal, on the entries whose own mode differs only: "sub" has 755
+    // already, so what lies in it stays as it is.
+    setMode(sys("/tree/sub"), 0755);
+    setMode(sys("/tree/sub/inner"), 0600);
+    ASSERT_EQ(run({"chmod", "-R", "--entries", "755", sys("/tree")}), 0);
+    EXPECT_EQ(modeOf(sys("/tree/plain")), 0755);
+    EXPECT_EQ(modeOf(sys("/tree/sub/inner")), 0600);
+    EXPECT_EQ(modeOf(sys("/tree")), 0775); // the folder itself is not an entry
+    EXPECT_EQ(modeOf(sys("/outside/secret")), 0600);
+}
+
+// install puts a copy in place of whatever is there, never writing through it.
+struct InstallRow {
+    const char *name;
+    const char *before; // "none", "file", "folder", "link"
+    bool sourceIsFolder;
+};
+
+class RootfsInstall : public RootfsTest, public ::testing::WithParamInterface<InstallRow> {};
+
+TEST_P(RootfsInstall, CopyKeepsModeAndTimeAndReplacesWhatWasThere)
+{
+    const InstallRow &row = GetParam();
+    QString source = sys("/bundle/comp");
+    if (row.sourceIsFolder) {
+        ASSERT_TRUE(root.writeFile("/bundle/comp/Contents/MacOS/prog", "new"));
+        setMode(sys("/bundle/comp/Contents/MacOS/prog"), 0750);
+    } else {
+        ASSERT_TRUE(root.writeFile("/bundle/comp", "new"));
+        setMode(source, 0750);
+    }
+    const QString dest = sys("/dest/comp");
+    const QByteArray kind(row.before);
+    QDir().mkpath(sys("/dest"));
+    if (kind == "file")
+        ASSERT_TRUE(root.writeFile("/dest/comp", "old"));
+    else if (kind == "folder")
+        ASSERT_TRUE(root.writeFile("/dest/comp/old", "old"));
+    else if (kind == "link")
+        ASSERT_EQ(::symlink(QFile::encodeName(sys("/outside")).constData(), QFile::encodeName(dest).constData()), 0);
+    const QDateTime sourceTime = QFileInfo(source).lastModified();
+
+    QString err;
+    ASSERT_EQ(run({"install", source, dest}, &err), 0) << err.toStdString();
+    EXPECT_FALSE(QFileInfo(dest).isSymLink());
+    const QString prog = row.sourceIsFolder ? dest + "/Contents/MacOS/prog" : dest;
+    EXPECT_EQ(readFileBytes(prog), "new");
+    EXPECT_EQ(modeOf(prog), 0750);
+    EXPECT_EQ(QFileInfo(dest).lastModified(), sourceTime);
+    EXPECT_FALSE(QFileInfo::exists(dest + "/old"));
+    EXPECT_EQ(readFileBytes(sys("/outside/secret")), "s");
+    EXPECT_EQ(QDir(sys("/dest")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"comp"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RootfsInstall,
+                         ::testing::Values(InstallRow{"FileWhereNothingWas", "none", false},
+                                           InstallRow{"FileOverAFile", "file", false},
+                                           InstallRow{"FileOverALink", "link", false},
+                                           InstallRow{"FolderOverAFolder", "folder", true},
+                                           InstallRow{"FolderOverALink", "link", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RootfsTest, ALinkOnTheWayIsRefusedByEveryVerb)
+{
+    // "/via" leads to the outside folder: nothing below it is root's to touch.
+    ASSERT_EQ(::symlink(QFile::encodeName(sys("/outside")).constData(), QFile::encodeName(sys("/via")).constData()), 0);
+    const QString through = sys("/via/secret");
+    ASSERT_TRUE(root.writeFile("/bundle/comp", "new"));
+    const QList<QStringList> commands = {
+        {"chmod", "-R", "777", through},     {"chown", "nobody:nogroup", through},
+        {"install", sys("/bundle/comp"), through}, {"remove", through},
+        {"link", "/etc", through},           {"grant", "lp", sys("/via")},
+    };
+    for (const QStringList &command : commands) {
+        EXPECT_EQ(run(command), 1) << command.join(' ').toStdString();
+        EXPECT_EQ(modeOf(sys("/outside/secret")), 0600) << command.first().toStdString();
+        EXPECT_EQ(ownerOf(sys("/outside/secret")), 0u);
+        EXPECT_EQ(readFileBytes(sys("/outside/secret")), "s") << command.first().toStdString();
+    }
+    // The last component itself is taken as it is: a link is removed, and
+    // replaced by link, never followed.
+    EXPECT_EQ(run({"link", sys("/bundle"), sys("/tree/link")}), 0);
+    EXPECT_EQ(QFile::symLinkTarget(sys("/tree/link")), sys("/bundle"));
+    EXPECT_EQ(run({"remove", sys("/tree/link")}), 0);
+    EXPECT_FALSE(QFileInfo(sys("/tree/link")).isSymLink());
+    EXPECT_EQ(readFileBytes(sys("/outside/secret")), "s");
+}
+
+TEST_F(RootfsTest, GrantAddsTheSchedulersEntryAndKeepsTheRest)
+{
+    const QString folder = sys("/tree");
+    setMode(folder, 0775);
+    EXPECT_FALSE(platform::RootTool::grantsUser(folder, "lp"));
+    QString err;
+    ASSERT_EQ(run({"grant", "lp", folder}, &err), 0) << err.toStdString();
+    EXPECT_TRUE(platform::RootTool::grantsUser(folder, "lp"));
+    EXPECT_EQ(modeOf(folder), 0775);
+    // Again, and for another user: both entries stay.
+    ASSERT_EQ(run({"grant", "lp", folder}), 0);
+    ASSERT_EQ(run({"grant", "nobody", folder}), 0);
+    EXPECT_TRUE(platform::RootTool::grantsUser(folder, "lp"));
+    EXPECT_TRUE(platform::RootTool::grantsUser(folder, "nobody"));
+    // lp may now create a file there, and the file is its own.
+    const auto createAs = [&](const char *user) {
+        return QProcess::execute("/usr/sbin/runuser", {"-u", user, "--", "/usr/bin/touch", folder + "/" + user});
+    };
+    setMode(root.path(), 0755);
+    EXPECT_EQ(createAs("lp"), 0);
+    EXPECT_EQ(ownerOf(folder + "/lp"), lpUid);
+    EXPECT_EQ(run({"grant", "no-such-user-i14b", folder}), 1);
+}
+
+} // namespace

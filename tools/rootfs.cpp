@@ -1,0 +1,620 @@
+// cardovel-rootfs: the file steps that root takes for the application in
+// folders that other users may write (the support folder, the printer
+// folder's subfolders, the debug folder). Root never acts there by path:
+// every item is reached from an opened parent folder, one component at a
+// time, without following a symbolic link (O_NOFOLLOW, AT_SYMLINK_NOFOLLOW),
+// and what was opened is what gets changed. A link swapped in while a step
+// runs is therefore neither followed nor changed.
+//
+//   cardovel-rootfs chmod [-R] [--entries] [--keep-owner USER] MODE PATH
+//   cardovel-rootfs chown [-R] [--keep-owner USER] USER:GROUP PATH
+//   cardovel-rootfs install SOURCE PATH
+//   cardovel-rootfs remove PATH
+//   cardovel-rootfs link TARGET PATH
+//   cardovel-rootfs grant USER PATH
+//
+// chmod    MODE is octal ("755") or clauses such as "ug+rwX,go-w". -R walks
+//          the tree by descriptor; links below are skipped. --entries changes
+//          each entry of the folder PATH whose own mode is not MODE (and,
+//          with -R, everything below that entry) instead of PATH itself.
+// chown    the same walk for owner and group.
+//          --keep-owner leaves every item that USER owns as it is: the
+//          scheduler's private files (the discovery backend's job copy and
+//          job log) are not the application's to open up.
+// install  copies SOURCE (a file or a folder tree, modes and times kept)
+//          under a fresh name beside PATH and then puts it in PATH's place in
+//          one rename; an old item there (file, folder or link) is removed.
+// remove   removes PATH (a folder with everything in it; a link itself).
+// link     makes PATH a symbolic link to TARGET, replacing what is there.
+// grant    gives USER read, write and search on the folder PATH through an
+//          entry of its access ACL, the other entries kept.
+//
+// Every PATH is absolute, and no component of it may be a link. Status 0 on
+// success; 1 when a step failed (message on standard error); 2 for usage.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char *g_verb = "";
+bool g_failed = false;
+
+void fail(const std::string &what, int err)
+{
+    fprintf(stderr, "cardovel-rootfs %s: %s: %s\n", g_verb, what.c_str(), strerror(err));
+    g_failed = true;
+}
+
+// A descriptor that closes itself.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    Fd(Fd &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    int get() const { return m_fd; }
+    bool ok() const { return m_fd >= 0; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Opens the folder that holds the last component of `path`, walking from
+// "/" one component at a time and refusing every link on the way. *name
+// gets the last component. Invalid descriptor (errno set) on failure.
+Fd openParent(const std::string &path, std::string *name)
+{
+    if (path.empty() || path[0] != '/') {
+        errno = EINVAL;
+        return Fd();
+    }
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at < path.size()) {
+        const size_t next = path.find('/', at);
+        const std::string part = path.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        at = next == std::string::npos ? path.size() : next + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            errno = EINVAL;
+            return Fd();
+        }
+        parts.push_back(part);
+    }
+    if (parts.empty()) {
+        errno = EINVAL;
+        return Fd();
+    }
+    Fd dir(::open("/", kDirFlags));
+    for (size_t i = 0; dir.ok() && i + 1 < parts.size(); ++i)
+        dir.reset(::openat(dir.get(), parts[i].c_str(), kDirFlags));
+    *name = parts.back();
+    return dir;
+}
+
+// chmod on what an O_PATH descriptor refers to. fchmod() refuses O_PATH
+// descriptors; the descriptor's /proc entry reaches the same inode, whatever
+// has happened to its name since it was opened.
+int chmodFd(int fd, mode_t mode)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::chmod(self.c_str(), mode);
+}
+
+// --- modes ------------------------------------------------------------------
+
+struct Clause {
+    mode_t who;   // bits the clause may touch
+    char op;      // '+', '-', '='
+    mode_t bits;  // r, w, x for every class, masked by who
+    bool searchX; // X: search/execute only for folders and items someone may run
+};
+
+struct Mode {
+    bool octal = false;
+    mode_t value = 0;
+    std::vector<Clause> clauses;
+};
+
+bool parseMode(const std::string &text, Mode *mode)
+{
+    if (!text.empty() && text.find_first_not_of("01234567") == std::string::npos && text.size() <= 4) {
+        mode->octal = true;
+        mode->value = mode_t(strtoul(text.c_str(), nullptr, 8));
+        return true;
+    }
+    size_t i = 0;
+    while (i < text.size()) {
+        Clause c{0, 0, 0, false};
+        for (; i < text.size() && strchr("ugoa", text[i]); ++i)
+            c.who |= text[i] == 'u' ? 04700 : text[i] == 'g' ? 02070 : text[i] == 'o' ? 01007 : 07777;
+        if (c.who == 0)
+            c.who = 07777;
+        if (i >= text.size() || !strchr("+-=", text[i]))
+            return false;
+        c.op = text[i++];
+        for (; i < text.size() && strchr("rwxX", text[i]); ++i) {
+            if (text[i] == 'r')
+                c.bits |= 0444;
+            else if (text[i] == 'w')
+                c.bits |= 0222;
+            else if (text[i] == 'x')
+                c.bits |= 0111;
+            else
+                c.searchX = true;
+        }
+        mode->clauses.push_back(c);
+        if (i < text.size()) {
+            if (text[i] != ',')
+                return false;
+            ++i;
+        }
+    }
+    return !mode->clauses.empty();
+}
+
+mode_t applyMode(const Mode &mode, const struct stat &st)
+{
+    if (mode.octal)
+        return mode.value;
+    mode_t m = st.st_mode & 07777;
+    for (const Clause &c : mode.clauses) {
+        mode_t bits = c.bits;
+        if (c.searchX && (S_ISDIR(st.st_mode) || (st.st_mode & 0111)))
+            bits |= 0111;
+        bits &= c.who & 0777;
+        if (c.op == '+')
+            m |= bits;
+        else if (c.op == '-')
+            m &= ~bits;
+        else
+            m = (m & ~(c.who & 0777)) | bits;
+    }
+    return m;
+}
+
+// --- the walk -----------------------------------------------------------------
+
+struct Walk {
+    bool recursive = false;
+    bool entries = false;
+    bool keepOwner = false;
+    uid_t keptUid = 0;
+    // The change; receives an O_PATH descriptor of a non-link and its status.
+    bool (*change)(int fd, const struct stat &st, const Walk &walk) = nullptr;
+    Mode mode;
+    uid_t uid = uid_t(-1);
+    gid_t gid = gid_t(-1);
+};
+
+bool changeMode(int fd, const struct stat &st, const Walk &walk)
+{
+    const mode_t wanted = applyMode(walk.mode, st);
+    return wanted == (st.st_mode & 07777) || chmodFd(fd, wanted) == 0;
+}
+
+bool changeOwner(int fd, const struct stat &st, const Walk &walk)
+{
+    if (st.st_uid == walk.uid && st.st_gid == walk.gid)
+        return true;
+    // Changing the owner clears set-id bits; chown(1) does the same.
+    return ::fchownat(fd, "", walk.uid, walk.gid, AT_EMPTY_PATH) == 0;
+}
+
+// Applies the walk's change to the entry `name` of the open folder `dir`,
+// and below it when recursive. A link is never changed nor followed.
+void walkItem(int dir, const char *name, const std::string &shown, const Walk &walk)
+{
+    Fd item(::openat(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!item.ok() || ::fstat(item.get(), &st) != 0) {
+        fail(shown, errno);
+        return;
+    }
+    if (S_ISLNK(st.st_mode))
+        return;
+    if (walk.keepOwner && st.st_uid == walk.keptUid)
+        return;
+    if (!walk.change(item.get(), st, walk))
+        fail(shown, errno);
+    if (!walk.recursive || !S_ISDIR(st.st_mode))
+        return;
+    // The folder to read must be the one just changed: one swapped in since
+    // (a link, or another folder) is not entered.
+    Fd sub(::openat(dir, name, kDirFlags));
+    struct stat again;
+    if (!sub.ok() || ::fstat(sub.get(), &again) != 0 || again.st_dev != st.st_dev || again.st_ino != st.st_ino) {
+        fail(shown, sub.ok() ? ESTALE : errno);
+        return;
+    }
+    DIR *listing = ::fdopendir(::dup(sub.get()));
+    if (!listing) {
+        fail(shown, errno);
+        return;
+    }
+    while (const dirent *entry = ::readdir(listing)) {
+        if (!strcmp(entry->d_name, ".") || !strcmp(entry->d_name, ".."))
+            continue;
+        walkItem(sub.get(), entry->d_name, shown + "/" + entry->d_name, walk);
+    }
+    ::closedir(listing);
+}
+
+int runWalk(const std::string &path, const Walk &walk)
+{
+    std::string name;
+    Fd parent = openParent(path, &name);
+    if (!parent.ok()) {
+        fail(path, errno);
+        return 1;
+    }
+    if (!walk.entries) {
+        walkItem(parent.get(), name.c_str(), path, walk);
+        return g_failed ? 1 : 0;
+    }
+    Fd folder(::openat(parent.get(), name.c_str(), kDirFlags));
+    DIR *listing = folder.ok() ? ::fdopendir(::dup(folder.get())) : nullptr;
+    if (!listing) {
+        fail(path, errno);
+        return 1;
+    }
+    while (const dirent *entry = ::readdir(listing)) {
+        if (!strcmp(entry->d_name, ".") || !strcmp(entry->d_name, ".."))
+            continue;
+        struct stat st;
+        if (::fstatat(folder.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
+            continue;
+        if (walk.mode.octal && (st.st_mode & 07777) == walk.mode.value)
+            continue;
+        walkItem(folder.get(), entry->d_name, path + "/" + entry->d_name, walk);
+    }
+    ::closedir(listing);
+    return g_failed ? 1 : 0;
+}
+
+bool lookUpUser(const std::string &name, uid_t *uid, gid_t *gid)
+{
+    const passwd *pw = ::getpwnam(name.c_str());
+    if (!pw)
+        return false;
+    *uid = pw->pw_uid;
+    if (gid)
+        *gid = pw->pw_gid;
+    return true;
+}
+
+// --- removal and copies ----------------------------------------------------------
+
+// Removes the entry `name` of the open folder `dir`: a folder with all it
+// holds (entered by descriptor), anything else (a link too) by unlinking it.
+bool removeAt(int dir, const char *name)
+{
+    struct stat st;
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (S_ISDIR(st.st_mode)) {
+        Fd sub(::openat(dir, name, kDirFlags));
+        if (sub.ok()) {
+            DIR *listing = ::fdopendir(::dup(sub.get()));
+            if (listing) {
+                while (const dirent *entry = ::readdir(listing))
+                    if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, ".."))
+                        removeAt(sub.get(), entry->d_name);
+                ::closedir(listing);
+            }
+        }
+        return ::unlinkat(dir, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
+    }
+    return ::unlinkat(dir, name, 0) == 0 || errno == ENOENT;
+}
+
+bool copyBytes(int in, int out)
+{
+    char block[65536];
+    for (;;) {
+        ssize_t n = ::read(in, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        for (const char *p = block; n > 0;) {
+            const ssize_t w = ::write(out, p, size_t(n));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false;
+            p += w;
+            n -= w;
+        }
+    }
+}
+
+// Copies the item `srcName` of the open folder `srcDir` to the new entry
+// `dstName` of the open folder `dstDir`, which must not exist yet. Modes
+// and modification times are kept (as cp -p keeps them, so the next start's
+// newer test finds the copy current); the owner is root's, the caller's.
+bool copyAt(int srcDir, const char *srcName, int dstDir, const char *dstName)
+{
+    struct stat st;
+    if (::fstatat(srcDir, srcName, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (S_ISLNK(st.st_mode)) {
+        std::vector<char> target(size_t(st.st_size) + 2);
+        const ssize_t n = ::readlinkat(srcDir, srcName, target.data(), target.size() - 1);
+        if (n < 0)
+            return false;
+        target[size_t(n)] = '\0';
+        return ::symlinkat(target.data(), dstDir, dstName) == 0;
+    }
+    if (S_ISREG(st.st_mode)) {
+        Fd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        Fd out(::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        return in.ok() && out.ok() && copyBytes(in.get(), out.get()) && ::fchmod(out.get(), st.st_mode & 07777) == 0
+            && ::futimens(out.get(), times) == 0;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        errno = EINVAL; // devices, pipes and sockets are no components
+        return false;
+    }
+    if (::mkdirat(dstDir, dstName, 0700) != 0)
+        return false;
+    Fd in(::openat(srcDir, srcName, kDirFlags));
+    Fd out(::openat(dstDir, dstName, kDirFlags));
+    if (!in.ok() || !out.ok())
+        return false;
+    DIR *listing = ::fdopendir(::dup(in.get()));
+    if (!listing)
+        return false;
+    bool ok = true;
+    while (const dirent *entry = ::readdir(listing)) {
+        if (!strcmp(entry->d_name, ".") || !strcmp(entry->d_name, ".."))
+            continue;
+        ok = copyAt(in.get(), entry->d_name, out.get(), entry->d_name) && ok;
+    }
+    ::closedir(listing);
+    // The folder's own time last: adding its entries changed it.
+    return ok && ::fchmod(out.get(), st.st_mode & 07777) == 0 && ::futimens(out.get(), times) == 0;
+}
+
+// Puts the entry `fresh` of `dir` in place of `name`: in one rename when
+// nothing is there, else by exchanging the two and removing the old one.
+bool putInPlace(int dir, const std::string &fresh, const std::string &name)
+{
+    if (::renameat2(dir, fresh.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EEXIST)
+        return false;
+    if (::renameat2(dir, fresh.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0)
+        return false;
+    return removeAt(dir, fresh.c_str());
+}
+
+std::string freshName(const std::string &name, const char *kind)
+{
+    return "." + name + ".cardovel-" + kind + "." + std::to_string(long(::getpid()));
+}
+
+int install(const std::string &source, const std::string &path)
+{
+    std::string name;
+    Fd parent = openParent(path, &name);
+    if (!parent.ok()) {
+        fail(path, errno);
+        return 1;
+    }
+    // The source is the running bundle's, a folder of the user who runs the
+    // application; only its last component is checked to be no link.
+    const size_t slash = source.find_last_of('/');
+    if (source.empty() || source[0] != '/' || slash + 1 >= source.size()) {
+        fail(source, EINVAL);
+        return 1;
+    }
+    Fd srcDir(::open(slash == 0 ? "/" : source.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!srcDir.ok()) {
+        fail(source, errno);
+        return 1;
+    }
+    const std::string fresh = freshName(name, "new");
+    removeAt(parent.get(), fresh.c_str());
+    if (!copyAt(srcDir.get(), source.substr(slash + 1).c_str(), parent.get(), fresh.c_str())) {
+        fail(source, errno);
+        removeAt(parent.get(), fresh.c_str());
+        return 1;
+    }
+    if (!putInPlace(parent.get(), fresh, name)) {
+        fail(path, errno);
+        removeAt(parent.get(), fresh.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int removeItem(const std::string &path)
+{
+    std::string name;
+    Fd parent = openParent(path, &name);
+    if (!parent.ok() || !removeAt(parent.get(), name.c_str())) {
+        fail(path, errno);
+        return 1;
+    }
+    return 0;
+}
+
+int makeLink(const std::string &target, const std::string &path)
+{
+    std::string name;
+    Fd parent = openParent(path, &name);
+    if (!parent.ok()) {
+        fail(path, errno);
+        return 1;
+    }
+    char current[4096];
+    const ssize_t n = ::readlinkat(parent.get(), name.c_str(), current, sizeof current - 1);
+    if (n >= 0 && std::string(current, size_t(n)) == target)
+        return 0;
+    const std::string fresh = freshName(name, "link");
+    removeAt(parent.get(), fresh.c_str());
+    if (::symlinkat(target.c_str(), parent.get(), fresh.c_str()) != 0 || !putInPlace(parent.get(), fresh, name)) {
+        fail(path, errno);
+        removeAt(parent.get(), fresh.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// --- access ACL ------------------------------------------------------------------
+
+// The kernel's binary form of a POSIX ACL (system.posix_acl_access).
+constexpr uint32_t kAclVersion = 2;
+constexpr uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kOther = 0x20;
+struct AclEntry {
+    uint16_t tag;
+    uint16_t perm;
+    uint32_t id;
+};
+
+int grant(const std::string &user, const std::string &path)
+{
+    uid_t uid;
+    if (!lookUpUser(user, &uid, nullptr)) {
+        fail(user, ENOENT);
+        return 1;
+    }
+    std::string name;
+    Fd parent = openParent(path, &name);
+    Fd folder(parent.ok() ? ::openat(parent.get(), name.c_str(), kDirFlags) : -1);
+    struct stat st;
+    if (!folder.ok() || ::fstat(folder.get(), &st) != 0) {
+        fail(path, errno);
+        return 1;
+    }
+    // The entries already there (other named users and groups stay), or
+    // the three that the mode stands for.
+    std::vector<AclEntry> entries;
+    std::vector<char> raw(4096);
+    const ssize_t size = ::fgetxattr(folder.get(), "system.posix_acl_access", raw.data(), raw.size());
+    if (size >= ssize_t(sizeof(uint32_t)) && (size_t(size) - 4) % sizeof(AclEntry) == 0) {
+        for (size_t at = 4; at < size_t(size); at += sizeof(AclEntry)) {
+            AclEntry e;
+            memcpy(&e, raw.data() + at, sizeof e);
+            if (e.tag != kMask && !(e.tag == kUser && e.id == uid))
+                entries.push_back(e);
+        }
+    } else {
+        entries = {{kUserObj, uint16_t((st.st_mode >> 6) & 7), uint32_t(-1)},
+                   {kGroupObj, uint16_t((st.st_mode >> 3) & 7), uint32_t(-1)},
+                   {kOther, uint16_t(st.st_mode & 7), uint32_t(-1)}};
+    }
+    entries.push_back({kUser, 7, uid});
+    // The mask: everything the group class is given, as setfacl computes it.
+    uint16_t mask = 0;
+    for (const AclEntry &e : entries)
+        if (e.tag == kUser || e.tag == kGroupObj || e.tag == kGroup)
+            mask |= e.perm;
+    entries.push_back({kMask, mask, uint32_t(-1)});
+    // The kernel wants the entries ordered by tag, then by id.
+    std::sort(entries.begin(), entries.end(), [](const AclEntry &a, const AclEntry &b) {
+        return a.tag != b.tag ? a.tag < b.tag : a.id < b.id;
+    });
+    std::vector<char> out(4 + entries.size() * sizeof(AclEntry));
+    memcpy(out.data(), &kAclVersion, 4);
+    memcpy(out.data() + 4, entries.data(), entries.size() * sizeof(AclEntry));
+    if (::fsetxattr(folder.get(), "system.posix_acl_access", out.data(), out.size(), 0) != 0) {
+        fail(path, errno);
+        return 1;
+    }
+    return 0;
+}
+
+int usage()
+{
+    fprintf(stderr, "usage: cardovel-rootfs chmod [-R] [--entries] [--keep-owner USER] MODE PATH\n"
+                    "       cardovel-rootfs chown [-R] [--keep-owner USER] USER:GROUP PATH\n"
+                    "       cardovel-rootfs install SOURCE PATH | remove PATH | link TARGET PATH\n"
+                    "       cardovel-rootfs grant USER PATH\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return usage();
+    g_verb = argv[1];
+    const std::string verb = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    ::umask(022);
+
+    if (verb == "chmod" || verb == "chown") {
+        Walk walk;
+        size_t i = 0;
+        for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
+            if (args[i] == "-R")
+                walk.recursive = true;
+            else if (args[i] == "--entries" && verb == "chmod")
+                walk.entries = true;
+            else if (args[i] == "--keep-owner" && i + 1 < args.size()) {
+                // An unknown user owns nothing: nothing is kept.
+                walk.keepOwner = lookUpUser(args[++i], &walk.keptUid, nullptr);
+            } else
+                return usage();
+        }
+        if (args.size() - i != 2)
+            return usage();
+        if (verb == "chmod") {
+            if (!parseMode(args[i], &walk.mode) || (walk.entries && !walk.mode.octal))
+                return usage();
+            walk.change = changeMode;
+        } else {
+            const std::string owner = args[i];
+            const size_t colon = owner.find(':');
+            if (colon == std::string::npos)
+                return usage();
+            gid_t primary;
+            const group *gr = ::getgrnam(owner.substr(colon + 1).c_str());
+            if (!lookUpUser(owner.substr(0, colon), &walk.uid, &primary) || !gr) {
+                fail(owner, ENOENT);
+                return 1;
+            }
+            walk.gid = gr->gr_gid;
+            walk.change = changeOwner;
+        }
+        return runWalk(args[i + 1], walk);
+    }
+    if (verb == "install" && args.size() == 2)
+        return install(args[0], args[1]);
+    if (verb == "remove" && args.size() == 1)
+        return removeItem(args[0]);
+    if (verb == "link" && args.size() == 2)
+        return makeLink(args[0], args[1]);
+    if (verb == "grant" && args.size() == 2)
+        return grant(args[0], args[1]);
+    return usage();
+}
