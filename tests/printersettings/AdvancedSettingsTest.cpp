@@ -410,7 +410,8 @@ void AdvancedSettingsTest::cancelAndClose()
     QFETCH(int, retval);
     makeRecord({{"origRot", "0"}});
     Window1 *main = Window1::instance();
-    main->TabPanel1()->setValue(page);
+    // page 1 stands for the Maintenance page, the panel's last.
+    main->TabPanel1()->setValue(page == 2 ? main->TabPanel1()->pageCount() - 1 : page);
     main->retval = 0;
     advancedSettings *w = advancedSettings::instance();
     const QMap<QString, QString> before = snapshot();

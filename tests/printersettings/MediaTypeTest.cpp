@@ -185,7 +185,6 @@ void MediaTypeTest::timeOutReportsAndCleansUp()
 {
     UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1").arg(refusedPort()));
     setlabeltype::setWaitTimeout(3000);
-    DialogHook::pushAnswer(QMessageBox::Ok);
     DialogHook::pushScript([&](QDialog *d) {
         auto *w = static_cast<setlabeltype *>(d);
         QTest::mouseClick(w->updateBtn, Qt::LeftButton);
@@ -199,6 +198,7 @@ void MediaTypeTest::timeOutReportsAndCleansUp()
         QVERIFY(d->isVisible()); // the window stays open
         d->close();
     });
+    DialogHook::pushAnswer(QMessageBox::Ok); // the time-out's message, shown inside the window
     setlabeltype::SetWithPrinter(0, QString());
 }
 
@@ -245,13 +245,13 @@ void MediaTypeTest::refusals()
                                    QStringLiteral("socket://127.0.0.1:%1").arg(printer.port()), "-P", m_ppd})
                      .exitCode,
                  0);
-    DialogHook::pushAnswer(QMessageBox::Ok);
     DialogHook::pushScript([&](QDialog *d) {
         auto *w = static_cast<setlabeltype *>(d);
         QTest::mouseClick(w->updateBtn, Qt::LeftButton);
         QVERIFY(!w->isWaiting());
         d->close();
     });
+    DialogHook::pushAnswer(QMessageBox::Ok);
     setlabeltype::SetWithPrinter(row, queue);
     const QStringList shown = DialogHook::shownTexts();
     QVERIFY2(shown.size() == 2 && shown.at(1).startsWith(message), qPrintable(shown.join(" | ")));

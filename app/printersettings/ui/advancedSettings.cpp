@@ -531,7 +531,10 @@ void advancedSettings::cancelBtn_Action()
 {
     if (Window1::hasInstance()) {
         Window1 *main = Window1::instance();
-        if (main->TabPanel1() && main->TabPanel1()->value() == 2)
+        // The Maintenance page is the panel's last; on the Install page the
+        // flag belongs to another opener.
+        PagePanel *tabs = main->TabPanel1();
+        if (tabs && tabs->value() > 0 && tabs->value() == tabs->pageCount() - 1)
             main->retval = 1;
     }
     done(QDialog::Rejected);
