@@ -25,6 +25,13 @@ const char *const kTempQueueName = "tempPrinterEpson";
 const char *const kTempQueueDescription = "Dunmere Epson Install Printer";
 const char *const kCommandFileName = "reset.txt";
 
+bool wizardAsksMediaType(const QString &driverType, const QString &cupsModel)
+{
+    static const QStringList models{QStringLiteral("28"), QStringLiteral("280"), QStringLiteral("281"),
+                                    QStringLiteral("282")};
+    return driverType == QLatin1String("Epson Colorworks") && models.contains(cupsModel.trimmed());
+}
+
 QString tempQueueUri(const QString &backend)
 {
     if (backend == QLatin1String("port"))

@@ -57,6 +57,11 @@ struct SendResult {
 // Writes the bytes to the command file in the user's private spool folder
 // and hands it to the queue raw (lpr -l) as the user.
 SendResult sendRaw(const QString &queue, const QByteArray &bytes);
+// Whether the installation wizard's label-type step opens the media type
+// window: the ColorWorks edition's models with CUPS model code 28, 280, 281
+// or 282, which need their media set before they print.
+bool wizardAsksMediaType(const QString &driverType, const QString &cupsModel);
+
 // The command file's name in the private spool folder.
 extern const char *const kCommandFileName;
 

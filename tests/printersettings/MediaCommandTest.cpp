@@ -1,6 +1,7 @@
 // The media-type command against a vector typed from the protocol's byte
 // layout, its packet structure, and the hexadecimal converter.
 #include "MediaCommand.h"
+#include "MediaUpdate.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,27 @@ TEST(MediaCommandWords, OnlyTheThreeWordsMakeACommand)
     EXPECT_EQ(mediaWordOfRow("Continuous Paper (Or Continuous Labels No Gaps)"), "continuous");
     EXPECT_EQ(mediaWordOfRow("Black Marked on underside of backing Labels"), "blackmark labels");
     EXPECT_EQ(mediaWordOfRow("- "), "");
+}
+
+TEST(TemporaryQueue, UriFromTheRecordsBackend)
+{
+    EXPECT_EQ(tempQueueUri("vusb://ColorWorks?serial=A1"), "vusb://ColorWorks?serial=A1&Opt=BXVG");
+    EXPECT_EQ(tempQueueUri("usb://EPSON/CW-C4000?serial=A1"), "usb://EPSON/CW-C4000?serial=A1");
+    EXPECT_EQ(tempQueueUri("port"), "socket://localhost:6631");
+    EXPECT_EQ(tempQueueUri("socket://127.0.0.1:9100"), "socket://127.0.0.1:9100");
+    // Each value one argument: a quote in a discovered URI stays inside it.
+    const UtilityMod::Command c = tempQueueCommand("socket://a'b;c", "/x y/pdf.ppd");
+    EXPECT_EQ(c.arguments, (QStringList{"-p", "tempPrinterEpson", "-v", "socket://a'b;c", "-P", "/x y/pdf.ppd", "-D",
+                                        "Dunmere Epson Install Printer", "-o", "printer-is-shared=false"}));
+}
+
+TEST(TemporaryQueue, WizardAsksForColorWorksModelsOnly)
+{
+    for (const char *model : {"28", "280", "281", "282"})
+        EXPECT_TRUE(wizardAsksMediaType("Epson Colorworks", model)) << model;
+    EXPECT_FALSE(wizardAsksMediaType("Epson Colorworks", "283"));
+    EXPECT_FALSE(wizardAsksMediaType("Epson Colorworks", "2"));
+    EXPECT_FALSE(wizardAsksMediaType("Vivoz", "28"));
 }
 
 struct HexCase {

@@ -11,6 +11,8 @@
 #include "Paths.h"
 #include "PrinterVars.h"
 #include "PrivateCupsd.h"
+#include "SmallWindows.h"
+#include "Controls.h"
 #include "StandInAuthorization.h"
 #include "TempRoot.h"
 #include "Window1.h"
@@ -104,7 +106,9 @@ void MediaTypeTest::initTestCase()
     QVERIFY2(m_cupsd->start({"socket"}), qPrintable(m_cupsd->lastError()));
     qputenv("CUPS_SERVER", m_cupsd->socketPath().toUtf8());
     QVERIFY(QDir().mkpath(platform::Paths::instance().supportFolder()));
-    Window1::instance();
+    // The main window's busy window, as its start-up makes it.
+    Window1::instance()->loader = new loadingWin(Window1::instance());
+    Window1::instance()->loader->hide();
 }
 
 void MediaTypeTest::cleanupTestCase()
@@ -133,6 +137,8 @@ void MediaTypeTest::temporaryQueueEndToEnd()
     LoopbackSink printer;
     UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1").arg(printer.port()));
     const QString spool = platform::Paths::instance().supportFolder() + QStringLiteral("spool/");
+    QPointer<loadingWin> busy = Window1::instance()->loader;
+    QDir().mkpath(qEnvironmentVariable("CARDOVEL_TEST_ARTIFACTS"));
     DialogHook::pushScript([&](QDialog *d) {
         auto *w = static_cast<setlabeltype *>(d);
         QCOMPARE(w->labeltypepop->Text(), QStringLiteral("Black Marked on underside of backing Labels"));
@@ -142,7 +148,15 @@ void MediaTypeTest::temporaryQueueEndToEnd()
             // once the job has left.
             QTest::mouseClick(w->updateBtn, Qt::LeftButton);
             QCOMPARE(w->InternalName, QString::fromLatin1(kTempQueueName));
+            if (w->isWaiting()) {
+                QVERIFY(!busy->isHidden());
+                QVERIFY(busy->loader->isAnimating());
+                if (round == 1)
+                    w->grab().save(qEnvironmentVariable("CARDOVEL_TEST_ARTIFACTS") + "/media-type-waiting.png");
+            }
             QTRY_VERIFY_WITH_TIMEOUT(!w->isWaiting(), 60000);
+            QVERIFY(busy->isHidden());
+            QVERIFY(!busy->loader->isAnimating());
             QTRY_COMPARE_WITH_TIMEOUT(printer.m_jobs.size(), round, 20000);
             QCOMPARE(printer.m_jobs.last(), commandFor("blackmark labels"));
             QVERIFY(!queueExists(kTempQueueName));
@@ -155,6 +169,8 @@ void MediaTypeTest::temporaryQueueEndToEnd()
     });
     setlabeltype::SetWithPrinter(3, QString());
     QCOMPARE(DialogHook::shownTexts(), QStringList{"setlabeltype"});
+    QVERIFY(busy); // lent, not taken: it outlives the media window
+    QCOMPARE(busy->parentWidget(), static_cast<QWidget *>(Window1::instance()));
 }
 
 void MediaTypeTest::printersOwnQueue()
@@ -229,6 +245,9 @@ void MediaTypeTest::refusals_data()
                                                     << "A printer named \"tempPrinterEpson\" is already installed.";
     QTest::newRow("hostile queue name") << 0 << "Q;touch${IFS}/tmp/i22-pwned" << ""
                                         << "\"Q;touch${IFS}/tmp/i22-pwned\" is not a printer queue name";
+    // A name CUPS allows reaches the root commands as one literal word.
+    QTest::newRow("substitution in a queue name") << 0 << "Q$(touch${IFS}i22-pwned)" << ""
+                                                  << "The printer \"Q$(touch${IFS}i22-pwned)\" could not be made";
     QTest::newRow("unknown queue") << 0 << "NoSuchQueue" << "" << "The printer \"NoSuchQueue\" could not be made";
 }
 
@@ -258,6 +277,7 @@ void MediaTypeTest::refusals()
     QTest::qWait(300);
     QVERIFY(printer.m_jobs.isEmpty());
     QVERIFY(!QFile::exists("/tmp/i22-pwned"));
+    QVERIFY(!QFile::exists("i22-pwned") && !QFile::exists("/i22-pwned") && !QFile::exists(QDir::homePath() + "/i22-pwned"));
     QCOMPARE(queueExists(kTempQueueName), !existingTemp.isEmpty()); // never someone else's queue
 }
 

@@ -305,6 +305,11 @@ void setlabeltype::endSetting()
                                                                                     : m_ownBusy.data()) {
         busy->loader->stopAnimation();
         busy->Hide();
+        // The main window's busy window was lent to this one to show above
+        // it; it goes back, hidden, before this window (and its children)
+        // can be destroyed.
+        if (busy != m_ownBusy && busy->parentWidget() == this)
+            busy->setParent(Window1::instance(), Qt::Widget);
     }
     m_polling = false;
     if (m_pollPause)
