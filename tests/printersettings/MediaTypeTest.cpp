@@ -82,6 +82,7 @@ private slots:
     void printersOwnQueue();
     void timeOutReportsAndCleansUp();
     void closingMidWaitStopsEverything();
+    void wizardOpensItForColorWorksModels();
     void refusals_data();
     void refusals();
 
@@ -232,6 +233,32 @@ void MediaTypeTest::closingMidWaitStopsEverything()
     setlabeltype::SetWithPrinter(0, QString());
     QVERIFY(!queueExists(kTempQueueName));
     QTest::qWait(500); // nothing left to fire after the window has gone
+}
+
+void MediaTypeTest::wizardOpensItForColorWorksModels()
+{
+    PopupMenu *wizardRows = Window1::instance()->labeltypepop();
+    wizardRows->DeleteAllRows();
+    wizardRows->AddRows({"Die Cut Standard Labels On Rolls (with backing between each label)",
+                         "Continuous Paper (Or Continuous Labels No Gaps)", "- ",
+                         "Black Marked on underside of backing Labels"});
+    wizardRows->setListIndex(1);
+    App::driverType = QStringLiteral("Epson Colorworks");
+    UtilityMod::printerVars->setValue("cupsModel", QStringLiteral("4"));
+    QVERIFY(!setlabeltype::SetFromWizard());
+    QVERIFY(DialogHook::shownTexts().isEmpty());
+
+    UtilityMod::printerVars->setValue("cupsModel", QStringLiteral("281"));
+    DialogHook::pushScript([&](QDialog *d) {
+        auto *w = static_cast<setlabeltype *>(d);
+        QCOMPARE(w->labeltypepop->Text(), QStringLiteral("Continuous Paper (Or Continuous Labels)"));
+        QVERIFY(w->InternalName.isEmpty());
+        QVERIFY(w->usesTemporaryQueue);
+        d->close();
+    });
+    QVERIFY(setlabeltype::SetFromWizard());
+    QCOMPARE(DialogHook::shownTexts(), QStringList{"setlabeltype"});
+    App::resetState();
 }
 
 void MediaTypeTest::refusals_data()

@@ -56,6 +56,17 @@ void setlabeltype::SetWithPrinter(int row, const QString &queue)
     window.endSetting();
 }
 
+bool setlabeltype::SetFromWizard()
+{
+    if (!UtilityMod::printerVars
+        || !wizardAsksMediaType(App::driverType, UtilityMod::printerVars->textOr(QStringLiteral("cupsModel"))))
+        return false;
+    // The wizard's popup lists the same kinds in the same order.
+    PopupMenu *wizardRows = Window1::hasInstance() ? Window1::instance()->labeltypepop() : nullptr;
+    SetWithPrinter(wizardRows ? wizardRows->ListIndex() : 0, QString());
+    return true;
+}
+
 void setlabeltype::setWaitTimeout(int milliseconds)
 {
     s_timeout = milliseconds;

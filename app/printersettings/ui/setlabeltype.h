@@ -29,6 +29,11 @@ public:
     //   Maintenance tab:    setlabeltype::SetWithPrinter(0, queueOfChosenPrinter);
     //   wizard (edition 19): setlabeltype::SetWithPrinter(Window1::instance()->labeltypepop()->ListIndex(), QString());
     static void SetWithPrinter(int row, const QString &queue);
+    // The installation wizard's label-type step in the ColorWorks edition:
+    // for a model that needs its media set (see wizardAsksMediaType) opens
+    // the window with the wizard's label-type row and no queue, and returns
+    // true once it has closed; false, with nothing shown, for other models.
+    static bool SetFromWizard();
     // The time-out of a wait (30 s); tests shorten it.
     static void setWaitTimeout(int milliseconds);
     // The window SetWithPrinter has open, or null.
