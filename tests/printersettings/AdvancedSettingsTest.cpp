@@ -148,6 +148,7 @@ private slots:
     void returnSavesAndEachOpeningIsFresh();
     void edgeSwitchAndThreshold();
     void helpButtons();
+    void resizeMovesOnlyTheButtons();
 
 private:
     std::unique_ptr<TempRoot> m_root;
@@ -319,6 +320,13 @@ void AdvancedSettingsTest::save_data()
     QTest::newRow("arrow down to off")
         << QVariantMap{{"cutter", "1"}, {"defCutter", "1"}} << QStringList{"cutterDown"}
         << QVariantMap{{"cutter", "0"}, {"defCutter", "0"}};
+    QTest::newRow("arrow up past 100") << QVariantMap{{"cutter", "1"}, {"defCutter", "100"}} << QStringList{"cutterUp"}
+                                       << QVariantMap{{"cutter", "1"}, {"defCutter", "101"}};
+    QTest::newRow("arrow down from end of job")
+        << QVariantMap{{"cutter", "1"}, {"defCutter", "999"}} << QStringList{"cutterDown"}
+        << QVariantMap{{"cutter", "0"}, {"defCutter", "0"}};
+    QTest::newRow("hidden print method saves direct thermal")
+        << QVariantMap{{"Type", "DT"}, {"Ribbon", true}} << QStringList{} << QVariantMap{{"Ribbon", "False"}};
     QTest::newRow("peeler") << QVariantMap{} << QStringList{"presentpop=Labels Use Peeler"}
                             << QVariantMap{{"peeler", "1"}, {"defPeelRew", 1}, {"cutter", "0"}};
     QTest::newRow("rewinder keeps a hidden count")
@@ -488,6 +496,19 @@ void AdvancedSettingsTest::helpButtons()
                           "printers can only print black and white and not grey.",
                           "Bar Offset", "This adjusts the Bar/Gap Offset when using black mark or slotted labels."}));
     QCOMPARE(w->darknessLbl->text(), QStringLiteral("7"));
+}
+
+void AdvancedSettingsTest::resizeMovesOnlyTheButtons()
+{
+    makeRecord({});
+    advancedSettings *w = advancedSettings::instance();
+    w->show();
+    const QPoint save = w->saveBtn->pos(), cancel = w->cancelBtn->pos(), slider = w->darknessSlider->pos();
+    w->resize(w->width() + 130, w->height() + 77);
+    QTRY_COMPARE(w->saveBtn->pos(), save + QPoint(130, 77));
+    QCOMPARE(w->cancelBtn->pos(), cancel + QPoint(130, 77));
+    QCOMPARE(w->darknessSlider->pos(), slider);
+    QCOMPARE(w->Rectangle1->width(), w->width());
 }
 
 QTEST_MAIN(AdvancedSettingsTest)
