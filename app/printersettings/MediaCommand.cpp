@@ -90,12 +90,10 @@ QString mediaCommandHex(const QString &word)
     const int code = mediaCode(word);
     if (code < 0)
         return QString();
-    // The piece before the code ends "24 ", the piece after it begins with
-    // the blank that ends the code's pair.
-    QString after = hexPairs(commandAfter());
-    after.chop(1);
-    return hexPairs(commandBefore()) + QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')) + QLatin1Char(' ')
-        + after + QLatin1Char(' ');
+    // The piece before the code ends "24 "; the code's pair takes its blank
+    // like every other byte.
+    return hexPairs(commandBefore()) + QStringLiteral("%1 ").arg(code, 2, 16, QLatin1Char('0'))
+        + hexPairs(commandAfter());
 }
 
 } // namespace PrinterSettings

@@ -22,6 +22,8 @@ QPointer<advancedSettings> advancedSettings::s_instance;
 
 namespace {
 
+const char kHelpButtonStyle[] =
+    "QPushButton { border: 1px solid #9a9a9a; border-radius: 15px; font-weight: bold; }";
 constexpr int kCaptionX = 10, kCaptionW = 124, kControlX = 140, kControlW = 289, kReadOutX = 435;
 
 UtilityMod::PrinterVars *record()
@@ -240,7 +242,6 @@ advancedSettings::advancedSettings()
     cancelBtn->setAutoDefault(false);
     saveBtn->setAutoDefault(true);
     saveBtn->setDefault(true);
-    cutterUp->setAutoRaise(false);
 
     // Handlers bound before anything is filled: a value set by code is a
     // change like the user's, and the read-outs and properties follow it.
@@ -355,18 +356,15 @@ void advancedSettings::ThermalTransfer_Change()
 
 void advancedSettings::darkThreshBtn_Open()
 {
+    // The round "?" of a help button.
     darkThreshBtn->setText(QStringLiteral("?"));
-    darkThreshBtn->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #9a9a9a; border-radius: 15px; "
-                                                "font-weight: bold; }"));
+    darkThreshBtn->setStyleSheet(QString::fromLatin1(kHelpButtonStyle));
 }
 
 void advancedSettings::barOffBtn_Open()
 {
     barOffBtn->setText(QStringLiteral("?"));
-    barOffBtn->setStyleSheet(darkThreshBtn->styleSheet().isEmpty()
-                                 ? QStringLiteral("QPushButton { border: 1px solid #9a9a9a; border-radius: 15px; "
-                                                  "font-weight: bold; }")
-                                 : darkThreshBtn->styleSheet());
+    barOffBtn->setStyleSheet(QString::fromLatin1(kHelpButtonStyle));
 }
 
 void advancedSettings::darkThreshBtn_Action()
