@@ -90,7 +90,7 @@ QString mediaCommandHex(const QString &word)
     const int code = mediaCode(word);
     if (code < 0)
         return QString();
-    // The piece before the code ends "24 "; the code's pair takes its blank
+    // The text before the code ends "24 "; the code's pair takes its blank
     // like every other byte.
     return hexPairs(commandBefore()) + QStringLiteral("%1 ").arg(code, 2, 16, QLatin1Char('0'))
         + hexPairs(commandAfter());
