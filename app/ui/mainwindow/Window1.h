@@ -365,6 +365,8 @@ public:
     void findprinters_Action();
     void instAnotherBtn_Action();
     void maintAdjDefBtn_Action();
+    // Fills the open default settings window from the settings record.
+    void setadvanced();
     void maintAdjExtracBtn_Action();
     void maintAdjPageBtn_Action();
     void maintCalibrateBtn_Action();

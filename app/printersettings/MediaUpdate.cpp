@@ -1,0 +1,163 @@
+#include "MediaUpdate.h"
+
+#include "App.h"
+#include "Installer.h"
+#include "LpadminOutcome.h"
+#include "MainMod.h"
+#include "Paths.h"
+#include "PrinterVars.h"
+#include "PrivateSpool.h"
+#include "QueueConfig.h"
+#include "QueueNames.h"
+#include "ShellQuote.h"
+#include "System.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QProcess>
+
+Q_LOGGING_CATEGORY(lcPrinterSettings, "cardovel.printersettings")
+
+namespace PrinterSettings {
+
+const char *const kTempQueueName = "tempPrinterEpson";
+const char *const kTempQueueDescription = "Dunmere Epson Install Printer";
+const char *const kCommandFileName = "reset.txt";
+
+bool wizardAsksMediaType(const QString &driverType, const QString &cupsModel)
+{
+    static const QStringList models{QStringLiteral("28"), QStringLiteral("280"), QStringLiteral("281"),
+                                    QStringLiteral("282")};
+    return driverType == QLatin1String("Epson Colorworks") && models.contains(cupsModel.trimmed());
+}
+
+QString tempQueueUri(const QString &backend)
+{
+    if (backend == QLatin1String("port"))
+        return QStringLiteral("socket://localhost:6631");
+    if (backend.contains(QLatin1String("vusb:")))
+        return backend + QStringLiteral("&Opt=BXVG");
+    return backend;
+}
+
+UtilityMod::Command tempQueueCommand(const QString &uri, const QString &ppdPath)
+{
+    return {QStringLiteral("/usr/sbin/lpadmin"),
+            {QStringLiteral("-p"), QString::fromLatin1(kTempQueueName), QStringLiteral("-v"), uri,
+             QStringLiteral("-P"), ppdPath, QStringLiteral("-D"), QString::fromLatin1(kTempQueueDescription),
+             QStringLiteral("-o"), QStringLiteral("printer-is-shared=false")}};
+}
+
+QueueLookup lookUpQueue(const QString &queue)
+{
+    QueueLookup found;
+    QProcess lpstat;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    lpstat.setProcessEnvironment(env);
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), queue});
+    if (!lpstat.waitForFinished(20000) || lpstat.exitStatus() != QProcess::NormalExit || lpstat.exitCode() != 0)
+        return found;
+    const QString out = QString::fromLocal8Bit(lpstat.readAllStandardOutput());
+    found.exists = out.startsWith(QStringLiteral("printer ") + queue + QLatin1Char(' '));
+    for (const QString &line : out.split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1String("Description:")))
+            found.description = t.mid(12).trimmed();
+    }
+    return found;
+}
+
+StepResult createTempQueue(const UtilityMod::PrinterVars &record)
+{
+    StepResult result;
+    const QString name = QString::fromLatin1(kTempQueueName);
+    const QueueLookup existing = lookUpQueue(name);
+    if (existing.exists && existing.description != QLatin1String(kTempQueueDescription)) {
+        result.message = QStringLiteral("A printer named \"%1\" is already installed. It is not a temporary printer "
+                                        "of this application and is left as it is; please rename it and try again.")
+                             .arg(name);
+        return result;
+    }
+    // The bundle's own copy: root's lpadmin reads no file that another
+    // user could replace.
+    const QString ppd = QDir(platform::Paths::instance().resourcesFolder()).filePath(QStringLiteral("pdf.ppd"));
+    if (!QFileInfo(ppd).isFile()) {
+        result.message = QStringLiteral("The printer description \"%1\" is missing; please reinstall the application.")
+                             .arg(ppd);
+        return result;
+    }
+    const UtilityMod::Command lpadmin =
+        tempQueueCommand(tempQueueUri(record.textOr(QStringLiteral("Backend"))), ppd);
+    const QString raw = MainMod::doSecureShellString(UtilityMod::lpadminLine(lpadmin.shellLine()));
+    if (App::quiter)
+        return result;
+    const UtilityMod::LpadminOutcome outcome = UtilityMod::judgeLpadminAnswer(raw, MainMod::lastExitStatus());
+    if (outcome.kind != UtilityMod::LpadminOutcome::Success) {
+        qCWarning(lcPrinterSettings) << "lpadmin failed for" << name << ":" << outcome.normalised;
+        result.message = outcome.message;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+StepResult openQueue(const QString &queue)
+{
+    StepResult result;
+    const QString problem = UtilityMod::queueNameProblem(queue);
+    if (!problem.isEmpty()) {
+        result.message = QStringLiteral("\"%1\" is not a printer queue name: %2.").arg(queue, problem);
+        return result;
+    }
+    QStringList failures;
+    for (const QString &tool : {QStringLiteral("/usr/sbin/cupsaccept"), QStringLiteral("/usr/sbin/cupsenable")}) {
+        const QString answer = MainMod::doSecureShellString(UtilityMod::cupsToolLine(tool, queue));
+        if (App::quiter)
+            return result;
+        if (MainMod::lastExitStatus() != 0)
+            failures << QFileInfo(tool).fileName() + QStringLiteral(": ") + answer.trimmed();
+    }
+    if (!failures.isEmpty()) {
+        result.message = QStringLiteral("The printer \"%1\" could not be made to accept and print jobs:\n\n%2")
+                             .arg(queue, failures.join(QLatin1Char('\n')));
+        qCWarning(lcPrinterSettings) << result.message;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+SendResult sendRaw(const QString &queue, const QByteArray &bytes)
+{
+    SendResult result;
+    const QString problem = UtilityMod::queueNameProblem(queue);
+    if (!problem.isEmpty()) {
+        result.message = QStringLiteral("\"%1\" is not a printer queue name: %2.").arg(queue, problem);
+        return result;
+    }
+    // A fresh file in the user's own spool folder: nobody else can put a
+    // link in its place between the write and lpr's read.
+    const UtilityMod::PrivateFile file = UtilityMod::writePrivateFile(QString::fromLatin1(kCommandFileName), bytes);
+    if (!file.ok()) {
+        result.message = QStringLiteral("The media command could not be written: %1").arg(file.error);
+        return result;
+    }
+    result.filePath = file.path;
+    // Unfiltered ("-l"), so the bytes reach the printer as written; printing
+    // needs no administrator, so lpr runs as the user.
+    const platform::PlainShellResult run = platform::plainShell(
+        QueueConfig::cupsLocalePrefix() + QStringLiteral("/usr/bin/lpr -l -P ") + ShellQuote::word(queue)
+        + QLatin1Char(' ') + ShellQuote::shellPath(file.path) + QStringLiteral(" 2>&1"));
+    if (run.exitCode != 0) {
+        qCWarning(lcPrinterSettings) << "lpr to" << queue << "ended with" << run.exitCode << run.output.trimmed();
+        result.message = QStringLiteral("The media type could not be sent to the printer \"%1\".\n\n%2")
+                             .arg(queue, run.output.trimmed());
+        return result;
+    }
+    result.sent = true;
+    return result;
+}
+
+} // namespace PrinterSettings
