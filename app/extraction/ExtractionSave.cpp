@@ -255,10 +255,10 @@ ShipmentArea recordShipment(const SaveSnapshot &snapshot)
     return area;
 }
 
-SaveEnding saveEnding(SaveOutcome outcome, int tabPanelValue, bool adjusting)
+SaveEnding saveEnding(SaveOutcome outcome, bool maintenanceTab, bool adjusting)
 {
     SaveEnding end;
-    const bool wizard = tabPanelValue != 2;
+    const bool wizard = !maintenanceTab;
     switch (outcome) {
     case SaveOutcome::NoSample:
     case SaveOutcome::Failed:

@@ -101,9 +101,9 @@ struct SaveEnding {
     bool closeWindow = false;       // close the extraction window
 };
 
-// tabPanelValue: the main window's tab panel (2 is the Maintenance tab);
-// adjusting: the window was filled from an installed queue.
-SaveEnding saveEnding(SaveOutcome outcome, int tabPanelValue, bool adjusting);
+// maintenanceTab: the main window shows its Maintenance tab; adjusting: the
+// window was filled from an installed queue.
+SaveEnding saveEnding(SaveOutcome outcome, bool maintenanceTab, bool adjusting);
 
 // The left of a button centred in a window of the given width: computed in
 // floating point and truncated toward zero, so a button wider than the window

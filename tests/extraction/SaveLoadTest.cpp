@@ -198,7 +198,7 @@ TEST_F(SaveTest, AreaWithoutScaleIsNoPlacement)
     const SaveResult r = saveExtraction(s, *printerVars);
     EXPECT_EQ(r.outcome, SaveOutcome::Failed);
     EXPECT_EQ(extractionKeys(), before);
-    EXPECT_FALSE(saveEnding(r.outcome, 0, false).closeWindow);
+    EXPECT_FALSE(saveEnding(r.outcome, false, false).closeWindow);
 }
 
 TEST_F(SaveTest, ShipmentAreaGivesPairs)
@@ -226,7 +226,7 @@ TEST_F(SaveTest, ShipmentAreaGivesPairs)
 struct EndingRow {
     const char *name;
     SaveOutcome outcome;
-    int tab;
+    bool maintenanceTab;
     bool adjusting;
     int page, retval, saveValues;
     bool closeShared, picture, close;
@@ -235,7 +235,7 @@ class SaveEndingTest : public ::testing::TestWithParam<EndingRow> {};
 TEST_P(SaveEndingTest, Rows)
 {
     const EndingRow &row = GetParam();
-    const SaveEnding e = saveEnding(row.outcome, row.tab, row.adjusting);
+    const SaveEnding e = saveEnding(row.outcome, row.maintenanceTab, row.adjusting);
     EXPECT_EQ(e.wizardPage, row.page);
     EXPECT_EQ(e.retval, row.retval);
     EXPECT_EQ(e.saveValues, row.saveValues);
@@ -244,13 +244,13 @@ TEST_P(SaveEndingTest, Rows)
     EXPECT_EQ(e.closeWindow, row.close);
 }
 const EndingRow kEndings[] = {
-    {"noSampleWizard", SaveOutcome::NoSample, 0, false, -1, -1, -1, false, false, false},
-    {"notRequiredWizard", SaveOutcome::NotRequired, 0, false, 14, 0, 0, true, false, true},
-    {"notRequiredMaintenance", SaveOutcome::NotRequired, 2, true, -1, 0, 0, true, false, true},
-    {"savedWizard", SaveOutcome::Saved, 0, false, 13, 0, 1, true, true, true},
-    {"savedWizardWindowOnMaintenanceTab", SaveOutcome::Saved, 2, false, -1, 0, 1, true, true, true},
-    {"savedMaintenanceEntry", SaveOutcome::Saved, 2, true, -1, 0, 1, true, false, true},
-    {"failedMaintenance", SaveOutcome::Failed, 2, true, -1, -1, -1, false, false, false},
+    {"noSampleWizard", SaveOutcome::NoSample, false, false, -1, -1, -1, false, false, false},
+    {"notRequiredWizard", SaveOutcome::NotRequired, false, false, 14, 0, 0, true, false, true},
+    {"notRequiredMaintenance", SaveOutcome::NotRequired, true, true, -1, 0, 0, true, false, true},
+    {"savedWizard", SaveOutcome::Saved, false, false, 13, 0, 1, true, true, true},
+    {"savedWizardWindowOnMaintenanceTab", SaveOutcome::Saved, true, false, -1, 0, 1, true, true, true},
+    {"savedMaintenanceEntry", SaveOutcome::Saved, true, true, -1, 0, 1, true, false, true},
+    {"failedMaintenance", SaveOutcome::Failed, true, true, -1, -1, -1, false, false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, SaveEndingTest, ::testing::ValuesIn(kEndings),
                          [](const auto &info) { return std::string(info.param.name); });
