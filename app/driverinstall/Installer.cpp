@@ -484,15 +484,20 @@ QString applicationBundle()
 // The link to the application bundle in the printer folder's Utility
 // folder, which is root's: made by root's tool, which replaces whatever
 // lies under the link's name (an old link, a file, a folder) in one rename.
-// Nothing runs while the link already names this bundle. No line is
+// It names the bundle in the Applications folder, where the application
+// runs from (a copy started elsewhere moves itself there right after this
+// run), so the moved copy finds the link current and asks for no root step.
+// Nothing runs while the link already names that place. No line is
 // recorded: a missing link only costs the printer's "Utility" button.
 void utilityLink()
 {
-    const QString bundle = applicationBundle();
+    const QString name = QFileInfo(applicationBundle()).fileName();
+    const QString target =
+        QDir::cleanPath(platform::Paths::instance().applicationsFolder() + name);
     const QString utility = platform::Paths::instance().printerSubfolder(QStringLiteral("Utility"));
-    const QString link = utility + QFileInfo(bundle).fileName();
-    if (!platform::isSymlink(link) || QFile::symLinkTarget(link) != QFileInfo(bundle).absoluteFilePath()) {
-        if (!runRootTool({QStringLiteral("link"), bundle, QDir::cleanPath(link)}))
+    const QString link = utility + name;
+    if (!platform::isSymlink(link) || QFile::symLinkTarget(link) != target) {
+        if (!runRootTool({QStringLiteral("link"), target, QDir::cleanPath(link)}))
             qCWarning(lcDriver) << "the Utility link could not be made:" << link;
     }
     tick();

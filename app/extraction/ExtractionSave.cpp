@@ -46,31 +46,7 @@ double factorFor(double scale)
     return k < 1.0 ? 1.0 : k;
 }
 
-Placement primaryPlacement(const SaveSnapshot &snap)
-{
-    Placement p;
-    if (snap.shipment.recorded()) {
-        const ShipmentArea &a = snap.shipment;
-        p.s = a.shippingscale;
-        p.x = a.shippingleft;
-        p.y = a.shippingtop;
-        p.W = a.shippingimgwid;
-        p.H = a.shippingimghei;
-        p.w = a.shippinglabwid;
-        p.h = a.shippinglabhei;
-    } else {
-        p.s = fieldNumber(snap.scaleText);
-        p.x = snap.xPos;
-        p.y = snap.yPos;
-        p.W = snap.image.width();
-        p.H = snap.image.height();
-        p.w = snap.labelWid;
-        p.h = snap.labelHei;
-    }
-    p.k = factorFor(p.s);
-    return p;
-}
-
+// The label frame where the editor shows it now, at the scale field's scale.
 Placement currentPlacement(const SaveSnapshot &snap)
 {
     Placement p;
@@ -82,6 +58,25 @@ Placement currentPlacement(const SaveSnapshot &snap)
     p.H = snap.image.height();
     p.w = snap.labelWid;
     p.h = snap.labelHei;
+    return p;
+}
+
+// The placement the keys' first elements describe: the recorded shipment
+// area when there is one, else the frame as shown.
+Placement primaryPlacement(const SaveSnapshot &snap)
+{
+    if (!snap.shipment.recorded())
+        return currentPlacement(snap);
+    const ShipmentArea &a = snap.shipment;
+    Placement p;
+    p.s = a.shippingscale;
+    p.k = factorFor(p.s);
+    p.x = a.shippingleft;
+    p.y = a.shippingtop;
+    p.W = a.shippingimgwid;
+    p.H = a.shippingimghei;
+    p.w = a.shippinglabwid;
+    p.h = a.shippinglabhei;
     return p;
 }
 
@@ -244,14 +239,15 @@ ShipmentArea recordShipment(const SaveSnapshot &snapshot)
     ShipmentArea area;
     if (!snapshot.hasPage())
         return area;
+    const Placement p = currentPlacement(snapshot);
     area.shipping = 1;
-    area.shippingscale = fieldNumber(snapshot.scaleText);
-    area.shippingtop = snapshot.yPos;
-    area.shippingleft = snapshot.xPos;
-    area.shippingimgwid = snapshot.image.width();
-    area.shippingimghei = snapshot.image.height();
-    area.shippinglabwid = snapshot.labelWid;
-    area.shippinglabhei = snapshot.labelHei;
+    area.shippingscale = p.s;
+    area.shippingtop = p.y;
+    area.shippingleft = p.x;
+    area.shippingimgwid = p.W;
+    area.shippingimghei = p.H;
+    area.shippinglabwid = p.w;
+    area.shippinglabhei = p.h;
     return area;
 }
 

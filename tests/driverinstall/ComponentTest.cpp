@@ -347,12 +347,14 @@ TEST_F(ComponentTest, InstalledLinkIsReplacedNotFollowed)
     EXPECT_EQ(readFileBytes(cupsBackend(QStringLiteral("vusb"))), readFileBytes(bundleItem(QStringLiteral("Backend/vusb"))));
 }
 
-TEST_F(ComponentTest, UtilityLinkNamesTheRunningBundle)
+TEST_F(ComponentTest, UtilityLinkNamesTheBundleInTheApplicationsFolder)
 {
     const QString link = printerFolder(QStringLiteral("Utility/Cardovel.app"));
-    const QString bundle = QDir::cleanPath(resources() + QStringLiteral("../.."));
-    // Made by root in root's folder; a link to where the bundle was before
-    // (the copy a move left behind) is pointed at the running bundle.
+    // Where the application runs from once it has moved itself: a copy
+    // started from there finds the link current and runs no root step.
+    const QString bundle = QDir::cleanPath(platform::Paths::instance().applicationsFolder() + QStringLiteral("Cardovel.app"));
+    // Made by root in root's folder; a link to anywhere else (an older
+    // place of the bundle) is pointed at the Applications folder's bundle.
     ASSERT_EQ(ownerOf(printerFolder(QStringLiteral("Utility"))), rootWheel());
     QFile::remove(link);
     ASSERT_TRUE(QFile::link(sys(QStringLiteral("/Old/Cardovel.app")), link));

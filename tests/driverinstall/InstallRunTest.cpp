@@ -77,11 +77,13 @@ TEST_F(DriverFixture, FirstStartOnAnEmptySystemInstallsEveryComponent)
         EXPECT_TRUE(QFileInfo::exists(printerFolder(QStringLiteral("Filters/")) + name)) << name.toStdString();
     EXPECT_EQ(UtilityMod::rasterName, QStringLiteral("rastertovarnholtP"));
 
-    // The Utility link names the bundle; the user's LaunchAgents folder is
-    // made, apart from the system's.
+    // The Utility link names the bundle in the Applications folder, where
+    // the application runs once it has moved; the user's LaunchAgents
+    // folder is made, apart from the system's.
     const QString link = printerFolder(QStringLiteral("Utility/Cardovel.app"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QDir::cleanPath(resources() + QStringLiteral("../..")));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(),
+              QDir::cleanPath(platform::Paths::instance().applicationsFolder() + QStringLiteral("Cardovel.app")));
     EXPECT_TRUE(QFileInfo(platform::LaunchAgents::userLaunchAgentsFolder()).isDir());
     EXPECT_TRUE(platform::LaunchAgents::userLaunchAgentsFolder().startsWith(root.path()));
 

@@ -22,12 +22,7 @@ using namespace Wizard;
 
 namespace {
 
-UtilityMod::PrinterVars &record()
-{
-    if (!UtilityMod::printerVars)
-        UtilityMod::SetPrintSetDefaults();
-    return *UtilityMod::printerVars;
-}
+using WizardUi::record;
 
 } // namespace
 

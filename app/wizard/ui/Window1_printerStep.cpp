@@ -42,12 +42,7 @@ QString installerRefusal(const UtilityMod::PrinterVars &record)
 
 namespace {
 
-UtilityMod::PrinterVars &record()
-{
-    if (!UtilityMod::printerVars)
-        UtilityMod::SetPrintSetDefaults();
-    return *UtilityMod::printerVars;
-}
+using WizardUi::record;
 
 bool sameText(const QString &a, const char *b)
 {

@@ -53,16 +53,18 @@ const MediaTypeWindow &mediaTypeWindow()
     return g_mediaTypeWindow;
 }
 
-} // namespace WizardUi
-
-namespace {
-
 UtilityMod::PrinterVars &record()
 {
     if (!UtilityMod::printerVars)
         UtilityMod::SetPrintSetDefaults();
     return *UtilityMod::printerVars;
 }
+
+} // namespace WizardUi
+
+namespace {
+
+using WizardUi::record;
 
 // Lists the printers of the connection into the printer list; false when the
 // listing found none (Relayon replies come later: always true).

@@ -32,6 +32,10 @@ using MediaTypeWindow = std::function<void(int row, const QString &queue)>;
 void setMediaTypeWindow(MediaTypeWindow window);
 const MediaTypeWindow &mediaTypeWindow();
 
+// The settings record the wizard fills, made with its defaults when none
+// exists yet.
+UtilityMod::PrinterVars &record();
+
 // Why the queue installer would refuse the record's connection values (the
 // address, the queue or port, the device URI), in its own words; empty when
 // it takes them. The printer's name is the name step's matter.
