@@ -50,9 +50,4 @@ bool isSymlink(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-QString commandUnlessLink(const QString &command, const QString &shellPath)
-{
-    return QStringLiteral("[ ! -L %1 ] && %2 %1").arg(shellPath, command);
-}
-
 } // namespace platform

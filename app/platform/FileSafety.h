@@ -16,11 +16,4 @@ bool safeForRoot(const QString &program, QString *why, const QString &top = QStr
 // Whether the path itself is a symbolic link (not followed).
 bool isSymlink(const QString &path);
 
-// A root command that acts on one item only when the item is not a link:
-// recursive chmod and chown follow a link named on their command line, and
-// the test runs in the same root shell, right before the command.
-// shellPath is the item in shell-path form; the command gets it as its
-// last argument.
-QString commandUnlessLink(const QString &command, const QString &shellPath);
-
 } // namespace platform

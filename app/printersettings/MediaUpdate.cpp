@@ -6,11 +6,8 @@
 #include "MainMod.h"
 #include "Paths.h"
 #include "PrinterVars.h"
-#include "PrivateSpool.h"
-#include "QueueConfig.h"
 #include "QueueNames.h"
-#include "ShellQuote.h"
-#include "System.h"
+#include "RawJob.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -137,23 +134,16 @@ SendResult sendRaw(const QString &queue, const QByteArray &bytes)
         result.message = QStringLiteral("\"%1\" is not a printer queue name: %2.").arg(queue, problem);
         return result;
     }
-    // A fresh file in the user's own spool folder: nobody else can put a
-    // link in its place between the write and lpr's read.
-    const UtilityMod::PrivateFile file = UtilityMod::writePrivateFile(QString::fromLatin1(kCommandFileName), bytes);
-    if (!file.ok()) {
-        result.message = QStringLiteral("The media command could not be written: %1").arg(file.error);
+    const UtilityMod::RawJobResult job = UtilityMod::sendRawFile(queue, QString::fromLatin1(kCommandFileName), bytes);
+    if (!job.fileError.isEmpty()) {
+        result.message = QStringLiteral("The media command could not be written: %1").arg(job.fileError);
         return result;
     }
-    result.filePath = file.path;
-    // Unfiltered ("-l"), so the bytes reach the printer as written; printing
-    // needs no administrator, so lpr runs as the user.
-    const platform::PlainShellResult run = platform::plainShell(
-        QueueConfig::cupsLocalePrefix() + QStringLiteral("/usr/bin/lpr -l -P ") + ShellQuote::word(queue)
-        + QLatin1Char(' ') + ShellQuote::shellPath(file.path) + QStringLiteral(" 2>&1"));
-    if (run.exitCode != 0) {
-        qCWarning(lcPrinterSettings) << "lpr to" << queue << "ended with" << run.exitCode << run.output.trimmed();
+    result.filePath = job.filePath;
+    if (!job.sent) {
+        qCWarning(lcPrinterSettings) << "lpr to" << queue << "ended with" << job.lprExit << job.lprOutput;
         result.message = QStringLiteral("The media type could not be sent to the printer \"%1\".\n\n%2")
-                             .arg(queue, run.output.trimmed());
+                             .arg(queue, job.lprOutput);
         return result;
     }
     result.sent = true;

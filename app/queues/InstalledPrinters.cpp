@@ -150,6 +150,17 @@ std::optional<InstalledPpd> readEntry(const QString &path, const ReadCache &last
     return ppd;
 }
 
+// The PPD of a folder entry through the rebuild's cache, which it keeps up
+// to date; none when the file cannot be read.
+std::optional<InstalledPpd> cachedEntry(const QString &path)
+{
+    try {
+        return readEntry(path, readCache(), readCache());
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void InstalledPrinterTable::insert(const QString &key, const InstalledPrinter &printer)
@@ -375,9 +386,7 @@ QStringList ppdFilesOfQueue(const QString &queueName)
         && !QFileInfo(own).isSymLink()) {
         // The file named after the queue, unless it is the PPD of another
         // queue: a UPS printer's PPD carries the shown name, not the queue's.
-        QFile file(own);
-        const std::optional<InstalledPpd> ppd =
-            file.open(QIODevice::ReadOnly) ? readInstalledPpd(file.readAll()) : std::nullopt;
+        const std::optional<InstalledPpd> ppd = cachedEntry(own);
         if (!ppd || ppd->printer.InternalName == queueName)
             out << own;
     }
@@ -385,12 +394,7 @@ QStringList ppdFilesOfQueue(const QString &queueName)
         if (entry.isSymLink() || entry.absoluteFilePath() == own
             || entry.fileName().contains(QLatin1String(".ppd.O"), Qt::CaseInsensitive))
             continue;
-        std::optional<InstalledPpd> ppd;
-        try {
-            ppd = readEntry(entry.absoluteFilePath(), readCache(), readCache());
-        } catch (const Failure &) {
-            continue;
-        }
+        const std::optional<InstalledPpd> ppd = cachedEntry(entry.absoluteFilePath());
         if (ppd && ppd->printer.InternalName == queueName)
             out << entry.absoluteFilePath();
     }

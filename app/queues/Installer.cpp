@@ -6,11 +6,11 @@
 #include "MainMod.h"
 #include "Paths.h"
 #include "PrinterVars.h"
-#include "PrivateSpool.h"
 #include "QueueCommands.h"
 #include "QueueConfig.h"
 #include "QueueNames.h"
 #include "QueueUi.h"
+#include "RawJob.h"
 #include "ShellQuote.h"
 #include "System.h"
 #include "TestLabel.h"
@@ -136,29 +136,19 @@ CalibrationResult incalibrate(const QString &queue, const QString &language)
     if (bytes.isEmpty())
         return result;
 
-    // A fresh command file: an older one is deleted first, so the file never
-    // holds two commands.
-    const PrivateFile file = writePrivateFile(QStringLiteral("spool.txt"), bytes);
-    if (!file.ok()) {
-        qCWarning(lcQueues) << "calibration of" << queue << ":" << file.error;
-        ui.message(QStringLiteral("The calibration could not be sent to the printer \"%1\".\n\n%2").arg(queue, file.error));
+    const RawJobResult job = sendRawFile(queue, QStringLiteral("spool.txt"), bytes);
+    if (!job.fileError.isEmpty()) {
+        qCWarning(lcQueues) << "calibration of" << queue << ":" << job.fileError;
+        ui.message(QStringLiteral("The calibration could not be sent to the printer \"%1\".\n\n%2").arg(queue, job.fileError));
         return result;
     }
-    result.filePath = file.path;
+    result.filePath = job.filePath;
     result.bytes = bytes;
-
-    // Unfiltered ("-l"): the bytes reach the printer exactly as written.
-    // Printing needs no administrator, and the file lies in the user's own
-    // spool folder: lpr runs as the user, so root never opens a file there.
-    const platform::PlainShellResult run =
-        platform::plainShell(QueueConfig::cupsLocalePrefix() + QStringLiteral("/usr/bin/lpr -l -P ")
-                             + ShellQuote::word(queue) + QLatin1Char(' ') + ShellQuote::shellPath(file.path)
-                             + QStringLiteral(" 2>&1"));
-    result.sent = run.exitCode == 0;
+    result.sent = job.sent;
     if (!result.sent) {
-        qCWarning(lcQueues) << "calibration of" << queue << ": lpr ended with" << run.exitCode << run.output.trimmed();
+        qCWarning(lcQueues) << "calibration of" << queue << ": lpr ended with" << job.lprExit << job.lprOutput;
         ui.message(QStringLiteral("The calibration could not be sent to the printer \"%1\".\n\n%2")
-                       .arg(queue, run.output.trimmed()));
+                       .arg(queue, job.lprOutput));
     }
     ui.letEventsRun(1000);
     return result;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace UtilityMod {
+
+// A command job that reaches the printer byte for byte: the bytes go to a
+// fresh file of the given name in the user's private spool folder, which
+// lpr hands to the queue unfiltered ("-l"). Printing needs no administrator,
+// so lpr runs as the user and root never opens a file there.
+struct RawJobResult {
+    QString filePath;  // the command file, when it was written
+    QString fileError; // why the file could not be written
+    bool sent = false; // lpr accepted the job
+    int lprExit = -1;
+    QString lprOutput; // what lpr said (trimmed), for the refusal message
+};
+RawJobResult sendRawFile(const QString &queue, const QString &fileName, const QByteArray &bytes);
+
+} // namespace UtilityMod
