@@ -7,12 +7,12 @@
 //
 //   extraction_bench <path of pdfsplit>
 #include "CanvasModel.h"
+#include "LetterPdf.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -24,18 +24,10 @@ namespace {
 
 bool writePdf(const QString &path, int pages)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            writer.newPage();
+    return writeLetterPdf(path, pages, [pages](QPainter &p, int i) {
         p.fillRect(QRect(36, 36, 288, 432), QColor::fromHsv((i * 37) % 360, 200, 220));
         p.drawText(QPointF(50, 520), QStringLiteral("Shipment %1 of %2").arg(i + 1).arg(pages));
-    }
-    return p.end();
+    });
 }
 
 qint64 runMs(const QString &program, const QStringList &arguments)

@@ -11,6 +11,7 @@
 #include "Paths.h"
 #include "Pictures.h"
 #include "Relayon.h"
+#include "RefusedPort.h"
 #include "StandInAuthorization.h"
 #include "System.h"
 #include "TempRoot.h"
@@ -29,20 +30,6 @@
 #include <QElapsedTimer>
 #include <QUdpSocket>
 #include <unistd.h>
-
-namespace {
-
-// A loopback port that refuses connections: bound once, then released.
-quint16 refusedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
-
-} // namespace
 
 class DiscoveryUiTest : public QObject {
     Q_OBJECT

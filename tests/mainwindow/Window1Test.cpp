@@ -2,6 +2,7 @@
 // (data/form-controls.tsv) with its class, container, place, text and state;
 // the frame's initial state; accessors; the page panels' change events; the
 // edge locks; Return and Escape; and a screenshot of every tab and wizard page.
+#include "ArtifactsDir.h"
 #include "ButtonBox.h"
 #include "Controls.h"
 #include "Desktop.h"
@@ -85,15 +86,6 @@ QString shownText(QObject *object)
     if (auto *box = qobject_cast<ButtonBox *>(object))
         return box->Caption;
     return QString();
-}
-
-QString artifactsDir()
-{
-    QString dir = qEnvironmentVariable("CARDOVEL_TEST_ARTIFACTS");
-    if (dir.isEmpty())
-        dir = QDir::tempPath() + QStringLiteral("/cardovel-test-artifacts");
-    QDir().mkpath(dir);
-    return dir;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Paths.h"
 #include "PrinterVars.h"
 #include "PrivateCupsd.h"
+#include "RefusedPort.h"
 #include "SmallWindows.h"
 #include "Controls.h"
 #include "StandInAuthorization.h"
@@ -54,15 +55,6 @@ public:
 private:
     QTcpServer m_server;
 };
-
-quint16 refusedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
 
 QByteArray commandFor(const char *word)
 {

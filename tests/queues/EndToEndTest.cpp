@@ -102,7 +102,7 @@ protected:
     }
     void TearDown() override
     {
-        forgetWriterResources();
+        leaveSettingsWorld();
         if (savedRuntime.isNull())
             qunsetenv("XDG_RUNTIME_DIR");
         else

@@ -1,10 +1,9 @@
 // The installed-queue table reads a PPD in the character set it declares.
 #include "InstalledPrinters.h"
 #include "LabelSize.h"
-#include "Paths.h"
 #include "PrinterVars.h"
-#include "Resources.h"
 #include "SettingsPPD.h"
+#include "../settings/SettingsFixture.h"
 #include "StandInAuthorization.h"
 #include "System.h"
 #include "TempRoot.h"
@@ -22,17 +21,11 @@ protected:
         installStandInAuthorization();
         platform::setQuitHandler([](int) {});
         QDir().mkpath(root.sys(QStringLiteral("/Library/Printers/Varnholt/PPDS")));
-        platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_SOURCE_DIR "/Resources/"));
-        UtilityMod::resetResourcesCache();
-        _x_zpl::resetCache();
-        UtilityMod::setTextConventions();
-        UtilityMod::SetPrintSetDefaults();
+        enterCleanSettingsWorld();
     }
     void TearDown() override
     {
-        platform::Paths::instance().setResourcesFolder(QString());
-        UtilityMod::resetResourcesCache();
-        _x_zpl::resetCache();
+        leaveSettingsWorld();
         UtilityMod::resetSizeLists();
         platform::setQuitHandler(nullptr);
         restoreRealAuthorization();

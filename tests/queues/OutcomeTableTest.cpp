@@ -143,7 +143,7 @@ class WriterTableTest : public TableTest, public ::testing::WithParamInterface<W
 protected:
     void TearDown() override
     {
-        forgetWriterResources();
+        leaveSettingsWorld();
         TableTest::TearDown();
     }
 };

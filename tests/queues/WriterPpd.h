@@ -2,13 +2,10 @@
 // A printer's PPD as the product's own writer (MakePPD) leaves it in the PPD
 // folder, from the record's defaults, one 4 x 6 inch size and the test's
 // settings; the record stays the current one, PPDLoc included.
-#include "App.h"
 #include "LabelSize.h"
-#include "Paths.h"
-#include "PrinterModel.h"
 #include "PrinterVars.h"
-#include "Resources.h"
 #include "SettingsPPD.h"
+#include "../settings/SettingsFixture.h"
 
 #include <QString>
 #include <utility>
@@ -18,16 +15,7 @@ using WriterSettings = std::vector<std::pair<const char *, const char *>>;
 
 inline UtilityMod::MakePPDResult writePpdWithTheWriter(const WriterSettings &settings)
 {
-    platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_SOURCE_DIR "/Resources/"));
-    UtilityMod::resetResourcesCache();
-    _x_zpl::resetCache();
-    UtilityMod::setTextConventions();
-    UtilityMod::SetPrintSetDefaults();
-    UtilityMod::resetSizeLists();
-    UtilityMod::printerModels.clear();
-    UtilityMod::model.reset();
-    App::driverType = QStringLiteral("Vivoz");
-    UtilityMod::rasterName = QStringLiteral("rastertovarnholtP"); // as the driver installation leaves it
+    enterCleanSettingsWorld();
     UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>(QStringLiteral("4 x 6"), 4.0, 6.0, 0, false);
     UtilityMod::PrinterVars &record = *UtilityMod::printerVars;
     record.setValue(QStringLiteral("Make"), QStringLiteral("Vivoz"));
@@ -37,12 +25,4 @@ inline UtilityMod::MakePPDResult writePpdWithTheWriter(const WriterSettings &set
     for (const auto &[key, value] : settings)
         record.setValue(QString::fromLatin1(key), QString::fromUtf8(value));
     return UtilityMod::MakePPD();
-}
-
-// Back to no template folder of the test's own.
-inline void forgetWriterResources()
-{
-    platform::Paths::instance().setResourcesFolder(QString());
-    UtilityMod::resetResourcesCache();
-    _x_zpl::resetCache();
 }

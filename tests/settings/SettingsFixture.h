@@ -17,6 +17,31 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+// The templates of this source tree, a fresh record with the start-up text
+// conventions, empty size lists, no models, and the Vivoz edition with the
+// raster filter name the driver installation leaves.
+inline void enterCleanSettingsWorld()
+{
+    platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_SOURCE_DIR "/Resources/"));
+    UtilityMod::resetResourcesCache();
+    _x_zpl::resetCache();
+    UtilityMod::setTextConventions();
+    UtilityMod::SetPrintSetDefaults();
+    UtilityMod::resetSizeLists();
+    UtilityMod::printerModels.clear();
+    UtilityMod::model.reset();
+    App::driverType = QStringLiteral("Vivoz");
+    UtilityMod::rasterName = QStringLiteral("rastertovarnholtP"); // as the driver installation leaves it
+}
+
+// Back to no template folder of the test's own.
+inline void leaveSettingsWorld()
+{
+    platform::Paths::instance().setResourcesFolder(QString());
+    UtilityMod::resetResourcesCache();
+    _x_zpl::resetCache();
+}
+
 class SettingsFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -24,22 +49,11 @@ protected:
         standIn = installStandInAuthorization();
         platform::setQuitHandler([](int) {});
         QDir().mkpath(root.sys(QStringLiteral("/Library/Printers/Varnholt/PPDS")));
-        platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_SOURCE_DIR "/Resources/"));
-        UtilityMod::resetResourcesCache();
-        _x_zpl::resetCache();
-        UtilityMod::setTextConventions();
-        UtilityMod::SetPrintSetDefaults();
-        UtilityMod::resetSizeLists();
-        UtilityMod::printerModels.clear();
-        UtilityMod::model.reset();
-        App::driverType = QStringLiteral("Vivoz");
-        UtilityMod::rasterName = QStringLiteral("rastertovarnholtP"); // as the driver installation leaves it
+        enterCleanSettingsWorld();
     }
     void TearDown() override
     {
-        platform::Paths::instance().setResourcesFolder(QString());
-        UtilityMod::resetResourcesCache();
-        _x_zpl::resetCache();
+        leaveSettingsWorld();
         platform::setQuitHandler(nullptr);
         restoreRealAuthorization();
     }

@@ -7,6 +7,7 @@
 // loopback ports. The name step's overwrite removes a queue of the private
 // cupsd through the real privileged runner.
 #include "App.h"
+#include "ArtifactsDir.h"
 #include "AvailablePrinter.h"
 #include "Controls.h"
 #include "DialogHook.h"
@@ -20,6 +21,7 @@
 #include "PrinterModel.h"
 #include "PrinterVars.h"
 #include "PrivateCupsd.h"
+#include "RefusedPort.h"
 #include "Relayon.h"
 #include "Resources.h"
 #include "SettingsPPD.h"
@@ -56,28 +58,9 @@ using UtilityMod::printerVars;
 
 namespace {
 
-QString artifactsDir()
-{
-    QString dir = qEnvironmentVariable("CARDOVEL_TEST_ARTIFACTS");
-    if (dir.isEmpty())
-        dir = QDir::tempPath() + QStringLiteral("/cardovel-test-artifacts");
-    QDir().mkpath(dir);
-    return dir;
-}
-
 QString text(const char *key)
 {
     return printerVars->textOr(QLatin1String(key), QStringLiteral("<absent>"));
-}
-
-// A loopback port that refuses connections: bound once, then released.
-quint16 refusedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
 }
 
 bool writeScript(const QString &path, const QByteArray &body)

@@ -5,6 +5,7 @@
 #include "AreaTexts.h"
 #include "AreasPallette.h"
 #include "DialogHook.h"
+#include "LetterPdf.h"
 #include "PageSplit.h"
 #include "Paths.h"
 #include "PreviewControl.h"
@@ -17,7 +18,6 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -32,19 +32,11 @@ const QColor kMark(20, 20, 200);
 // A Letter page: a red block and, right of it, a small blue mark.
 bool writePdf(const QString &path, int pages)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            writer.newPage();
+    return writeLetterPdf(path, pages, [](QPainter &p, int i) {
         p.fillRect(QRect(20, 20, 200, 150), kBlock);
         p.fillRect(QRect(240, 40, 30, 30), kMark);
         p.drawText(QPointF(30, 250), QStringLiteral("Page %1").arg(i + 1));
-    }
-    return p.end();
+    });
 }
 
 void send(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
