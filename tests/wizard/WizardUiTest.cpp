@@ -6,6 +6,7 @@
 // over the main window's UDP socket on loopback. Address checks probe real
 // loopback ports. The name step's overwrite removes a queue of the private
 // cupsd through the real privileged runner.
+#include "ButtonBox.h"
 #include "App.h"
 #include "ArtifactsDir.h"
 #include "AvailablePrinter.h"
@@ -354,12 +355,16 @@ void WizardUiTest::getStartedResets_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("edition");
     QTest::addColumn<int>("page");
-    QTest::newRow("plain vivoz") << int(Qt::NoModifier) << 1 << int(Wizard::kConnectionPage);
-    QTest::newRow("command vivoz") << int(Qt::ControlModifier) << 1 << int(Wizard::kSalesPlatformPage);
-    QTest::newRow("option vivoz") << int(Qt::AltModifier) << 1 << int(Wizard::kModelPage);
-    QTest::newRow("both vivoz") << int(Qt::AltModifier | Qt::ControlModifier) << 1 << int(Wizard::kModelPage);
-    QTest::newRow("plain tsc") << int(Qt::NoModifier) << 2 << int(Wizard::kConnectionPage);
-    QTest::newRow("option tsc") << int(Qt::AltModifier) << 2 << int(Wizard::kModelPage);
+    QTest::addColumn<QString>("button");
+    QTest::newRow("plain vivoz") << int(Qt::NoModifier) << 1 << int(Wizard::kConnectionPage) << "StartBtn";
+    QTest::newRow("command vivoz") << int(Qt::ControlModifier) << 1 << int(Wizard::kSalesPlatformPage) << "StartBtn";
+    QTest::newRow("option vivoz") << int(Qt::AltModifier) << 1 << int(Wizard::kModelPage) << "StartBtn";
+    QTest::newRow("both vivoz") << int(Qt::AltModifier | Qt::ControlModifier) << 1 << int(Wizard::kModelPage) << "StartBtn";
+    QTest::newRow("plain tsc") << int(Qt::NoModifier) << 2 << int(Wizard::kConnectionPage) << "StartBtn";
+    QTest::newRow("option tsc") << int(Qt::AltModifier) << 2 << int(Wizard::kModelPage) << "StartBtn";
+    // The form's two other install buttons, out of view, start the same road.
+    QTest::newRow("plain vivoz, startNextBtn") << int(Qt::NoModifier) << 1 << int(Wizard::kConnectionPage) << "startNextBtn";
+    QTest::newRow("option tsc, startNextBtn1") << int(Qt::AltModifier) << 2 << int(Wizard::kModelPage) << "startNextBtn1";
 }
 
 void WizardUiTest::getStartedResets()
@@ -367,6 +372,7 @@ void WizardUiTest::getStartedResets()
     QFETCH(int, modifiers);
     QFETCH(int, edition);
     QFETCH(int, page);
+    QFETCH(QString, button);
     App::therver = edition;
     UtilityMod::SetDriverType();
     // Sentinels in every key the reset writes, and in keys it must keep.
@@ -381,7 +387,12 @@ void WizardUiTest::getStartedResets()
     m_window->CheckBox1()->show();
 
     platform::setKeyboardOverride(Qt::KeyboardModifiers(modifiers));
-    QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
+    if (button == QLatin1String("StartBtn"))
+        QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
+    else if (button == QLatin1String("startNextBtn"))
+        emit m_window->startNextBtn()->Action();
+    else
+        emit m_window->startNextBtn1()->Action();
     QCOMPARE(m_window->PagePanel3()->value(), page);
 
     for (const Wizard::ResetEntry &e : Wizard::startResetTable())

@@ -118,3 +118,7 @@ void Window1::setadvanced()
     w->leftpop->setListIndex(7);
     w->toppop->setListIndex(7);
 }
+
+// The hidden "Advanced Settings" button of the form opens the shared default
+// settings window on the current record.
+void Window1::advSettBtn_Action() { advancedSettings::instance()->ShowModal(); }

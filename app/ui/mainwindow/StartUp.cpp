@@ -3,11 +3,13 @@
 #include "Window1.h"
 
 #include "App.h"
+#include "AuthorizationShell.h"
 #include "BusyPageProgress.h"
 #include "Controls.h"
 #include "Desktop.h"
 #include "DialogHook.h"
 #include "DriverMod.h"
+#include "FormControls.h"
 #include "Editions.h"
 #include "InstalledPrinters.h"
 #include "Paths.h"
@@ -191,3 +193,11 @@ void Window1::Event_Paint(QPainter *g)
         return;
     g->fillRect(QRect(0, 0, width(), 50), blackAt(80));
 }
+
+// The window's own privileged shell: the poller drives it while a tool runs,
+// what the tool prints is kept, and its end stops the poller.
+void Window1::tmPoller_Action() { authSh()->Poll(); }
+
+void Window1::authSh_DataAvailable() { ShellReturned += authSh()->ReadAll(); }
+
+void Window1::authSh_Completed() { tmPoller()->setMode(Timer::ModeOff); }

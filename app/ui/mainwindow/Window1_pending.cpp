@@ -11,15 +11,10 @@ void Window1::fillprintmenu(PopupMenu *) {}
 void Window1::AddPrinterBackBtn_Action() { }
 void Window1::AdvRect_Paint(QPainter *) { }
 void Window1::ChoosePrinterRect_Paint(QPainter *) { }
-void Window1::EditField5_TextChange() { }
-void Window1::IPCheckTimer_Action() { }
 void Window1::PushButton10_Action() { }
 void Window1::addPrinterBtn_Action() { }
-void Window1::advSettBtn_Action() { }
 void Window1::amazNoBtn_Action() { }
 void Window1::amazYesBtn_Action() { }
-void Window1::authSh_Completed() { }
-void Window1::authSh_DataAvailable() { }
 void Window1::backBtn811_Action() { }
 void Window1::backBtn81111_Action() { }
 void Window1::backBtn8113_Action() { }
@@ -54,18 +49,13 @@ void Window1::nextBtn821_Action() { }
 void Window1::nextBtn822_Action() { }
 void Window1::pauseSaveBtn_Action() { }
 void Window1::port_Change() { }
-void Window1::printFromUPSNoBtn_Action() { }
-void Window1::printFromUPSYesBtn_Action() { }
 void Window1::printerPop1_Change() { }
 void Window1::refrBtn_Action() { }
 void Window1::sendBtn_Action() { }
 void Window1::sendBtn1_Action() { }
 bool Window1::sendFile_MouseDown(int, int) { return false; }
 void Window1::sendFile_MouseUp(int, int) { }
-void Window1::startNextBtn_Action() { }
-void Window1::startNextBtn1_Action() { }
 void Window1::testAppleBtn_Action() { }
-void Window1::tmPoller_Action() { }
 void Window1::unCompBtn_Action() { }
 void Window1::uninstBtn_Action() { }
 void Window1::whatAppBackBtn_Action() { }

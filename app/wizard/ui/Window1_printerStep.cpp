@@ -186,3 +186,15 @@ void Window1::nextBtn4_Action()
     ::LoadModels(&discovered, printerModelPop());
     PagePanel3()->setValue(kModelPage);
 }
+
+// Typing in the address field changes nothing until Return or Next: a probe
+// per keystroke would flood the network with half-typed addresses.
+void Window1::EditField5_TextChange() { }
+
+// The address check on a timer: the same probe as Return in the field, which
+// marks the check canvas. The form leaves the timer off.
+void Window1::IPCheckTimer_Action()
+{
+    IPCheckTimer()->setMode(Timer::ModeOff);
+    checkprinterip();
+}

@@ -287,3 +287,22 @@ void Window1::backBtn8112_Action()
 {
     PagePanel3()->setValue(kCourierPage);
 }
+
+// The start page's two other install buttons (kept out of view by the form)
+// start the same road as "Get Started".
+void Window1::startNextBtn_Action() { StartBtn_Action(); }
+void Window1::startNextBtn1_Action() { StartBtn_Action(); }
+
+// Page 1: whether the labels come from the UPS web site; either answer goes
+// on to the connection step.
+void Window1::printFromUPSYesBtn_Action()
+{
+    record().setValue(QStringLiteral("UPS"), true);
+    PagePanel3()->setValue(kConnectionPage);
+}
+
+void Window1::printFromUPSNoBtn_Action()
+{
+    record().setValue(QStringLiteral("UPS"), false);
+    PagePanel3()->setValue(kConnectionPage);
+}
