@@ -32,25 +32,6 @@ const QString kMandatory = kCalibrateHead + QStringLiteral("This is important or
 // the control, command and tilde prefixes back to their defaults.
 const QByteArray kZplPrefixHeader = QByteArray("\x10") + "CT~~CD,~CC^~CT~\r\n";
 
-// Whether CUPS knows a queue. lpstat fails for a queue it does not know; it
-// also fails when it cannot reach the scheduler, which proves nothing.
-enum class QueueKnown { Yes, No, CannotTell };
-
-QueueKnown cupsKnowsQueue(const QString &queue)
-{
-    const platform::PlainShellResult r = platform::plainShell(
-        QueueConfig::cupsLocalePrefix() + QStringLiteral("lpstat -p ") + ShellQuote::word(queue) + QStringLiteral(" 2>&1"));
-    if (r.exitCode == 0)
-        return QueueKnown::Yes;
-    if (r.exitCode < 0 || r.output.contains(QLatin1String("Unable to connect"), Qt::CaseInsensitive)
-        || r.output.contains(QLatin1String("not running"), Qt::CaseInsensitive))
-        return QueueKnown::CannotTell;
-    return r.output.contains(QLatin1String("Invalid destination name"), Qt::CaseInsensitive)
-                   || r.output.contains(QLatin1String("does not exist"), Qt::CaseInsensitive)
-               ? QueueKnown::No
-               : QueueKnown::CannotTell;
-}
-
 // Removes the PPD files of a queue from the PPD folder; returns those that
 // stayed.
 QStringList removePpdsOfQueue(const QString &queue, QStringList &removed)
@@ -286,8 +267,8 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
     // the wrong one, and the real queue would stay behind a "Printer deleted".
     const int lpadminStatus = MainMod::lastExitStatus();
     const QString lpadminAnswer = MainMod::secShellReturn.trimmed();
-    const QueueKnown known = cupsKnowsQueue(queue);
-    if (lpadminStatus != 0 && known == QueueKnown::No) {
+    const QueueConfig::QueueKnown known = QueueConfig::cupsKnowsQueue(queue);
+    if (lpadminStatus != 0 && known == QueueConfig::QueueKnown::No) {
         result.message = QStringLiteral("There is no printer queue \"%1\" in CUPS, so no printer was deleted.").arg(queue);
         qCWarning(lcQueues) << "lpadmin -x" << queue << "failed; CUPS does not know the queue:" << lpadminAnswer;
         if (!quiet) {
@@ -305,7 +286,7 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
         ui.message(result.message);
         return result;
     }
-    if (lpadminStatus != 0 || known != QueueKnown::No) {
+    if (lpadminStatus != 0 || known != QueueConfig::QueueKnown::No) {
         result.message = QStringLiteral("Unable to delete printer");
         if (!lpadminAnswer.isEmpty())
             result.message += QStringLiteral("\n\n") + lpadminAnswer;

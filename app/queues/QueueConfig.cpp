@@ -1,6 +1,8 @@
 #include "QueueConfig.h"
 
 #include "App.h"
+#include "ShellQuote.h"
+#include "System.h"
 
 Q_LOGGING_CATEGORY(lcQueues, "cardovel.queues")
 
@@ -37,6 +39,21 @@ QString supportEmail()
 QString cupsLocalePrefix()
 {
     return setting("cupsLocale");
+}
+
+QueueKnown cupsKnowsQueue(const QString &queue)
+{
+    const platform::PlainShellResult r = platform::plainShell(
+        cupsLocalePrefix() + QStringLiteral("lpstat -p ") + ShellQuote::word(queue) + QStringLiteral(" 2>&1"));
+    if (r.exitCode == 0)
+        return QueueKnown::Yes;
+    if (r.exitCode < 0 || r.output.contains(QLatin1String("Unable to connect"), Qt::CaseInsensitive)
+        || r.output.contains(QLatin1String("not running"), Qt::CaseInsensitive))
+        return QueueKnown::CannotTell;
+    return r.output.contains(QLatin1String("Invalid destination name"), Qt::CaseInsensitive)
+                   || r.output.contains(QLatin1String("does not exist"), Qt::CaseInsensitive)
+               ? QueueKnown::No
+               : QueueKnown::CannotTell;
 }
 
 } // namespace QueueConfig

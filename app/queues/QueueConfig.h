@@ -17,4 +17,9 @@ QString supportEmail();
 // answer in the user's language. Prefixed to every CUPS command line.
 QString cupsLocalePrefix();
 
+// Whether CUPS knows a queue. lpstat fails for a queue it does not know; it
+// also fails when it cannot reach the scheduler, which proves nothing.
+enum class QueueKnown { Yes, No, CannotTell };
+QueueKnown cupsKnowsQueue(const QString &queue);
+
 } // namespace QueueConfig

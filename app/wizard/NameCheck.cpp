@@ -32,18 +32,6 @@ QStringList &removalTools()
     return tools;
 }
 
-// Whether CUPS still knows the queue; a scheduler that cannot be reached
-// proves nothing, so it counts as "still there".
-bool queueKnown(const QString &queue)
-{
-    const platform::PlainShellResult r = platform::plainShell(
-        QueueConfig::cupsLocalePrefix() + QStringLiteral("lpstat -p ") + ShellQuote::word(queue) + QStringLiteral(" 2>&1"),
-        20000);
-    if (r.exitCode == 0)
-        return true;
-    return r.exitCode < 0 || r.output.contains(QLatin1String("Unable to connect"), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 bool hasInvalidCharacters(const QString &name)
@@ -111,7 +99,7 @@ Removal removeQueue(const QString &queue)
         if (App::quiter)
             return result; // the prompt was cancelled: the application ends
         const bool done = ran && MainMod::lastExitStatus() == 0;
-        if (!done && (!ran || queueKnown(queue))) {
+        if (!done && (!ran || QueueConfig::cupsKnowsQueue(queue) != QueueConfig::QueueKnown::No)) {
             result.failedCommand = i;
             result.message = QStringLiteral("Error: Could not uninstall old printer\n\n%1 did not succeed for the "
                                             "printer queue \"%2\".")
