@@ -42,6 +42,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <unistd.h>
 
@@ -512,7 +513,12 @@ void ImportUiTest::returnProbesAndStays()
     printerSelWindow *w = networkPanel("IPP-Internet Printing Protocol");
     // IPP probes 631 whatever port is typed: nothing listens there.
     w->TextField2->setText("127.0.0.1:" + QString::number(m_open.serverPort()));
+    // While the probe runs (its wait window lets the event loop turn),
+    // neither Next nor Back can start another step.
+    bool stepsOpenDuringProbe = true;
+    QTimer::singleShot(0, w, [&] { stepsOpenDuringProbe = w->nextBtn1->isEnabled() || w->backBtn1->isEnabled(); });
     QTest::keyClick(w->TextField2, Qt::Key_Return);
+    QVERIFY(!stepsOpenDuringProbe);
     QCOMPARE(w->markState(), printerSelWindow::Mark::Exclaim);
     QCOMPARE(w->valIPCanv->toolTip(), QStringLiteral("\u2717 This address does not support this protocol."));
     // Blanks around host and port (the chooser used to leave one) are no
@@ -726,7 +732,13 @@ void ImportUiTest::findNetworkPrinters()
         chooser->listprinters->setListIndex(0);
         chooser->PushButton1->click();
     });
+    // The sweep turns the event loop: the step's buttons wait for it.
+    bool stepsOpenDuringSweep = true;
+    QTimer::singleShot(0, w, [&] {
+        stepsOpenDuringSweep = w->nextBtn1->isEnabled() || w->backBtn1->isEnabled() || w->findprinters->isEnabled();
+    });
     QTest::mouseClick(w->findprinters, Qt::LeftButton);
+    QVERIFY(!stepsOpenDuringSweep);
     QCOMPARE(offered.size(), 1);
     QVERIFY(offered.value(0).endsWith("LPR"));
     QCOMPARE(w->TextField2->text(), prefix + "1");
