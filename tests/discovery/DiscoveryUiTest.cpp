@@ -259,6 +259,12 @@ void DiscoveryUiTest::getbackendsbonjour()
     // Appended, never cleared; the n-th row's URI in the n-th new row.
     QCOMPARE(m_window->ListBox2()->ListCount(), 4);
     QCOMPARE(m_window->ListBox2()->Cell(2, 0), QStringLiteral("zelt94://Lab._ipp._tcp.local./cups?uuid=1"));
+    // The row itself carries its device: a step that takes the chosen row
+    // needs no count of ListBox2's rows.
+    const auto lab = popup.RowTag(1).value<UtilityMod::AvailablePrinterRef>();
+    QVERIFY(lab);
+    QCOMPARE(lab->BonjourBackend, QStringLiteral("zelt94://Lab._ipp._tcp.local./cups?uuid=1"));
+    QCOMPARE(lab->Name, QStringLiteral("Lab @ Mac"));
 
     QVERIFY(!Window1Discovery::getbackendsbonjour(*m_window, nullptr));
     QCOMPARE(DialogHook::shownTexts(), QStringList{"An error has occured"});

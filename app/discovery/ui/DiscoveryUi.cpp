@@ -52,6 +52,11 @@ void EndRelayonSearch()
 
 namespace Window1Discovery {
 
+namespace {
+// What the backend listing appends to each device's description.
+constexpr char kBonjourRowSuffix[] = " - Using Bonjour";
+} // namespace
+
 QString checkconnection(const QString &host, const QString &port)
 {
     return AddressCheck::checkconnection(host, port);
@@ -66,7 +71,13 @@ bool getbackendsbonjour(Window1 &window, PopupMenu *popup)
     popup->DeleteAllRows();
     for (const UtilityMod::BackendDevice &device : UtilityMod::listBonjourThroughBackend()) {
         window.ListBox2()->AddRow({device.uri, QString(), QString(), QString()});
-        popup->AddRow(device.rowText);
+        // Each row also carries its device as a record, so a step that takes
+        // the chosen row's printer finds its URI without counting ListBox2.
+        auto printer = std::make_shared<UtilityMod::AvailablePrinter>();
+        printer->BonjourBackend = device.uri;
+        printer->ListName = device.rowText.left(device.rowText.size() - int(qstrlen(kBonjourRowSuffix)));
+        printer->Name = printer->ListName;
+        popup->AddRow(device.rowText, QVariant::fromValue(UtilityMod::AvailablePrinterRef(printer)));
     }
     if (popup->ListCount() == 0)
         return false;

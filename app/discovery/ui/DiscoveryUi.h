@@ -32,7 +32,9 @@ namespace Window1Discovery {
 QString checkconnection(const QString &host, const QString &port);
 // Window1.getbackendsbonjour: runs the discovery backend as root, fills the
 // popup with one row per device (" - Using Bonjour") and appends the URIs
-// to the main window's hidden ListBox2 in the same order. False, with a
+// to the main window's hidden ListBox2 in the same order. Each row's tag is
+// a printer record: the description as Name and ListName, the URI as
+// BonjourBackend. False, with a
 // message when no popup is given, or when no device was reported.
 bool getbackendsbonjour(Window1 &window, PopupMenu *popup);
 

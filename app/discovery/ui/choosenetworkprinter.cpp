@@ -90,10 +90,19 @@ void choosenetworkprinter::PushButton1_Action()
     const DriverMod::ChooserTarget target = DriverMod::chooserTarget(wind);
     if (target.address)
         target.address->setText(address);
-    if (target.protocol)
-        UtilityMod::setpopupitem(*target.protocol, kind == QLatin1String("JET DIRECT")
-                                                       ? QStringLiteral("HP Jet Direct - RAW")
-                                                       : QStringLiteral("TCP-IP LPR/LPD"));
+    if (target.protocol) {
+        QString row = kind == QLatin1String("JET DIRECT") ? QStringLiteral("HP Jet Direct - RAW")
+                                                          : QStringLiteral("TCP-IP LPR/LPD");
+        // A protocol list without an LPD row (the import window's Vivoz
+        // edition) takes the print server's row for an LPD host: it sets the
+        // same connection, where the walk would end on the last row (RAW).
+        const auto holds = [&target](const char *text) {
+            return target.protocol->findText(QLatin1String(text), Qt::MatchFixedString) >= 0;
+        };
+        if (!holds("TCP-IP LPR/LPD") && row == QLatin1String("TCP-IP LPR/LPD") && holds("Vivoz Print Server"))
+            row = QStringLiteral("Vivoz Print Server");
+        UtilityMod::setpopupitem(*target.protocol, row);
+    }
     close();
 }
 

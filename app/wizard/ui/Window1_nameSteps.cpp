@@ -9,22 +9,24 @@
 #include "InstalledPrinters.h"
 #include "NameCheck.h"
 #include "PrinterVars.h"
+#include "QueueNames.h"
 #include "SizeCatalogue.h"
 #include "WizardPages.h"
+#include "WizardUi.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
+namespace WizardUi {
 
-// The name check of both name pages: a name is required, holds only the
-// rule's characters, and replaces an installed printer of the same name or
-// queue only after the user agrees and the old queue is gone.
-void checkName(Window1 *w, TextField *field, int nextPage)
+// A name is required, holds only the rule's characters, and replaces an
+// installed printer of the same name or queue only after the user agrees and
+// the old queue is gone.
+bool acceptPrinterName(QWidget *w, QLineEdit *field, bool queueRule)
 {
     if (field->text().trimmed().isEmpty()) {
         DialogHook::msgBox(QStringLiteral("You must enter a name for the printer"));
-        return;
+        return false;
     }
     if (NameCheck::hasInvalidCharacters(field->text())) {
         QMessageBox box(w);
@@ -33,10 +35,23 @@ void checkName(Window1 *w, TextField *field, int nextPage)
         box.setStandardButtons(QMessageBox::Ok);
         DialogHook::exec(&box);
         field->setText(NameCheck::withoutInvalidCharacters(field->text()));
-        return;
+        return false;
     }
 
     const QString name = field->text();
+    if (!UtilityMod::printerVars)
+        UtilityMod::SetPrintSetDefaults();
+    if (queueRule && !UtilityMod::readsAsOne(*UtilityMod::printerVars, QStringLiteral("UPS"))) {
+        const QString queue = UtilityMod::cleanQueueName(name);
+        const QString problem = UtilityMod::queueNameProblem(queue);
+        if (!problem.isEmpty()) {
+            DialogHook::msgBox(QStringLiteral("The printer name \"%1\" cannot be used for a printer queue: the queue "
+                                              "name \"%2\" made from it is refused by CUPS because %3. Please choose "
+                                              "another name.")
+                                   .arg(name.trimmed(), queue, problem));
+            return false;
+        }
+    }
     if (const auto installed = NameCheck::installedPrinterFor(name, UtilityMod::InstalledPrinters)) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Overwrite"),
                         QStringLiteral("A printer with this name is already installed"), QMessageBox::NoButton, w);
@@ -46,13 +61,13 @@ void checkName(Window1 *w, TextField *field, int nextPage)
         box.addButton(QMessageBox::Cancel);
         DialogHook::exec(&box);
         if (box.clickedButton() != overwrite)
-            return;
+            return false;
         const NameCheck::Removal removal = NameCheck::removeQueue(installed->InternalName);
         if (App::quiter)
-            return;
+            return false;
         if (!removal.ok) {
             DialogHook::msgBox(removal.message);
-            return;
+            return false;
         }
         // The old queue is gone: the table must not offer it again.
         UtilityMod::GetInstalledPrinters();
@@ -61,7 +76,17 @@ void checkName(Window1 *w, TextField *field, int nextPage)
     if (!UtilityMod::printerVars)
         UtilityMod::SetPrintSetDefaults();
     UtilityMod::printerVars->setValue(QStringLiteral("Name"), name);
-    w->PagePanel3()->setValue(nextPage);
+    return true;
+}
+
+} // namespace WizardUi
+
+namespace {
+
+void checkName(Window1 *w, TextField *field, int nextPage)
+{
+    if (WizardUi::acceptPrinterName(w, field))
+        w->PagePanel3()->setValue(nextPage);
 }
 
 // Line ends, tabs and quotation marks would break the queue's settings file

@@ -6,6 +6,9 @@
 #include <QString>
 #include <functional>
 
+class QLineEdit;
+class QWidget;
+
 namespace UtilityMod {
 class PrinterVars;
 }
@@ -40,5 +43,13 @@ UtilityMod::PrinterVars &record();
 // address, the queue or port, the device URI), in its own words; empty when
 // it takes them. The printer's name is the name step's matter.
 QString installerRefusal(const UtilityMod::PrinterVars &record);
+
+// The name pages' check of the printer name in the field: a name is
+// required and holds only the rule's characters (others are removed after
+// the "Invalid characters" dialog); with queueRule, the queue made from it
+// must be one CUPS accepts; and an installed printer of the same name or
+// queue is replaced only after the user agrees and its queue is gone. True,
+// with the name stored under "Name" as typed, when the name may be used.
+bool acceptPrinterName(QWidget *parent, QLineEdit *field, bool queueRule = false);
 
 } // namespace WizardUi
