@@ -128,6 +128,8 @@ private slots:
         view->setUrl(QUrl(QStringLiteral("https://127.0.0.2:%1/help/upsi.html").arg(QUrl(server.folder()).port())));
         QTest::qWait(300);
         QCOMPARE(view->url().host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(w->PagePanel1->value(), 1);
+        QVERIFY(w->noticeLbl->isHidden());
         QVERIFY(w->grab().save(artifactsDir() + QStringLiteral("/instrWin-help.png")));
     }
 };

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -202,9 +203,15 @@ QWebEngineView *instrWin::HTMLView()
         m_view = new QWebEngineView(m_htmlPage);
         m_view->setObjectName(QStringLiteral("HTMLView"));
         m_view->setPage(new FilteredPage(m_view));
-        m_view->setGeometry(0, 0, m_htmlPage->width(), m_htmlPage->height());
+        // The view fills its page of the panel, whatever the window's width.
+        auto *fill = new QVBoxLayout(m_htmlPage);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(m_view);
         connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
-            if (!ok)
+            // A refused link also ends in a failed load: the page shown stays.
+            if (ok)
+                m_helpShown = true;
+            else if (!m_helpShown)
                 HTMLView_Error();
         });
     }
@@ -352,8 +359,6 @@ void instrWin::resizeEvent(QResizeEvent *event)
     for (QWidget *w : {static_cast<QWidget *>(nextBtn), static_cast<QWidget *>(prevBtn),
                        static_cast<QWidget *>(dontChk)})
         w->move(w->x() + dW, w->y());
-    if (m_view)
-        m_view->resize(m_htmlPage->width(), m_htmlPage->height());
 }
 
 void instrWin::asNotice()
@@ -416,7 +421,9 @@ instrWin *instrWin::shipmentNotice()
 
 void instrWin::closeEvent(QCloseEvent *event)
 {
-    QDialog::closeEvent(event);
+    // Every close request closes it (the dialog's own would ask reject(),
+    // which ignores Escape); a window manager's close box acts as Close.
+    event->accept();
 }
 
 void instrWin::reject()

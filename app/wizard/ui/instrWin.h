@@ -105,4 +105,5 @@ private:
     QUrl m_requested;
     int m_lastWidth = 742;
     bool m_isNotice = false;
+    bool m_helpShown = false; // a help page has loaded
 };

@@ -1,5 +1,6 @@
 // The extraction window driven offscreen: keyboard state and message boxes
 // answered through the platform's seams, PDFs written by the test.
+#include "App.h"
 #include "AreasPallette.h"
 #include "ArtifactsDir.h"
 #include "CanvasModel.h"
@@ -164,8 +165,10 @@ private slots:
         QVERIFY(!w->inmm(0)->isChecked());
         QCOMPARE(w->canvas().pictureLoc, QFileInfo(m_pdf).absoluteFilePath());
         QCOMPARE(w->AreasPallette1->selCanvas.data(), w->SelectControl1->editCanvas());
-        QVERIFY(w->repeatsPopup->isVisible());
-        QCOMPARE(w->repeatsPopup->pos(), QPoint(351, 210));
+        // The offscreen screen is taller than 650: the window opened 50 higher.
+        QCOMPARE(w->height(), 650);
+        QVERIFY(w->repeatsBack->isVisible());
+        QCOMPARE(w->repeatsPopup->pos(), QPoint(351, 235));
         QCOMPARE(ExtracWindow::openWindow(), w.w.data());
         QCOMPARE(ExtracWindow::current(), nullptr); // a window of its own is not the shared one
         // The instructions window it showed, "Skip" hidden for a new recipe.
@@ -197,7 +200,7 @@ private slots:
         QVERIFY(!w->TextField1->isHidden());
         QVERIFY(!w->saveBtn1->isHidden());
         QVERIFY(w->TextField1->geometry().right() < 0); // still parked
-        QVERIFY(!w->repeatsPopup->isVisible());         // no sample page
+        QVERIFY(!w->repeatsBack->isVisible());          // no sample page
 
         // Option held across three ticks: shown, hidden, shown.
         platform::setKeyboardOverride(Qt::AltModifier);
@@ -293,15 +296,15 @@ private slots:
         OpenWindow w;
         w->repeatBtn->click();
         QVERIFY(w->repeatsBack->isVisible());
-        QCOMPARE(w->repeatsBack->geometry(), QRect(0, 0, 894, 600));
-        QCOMPARE(w->repeatsPopup->pos(), QPoint(351, 210));
+        QCOMPARE(w->repeatsBack->geometry(), QRect(0, 0, 894, 650));
+        QCOMPARE(w->repeatsPopup->pos(), QPoint(351, 235));
         QCOMPARE(w->repeatsPopPage->value(), 0);
         w->repeatsYBtn->click();
         QVERIFY(w->multipleLabels());
         QCOMPARE(w->repeatsPopPage->value(), 1);
-        QCOMPARE(w->SelectControl1->height(), 401);
-        QCOMPARE(w->PreviewControl1->geometry(), QRect(98, 401, 796, 126));
-        QCOMPARE(w->gapCanv->y(), 401);
+        QCOMPARE(w->SelectControl1->height(), 451);
+        QCOMPARE(w->PreviewControl1->geometry(), QRect(98, 451, 796, 126));
+        QCOMPARE(w->gapCanv->y(), 451);
         QVERIFY(w->PreviewControl1->isVisible() && w->gapCanv->isVisible());
 
         // Done without edits takes "2" across and "1" down; the feature stays on.
@@ -331,8 +334,8 @@ private slots:
         typeOver(w->accrFld, QStringLiteral("1"));
         w->repeatsPopDoneBtn->click();
         QVERIFY(!w->multipleLabels());
-        QCOMPARE(w->SelectControl1->height(), 527);
-        QCOMPARE(w->PreviewControl1->y(), 600);
+        QCOMPARE(w->SelectControl1->height(), 577);
+        QCOMPARE(w->PreviewControl1->y(), 650);
         QVERIFY(!w->PreviewControl1->isVisible());
         QCOMPARE(w->canvas().hSpace(), 6); // turning off resets nothing
     }
@@ -412,6 +415,8 @@ private slots:
         QCOMPARE(w->AreasPallette1->rowTag(0), w->canvas().MoveFromRects.first());
         shoot(w.w, QStringLiteral("extraction-window-palette.png"));
 
+        w->AreasPallette1->areasList()->clearSelection();
+        QCOMPARE(w->canvas().hoverMoveObject, -1);
         w->AreasPallette1->areasList()->selectRow(0);
         QCOMPARE(w->canvas().hoverMoveObject, 0);
         w->AreasPallette1->areasRemBtn()->click();
@@ -456,7 +461,7 @@ private slots:
             QCOMPARE(w->cancelBtn->text(), QStringLiteral("Cancel"));
             QVERIFY(w->canvas().adjusting);
             dropFile(w->SelectControl1->editCanvas(), m_pdf);
-            QVERIFY(!w->repeatsPopup->isVisible()); // a loaded recipe asks nothing
+            QVERIFY(!w->repeatsBack->isVisible()); // a loaded recipe asks nothing
             typeOver(w->scaleFld, QStringLiteral("80"));
             QTest::keyClick(w->scaleFld, Qt::Key_Return);
             QCOMPARE(w->scaleSlider->value(), 80);
@@ -523,6 +528,7 @@ private slots:
     {
         QFETCH(double, scale);
         UtilityMod::extractionImage = m_pdf;
+        UtilityMod::sizes.removeFirst(); // 2 x 1 in: the page at 30 % is still larger
         QMap<QString, QString> saved;
         DialogHook::pushScript([&](QDialog *d) {
             auto *w = qobject_cast<ExtracWindow *>(d);
