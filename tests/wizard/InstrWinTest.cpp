@@ -68,6 +68,48 @@ private slots:
         instrWin::closeShared(); // nothing open: nothing happens
     }
 
+    void courierRows_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<bool>("helpMode");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("instMode");
+        QTest::newRow("other website, any case") << "  other website or application " << "" << false << "" << 0;
+        QTest::newRow("no row") << "" << "" << false << "" << 0;
+        QTest::newRow("page only") << "UPS" << "upsi.html" << true << "https://127.0.0.1:9/h/upsi.html" << 0;
+        QTest::newRow("manual mode") << "eBay" << "ebayi.html|m" << true << "https://127.0.0.1:9/h/ebayi.html" << 1;
+        QTest::newRow("preset mode") << "DPD" << "dpdi.html|a|x" << true << "https://127.0.0.1:9/h/dpdi.html" << 2;
+        QTest::newRow("no tag: the folder") << "Choose Website Or Label Type Here" << "" << true
+                                            << "https://127.0.0.1:9/h/" << 0;
+        QTest::newRow("page leaving the folder") << "Bad" << "@evil.example/x|n" << true << "" << 3;
+    }
+    void courierRows()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, tag);
+        QFETCH(bool, helpMode);
+        QFETCH(QString, page);
+        // Loopback, a port nobody listens on: the load fails later, never leaves the machine.
+        App::setHelpFolder(QStringLiteral("https://127.0.0.1:9/h/"));
+        HelpNavigation::setMakerOrigins({QUrl(QStringLiteral("https://127.0.0.1:9/"))});
+        auto *w = new instrWin();
+        w->openFor(caption, tag);
+        QTEST(w->instMode, "instMode");
+        QCOMPARE(w->requestedHelp().toString(), page);
+        if (helpMode && !page.isEmpty()) {
+            QCOMPARE(w->width(), 1024);
+            QCOMPARE(w->closeBtn->x(), 443);
+            QVERIFY(w->nextBtn->isHidden() && w->prevBtn->isHidden());
+            QCOMPARE(w->PagePanel1->value(), 1);
+        } else {
+            QCOMPARE(w->width(), 742);
+            QCOMPARE(w->PagePanel1->value(), 0);
+            QCOMPARE(w->noticeLbl->isHidden(), !helpMode); // a refused page says so
+        }
+        w->close();
+    }
+
     // Without a help folder the help page cannot be had: step pictures and
     // a one-line notice, not a blank view.
     void helpPageWithoutFolderFallsBack()

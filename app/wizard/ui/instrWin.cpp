@@ -229,6 +229,12 @@ void instrWin::Event_Open()
                 tag = couriers->RowTag(couriers->ListIndex()).toString();
         }
     }
+    openFor(caption, tag);
+}
+
+void instrWin::openFor(const QString &courierCaption, const QString &tag)
+{
+    const QString caption = courierCaption.trimmed();
     if (caption.isEmpty() || caption.compare(QLatin1String(kOtherWebsite), Qt::CaseInsensitive) == 0) {
         stepPictureMode(QString());
         return;

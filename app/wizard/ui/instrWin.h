@@ -79,6 +79,9 @@ public:
 
     // Handlers.
     void Event_Open();
+    // The open logic for a courier row: its caption and its tag
+    // ("page|mode|..."); Event_Open reads them from the wizard's courier popup.
+    void openFor(const QString &courierCaption, const QString &tag);
     void nextBtn_Action();
     void prevBtn_Action();
     void closeBtn_Action();
