@@ -148,7 +148,16 @@ bool ExtracWindow::ModifyExtraction()
 {
     QPointer<ExtracWindow> w = create();
     w->m_deleteOnClose = false; // its saveValues is read after it closed
-    w->LoadSettings();
+    try {
+        w->LoadSettings();
+    } catch (...) {
+        // A record without the extraction keys: the window is not shown, and
+        // the failure goes on to the caller, with nothing of it left open.
+        if (w->m_instructions)
+            w->m_instructions->close();
+        delete w.data();
+        throw;
+    }
     w->ShowModal();
     bool saved = false;
     if (w) {

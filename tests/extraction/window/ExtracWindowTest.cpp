@@ -516,6 +516,18 @@ private slots:
         QCOMPARE(extractionKeys(), saved);
     }
 
+    // A record without a key Load reads: the failure reaches the caller and
+    // no window is left open or shown.
+    void modifyWithAMissingKey()
+    {
+        printerVars->setValue(QStringLiteral("extrac"), true);
+        printerVars->remove(QStringLiteral("repeatAcross"));
+        QVERIFY_THROWS_EXCEPTION(UtilityMod::KeyNotFound, ExtracWindow::ModifyExtraction());
+        QCOMPARE(ExtracWindow::openWindow(), nullptr);
+        QTRY_COMPARE(instrWin::current(), nullptr);
+        QCOMPARE(DialogHook::shownTexts(), QStringList()); // nothing was shown modally
+    }
+
     // A stored scale outside the slider's range comes back as stored.
     void storedScaleOutsideTheSlider_data()
     {
