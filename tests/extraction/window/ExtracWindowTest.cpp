@@ -516,6 +516,42 @@ private slots:
         QCOMPARE(extractionKeys(), saved);
     }
 
+    // The wizard's shared window: a shipment area recorded with its notice,
+    // then Save, which stores two areas, leaves the after-save notice in its
+    // place and closes the window; the next use builds a fresh one.
+    void wizardSaveWithAShipmentArea()
+    {
+        UtilityMod::extractionImage = m_pdf;
+        QPointer<ExtracWindow> w = ExtracWindow::instance();
+        QCOMPARE(ExtracWindow::instance(), w.data());
+        w->show();
+        w->repeatsNBtn->click();
+        w->addShipp->click();
+        QCOMPARE(w->shipment.shipping, 1);
+        QCOMPARE(w->shipment.shippingimgwid, 612);
+        QPointer<instrWin> shipNotice = qobject_cast<instrWin *>(App::instructionsWindow.data());
+        QVERIFY(shipNotice && shipNotice != w->shownInstructions());
+        QVERIFY(!shipNotice->closeBtn->isHidden() && shipNotice->nextBtn->isHidden());
+
+        const QPoint grab(int(w->canvas().viewX) + 100, int(w->canvas().viewY) + 100);
+        drag(w->SelectControl1->editCanvas(), grab, grab + QPoint(-40, -50));
+        w->saveBtn->click();
+        QVERIFY(w->saveValues);
+        QVERIFY(printerVars->text("extracLeft").contains(QLatin1Char('|')));
+        auto *saved = qobject_cast<instrWin *>(App::instructionsWindow.data());
+        QVERIFY(saved && saved != shipNotice.data());
+        QTRY_VERIFY(!shipNotice);
+        QVERIFY(saved->closeBtn->isDefault());
+        QCOMPARE(saved->closeBtn->x(), Extraction::centredLeft(saved->width(), saved->closeBtn->width()));
+        QCOMPARE(ExtracWindow::current(), nullptr);
+        QCOMPARE(instrWin::current(), nullptr);
+        QTRY_VERIFY(!w);
+        QVERIFY(ExtracWindow::instance() != nullptr);
+        QCOMPARE(ExtracWindow::instance()->shipment.shipping, 0);
+        ExtracWindow::instance()->cancelBtn_Action();
+        saved->close();
+    }
+
     // A record without a key Load reads: the failure reaches the caller and
     // no window is left open or shown.
     void modifyWithAMissingKey()
