@@ -108,8 +108,12 @@ LoadedExtraction loadExtraction(const PrinterVars &record)
     const bool twoAreas = leftText.contains(QLatin1Char('|'));
     const int current = twoAreas ? 2 : 1;
 
-    out.sliderValue = sliderFor(element(scaleText, current));
-    const double s = out.sliderValue / 100.0;
+    const double stored = element(scaleText, current);
+    out.sliderValue = sliderFor(stored);
+    out.scale = std::isfinite(stored) && stored >= 1.0 ? stored : double(out.sliderValue);
+    // Save measured the placement at the scale it stored, with its factor
+    // k = 100 / s never below 1: above 100 % nothing is scaled back.
+    const double s = qMin(1.0, out.scale / 100.0);
 
     const double widthMM = record.number(QStringLiteral("extracWidth")) / 100.0;
     const double heightMM = record.number(QStringLiteral("extracHeight")) / 100.0;
@@ -123,12 +127,12 @@ LoadedExtraction loadExtraction(const PrinterVars &record)
     const qint64 pageH = record.integer(QStringLiteral("extracPageHeight"));
     const QSize page{int(pageW), int(pageH)};
     const auto place = [&](double scalePercent, int which, qint64 &x, qint64 &y) {
-        const double sc = scalePercent / 100.0;
+        const double sc = qMin(1.0, scalePercent / 100.0);
         const QSize shown = displayedPageSize(page, scalePercent, 0);
         placeFrame(out.rotation, shown.width(), shown.height(), out.labelWid, out.labelHei,
                    scaledPixels(element(leftText, which), sc), scaledPixels(element(topText, which), sc), x, y);
     };
-    place(out.sliderValue, current, out.startX, out.startY);
+    place(out.scale, current, out.startX, out.startY);
 
     double moveScale = s;
     if (twoAreas) {

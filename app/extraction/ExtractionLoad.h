@@ -29,6 +29,10 @@ struct LoadedExtraction {
 
     int rotation = 0;
     int sliderValue = 100; // the scale slider, within its 50 to 100
+    // The scale as stored, at 1 % or more: the window shows this one even
+    // where the slider cannot (below 50 or above 100), and the placement is
+    // computed at it, so a Save with no edits writes the same keys again.
+    double scale = 100;
     // The editor's label frame: the size in millimetres as the editor is
     // given it (turned at 90 and 270), and the pixels it makes of it.
     double frameWidthMM = 0;

@@ -37,7 +37,7 @@ SaveSnapshot snapshotFor(QSize page, int rotation, double scale, qint64 w, qint6
 // The window after Load, as the editor shows it once the same page is dropped.
 SaveSnapshot snapshotFrom(const LoadedExtraction &l, QSize page)
 {
-    SaveSnapshot s = snapshotFor(page, l.rotation, l.sliderValue, l.labelWid, l.labelHei, l.startX, l.startY);
+    SaveSnapshot s = snapshotFor(page, l.rotation, l.scale, l.labelWid, l.labelHei, l.startX, l.startY);
     s.shipment = l.shipment;
     s.crop = l.crop;
     if (l.crop)
@@ -398,7 +398,8 @@ std::vector<TripRow> tripRows()
     static std::vector<std::string> names;
     names.reserve(64);
     for (int rotation : {0, 90, 180, 270})
-        for (double scale : {50.0, 66.0, 80.0, 100.0})
+        // 75.5 and 120 lie off the slider's steps and range: they come back as stored.
+        for (double scale : {50.0, 66.0, 75.5, 80.0, 100.0, 120.0})
             for (bool shipment : {false, true}) {
                 names.push_back("r" + std::to_string(rotation) + "s" + std::to_string(int(scale))
                                 + (shipment ? "Shipment" : ""));

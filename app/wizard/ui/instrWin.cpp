@@ -1,0 +1,438 @@
+#include "instrWin.h"
+
+#include "App.h"
+#include "FormControls.h"
+#include "HelpNavigation.h"
+#include "Pictures.h"
+#include "Window1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+QPointer<instrWin> instrWin::s_shared;
+
+namespace {
+
+constexpr int kStepWidth = 742;
+constexpr int kHelpWidth = 1024;
+constexpr int kHeight = 592;
+const char kOtherWebsite[] = "Other Website Or Application";
+
+std::function<void(const QUrl &)> &browserOpener()
+{
+    static std::function<void(const QUrl &)> opener;
+    return opener;
+}
+
+// The help view's page: every address it is about to load, the first one
+// included, passes the navigation filter.
+class FilteredPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    {
+        switch (HelpNavigation::decide(url, HelpNavigation::makerOrigins())) {
+        case HelpNavigation::Decision::Load:
+            return true;
+        case HelpNavigation::Decision::OpenInBrowser:
+            if (browserOpener())
+                browserOpener()(url);
+            else
+                QDesktopServices::openUrl(url);
+            return false;
+        case HelpNavigation::Decision::Refuse:
+            break;
+        }
+        return false;
+    }
+};
+
+QLabel *label(const QString &text, QWidget *parent, const char *name, QRect place)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(place);
+    return l;
+}
+
+QFrame *filled(QWidget *parent, const char *name, QRect place, const QColor &colour)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->setGeometry(place);
+    f->setAutoFillBackground(true);
+    QPalette p = f->palette();
+    p.setColor(QPalette::Window, colour);
+    f->setPalette(p);
+    return f;
+}
+
+PushButton *button(const QString &caption, QWidget *parent, const char *name, QRect place)
+{
+    auto *b = new PushButton(parent);
+    b->setText(caption);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(place);
+    b->setAutoDefault(false);
+    b->setFont(QFont(QStringLiteral("Arial")));
+    return b;
+}
+
+} // namespace
+
+instrWin *instrWin::instance()
+{
+    if (!s_shared) {
+        s_shared = new instrWin();
+        s_shared->show();
+    }
+    s_shared->raise();
+    return s_shared;
+}
+
+instrWin *instrWin::current()
+{
+    return s_shared;
+}
+
+void instrWin::closeShared()
+{
+    if (s_shared)
+        s_shared->close();
+}
+
+void instrWin::setBrowserOpener(std::function<void(const QUrl &)> opener)
+{
+    browserOpener() = std::move(opener);
+}
+
+instrWin::instrWin(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("instrWin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Untitled and without title-bar buttons; some window managers still
+    // decorate it, so a close from there acts as Close.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint);
+    setWindowTitle(QString());
+    setFixedSize(kStepWidth, kHeight);
+
+    const QColor offWhite(255, 254, 254);
+    Label1 = label(QStringLiteral("You will only need to do this setup once.\n"
+                                  "After this setup you can print straight from your web browser or other app."),
+                   this, "Label1", QRect(0, 0, 741, 47));
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont header = font();
+    header.setPixelSize(15);
+    Label1->setFont(header);
+    Label1->setStyleSheet(QStringLiteral("color: rgb(255, 254, 254); background: rgb(39, 93, 144);"));
+    Rectangle2 = filled(this, "Rectangle2", QRect(0, 46, 742, 1), QColor(39, 93, 144));
+
+    PagePanel1 = new PagePanel(2, this);
+    PagePanel1->setObjectName(QStringLiteral("PagePanel1"));
+    PagePanel1->setGeometry(0, 46, 742, 496);
+    view0 = new Canvas(PagePanel1->page(0));
+    view0->setObjectName(QStringLiteral("view0"));
+    view0->setGeometry(0, 0, 742, 495);
+    stepRect = filled(view0, "stepRect", QRect(68, 3, 41, 39), QColor(31, 99, 176));
+    stepLbl = label(QStringLiteral("1"), stepRect, "stepLbl", QRect(4, 5, 19, 29));
+    QFont step(QStringLiteral("Helvetica Neue"));
+    step.setPixelSize(28);
+    stepLbl->setFont(step);
+    stepLbl->setStyleSheet(QStringLiteral("color: rgb(255, 254, 254);"));
+    m_htmlPage = PagePanel1->page(1);
+
+    bgRect = new Canvas(this);
+    bgRect->setObjectName(QStringLiteral("bgRect"));
+    bgRect->setGeometry(-2, 542, 746, 51);
+    connect(bgRect, &Canvas::Paint, this, [this](QPainter *g) {
+        g->fillRect(QRect(QPoint(0, 0), bgRect->size()), QColor(0, 0, 0, 26)); // 10 % black
+    });
+    white6 = filled(bgRect, "white6", QRect(0, 1, 746, 1), Qt::black);
+
+    nextBtn = button(QStringLiteral("Next"), this, "nextBtn", QRect(644, 557, 80, 20));
+    prevBtn = button(QStringLiteral("Previous"), this, "prevBtn", QRect(552, 557, 80, 20));
+    prevBtn->setEnabled(false);
+    doneBtn = button(QStringLiteral("Skip"), this, "doneBtn", QRect(18, 557, 80, 20));
+    doneBtn->setEnabled(false);
+    doneBtn->hide();
+    dontChk = new QCheckBox(QStringLiteral("Don't show this window again"), this);
+    dontChk->setObjectName(QStringLiteral("dontChk"));
+    dontChk->setGeometry(110, 557, 242, 20);
+    dontChk->setEnabled(false);
+    dontChk->hide();
+    closeBtn = button(QStringLiteral("Close Window"), this, "closeBtn", QRect(306, 557, 137, 20));
+    closeBtn->hide();
+    // Over the top of the step picture, clear of the number square.
+    noticeLbl = label(QString(), view0, "noticeLbl", QRect(120, 8, 600, 24));
+    noticeLbl->setStyleSheet(QStringLiteral("background: rgb(255, 254, 254); color: black; padding-left: 4px;"));
+    noticeLbl->hide();
+
+    connect(nextBtn, &PushButton::clicked, this, &instrWin::nextBtn_Action);
+    connect(prevBtn, &PushButton::clicked, this, &instrWin::prevBtn_Action);
+    connect(closeBtn, &PushButton::clicked, this, &instrWin::closeBtn_Action);
+    connect(doneBtn, &PushButton::clicked, this, &instrWin::doneBtn_Action);
+
+    Event_Open();
+}
+
+instrWin::~instrWin()
+{
+    if (App::instructionsWindow == this)
+        App::instructionsWindow = nullptr;
+}
+
+QWebEngineView *instrWin::HTMLView()
+{
+    if (!m_view) {
+        // The browser engine's sandbox cannot run as root; only then is it
+        // switched off (it must be before the engine's first start).
+        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        m_view = new QWebEngineView(m_htmlPage);
+        m_view->setObjectName(QStringLiteral("HTMLView"));
+        m_view->setPage(new FilteredPage(m_view));
+        // The view fills its page of the panel, whatever the window's width.
+        auto *fill = new QVBoxLayout(m_htmlPage);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(m_view);
+        connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            // A refused link also ends in a failed load: the page shown stays.
+            if (ok)
+                m_helpShown = true;
+            else if (!m_helpShown)
+                HTMLView_Error();
+        });
+    }
+    return m_view;
+}
+
+void instrWin::Event_Open()
+{
+    QString caption;
+    QString tag;
+    if (Window1::hasInstance()) {
+        if (PopupMenu *couriers = Window1::instance()->courierPop()) {
+            caption = couriers->Text().trimmed();
+            if (couriers->ListIndex() >= 0)
+                tag = couriers->RowTag(couriers->ListIndex()).toString();
+        }
+    }
+    openFor(caption, tag);
+}
+
+void instrWin::openFor(const QString &courierCaption, const QString &tag)
+{
+    const QString caption = courierCaption.trimmed();
+    if (caption.isEmpty() || caption.compare(QLatin1String(kOtherWebsite), Qt::CaseInsensitive) == 0) {
+        stepPictureMode(QString());
+        return;
+    }
+
+    const QStringList fields = tag.split(QLatin1Char('|'));
+    const QString pageName = fields.value(0);
+    const QString mode = fields.value(1);
+    closeBtn->setVisible(true);
+    closeBtn->setEnabled(true);
+    prevBtn->hide();
+    nextBtn->hide();
+    PagePanel1->setValue(1);
+    setWidth(kHelpWidth);
+    closeBtn->move((width() - closeBtn->width()) / 2, closeBtn->y());
+    if (mode.compare(QLatin1String("m"), Qt::CaseInsensitive) == 0)
+        instMode = 1;
+    else if (mode.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0)
+        instMode = 2;
+    else if (mode.compare(QLatin1String("n"), Qt::CaseInsensitive) == 0)
+        instMode = 3;
+    loadHelp(HelpNavigation::helpPage(App::helpFolder(), pageName));
+}
+
+void instrWin::loadHelp(const QUrl &address)
+{
+    m_requested = address;
+    if (address.isEmpty()) {
+        stepPictureMode(QStringLiteral("The help page is not available; these steps show the set-up."));
+        return;
+    }
+    HTMLView()->setUrl(address);
+    HTMLView()->show();
+    PagePanel1->setValue(1);
+}
+
+void instrWin::HTMLView_Error()
+{
+    if (m_isNotice) {
+        noticeLbl->setText(QStringLiteral("The help page could not be loaded."));
+        noticeLbl->show();
+        view0->show();
+        PagePanel1->setValue(0);
+        return;
+    }
+    // A blank view helps nobody: the step pictures take its place.
+    stepPictureMode(QStringLiteral("The help page could not be loaded; these steps show the set-up."));
+}
+
+void instrWin::stepPictureMode(const QString &notice)
+{
+    setWidth(kStepWidth);
+    images.clear();
+    for (const QPixmap *picture : {_x_custStep1::custStep1(), _x_custStep2::custStep2(), _x_custStep3::custStep3(),
+                                   _x_custStep4::custStep4()})
+        images.append(picture ? *picture : QPixmap());
+    pageOn = 0;
+    nextBtn->show();
+    nextBtn->setText(QStringLiteral("Next"));
+    prevBtn->show();
+    prevBtn->setEnabled(false);
+    closeBtn->hide();
+    noticeLbl->setText(notice);
+    noticeLbl->setVisible(!notice.isEmpty());
+    showStep();
+    PagePanel1->setValue(0);
+}
+
+void instrWin::showStep()
+{
+    stepLbl->setText(QString::number(pageOn + 1));
+    view0->setBackdrop(images.value(pageOn));
+}
+
+void instrWin::nextBtn_Action()
+{
+    const int n = int(images.size());
+    if (pageOn >= n - 1) {
+        close();
+        return;
+    }
+    ++pageOn;
+    prevBtn->setEnabled(true);
+    showStep();
+    nextBtn->setText(pageOn == n - 1 ? QStringLiteral("Done") : QStringLiteral("Next"));
+}
+
+void instrWin::prevBtn_Action()
+{
+    if (pageOn <= 0)
+        return;
+    --pageOn;
+    showStep();
+    nextBtn->setText(QStringLiteral("Next"));
+    if (pageOn == 0)
+        prevBtn->setEnabled(false);
+}
+
+void instrWin::closeBtn_Action()
+{
+    close();
+}
+
+void instrWin::doneBtn_Action()
+{
+    close();
+}
+
+void instrWin::setWidth(int width)
+{
+    setFixedSize(width, kHeight);
+}
+
+void instrWin::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // Code changes only the width: the header, page panel, web view and
+    // strip stretch, "Next", "Previous" and the unused check box follow the
+    // right edge, everything else stays.
+    const int dW = width() - m_lastWidth;
+    m_lastWidth = width();
+    if (dW == 0)
+        return;
+    for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Rectangle2),
+                       static_cast<QWidget *>(PagePanel1), static_cast<QWidget *>(bgRect),
+                       static_cast<QWidget *>(white6)})
+        w->resize(w->width() + dW, w->height());
+    for (QWidget *w : {static_cast<QWidget *>(nextBtn), static_cast<QWidget *>(prevBtn),
+                       static_cast<QWidget *>(dontChk)})
+        w->move(w->x() + dW, w->y());
+}
+
+void instrWin::asNotice()
+{
+    m_isNotice = true;
+    nextBtn->hide();
+    prevBtn->hide();
+    closeBtn->setText(QStringLiteral("Close Window"));
+    closeBtn->setDefault(true);
+    stepLbl->hide();
+    stepRect->hide();
+    noticeLbl->hide();
+}
+
+instrWin *instrWin::savedNotice()
+{
+    if (auto *old = qobject_cast<instrWin *>(App::instructionsWindow.data()))
+        old->close();
+    auto *notice = new instrWin();
+    App::instructionsWindow = notice;
+    notice->asNotice();
+    const QPixmap *picture = _x_extracPrinSet::extracPrinSet();
+    if (picture)
+        notice->setWidth(picture->width());
+    notice->closeBtn->move((notice->width() - notice->closeBtn->width()) / 2, notice->closeBtn->y());
+    notice->view0->setBackdrop(picture ? *picture : QPixmap());
+    if (notice->m_view)
+        notice->m_view->hide();
+    notice->closeBtn->show();
+    notice->PagePanel1->setValue(0);
+    notice->show();
+    return notice;
+}
+
+instrWin *instrWin::shipmentNotice()
+{
+    if (auto *old = qobject_cast<instrWin *>(App::instructionsWindow.data()))
+        old->close();
+    auto *notice = new instrWin();
+    App::instructionsWindow = notice;
+    notice->asNotice();
+    notice->closeBtn->move((notice->width() - notice->closeBtn->width()) / 2, notice->closeBtn->y());
+    notice->view0->setBackdrop(QPixmap());
+    const QUrl page = HelpNavigation::helpPage(App::helpFolder(), QStringLiteral("shippingnotei.html"));
+    if (page.isEmpty()) {
+        notice->noticeLbl->setText(QStringLiteral("The help page about shipping notes is not available."));
+        notice->noticeLbl->show();
+        notice->PagePanel1->setValue(0);
+    } else {
+        notice->m_requested = page;
+        notice->HTMLView()->setUrl(page);
+        notice->HTMLView()->show();
+        notice->view0->hide();
+        notice->PagePanel1->setValue(1);
+    }
+    notice->closeBtn->show();
+    notice->show();
+    return notice;
+}
+
+void instrWin::closeEvent(QCloseEvent *event)
+{
+    // Every close request closes it (the dialog's own would ask reject(),
+    // which ignores Escape); a window manager's close box acts as Close.
+    event->accept();
+}
+
+void instrWin::reject()
+{
+    // Escape closes nothing: the window closes through its own buttons.
+}

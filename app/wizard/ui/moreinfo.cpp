@@ -1,0 +1,102 @@
+#include "moreinfo.h"
+
+#include "DialogHook.h"
+#include "FormControls.h"
+
+#include <QPainter>
+#include <QPushButton>
+#include <QTextEdit>
+
+QPointer<moreinfo> moreinfo::s_instance;
+
+moreinfo *moreinfo::instance()
+{
+    if (!s_instance)
+        s_instance = new moreinfo();
+    return s_instance;
+}
+
+moreinfo *moreinfo::current()
+{
+    return s_instance;
+}
+
+int moreinfo::ShowModal()
+{
+    return DialogHook::exec(this);
+}
+
+moreinfo::moreinfo()
+{
+    setObjectName(QStringLiteral("moreinfo"));
+    setWindowTitle(QStringLiteral("Preview"));
+    // A close box, no minimise or zoom.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    resize(720, 500);
+
+    Rectangle2 = new QWidget(this);
+    Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
+    Rectangle2->setGeometry(0, 59, 720, 441);
+
+    Rectangle1 = new Canvas(this);
+    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
+    Rectangle1->setGeometry(0, 0, 720, 59);
+    connect(Rectangle1, &Canvas::Paint, this, [this](QPainter *g) {
+        // Black at 80 % transparency over the whole band.
+        g->fillRect(QRect(QPoint(0, 0), Rectangle1->size()), QColor(0, 0, 0, 51));
+    });
+
+    titleTxt = new QLabel(QStringLiteral("More Information About Printers"), Rectangle1);
+    titleTxt->setObjectName(QStringLiteral("titleTxt"));
+    titleTxt->setGeometry(32, 10, 458, 39);
+    QFont title(QStringLiteral("Helvetica"));
+    title.setPixelSize(18);
+    titleTxt->setFont(title);
+    titleTxt->setStyleSheet(QStringLiteral("color: white;"));
+
+    TextArea1 = new QTextEdit(this);
+    TextArea1->setObjectName(QStringLiteral("TextArea1"));
+    TextArea1->setGeometry(31, 77, 667, 352);
+    TextArea1->setReadOnly(true);
+    TextArea1->setFrameShape(QFrame::NoFrame);
+    TextArea1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TextArea1->setLineWrapMode(QTextEdit::WidgetWidth);
+    TextArea1->setStyleSheet(QStringLiteral("background: white; color: black;"));
+    QFont body(QStringLiteral("Helvetica"));
+    body.setPixelSize(14);
+    TextArea1->setFont(body);
+
+    cancelBtn = new QPushButton(QStringLiteral("Close"), this);
+    cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
+    cancelBtn->setGeometry(324, 455, 80, 20);
+    cancelBtn->setAutoDefault(false);
+    connect(cancelBtn, &QPushButton::clicked, this, &moreinfo::cancelBtn_Action);
+}
+
+void moreinfo::cancelBtn_Action()
+{
+    done(QDialog::Rejected);
+}
+
+void moreinfo::reject()
+{
+    // Escape presses Close.
+    cancelBtn_Action();
+}
+
+void moreinfo::done(int result)
+{
+    QDialog::done(result);
+    // Closing destroys the window; the next reference builds a fresh one.
+    if (s_instance == this)
+        s_instance = nullptr;
+    deleteLater();
+}
+
+void moreinfo::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // Only Close follows the bottom edge (500 - 455 from it as laid out).
+    cancelBtn->move(cancelBtn->x(), height() - 45);
+}

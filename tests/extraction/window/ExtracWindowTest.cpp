@@ -1,0 +1,609 @@
+// The extraction window driven offscreen: keyboard state and message boxes
+// answered through the platform's seams, PDFs written by the test.
+#include "App.h"
+#include "AreasPallette.h"
+#include "ArtifactsDir.h"
+#include "CanvasModel.h"
+#include "Desktop.h"
+#include "DialogHook.h"
+#include "ExtracWindow.h"
+#include "ExtractionKeys.h"
+#include "ExtractionSave.h"
+#include "FormControls.h"
+#include "HelperMod.h"
+#include "LabelSize.h"
+#include "LetterPdf.h"
+#include "PageSplit.h"
+#include "Paths.h"
+#include "PreviewControl.h"
+#include "PrinterVars.h"
+#include "QueueUi.h"
+#include "Resources.h"
+#include "SelectCanvas.h"
+#include "SelectControl.h"
+#include "instrWin.h"
+#include "moreinfo.h"
+
+#include <QComboBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+using UtilityMod::printerVars;
+
+namespace {
+
+// A Letter page holding a 4 x 6 in label (a framed block) and some text
+// around it, as a courier's page would.
+bool writeCourierPage(const QString &path)
+{
+    return writeLetterPdf(path, 1, [](QPainter &p, int) {
+        p.fillRect(QRect(0, 0, 612, 792), Qt::white);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawRect(QRect(40, 60, 288, 432));
+        p.fillRect(QRect(60, 80, 120, 60), QColor(30, 30, 200));
+        p.drawText(QPointF(360, 100), QStringLiteral("Shipping instructions"));
+    });
+}
+
+void send(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void drag(QWidget *w, QPoint from, QPoint to)
+{
+    send(w, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    send(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+void dropFile(QWidget *w, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &drop);
+}
+
+void focusOut(QWidget *w)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w, &out);
+}
+
+void typeOver(QLineEdit *field, const QString &text)
+{
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+void shoot(QWidget *w, const QString &name)
+{
+    QVERIFY(w->grab().save(artifactsDir() + QLatin1Char('/') + name));
+}
+
+QMap<QString, QString> extractionKeys()
+{
+    QMap<QString, QString> keys;
+    for (const Extraction::ExtractionKey &k : Extraction::kExtractionKeys)
+        keys[QLatin1String(k.key)] = printerVars->text(QLatin1String(k.key));
+    return keys;
+}
+
+// A window of its own, shown, closed and deleted by the test.
+struct OpenWindow {
+    QPointer<ExtracWindow> w = ExtracWindow::create();
+    OpenWindow() { w->show(); }
+    ~OpenWindow()
+    {
+        if (w)
+            w->cancelBtn_Action();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ExtracWindow *operator->() const { return w; }
+};
+
+} // namespace
+
+class ExtracWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_docs.isValid() && m_base.isValid());
+        platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR "/"));
+        UtilityMod::resetResourcesCache();
+        m_pdf = m_docs.path() + QStringLiteral("/Courier Label.pdf");
+        QVERIFY(writeCourierPage(m_pdf));
+    }
+    void init()
+    {
+        UtilityMod::setPageFolderBase(m_base.path());
+        UtilityMod::setTextConventions();
+        UtilityMod::SetPrintSetDefaults();
+        UtilityMod::resetSizeLists();
+        UtilityMod::sizes.append(std::make_shared<UtilityMod::LabelSize>(QStringLiteral("4 x 6"), 4.0, 6.0, 0, false));
+        UtilityMod::sizes.append(std::make_shared<UtilityMod::LabelSize>(QStringLiteral("2 x 1"), 2.0, 1.0, 0, false));
+        UtilityMod::extractionImage.clear();
+        App::isComma = 0;
+        platform::setKeyboardOverride(Qt::NoModifier);
+        DialogHook::reset();
+        DialogHook::setScripted(true);
+    }
+    void cleanup()
+    {
+        QCOMPARE(DialogHook::unanswered(), 0);
+        DialogHook::reset();
+        platform::setKeyboardOverride(std::nullopt);
+        instrWin::closeShared();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UtilityMod::setPageFolderBase(QString());
+    }
+
+    // Sizes set the frame and the unit, the sample page loads (and, in the
+    // wizard, brings up the Multiple Labels question), the palette is linked.
+    void openSequence()
+    {
+        UtilityMod::extractionImage = m_pdf;
+        OpenWindow w;
+        QCOMPARE(w->sizesPop->ListCount(), 2);
+        QCOMPARE(w->sizesPop->ListIndex(), 0);
+        QCOMPARE(w->canvas().labelWid, 288);
+        QCOMPARE(w->canvas().labelHei, 432);
+        QVERIFY(w->inmm(1)->isChecked());
+        QVERIFY(!w->inmm(0)->isChecked());
+        QCOMPARE(w->canvas().pictureLoc, QFileInfo(m_pdf).absoluteFilePath());
+        QCOMPARE(w->AreasPallette1->selCanvas.data(), w->SelectControl1->editCanvas());
+        // The offscreen screen is taller than 650: the window opened 50 higher.
+        QCOMPARE(w->height(), 650);
+        QVERIFY(w->repeatsBack->isVisible());
+        QCOMPARE(w->repeatsPopup->pos(), QPoint(351, 235));
+        QCOMPARE(ExtracWindow::openWindow(), w.w.data());
+        QCOMPARE(ExtracWindow::current(), nullptr); // a window of its own is not the shared one
+        // The instructions window it showed, "Skip" hidden for a new recipe.
+        QVERIFY(w->shownInstructions() && w->shownInstructions()->isVisible());
+        QVERIFY(w->shownInstructions()->doneBtn->isHidden());
+        QVERIFY(w->TextField1->isHidden());
+
+        // The second size gives a 2 x 1 in frame.
+        w->sizesPop->setListIndex(1);
+        QCOMPARE(w->canvas().labelWid, 144);
+        QCOMPARE(w->canvas().labelHei, 72);
+
+        // Cancel closes the instructions window it showed.
+        QPointer<instrWin> shown = w->shownInstructions();
+        w->cancelBtn_Action();
+        QVERIFY(!w->saveValues);
+        QTRY_VERIFY(!shown);
+        QCOMPARE(ExtracWindow::openWindow(), nullptr);
+    }
+
+    void openWithoutSizesAndWithControl()
+    {
+        UtilityMod::resetSizeLists();
+        platform::setKeyboardOverride(Qt::ControlModifier);
+        OpenWindow w;
+        QCOMPARE(w->sizesPop->ListCount(), 0);
+        QCOMPARE(w->canvas().labelWid, 288); // 4 x 6 in, never a size past the list's end
+        QCOMPARE(w->canvas().labelHei, 432);
+        QVERIFY(!w->TextField1->isHidden());
+        QVERIFY(!w->saveBtn1->isHidden());
+        QVERIFY(w->TextField1->geometry().right() < 0); // still parked
+        QVERIFY(!w->repeatsBack->isVisible());          // no sample page
+
+        // Option held across three ticks: shown, hidden, shown.
+        platform::setKeyboardOverride(Qt::AltModifier);
+        w->Timer1_Action();
+        QVERIFY(!w->tMargFld->isHidden());
+        w->Timer1_Action();
+        QVERIFY(w->tMargFld->isHidden());
+        w->Timer1_Action();
+        QVERIFY(!w->remMargLbl->isHidden());
+    }
+
+    void scaleField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("commit"); // "", "return" or "tab"
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<int>("slider");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("canvasScale");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("75 typed") << "75" << false << "" << false << 75 << "75" << 75.0 << 0;
+        QTest::newRow("75.5 typed") << "75.5" << false << "" << false << 75 << "75.5" << 75.5 << 0;
+        QTest::newRow("75.5 pasted") << "75.5" << true << "" << false << 75 << "75" << 75.0 << 0;
+        QTest::newRow("30 return") << "30" << false << "return" << false << 50 << "50" << 50.0 << 1;
+        QTest::newRow("30 tab") << "30" << false << "tab" << false << 50 << "50" << 50.0 << 1;
+        QTest::newRow("30 return option") << "30" << false << "return" << true << 50 << "30" << 30.0 << 0;
+        QTest::newRow("0 return option") << "0" << false << "return" << true << 50 << "1" << 1.0 << 0;
+        QTest::newRow("text tab") << "abc" << false << "tab" << false << 50 << "50" << 50.0 << 1;
+        QTest::newRow("120") << "120" << false << "return" << false << 100 << "120" << 120.0 << 0;
+        QTest::newRow("49.99") << "49.99" << false << "return" << false << 50 << "50" << 50.0 << 1;
+        QTest::newRow("50") << "50" << false << "return" << false << 50 << "50" << 50.0 << 0;
+    }
+    void scaleField()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, paste);
+        QFETCH(QString, commit);
+        QFETCH(bool, option);
+        OpenWindow w;
+        if (option)
+            platform::setKeyboardOverride(Qt::AltModifier);
+        if (paste)
+            w->scaleFld->setText(text);
+        else
+            typeOver(w->scaleFld, text);
+        if (commit == QLatin1String("return"))
+            QTest::keyClick(w->scaleFld, Qt::Key_Return);
+        else if (commit == QLatin1String("tab"))
+            focusOut(w->scaleFld);
+        QTEST(w->scaleSlider->value(), "slider");
+        QTEST(w->scaleFld->text(), "field");
+        QTEST(w->canvas().myScale, "canvasScale");
+        QTEST(int(DialogHook::shownTexts().size()), "messages");
+        if (!DialogHook::shownTexts().isEmpty())
+            QCOMPARE(DialogHook::shownTexts().first(), ExtracWindow::belowFiftyMessage());
+        // Save's scale is the canvas's, whatever the field shows.
+        QCOMPARE(w->snapshot().scaleText, Extraction::plainNumber(w->canvas().myScale));
+        DialogHook::reset(); // the messages were expected
+    }
+
+    void rotationAndUnits()
+    {
+        OpenWindow w;
+        for (int expected : {90, 180, 270, 0}) {
+            w->rotBtn->click();
+            QCOMPARE(w->rotation, expected);
+            QCOMPARE(w->canvas().rotation, expected);
+        }
+        // The hidden unit pair rewrites the four fields; the frame follows.
+        w->inmm(0)->click();
+        QCOMPARE(w->labelWidFld->text(), QStringLiteral("101.60"));
+        QCOMPARE(w->labelHeiFld->text(), QStringLiteral("152.40"));
+        QCOMPARE(w->tMargFld->text(), QStringLiteral(".00"));
+        QCOMPARE(w->canvas().labelWidIn, 4.0);
+        QCOMPARE(w->canvas().labelHei, 432);
+        QCOMPARE(w->canvas().xPos, -1); // the margin fields' rewrite moved nothing
+        w->inmm(1)->click();
+        QCOMPARE(w->labelWidFld->text(), QStringLiteral("4.00"));
+        QCOMPARE(w->labelHeiFld->text(), QStringLiteral("6.00"));
+        // With a decimal comma the fields write and read a comma.
+        App::isComma = 1;
+        w->inmm(0)->click();
+        QCOMPARE(w->labelWidFld->text(), QStringLiteral("101,60"));
+        QCOMPARE(w->canvas().labelWid, 288);
+        // A margin typed in millimetres places the page.
+        w->tMargFld->setText(QStringLiteral("2,5"));
+        QCOMPARE(w->canvas().yPos, HelperMod::mmToPx(2.5));
+    }
+
+    void multipleLabels()
+    {
+        OpenWindow w;
+        w->repeatBtn->click();
+        QVERIFY(w->repeatsBack->isVisible());
+        QCOMPARE(w->repeatsBack->geometry(), QRect(0, 0, 894, 650));
+        QCOMPARE(w->repeatsPopup->pos(), QPoint(351, 235));
+        QCOMPARE(w->repeatsPopPage->value(), 0);
+        w->repeatsYBtn->click();
+        QVERIFY(w->multipleLabels());
+        QCOMPARE(w->repeatsPopPage->value(), 1);
+        QCOMPARE(w->SelectControl1->height(), 451);
+        QCOMPARE(w->PreviewControl1->geometry(), QRect(98, 451, 796, 126));
+        QCOMPARE(w->gapCanv->y(), 451);
+        QVERIFY(w->PreviewControl1->isVisible() && w->gapCanv->isVisible());
+
+        // Done without edits takes "2" across and "1" down; the feature stays on.
+        w->repeatsPopDoneBtn->click();
+        QCOMPARE(w->canvas().across(), 2);
+        QCOMPARE(w->canvas().down(), 1);
+        QVERIFY(!w->repeatsPopup->isVisible());
+        QVERIFY(w->multipleLabels());
+
+        // Gaps in millimetres become points.
+        typeOver(w->HorizGapFld, QStringLiteral("2"));
+        QTest::keyClick(w->HorizGapFld, Qt::Key_Return);
+        QCOMPARE(w->canvas().hSpace(), 6);
+
+        // Counts are kept within 1 to 100, with a message.
+        w->repeatBtn->click();
+        QCOMPARE(w->repeatsPopPage->value(), 1); // straight to the counts
+        typeOver(w->accrFld, QStringLiteral("1000000000"));
+        w->repeatsPopDoneBtn->click();
+        QCOMPARE(w->canvas().across(), ExtracWindow::kMaxCount);
+        QCOMPARE(w->accrFld->text(), QStringLiteral("100"));
+        QCOMPARE(DialogHook::shownTexts(), QStringList{ExtracWindow::countRangeMessage()});
+        DialogHook::reset();
+
+        // 1 x 1: the feature goes off, the editor gets its height back.
+        w->repeatBtn->click();
+        typeOver(w->accrFld, QStringLiteral("1"));
+        w->repeatsPopDoneBtn->click();
+        QVERIFY(!w->multipleLabels());
+        QCOMPARE(w->SelectControl1->height(), 577);
+        QCOMPARE(w->PreviewControl1->y(), 650);
+        QVERIFY(!w->PreviewControl1->isVisible());
+        QCOMPARE(w->canvas().hSpace(), 6); // turning off resets nothing
+    }
+
+    void splitter_data()
+    {
+        QTest::addColumn<int>("press");
+        QTest::addColumn<QList<int>>("drags");
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<int>("previewTop");
+        QTest::addColumn<int>("previewHeight");
+        QTest::newRow("press 452, drag 400") << 452 << QList<int>{400} << 400 << 400 << 176;
+        QTest::newRow("press 453, drag 400") << 453 << QList<int>{400} << 400 << 400 << 176;
+        QTest::newRow("press 451 is no splitter") << 451 << QList<int>{400} << 451 << 451 << 126;
+        QTest::newRow("press 454 is no splitter") << 454 << QList<int>{400} << 451 << 451 << 126;
+        QTest::newRow("drag 460 too low") << 452 << QList<int>{460} << 451 << 451 << 126;
+        QTest::newRow("editor minimum") << 452 << QList<int>{400, 250} << 300 << 301 << 275;
+        QTest::newRow("editor minimum again") << 452 << QList<int>{400, 250, 200} << 300 << 301 << 275;
+    }
+    void splitter()
+    {
+        QFETCH(int, press);
+        QFETCH(QList<int>, drags);
+        OpenWindow w;
+        w->resize(894, 650);
+        QTRY_COMPARE(w->bgRect->y(), 576);
+        w->setMultipleLabels(true);
+        QCOMPARE(w->PreviewControl1->y(), 451);
+        // The real press goes through the disabled preview to the window.
+        send(w.w, QEvent::MouseButtonPress, QPoint(300, press), Qt::LeftButton, Qt::LeftButton);
+        for (int y : drags)
+            send(w.w, QEvent::MouseMove, QPoint(300, y), Qt::NoButton, Qt::LeftButton);
+        send(w.w, QEvent::MouseButtonRelease, QPoint(300, drags.last()), Qt::LeftButton, Qt::NoButton);
+        QVERIFY(!w->resizingPreview);
+        QTEST(w->SelectControl1->height(), "editor");
+        QTEST(w->PreviewControl1->y(), "previewTop");
+        QTEST(w->PreviewControl1->height(), "previewHeight");
+    }
+
+    void anchorsOnResize()
+    {
+        OpenWindow w;
+        w->resize(994, 650);
+        QTRY_COMPARE(w->SelectControl1->size(), QSize(994, 577));
+        QCOMPARE(w->bgRect->geometry(), QRect(-1, 576, 877, 38));
+        QCOMPARE(w->repeatBox->geometry(), QRect(-1, 613, 876, 38));
+        QCOMPARE(w->saveCanBox->pos(), QPoint(874, 576));
+        QCOMPARE(w->cancelBtn->mapTo(w.w, QPoint(0, 0)), QPoint(894, 588));
+        QCOMPARE(w->lblSizeLbl->mapTo(w.w, QPoint(0, 0)), QPoint(9, 584));
+        QCOMPARE(w->AreasPallette1->geometry(), QRect(1007, 0, 211, 577));
+        QCOMPARE(w->topLbl1->y(), 190);
+        QCOMPARE(w->moveBox->pos(), QPoint(204, -189));
+        QVERIFY(!w->PreviewControl1->isVisible());
+    }
+
+    void moveSectionsThroughThePalette()
+    {
+        UtilityMod::extractionImage = m_pdf;
+        OpenWindow w;
+        w->repeatsNBtn->click();
+        w->moveBtn->click();
+        QCOMPARE(w->SelectControl1->width(), 683);
+        QCOMPARE(w->AreasPallette1->pos(), QPoint(683, 0));
+        QVERIFY(w->AreasPallette1->isVisible());
+        QCOMPARE(w->canvas().MoveStep(), 0);
+        w->moveBtn->click(); // a second press changes nothing
+        QCOMPARE(w->SelectControl1->width(), 683);
+
+        w->AreasPallette1->areasAddBtn()->click();
+        QCOMPARE(w->canvas().MoveStep(), 1);
+        SelectCanvas *canvas = w->SelectControl1->editCanvas();
+        const QPoint at(int(w->canvas().viewX) + 30, int(w->canvas().viewY) + 40);
+        drag(canvas, at, at + QPoint(60, 30));
+        QCOMPARE(w->canvas().MoveStep(), 0);
+        QCOMPARE(w->canvas().MoveFromRects.size(), 1);
+        QCOMPARE(w->AreasPallette1->areasList()->rowCount(), 1);
+        QCOMPARE(w->AreasPallette1->rowTag(0), w->canvas().MoveFromRects.first());
+        shoot(w.w, QStringLiteral("extraction-window-palette.png"));
+
+        w->AreasPallette1->areasList()->clearSelection();
+        QCOMPARE(w->canvas().hoverMoveObject, -1);
+        w->AreasPallette1->areasList()->selectRow(0);
+        QCOMPARE(w->canvas().hoverMoveObject, 0);
+        w->AreasPallette1->areasRemBtn()->click();
+        QCOMPARE(w->canvas().MoveFromRects.size(), 0);
+        QCOMPARE(w->canvas().MoveToPoints.size(), 0);
+        QCOMPARE(w->AreasPallette1->areasList()->rowCount(), 0);
+
+        w->AreasPallette1->areasDoneBtn()->click();
+        QCOMPARE(w->canvas().MoveStep(), -1);
+        QCOMPARE(w->SelectControl1->width(), 894);
+        QCOMPARE(w->AreasPallette1->x(), 894);
+        QVERIFY(!w->AreasPallette1->isVisible());
+    }
+
+    void pageTwoHelp()
+    {
+        OpenWindow w;
+        QString shown;
+        DialogHook::pushScript([&](QDialog *d) {
+            auto *info = qobject_cast<moreinfo *>(d);
+            QVERIFY(info);
+            shown = info->TextArea1->toPlainText();
+            info->cancelBtn->click();
+        });
+        send(w->Oval1, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+        send(w->Oval1, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+        QVERIFY(shown.startsWith(QStringLiteral("Some shipping companies move the label up")));
+        QCOMPARE(shown.count(QStringLiteral("\n\n")), 2);
+        QTRY_COMPARE(moreinfo::current(), nullptr); // Close destroyed it
+    }
+
+    // The whole road of the Maintenance entry, by clicks: a PDF dropped,
+    // scaled, moved, cropped, two labels across, Save; then the recipe
+    // opened again from its keys and saved with no edits.
+    void wholeRoadThroughModifyExtraction()
+    {
+        Extraction::SaveSnapshot first;
+        QMap<QString, QString> computed;
+        DialogHook::pushScript([&](QDialog *d) {
+            auto *w = qobject_cast<ExtracWindow *>(d);
+            QVERIFY(w);
+            QCOMPARE(w->cancelBtn->text(), QStringLiteral("Cancel"));
+            QVERIFY(w->canvas().adjusting);
+            dropFile(w->SelectControl1->editCanvas(), m_pdf);
+            QVERIFY(!w->repeatsBack->isVisible()); // a loaded recipe asks nothing
+            typeOver(w->scaleFld, QStringLiteral("80"));
+            QTest::keyClick(w->scaleFld, Qt::Key_Return);
+            QCOMPARE(w->scaleSlider->value(), 80);
+            SelectCanvasModel &m = w->canvas();
+            const QPoint grab(int(m.viewX) + 150, int(m.viewY) + 200);
+            drag(w->SelectControl1->editCanvas(), grab, grab + QPoint(-20, -30));
+            QVERIFY(m.xPos > 0 && m.yPos > 0);
+            w->cropCheck->click();
+            const QPoint right(int(m.viewX + m.labelWid), int(m.viewY + m.labelHei / 2));
+            drag(w->SelectControl1->editCanvas(), right, right - QPoint(40, 0));
+            QCOMPARE(m.cropRect->Width, 248);
+            w->repeatBtn->click();
+            w->repeatsYBtn->click();
+            typeOver(w->accrFld, QStringLiteral("2"));
+            w->repeatsPopDoneBtn->click();
+            QCOMPARE(m.across(), 2);
+            shoot(w, QStringLiteral("extraction-window-page.png"));
+            first = w->snapshot();
+            QCOMPARE(Extraction::saveExtraction(first, *printerVars).outcome, Extraction::SaveOutcome::Saved);
+            computed = extractionKeys();
+            w->saveBtn->click();
+        });
+        QVERIFY(ExtracWindow::ModifyExtraction());
+        QCOMPARE(extractionKeys(), computed);
+        QCOMPARE(printerVars->text("extracScale"), QStringLiteral("80"));
+        QCOMPARE(printerVars->text("extracWidth"), QStringLiteral("10160"));
+        QCOMPARE(printerVars->text("extracHeight"), QStringLiteral("15240"));
+        QCOMPARE(printerVars->text("cropWidth"), Extraction::hundredthsFromPx(248));
+        QCOMPARE(printerVars->text("repeatAcross"), QStringLiteral("2"));
+        QCOMPARE(printerVars->text("repeatDown"), QStringLiteral("1"));
+        QCOMPARE(UtilityMod::extractionImage, QFileInfo(m_pdf).absoluteFilePath());
+
+        // Reopened from the keys: the same placement, and Save writes the same keys.
+        DialogHook::pushScript([&](QDialog *d) {
+            auto *w = qobject_cast<ExtracWindow *>(d);
+            QVERIFY(w);
+            SelectCanvasModel &m = w->canvas();
+            QCOMPARE(m.pictureLoc, first.pictureLoc);
+            QCOMPARE(m.xPos, first.xPos);
+            QCOMPARE(m.yPos, first.yPos);
+            QCOMPARE(m.image.size(), first.image);
+            QVERIFY(w->cropCheck->isChecked());
+            QCOMPARE(m.cropRect->Width, first.cropRect.Width);
+            QVERIFY(w->multipleLabels());
+            QCOMPARE(w->scaleFld->text(), QStringLiteral("80"));
+            w->repeatsNBtn->click(); // the sample page loaded as it opened asked
+            shoot(w, QStringLiteral("extraction-window-preview.png"));
+            w->saveBtn->click();
+        });
+        const QMap<QString, QString> saved = extractionKeys();
+        QVERIFY(ExtracWindow::ModifyExtraction());
+        QCOMPARE(extractionKeys(), saved);
+    }
+
+    // The wizard's shared window: a shipment area recorded with its notice,
+    // then Save, which stores two areas, leaves the after-save notice in its
+    // place and closes the window; the next use builds a fresh one.
+    void wizardSaveWithAShipmentArea()
+    {
+        UtilityMod::extractionImage = m_pdf;
+        QPointer<ExtracWindow> w = ExtracWindow::instance();
+        QCOMPARE(ExtracWindow::instance(), w.data());
+        w->show();
+        w->repeatsNBtn->click();
+        w->addShipp->click();
+        QCOMPARE(w->shipment.shipping, 1);
+        QCOMPARE(w->shipment.shippingimgwid, 612);
+        QPointer<instrWin> shipNotice = qobject_cast<instrWin *>(App::instructionsWindow.data());
+        QVERIFY(shipNotice && shipNotice != w->shownInstructions());
+        QVERIFY(!shipNotice->closeBtn->isHidden() && shipNotice->nextBtn->isHidden());
+
+        const QPoint grab(int(w->canvas().viewX) + 100, int(w->canvas().viewY) + 100);
+        drag(w->SelectControl1->editCanvas(), grab, grab + QPoint(-40, -50));
+        w->saveBtn->click();
+        QVERIFY(w->saveValues);
+        QVERIFY(printerVars->text("extracLeft").contains(QLatin1Char('|')));
+        auto *saved = qobject_cast<instrWin *>(App::instructionsWindow.data());
+        QVERIFY(saved && saved != shipNotice.data());
+        QTRY_VERIFY(!shipNotice);
+        QVERIFY(saved->closeBtn->isDefault());
+        QCOMPARE(saved->closeBtn->x(), Extraction::centredLeft(saved->width(), saved->closeBtn->width()));
+        QCOMPARE(ExtracWindow::current(), nullptr);
+        QCOMPARE(instrWin::current(), nullptr);
+        QTRY_VERIFY(!w);
+        QVERIFY(ExtracWindow::instance() != nullptr);
+        QCOMPARE(ExtracWindow::instance()->shipment.shipping, 0);
+        ExtracWindow::instance()->cancelBtn_Action();
+        saved->close();
+    }
+
+    // A record without a key Load reads: the failure reaches the caller and
+    // no window is left open or shown.
+    void modifyWithAMissingKey()
+    {
+        printerVars->setValue(QStringLiteral("extrac"), true);
+        printerVars->remove(QStringLiteral("repeatAcross"));
+        QVERIFY_THROWS_EXCEPTION(UtilityMod::KeyNotFound, ExtracWindow::ModifyExtraction());
+        QCOMPARE(ExtracWindow::openWindow(), nullptr);
+        QTRY_COMPARE(instrWin::current(), nullptr);
+        QCOMPARE(DialogHook::shownTexts(), QStringList()); // nothing was shown modally
+    }
+
+    // A stored scale outside the slider's range comes back as stored.
+    void storedScaleOutsideTheSlider_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("30") << 30.0;
+        QTest::newRow("120") << 120.0;
+        QTest::newRow("75.5") << 75.5;
+    }
+    void storedScaleOutsideTheSlider()
+    {
+        QFETCH(double, scale);
+        UtilityMod::extractionImage = m_pdf;
+        UtilityMod::sizes.removeFirst(); // 2 x 1 in: the page at 30 % is still larger
+        QMap<QString, QString> saved;
+        DialogHook::pushScript([&](QDialog *d) {
+            auto *w = qobject_cast<ExtracWindow *>(d);
+            w->scaleFld->setText(Extraction::plainNumber(scale));
+            w->SelectControl1->setScale(scale);
+            const QPoint grab(int(w->canvas().viewX) + 100, int(w->canvas().viewY) + 100);
+            drag(w->SelectControl1->editCanvas(), grab, grab + QPoint(-15, -25));
+            w->saveBtn->click();
+        });
+        QVERIFY(ExtracWindow::ModifyExtraction());
+        saved = extractionKeys();
+        QCOMPARE(printerVars->text("extracScale"), Extraction::plainNumber(scale));
+        DialogHook::pushScript([&](QDialog *d) {
+            auto *w = qobject_cast<ExtracWindow *>(d);
+            QCOMPARE(w->canvas().myScale, scale);
+            QCOMPARE(w->scaleFld->text(), Extraction::plainNumber(scale));
+            w->saveBtn->click();
+        });
+        QVERIFY(ExtracWindow::ModifyExtraction());
+        QCOMPARE(extractionKeys(), saved);
+    }
+
+private:
+    QTemporaryDir m_docs;
+    QTemporaryDir m_base;
+    QString m_pdf;
+};
+
+QTEST_MAIN(ExtracWindowTest)
+#include "ExtracWindowTest.moc"
