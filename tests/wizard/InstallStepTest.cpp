@@ -11,6 +11,7 @@
 #include "QtGTest.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTimer>
@@ -339,7 +340,8 @@ TEST_F(CourierFetch, UntrustedCertificateAndRefusedFoldersGiveNothing)
     EXPECT_FALSE(requested);
     EXPECT_EQ(fetch("", &requested), "");
     EXPECT_FALSE(requested);
-    EXPECT_EQ(server->log.size(), 1);
+    // The handshake failed before any request was sent.
+    EXPECT_TRUE(server->log.isEmpty());
 }
 
 TEST_F(CourierFetch, ASilentServerTimesOut)

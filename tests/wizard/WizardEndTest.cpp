@@ -32,6 +32,10 @@
 #include "Window1.h"
 #include "WizardPages.h"
 #include "WizardUi.h"
+#include "Catalogue.h"
+#include "Editions.h"
+#include "System.h"
+#include "SizeCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,6 +123,10 @@ void WizardEndTest::initTestCase()
     QDir().mkpath(resources);
     for (const char *file : {"printersDB", "exclaim.png", "tick.png", "authTick.png", "zpl.ppd"})
         QVERIFY2(QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/") + file, resources + file), file);
+    // The tab bar's icon font, for the screenshot.
+    QDir().mkpath(resources + "fonts");
+    for (const QString &font : QDir(QStringLiteral(CARDOVEL_RESOURCES_DIR "/fonts")).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/fonts/") + font, resources + "fonts/" + font);
     platform::Paths::instance().setResourcesFolder(resources);
     UtilityMod::resetResourcesCache();
     UtilityMod::resetDb();
@@ -269,8 +277,11 @@ void WizardEndTest::installStatusStates()
 
     UtilityMod::model = modelOf(notes, languages);
     m_window->PagePanel3()->setValue(kInstallPage);
+    const int maintenancePage = int(m_window->MainTabs()->Tabs.size()) - 1;
+    if (tab == 2)
+        tab = maintenancePage; // the last page, as the tab bar's
     if (maintenance) {
-        m_window->TabPanel1()->setValue(2);
+        m_window->TabPanel1()->setValue(maintenancePage);
         m_window->debugLbl()->show();
         m_window->setWindowHeight(540);
     }
@@ -290,7 +301,7 @@ void WizardEndTest::installStatusStates()
     QCOMPARE(m_window->printInstallSpin()->isVisibleTo(m_window->checkingInstallLbl1()), wheel);
     QCOMPARE(m_window->TabPanel1()->value(), tab);
     QCOMPARE(height(), state < 0 || state > 3 ? heightBefore : windowHeight);
-    if (tab == 2 && windowHeight == 563) {
+    if (tab == maintenancePage && windowHeight == 563) {
         QVERIFY(!m_window->debugLbl()->isVisibleTo(m_window));
         QCOMPARE(text("isInstalling"), QStringLiteral("False"));
     }
@@ -548,8 +559,10 @@ void WizardEndTest::walkToTheCompletionPage()
     QCOMPARE(labelText(), QStringLiteral("Did the test label print?"));
     QVERIFY(m_window->didPrintBtn()->isVisible());
 
-    QVERIFY2(printer.waitForJobs(1), qPrintable(m_cupsd->errorLog()));
-    QVERIFY2(printer.jobs().at(0).startsWith("%PDF"), printer.jobs().at(0).left(40).constData());
+    // The network page's address check connected once and sent nothing.
+    QVERIFY2(printer.waitForJobs(2), qPrintable(m_cupsd->errorLog()));
+    QCOMPARE(printer.jobs().at(0), QByteArray());
+    QVERIFY2(printer.jobs().at(1).startsWith("%PDF"), printer.jobs().at(1).left(40).toHex().constData());
 
     QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kCompletionPage));

@@ -14,6 +14,7 @@
 #include "PrinterModel.h"
 #include "PrinterVars.h"
 #include "StartUpLogic.h"
+#include "TabView.h"
 #include "WizardPages.h"
 #include "WizardUi.h"
 
@@ -37,7 +38,12 @@ constexpr const char *kAdvancedStrip[] = {
     "pauseLbl", "pauseSaveBtn", "sendTxt", "sendLbl", "sendBtn", "sendFile", "sendLbl1", "sendBtn1",
 };
 constexpr int kMaintenanceTestHeight = 563;
-constexpr int kMaintenanceTab = 2;
+
+// The Maintenance page of the tab panel: the last, as the tab bar's.
+int maintenancePage(const Window1 *w)
+{
+    return int(w->MainTabs()->Tabs.size()) - 1;
+}
 
 QString printingText()
 {
@@ -100,7 +106,7 @@ void Window1::InstallStatus(int state)
             didNotPrintBtn()->hide();
             didPrintBtn()->hide();
             printInstallSpin()->show();
-            if (TabPanel1()->value() == kMaintenanceTab)
+            if (TabPanel1()->value() == maintenancePage(this))
                 InstallStatus(3);
         }
         return;
@@ -117,7 +123,7 @@ void Window1::InstallStatus(int state)
 
     case 3:
         record().setValue(QStringLiteral("isInstalling"), false);
-        TabPanel1()->setValue(kMaintenanceTab);
+        TabPanel1()->setValue(maintenancePage(this));
         for (const char *name : kAdvancedStrip)
             if (auto *control = qobject_cast<QWidget *>(controlObject(QLatin1String(name))))
                 control->hide();
