@@ -3,6 +3,7 @@
 #include "App.h"
 #include "CourierPresets.h"
 #include "FormatText.h"
+#include "HelpServer.h"
 #include "PrinterVars.h"
 
 #include <QDir>
@@ -20,89 +21,6 @@ using namespace Extraction;
 using UtilityMod::printerVars;
 
 namespace {
-
-// A test authority and a server certificate for 127.0.0.1, made by openssl.
-struct TestCertificates {
-    QTemporaryDir dir;
-    QSslCertificate authority;
-    QSslCertificate server;
-    QSslKey key;
-
-    bool make()
-    {
-        const QString d = dir.path() + '/';
-        QFile ext(d + "ext");
-        if (!ext.open(QIODevice::WriteOnly) || ext.write("subjectAltName=IP:127.0.0.1\n") < 0)
-            return false;
-        ext.close();
-        const QList<QStringList> steps = {
-            {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-             d + "ca.key", "-out", d + "ca.crt", "-days", "2", "-subj", "/CN=Cardovel test authority"},
-            {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", d + "srv.key",
-             "-out", d + "srv.csr", "-subj", "/CN=127.0.0.1"},
-            {"x509", "-req", "-in", d + "srv.csr", "-CA", d + "ca.crt", "-CAkey", d + "ca.key", "-CAcreateserial",
-             "-out", d + "srv.crt", "-days", "2", "-extfile", d + "ext"},
-        };
-        for (const QStringList &args : steps) {
-            QProcess p;
-            p.start("openssl", args);
-            if (!p.waitForFinished(30000) || p.exitCode() != 0)
-                return false;
-        }
-        const auto read = [](const QString &path) {
-            QFile f(path);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
-        authority = QSslCertificate(read(d + "ca.crt"));
-        server = QSslCertificate(read(d + "srv.crt"));
-        key = QSslKey(read(d + "srv.key"), QSsl::Ec);
-        return !authority.isNull() && !server.isNull() && !key.isNull();
-    }
-};
-
-// A help folder on loopback: answers each path from its table, 404 for the
-// rest, and logs every request path.
-class HelpServer : public QObject {
-public:
-    explicit HelpServer(const TestCertificates &certs)
-    {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(certs.server);
-        tls.setPrivateKey(certs.key);
-        m_server.setSslConfiguration(tls);
-        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, &HelpServer::accept);
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString folder() const { return QStringLiteral("https://127.0.0.1:%1/help/").arg(m_server.serverPort()); }
-
-    QMap<QByteArray, QByteArray> files;
-    QList<QByteArray> log;
-    std::function<void(const QByteArray &)> onRequest;
-
-private:
-    void accept()
-    {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                m_buffers[socket] += socket->readAll();
-                if (!m_buffers[socket].contains("\r\n\r\n"))
-                    return;
-                const QByteArray path = m_buffers[socket].split(' ').value(1);
-                log << path;
-                if (onRequest)
-                    onRequest(path);
-                const bool found = files.contains(path);
-                const QByteArray body = found ? files.value(path) : QByteArray("not here");
-                socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
-                              + QByteArray("Content-Length: ") + QByteArray::number(body.size())
-                              + "\r\nConnection: close\r\n\r\n" + body);
-                socket->disconnectFromHost();
-            });
-        }
-    }
-    QSslServer m_server;
-    QMap<QTcpSocket *, QByteArray> m_buffers;
-};
 
 class CourierPresetsTest : public ::testing::Test {
 protected:

@@ -452,7 +452,6 @@ void WizardEndTest::courierRoads()
     // The list arrives after the popup was opened; the built-in rows stand in meanwhile.
     m_window->courierPop_Open();
     QCOMPARE(m_window->courierPop()->ListCount(), 7);
-    QTRY_COMPARE(m_window->courierPop()->ListCount(), 7 - 5 + 5 - 0); // prompt, five couriers, other
     QTRY_COMPARE(m_window->courierPop()->List(1), QStringLiteral("UPS"));
     QCOMPARE(m_window->courierPop()->List(2), QStringLiteral("DPD"));
 
