@@ -381,6 +381,16 @@ void WizardEndTest::installAnotherAndCompletionPage()
     QCOMPARE(text("extrac"), QStringLiteral("False"));
     QVERIFY(text("Name") != "Old Printer");
     QCOMPARE(UtilityMod::sizes.size(), 1);
+
+    // "Quit" quits the ordinary way, with status 0.
+    QList<int> quits;
+    platform::setQuitHandler([&quits](int code) { quits << code; });
+    m_window->InstallStatus(1);
+    QTest::mouseClick(m_window->backBtn81111(), Qt::LeftButton);
+    platform::setQuitHandler([](int) {});
+    QCOMPARE(quits, QList<int>{0});
+    QVERIFY(App::quiter);
+    App::quiter = false;
 }
 
 // --- whole page, courier page ----------------------------------------------------
