@@ -1,6 +1,5 @@
 #include "CardovelApp.h"
-#include "WizardUi.h"
-#include "setlabeltype.h"
+#include "WindowLinks.h"
 
 int main(int argc, char **argv)
 {
@@ -8,8 +7,6 @@ int main(int argc, char **argv)
     // the application's; the attribute must be set before the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     CardovelApp app(argc, argv);
-    // The ColorWorks road of the wizard's label-type step opens the media
-    // type window, which lives with the default settings windows.
-    WizardUi::setMediaTypeWindow([](int row, const QString &queue) { setlabeltype::SetWithPrinter(row, queue); });
+    linkWindows();
     return app.run();
 }

@@ -119,6 +119,11 @@ void HelpFetch::setTrustedCertificates(const QList<QSslCertificate> &authorities
     gAuthorities = authorities;
 }
 
+QList<QSslCertificate> HelpFetch::trustedCertificates()
+{
+    return gAuthorities;
+}
+
 void HelpFetch::setTimeoutMs(int milliseconds)
 {
     gTimeoutMs = milliseconds;

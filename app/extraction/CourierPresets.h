@@ -31,6 +31,7 @@ public:
     // The certificate authorities trusted instead of the system's (tests
     // trust their own authority only); an empty list restores the system's.
     static void setTrustedCertificates(const QList<QSslCertificate> &authorities);
+    static QList<QSslCertificate> trustedCertificates();
     // The time limit of one request; 30 seconds unless a test shortens it.
     static void setTimeoutMs(int milliseconds);
     static int timeoutMs();

@@ -24,6 +24,7 @@ QString App::rasterNames;
 int App::setupLayer = 0;
 int App::osver = 0;
 int App::instartup = 0;
+int App::pagesextract = 0;
 QPointer<QObject> App::instructionsWindow;
 int App::quitCode = 0;
 
@@ -124,6 +125,7 @@ void App::resetState()
     setupLayer = 0;
     osver = 0;
     instartup = 0;
+    pagesextract = 0;
     instructionsWindow = nullptr;
     quitCode = 0;
     msupportLoc.clear();

@@ -20,6 +20,7 @@ struct App {
     static int setupLayer;     // the size step's mode: 2 while picking adds at once
     static int osver;          // system version, major * 100 + minor (10.15 is 1015)
     static int instartup;      // 1 while the hidden make list is being filled
+    static int pagesextract;   // the extraction's page choice; the whole-page question sets 0
     // The extraction set-up instructions window that the extraction window
     // opened last (a window, held untyped so that logic needs no widgets).
     static QPointer<QObject> instructionsWindow;

@@ -3,7 +3,7 @@
 #include "App.h"
 #include "CourierPresets.h"
 #include "FormatText.h"
-#include "LoopbackHttps.h"
+#include "HelpServer.h"
 #include "PrinterVars.h"
 
 #include <QDir>

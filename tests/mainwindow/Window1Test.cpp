@@ -6,7 +6,9 @@
 #include "ButtonBox.h"
 #include "Controls.h"
 #include "Desktop.h"
+#include "DialogHook.h"
 #include "Paths.h"
+#include "PrinterModel.h"
 #include "TabView.h"
 #include "Window1.h"
 
@@ -324,8 +326,17 @@ void Window1Test::returnAndEscapePressTheShownButtons()
     m_window->mainPanel()->setCurrentIndex(1);
     m_window->PagePanel3()->setCurrentIndex(14);
     QSignalSpy install(m_window->addPrinterBtn(), &QPushButton::clicked);
+    // With no model chosen, the install step says so and stays on its page.
+    UtilityMod::model.reset();
+    m_window->printerModelPop()->DeleteAllRows();
+    DialogHook::setScripted(true);
+    DialogHook::pushAnswer(QMessageBox::Ok);
     QTest::keyClick(m_window, Qt::Key_Return);
     QCOMPARE(install.count(), 1);
+    QCOMPARE(DialogHook::pendingAnswers(), 0);
+    QCOMPARE(m_window->PagePanel3()->currentIndex(), 14);
+    DialogHook::reset();
+    DialogHook::setScripted(false);
 
     m_window->PagePanel3()->setCurrentIndex(3);
     // The network row: its Next lists no printers (no system command, no message).

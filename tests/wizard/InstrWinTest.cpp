@@ -5,7 +5,7 @@
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "HelpNavigation.h"
-#include "LoopbackHttps.h"
+#include "HelpServer.h"
 #include "Paths.h"
 #include "Resources.h"
 #include "instrWin.h"

@@ -5,32 +5,13 @@
 // handlers from this file as it defines them. Nothing here is behaviour.
 #include "Window1.h"
 
-void Window1::InstallStatus(int) {}
 void Window1::fillprintmenu(PopupMenu *) {}
 
-void Window1::AddPrinterBackBtn_Action() { }
 void Window1::AdvRect_Paint(QPainter *) { }
 void Window1::ChoosePrinterRect_Paint(QPainter *) { }
-void Window1::PushButton10_Action() { }
-void Window1::addPrinterBtn_Action() { }
-void Window1::amazNoBtn_Action() { }
-void Window1::amazYesBtn_Action() { }
-void Window1::backBtn811_Action() { }
-void Window1::backBtn81111_Action() { }
-void Window1::backBtn8113_Action() { }
-void Window1::backBtn81131_Action() { }
-void Window1::backBtn8114_Action() { }
-void Window1::backBtn82_Action() { }
 void Window1::butMedType_Action() { }
-void Window1::completeIcon_Paint(QPainter *) { }
-void Window1::courierPop_Open() { }
-void Window1::customExtracBtn_Action() { }
 void Window1::debugChk_Action() { }
 void Window1::delChunkSaveBtn_Action() { }
-void Window1::didNotPrintBtn_Action() { }
-void Window1::didPrintBtn_Action() { }
-void Window1::extracPresetPop_Change() { }
-void Window1::instAnotherBtn_Action() { }
 void Window1::maintAdjDefBtn_Action() { }
 void Window1::maintAdjExtracBtn_Action() { }
 void Window1::maintAdjPageBtn_Action() { }
@@ -43,20 +24,12 @@ void Window1::maintNetBtn_Action() { }
 void Window1::maintQueueBtn_Action() { }
 void Window1::maintResetPrinterBtn_Action() { }
 void Window1::maintTestBtn_Action() { }
-void Window1::nextBtn10_Action() { }
-void Window1::nextBtn11_Action() { }
-void Window1::nextBtn821_Action() { }
-void Window1::nextBtn822_Action() { }
 void Window1::pauseSaveBtn_Action() { }
 void Window1::port_Change() { }
-void Window1::printerPop1_Change() { }
 void Window1::refrBtn_Action() { }
 void Window1::sendBtn_Action() { }
 void Window1::sendBtn1_Action() { }
 bool Window1::sendFile_MouseDown(int, int) { return false; }
 void Window1::sendFile_MouseUp(int, int) { }
-void Window1::testAppleBtn_Action() { }
 void Window1::unCompBtn_Action() { }
 void Window1::uninstBtn_Action() { }
-void Window1::whatAppBackBtn_Action() { }
-void Window1::whatAppNextBtn_Action() { }

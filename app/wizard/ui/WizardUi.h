@@ -35,6 +35,25 @@ using MediaTypeWindow = std::function<void(int row, const QString &queue)>;
 void setMediaTypeWindow(MediaTypeWindow window);
 const MediaTypeWindow &mediaTypeWindow();
 
+// The extraction window (its shared instance, shown modally; it moves the
+// wizard on itself when it closes) and the extraction set-up instructions
+// window (shown without blocking), which the courier step opens. Their own
+// windows register them; until then the step logs that none is there.
+void setExtractionWindow(std::function<void()> showModal);
+void setInstructionsWindow(std::function<void()> show);
+const std::function<void()> &extractionWindow();
+const std::function<void()> &instructionsWindow();
+
+// How long the test-label state waits before it asks whether the label
+// printed: 10 seconds; tests shorten it.
+void setTestLabelWaitMs(int milliseconds);
+int testLabelWaitMs();
+
+// Whether an installation (with its test label and its wait) is running:
+// the tab bar and the menus that would replace the settings record are
+// disabled meanwhile.
+bool installationRunning();
+
 // The settings record the wizard fills, made with its defaults when none
 // exists yet.
 UtilityMod::PrinterVars &record();

@@ -1,21 +1,29 @@
 #pragma once
-// HTTPS on loopback for tests: a certificate authority and a server
-// certificate for 127.0.0.1 made by openssl, trusted by nothing but the test
-// that makes them, and a small server that answers paths from a table.
+// A help folder served over HTTPS on 127.0.0.1, with a certificate authority
+// made by openssl that only the test trusts.
+//
+//     TestCertificates certs;
+//     ASSERT_TRUE(certs.make());
+//     HelpServer server(certs);
+//     server.files["/help/helplist.html"] = "...";
+//     App::setHelpFolder(server.folder());
+//     Extraction::HelpFetch::setTrustedCertificates({certs.authority});
+#include <QByteArray>
 #include <QFile>
-#include <QHostAddress>
+#include <QList>
 #include <QMap>
+#include <QObject>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
-#include <QTcpServer>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 
-// A test authority and a server certificate for 127.0.0.1, made by openssl.
+// A test authority and a server certificate for 127.0.0.1.
 struct TestCertificates {
     QTemporaryDir dir;
     QSslCertificate authority;
@@ -54,8 +62,9 @@ struct TestCertificates {
     }
 };
 
-// A help folder on loopback: answers each path from its table, 404 for the
-// rest, and logs every request path.
+// Answers each request path from its table, 404 for the rest, and logs every
+// path. While silent it reads requests and answers none (a server that
+// hangs).
 class HelpServer : public QObject {
 public:
     explicit HelpServer(const TestCertificates &certs)
@@ -72,6 +81,7 @@ public:
     QMap<QByteArray, QByteArray> files;
     QList<QByteArray> log;
     std::function<void(const QByteArray &)> onRequest;
+    bool silent = false;
 
 private:
     void accept()
@@ -85,6 +95,8 @@ private:
                 log << path;
                 if (onRequest)
                     onRequest(path);
+                if (silent)
+                    return;
                 const bool found = files.contains(path);
                 const QByteArray body = found ? files.value(path) : QByteArray("not here");
                 socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")

@@ -1,0 +1,281 @@
+// The main window's handlers of the extraction choice: the whole-page
+// question (18), the courier page (10) with its list from the help folder,
+// and the handlers of pages 11, 12, 21 and 22, which no path of the wizard
+// shows.
+#include "Window1.h"
+
+#include "Controls.h"
+
+#include "App.h"
+#include "CourierList.h"
+#include "CourierPresets.h"
+#include "DialogHook.h"
+#include "LabelSize.h"
+#include "PrinterVars.h"
+#include "QueueUi.h"
+#include "WizardPages.h"
+#include "WizardUi.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+Q_DECLARE_LOGGING_CATEGORY(lcWizard)
+
+using namespace Wizard;
+
+namespace WizardUi {
+
+namespace {
+std::function<void()> g_extractionWindow;
+std::function<void()> g_instructionsWindow;
+} // namespace
+
+void setExtractionWindow(std::function<void()> showModal)
+{
+    g_extractionWindow = std::move(showModal);
+}
+
+void setInstructionsWindow(std::function<void()> show)
+{
+    g_instructionsWindow = std::move(show);
+}
+
+const std::function<void()> &extractionWindow()
+{
+    return g_extractionWindow;
+}
+
+const std::function<void()> &instructionsWindow()
+{
+    return g_instructionsWindow;
+}
+
+} // namespace WizardUi
+
+namespace {
+
+using WizardUi::record;
+
+// The extraction-off values, in this order.
+void writeExtractionOff(UtilityMod::PrinterVars &r, bool withForce = true)
+{
+    if (withForce)
+        r.setValue(QStringLiteral("forceExtrac"), false);
+    r.setValue(QStringLiteral("extrac"), false);
+    r.setValue(QStringLiteral("extracRot"), QStringLiteral("0"));
+    r.setValue(QStringLiteral("extracTop"), QStringLiteral("0"));
+    r.setValue(QStringLiteral("extracLeft"), QStringLiteral("0"));
+    r.setValue(QStringLiteral("extracScale"), QStringLiteral("100"));
+    r.setValue(QStringLiteral("extracWidth"), QStringLiteral("0"));
+    r.setValue(QStringLiteral("extracHeight"), QStringLiteral("0"));
+}
+
+void showExtractionWindow()
+{
+    if (const auto &window = WizardUi::extractionWindow())
+        window();
+    else
+        qCWarning(lcWizard) << "no extraction window is registered";
+}
+
+void showInstructionsWindow()
+{
+    if (const auto &window = WizardUi::instructionsWindow())
+        window();
+    else
+        qCInfo(lcWizard) << "no instructions window is registered";
+}
+
+// Puts the rows into the popup, keeping the chosen row when it is still there.
+void fillCourierPopup(PopupMenu *popup, const QList<CourierRow> &rows)
+{
+    const QString chosen = popup->ListIndex() > 0 ? popup->Text() : QString();
+    const QSignalBlocker quiet(popup);
+    popup->DeleteAllRows();
+    for (const CourierRow &row : rows)
+        popup->AddRow(row.caption, row.hasTag ? QVariant(row.tag) : QVariant());
+    const int again = chosen.isEmpty() ? 0 : popup->findText(chosen);
+    popup->setListIndex(again > 0 ? again : 0);
+}
+
+} // namespace
+
+// The built-in rows at once; the help folder's list replaces them when a
+// 200 reply with text arrives. The window's construction does not wait.
+void Window1::courierPop_Open()
+{
+    fillCourierPopup(courierPop(), courierRows(QString()));
+    auto *fetch = new CourierListFetch(this);
+    const QPointer<PopupMenu> popup(courierPop());
+    connect(fetch, &CourierListFetch::finished, this, [fetch, popup](const QString &text) {
+        if (popup && !text.isEmpty())
+            fillCourierPopup(popup, courierRows(text));
+        fetch->deleteLater();
+    });
+    fetch->start(App::helpFolder());
+}
+
+// Next on the whole-page question.
+void Window1::whatAppNextBtn_Action()
+{
+    App::pagesextract = 0;
+    if (FullPageLblSeg()->selectedSegmentIndex() == 0) {
+        writeExtractionOff(record());
+        PagePanel3()->setValue(kInstallPage);
+    } else {
+        PagePanel3()->setValue(kCourierPage);
+    }
+}
+
+void Window1::whatAppBackBtn_Action()
+{
+    if (UtilityMod::defaultSizes.isEmpty())
+        custsizebut()->click();
+    PagePanel3()->setValue(kSizePage);
+}
+
+// Next on the courier page: the chosen row's road.
+void Window1::nextBtn821_Action()
+{
+    UtilityMod::PrinterVars &r = record();
+    r.setValue(QStringLiteral("extrac"), true);
+    nameFld2()->setText(r.textOr(QStringLiteral("Name")));
+    const int row = courierPop()->ListIndex();
+    const QString tag = row >= 0 ? courierPop()->RowTag(row).toString() : QString();
+
+    switch (courierRoute(courierPop()->Text(), tag)) {
+    case CourierRoute::Prompt:
+        return;
+    case CourierRoute::Manual:
+        showExtractionWindow();
+        return;
+    case CourierRoute::Automatic: {
+        const QString settings = getautosettings(tagField(tag, 2));
+        const Extraction::SetAutoResult applied = setautovars(settings, tagField(tag, 3));
+        if (applied.nothingUsable()) {
+            // A preset that sets nothing would install a printer that cuts
+            // nothing out: set the cut up by hand on the example label, or
+            // print whole pages when there is none.
+            const bool example = !applied.image.isEmpty();
+            QStringList text = applied.messages;
+            text << (example ? QStringLiteral("Please set up the extraction by hand on the courier's example label.")
+                             : QStringLiteral("The printer will be installed without extraction."));
+            DialogHook::msgBox(text.join(QStringLiteral("\n\n")));
+            if (example) {
+                showExtractionWindow();
+            } else {
+                writeExtractionOff(r);
+                PagePanel3()->setValue(kInstallPage);
+                showInstructionsWindow();
+            }
+            return;
+        }
+        if (!applied.messages.isEmpty())
+            DialogHook::msgBox(applied.messages.join(QStringLiteral("\n\n")));
+        PagePanel3()->setValue(kSecondNamePage);
+        showInstructionsWindow();
+        return;
+    }
+    case CourierRoute::Off:
+        writeExtractionOff(r);
+        PagePanel3()->setValue(kInstallPage);
+        showInstructionsWindow();
+        return;
+    }
+}
+
+void Window1::backBtn81131_Action()
+{
+    PagePanel3()->setValue(kWholePagePage);
+}
+
+// --- pages 11, 12, 21 and 22: no path of the wizard shows them -------------
+
+// "Show Example": the example window is not part of this application.
+void Window1::PushButton10_Action()
+{
+    qCInfo(lcWizard) << "page 11's example is not available";
+}
+
+void Window1::nextBtn10_Action()
+{
+    PagePanel3()->setValue(kCourierPage);
+}
+
+// "No Extraction": extraction off, the forced flag left as it is.
+void Window1::backBtn82_Action()
+{
+    writeExtractionOff(record(), false);
+    PagePanel3()->setValue(kInstallPage);
+}
+
+void Window1::backBtn8113_Action()
+{
+    if (UtilityMod::defaultSizes.isEmpty())
+        custsizebut()->click();
+    PagePanel3()->setValue(kSizePage);
+}
+
+// Next on page 12: the courier presets of that page carry no recipe in this
+// application; extraction is set up in the extraction window.
+void Window1::nextBtn11_Action()
+{
+    record().setValue(QStringLiteral("extrac"), true);
+    nameFld2()->setText(record().textOr(QStringLiteral("Name")));
+    PagePanel3()->setValue(kSecondNamePage);
+}
+
+void Window1::backBtn811_Action()
+{
+    PagePanel3()->setValue(11);
+}
+
+void Window1::customExtracBtn_Action()
+{
+    extracPresetPop()->setListIndex(extracPresetPop()->ListCount() - 1);
+}
+
+void Window1::extracPresetPop_Change()
+{
+    PopupMenu *popup = extracPresetPop();
+    const bool custom = popup->ListCount() > 0 && popup->ListIndex() == popup->ListCount() - 1;
+    popup->move(custom ? 254 : 188, popup->y());
+    if (custom)
+        showExtractionWindow();
+}
+
+void Window1::amazNoBtn_Action()
+{
+    record().setValue(QStringLiteral("amazSpecial"), false);
+    showExtractionWindow();
+}
+
+void Window1::amazYesBtn_Action()
+{
+    record().setValue(QStringLiteral("amazSpecial"), true);
+    record().setValue(QStringLiteral("extrac"), true);
+    PagePanel3()->setValue(kSecondNamePage);
+}
+
+// "Export Format": the extraction-format export is not part of this application.
+void Window1::nextBtn822_Action()
+{
+    qCInfo(lcWizard) << "page 22's format export is not available";
+}
+
+void Window1::backBtn8114_Action()
+{
+    PagePanel3()->setValue(kCourierPage);
+}
+
+// The USB test page's printer list: the chosen printer's name, cleaned, as
+// the printer name.
+void Window1::printerPop1_Change()
+{
+    const bool ups = record().hasKey(QStringLiteral("UPS")) && record().boolean(QStringLiteral("UPS"));
+    QString name = ups ? printerPop1()->Text()
+                                                            : printerPop()->Text().section(QStringLiteral(" - "), 0, 0);
+    static const QRegularExpression unwanted(QStringLiteral("[^a-zA-Z0-9 @-]"));
+    name.remove(unwanted);
+    EditField3()->setText(name);
+}

@@ -1,0 +1,594 @@
+// The wizard's end on the real main window, offscreen: the whole-page
+// question, the courier page with its list from a help folder served over
+// HTTPS on loopback, the install status display, the answers and the
+// completion page, and a walk by clicks from "Get Started" to the completion
+// page that installs a queue on a private cupsd through the real installer
+// and prints the test label to a loopback listener.
+#include "App.h"
+#include "ArtifactsDir.h"
+#include "Controls.h"
+#include "CourierList.h"
+#include "CourierPresets.h"
+#include "DialogHook.h"
+#include "Desktop.h"
+#include "FormControls.h"
+#include "FormatText.h"
+#include "HelpServer.h"
+#include "InstallStep.h"
+#include "InstalledPrinters.h"
+#include "LabelSize.h"
+#include "LoopbackPrinter.h"
+#include "Paths.h"
+#include "PrinterModel.h"
+#include "PrinterVars.h"
+#include "PrivateCupsd.h"
+#include "QueueDialogs.h"
+#include "QueueUi.h"
+#include "Resources.h"
+#include "SmallWindows.h"
+#include "StandInAuthorization.h"
+#include "TabView.h"
+#include "TempRoot.h"
+#include "Window1.h"
+#include "WizardPages.h"
+#include "WizardUi.h"
+#include "Catalogue.h"
+#include "Editions.h"
+#include "System.h"
+#include "SizeCatalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using UtilityMod::printerVars;
+using namespace Wizard;
+
+namespace {
+
+QString text(const char *key)
+{
+    return printerVars->textOr(QLatin1String(key), QStringLiteral("<absent>"));
+}
+
+UtilityMod::PrinterModelRef modelOf(const QString &notes, const QStringList &tryLanguages)
+{
+    auto m = std::make_shared<UtilityMod::PrinterModel>();
+    m->Model = QStringLiteral("Test Model");
+    m->Notes = notes;
+    m->TryLanguages = tryLanguages;
+    return m;
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+} // namespace
+
+class WizardEndTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void installStatusStates_data();
+    void installStatusStates();
+    void yesRepairsTheDebugFolderWithoutFollowingLinks();
+    void noTellsWhatToCheck_data();
+    void noTellsWhatToCheck();
+    void installAnotherAndCompletionPage();
+    void wholePageQuestion();
+    void courierRoads_data();
+    void courierRoads();
+    void failedInstallationReturnsToTheInstallPage();
+    void walkToTheCompletionPage();
+
+private:
+    QString labelText() const { return m_window->checkingInstallLbl1()->text(); }
+    int height() const { return m_window->content()->height(); }
+
+    std::unique_ptr<TempRoot> m_root;
+    std::unique_ptr<PrivateCupsd> m_cupsd;
+    std::unique_ptr<TestCertificates> m_certs;
+    std::unique_ptr<HelpServer> m_server;
+    QTemporaryDir m_runtime;
+    Window1 *m_window = nullptr;
+    QList<int> m_states;
+    QList<bool> m_tabsEnabledAtState;
+    int m_extractionWindows = 0;
+    int m_instructionsWindows = 0;
+};
+
+void WizardEndTest::initTestCase()
+{
+    if (::geteuid() != 0)
+        installStandInAuthorization();
+    QStandardPaths::setTestModeEnabled(true);
+    m_root = std::make_unique<TempRoot>();
+    // The scheduler's filter user walks down to the driver's filter.
+    ::chmod(QFile::encodeName(m_root->path()).constData(), 0755);
+    const QString resources = m_root->sys("/Bundle/Resources/");
+    QDir().mkpath(resources);
+    for (const char *file : {"printersDB", "exclaim.png", "tick.png", "authTick.png", "zpl.ppd"})
+        QVERIFY2(QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/") + file, resources + file), file);
+    // The tab bar's icon font, for the screenshot.
+    QDir().mkpath(resources + "fonts");
+    for (const QString &font : QDir(QStringLiteral(CARDOVEL_RESOURCES_DIR "/fonts")).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/fonts/") + font, resources + "fonts/" + font);
+    platform::Paths::instance().setResourcesFolder(resources);
+    UtilityMod::resetResourcesCache();
+    UtilityMod::resetDb();
+    platform::setOsVersion(1015);
+    App::osver = 1015;
+    platform::setQuitHandler([](int) {});
+    DialogHook::setScripted(true);
+    UtilityMod::setTextConventions();
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+
+    if (PrivateCupsd::available()) {
+        m_cupsd = std::make_unique<PrivateCupsd>();
+        for (const char *f : {"imagetopdf", "pdftopdf"})
+            QVERIFY2(m_cupsd->linkSystemFilter(f), f);
+        QVERIFY2(m_cupsd->start({"socket"}), qPrintable(m_cupsd->lastError()));
+        const QProcessEnvironment env = m_cupsd->environment();
+        qputenv("CUPS_SERVER", env.value("CUPS_SERVER").toUtf8());
+        qputenv("CUPS_SERVERROOT", env.value("CUPS_SERVERROOT").toUtf8());
+    }
+
+    m_certs = std::make_unique<TestCertificates>();
+    QVERIFY2(m_certs->make(), "openssl could not make the test certificates");
+    m_server = std::make_unique<HelpServer>(*m_certs);
+    Extraction::HelpFetch::setTrustedCertificates({m_certs->authority});
+    Extraction::HelpFetch::setTimeoutMs(5000);
+    Extraction::setTransformKeys(QString(), QString());
+
+    m_window = Window1::instance();
+    // What the start-up sequence does for the queue operations.
+    UtilityMod::MainWindow = m_window;
+    UtilityMod::mainWindowInstallStatus = [this](int state) {
+        m_states << state;
+        m_tabsEnabledAtState << m_window->MainTabs()->isEnabled();
+        m_window->InstallStatus(state);
+    };
+    QueueDialogs::install();
+    WizardUi::setTestLabelWaitMs(100);
+    WizardUi::setExtractionWindow([this] { ++m_extractionWindows; });
+    WizardUi::setInstructionsWindow([this] { ++m_instructionsWindows; });
+    m_window->show();
+    m_window->mainPanel()->setValue(1);
+    m_window->TabPanel1()->setValue(0);
+}
+
+void WizardEndTest::cleanupTestCase()
+{
+    WizardUi::setExtractionWindow(nullptr);
+    WizardUi::setInstructionsWindow(nullptr);
+    WizardUi::setTestLabelWaitMs(10000);
+    UtilityMod::mainWindowInstallStatus = nullptr;
+    UtilityMod::MainWindow = nullptr;
+    delete m_window;
+    App::setHelpFolder(QString());
+    Extraction::HelpFetch::setTrustedCertificates({});
+    Extraction::HelpFetch::setTimeoutMs(30000);
+    m_server.reset();
+    m_cupsd.reset();
+    qunsetenv("CUPS_SERVER");
+    qunsetenv("CUPS_SERVERROOT");
+    platform::setQuitHandler(nullptr);
+    DialogHook::setScripted(false);
+    platform::Paths::instance().setResourcesFolder(QString());
+    UtilityMod::resetDb();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
+    QStandardPaths::setTestModeEnabled(false);
+    m_root.reset();
+    if (::geteuid() != 0)
+        restoreRealAuthorization();
+}
+
+void WizardEndTest::init()
+{
+    DialogHook::reset();
+    DialogHook::setScripted(true);
+    platform::setKeyboardOverride(Qt::NoModifier);
+    App::therver = 1;
+    UtilityMod::SetDriverType();
+    App::quiter = false;
+    UtilityMod::SetPrintSetDefaults();
+    UtilityMod::InstalledPrinters = UtilityMod::InstalledPrinterTable();
+    UtilityMod::extractionImage.clear();
+    m_window->TabPanel1()->setValue(0);
+    m_window->PagePanel4()->setValue(kListSubPage);
+    m_window->PagePanel3()->setValue(kStartPage);
+    m_window->tries = 0;
+    m_states.clear();
+    m_tabsEnabledAtState.clear();
+    m_extractionWindows = m_instructionsWindows = 0;
+}
+
+void WizardEndTest::cleanup()
+{
+    QVERIFY2(DialogHook::unanswered() == 0, qPrintable(DialogHook::shownTexts().join(" | ")));
+    QCOMPARE(DialogHook::pendingAnswers(), 0);
+    platform::setKeyboardOverride(std::nullopt);
+}
+
+// --- install status display ------------------------------------------------------
+
+void WizardEndTest::installStatusStates_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("tries");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<bool>("maintenance");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("label"); // CR line breaks; "=" keeps the text it had
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<bool>("wheel");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("windowHeight");
+
+    const QString printing = "Printing A Test Label\r\r\rPlease Wait";
+    const QString notice = kTwoLanguageNotice;
+    const QStringList two = {"epl", "zpl"};
+    QTest::newRow("-1 nothing") << -1 << 0 << "" << QStringList() << false << int(kInstallPage) << "=" << false << true << 0 << 250;
+    QTest::newRow("4 nothing") << 4 << 0 << "" << QStringList() << false << int(kInstallPage) << "=" << false << true << 0 << 250;
+    QTest::newRow("2 printing") << 2 << 0 << "" << QStringList() << false << int(kInstallingPage) << printing << false << true << 0 << 250;
+    QTest::newRow("0 single asks") << 0 << 0 << "" << QStringList() << false << int(kInstallingPage)
+                                   << "Did the test label print?" << true << false << 0 << 250;
+    QTest::newRow("0 other notes ask") << 0 << 0 << notice + "." << QStringList() << false << int(kInstallingPage)
+                                       << "Did the test label print?" << true << false << 0 << 250;
+    QTest::newRow("0 two waits") << 0 << 0 << notice << two << false << int(kInstallingPage) << "=" << false << true << 0 << 250;
+    QTest::newRow("0 notice waits") << 0 << 0 << notice << QStringList() << false << int(kInstallingPage) << "=" << false << true << 0 << 250;
+    QTest::newRow("0 two second try asks") << 0 << 1 << notice << two << false << int(kInstallingPage)
+                                           << "Did the test label print?" << true << false << 0 << 250;
+    QTest::newRow("0 two on maintenance") << 0 << 0 << notice << two << true << int(kInstallingPage) << printing << false << true << 2 << 563;
+    QTest::newRow("1 complete") << 1 << 0 << "" << QStringList() << false << int(kCompletionPage) << printing << false << false << 0 << 351;
+    QTest::newRow("1 on maintenance") << 1 << 0 << "" << QStringList() << true << int(kCompletionPage) << printing << false << false << 2 << 540;
+    QTest::newRow("3 back to maintenance") << 3 << 0 << "" << QStringList() << true << int(kInstallPage) << printing << false << true << 2 << 563;
+}
+
+void WizardEndTest::installStatusStates()
+{
+    QFETCH(int, state);
+    QFETCH(int, tries);
+    QFETCH(QString, notes);
+    QFETCH(QStringList, languages);
+    QFETCH(bool, maintenance);
+    QFETCH(int, page);
+    QFETCH(QString, label);
+    QFETCH(bool, answers);
+    QFETCH(bool, wheel);
+    QFETCH(int, tab);
+    QFETCH(int, windowHeight);
+
+    UtilityMod::model = modelOf(notes, languages);
+    m_window->PagePanel3()->setValue(kInstallPage);
+    const int maintenancePage = int(m_window->MainTabs()->Tabs.size()) - 1;
+    if (tab == 2)
+        tab = maintenancePage; // the last page, as the tab bar's
+    if (maintenance) {
+        m_window->TabPanel1()->setValue(maintenancePage);
+        m_window->debugLbl()->show();
+        m_window->setWindowHeight(540);
+    }
+    m_window->checkingInstallLbl1()->setText("before");
+    m_window->printInstallSpin()->show();
+    m_window->didPrintBtn()->hide();
+    m_window->didNotPrintBtn()->hide();
+    m_window->tries = tries;
+    const int heightBefore = height();
+
+    m_window->InstallStatus(state);
+
+    QCOMPARE(m_window->PagePanel3()->value(), page);
+    QCOMPARE(labelText(), label == "=" ? QStringLiteral("before") : displayText(label));
+    QCOMPARE(m_window->didPrintBtn()->isVisible(), answers);
+    QCOMPARE(m_window->didNotPrintBtn()->isVisible(), answers);
+    QCOMPARE(m_window->printInstallSpin()->isVisibleTo(m_window->checkingInstallLbl1()), wheel);
+    QCOMPARE(m_window->TabPanel1()->value(), tab);
+    QCOMPARE(height(), state < 0 || state > 3 ? heightBefore : windowHeight);
+    if (tab == maintenancePage && windowHeight == 563) {
+        QVERIFY(!m_window->debugLbl()->isVisibleTo(m_window));
+        QCOMPARE(text("isInstalling"), QStringLiteral("False"));
+    }
+    QCOMPARE(m_window->tries, tries);
+}
+
+void WizardEndTest::yesRepairsTheDebugFolderWithoutFollowingLinks()
+{
+    const QString debug = platform::Paths::instance().supportDebugFolder();
+    QVERIFY(m_root->writeFile("/Library/Application Support/Varnholt/Debug/open.log", "a"));
+    QVERIFY(m_root->writeFile("/Library/Application Support/Varnholt/Debug/closed.log", "b"));
+    QVERIFY(m_root->writeFile("/secret", "s"));
+    QVERIFY(::chmod(QFile::encodeName(debug + "open.log").constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(debug + "closed.log").constData(), 0644) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_root->sys("/secret")).constData(), 0600) == 0);
+    QVERIFY(QFile::link(m_root->sys("/secret"), debug + "planted"));
+
+    m_window->tries = 1;
+    m_window->PagePanel3()->setValue(kInstallingPage);
+    m_window->didPrintBtn()->show();
+    QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kCompletionPage));
+    QCOMPARE(m_window->tries, 0);
+    QCOMPARE(modeOf(debug + "closed.log"), 0755);
+    QCOMPARE(modeOf(debug + "open.log"), 0755);
+    QCOMPARE(modeOf(m_root->sys("/secret")), 0600);
+    QDir(debug).removeRecursively();
+}
+
+void WizardEndTest::noTellsWhatToCheck_data()
+{
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("paragraph");
+    QTest::newRow("USB") << "USB" << "If no label printed or you are sure you have the correct labels, please email us at ";
+    QTest::newRow("network") << "TCP-IP RAW (Jet Direct)"
+                             << "There may be a network setting wrong, please check your settings and try installing "
+                                "again, or email us at ";
+    QTest::newRow("usb in lower case is no USB") << "usb" << "There may be a network setting wrong";
+}
+
+void WizardEndTest::noTellsWhatToCheck()
+{
+    QFETCH(QString, connection);
+    QFETCH(QString, paragraph);
+    printerVars->setValue("Connection", connection);
+    m_window->tries = 1;
+    m_window->PagePanel3()->setValue(kInstallingPage);
+    m_window->didNotPrintBtn()->show();
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->didNotPrintBtn(), Qt::LeftButton);
+    const QString shown = DialogHook::shownTexts().value(0);
+    QVERIFY2(shown.startsWith("If the last label printed is blank, check that you have the correct type of labels in "
+                              "your printer.\n\nThermal transfer labels without a ribbon in the printer will be blank\n\n"
+                              + paragraph),
+             qPrintable(shown));
+    QVERIFY(shown.endsWith(App::supportEmail() + " for assistance"));
+    QCOMPARE(m_window->PagePanel3()->value(), int(kCompletionPage));
+    QCOMPARE(m_window->tries, 0);
+    QVERIFY(!m_window->didNotPrintBtn()->isVisible());
+}
+
+void WizardEndTest::installAnotherAndCompletionPage()
+{
+    UtilityMod::sizes = {std::make_shared<UtilityMod::LabelSize>("4 x 6", 4.0, 6.0, 0, false)};
+    m_window->InstallStatus(1);
+    QCoreApplication::processEvents();
+    // The tick is drawn over the whole canvas.
+    const QImage tick = m_window->completeIcon()->grab().toImage();
+    QCOMPARE(tick.size(), QSize(65, 65));
+    QVERIFY(tick.pixelColor(32, 32) != tick.pixelColor(0, 0) || tick.pixelColor(20, 40) != tick.pixelColor(0, 0));
+
+    printerVars->setValue("Name", "Old Printer");
+    printerVars->setValue("extrac", true);
+    QTest::mouseClick(m_window->instAnotherBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kStartPage));
+    QCOMPARE(height(), 250);
+    QCOMPARE(text("extrac"), QStringLiteral("False"));
+    QVERIFY(text("Name") != "Old Printer");
+    QCOMPARE(UtilityMod::sizes.size(), 1);
+
+    // "Quit" quits the ordinary way, with status 0.
+    QList<int> quits;
+    platform::setQuitHandler([&quits](int code) { quits << code; });
+    m_window->InstallStatus(1);
+    QTest::mouseClick(m_window->backBtn81111(), Qt::LeftButton);
+    platform::setQuitHandler([](int) {});
+    QCOMPARE(quits, QList<int>{0});
+    QVERIFY(App::quiter);
+    App::quiter = false;
+}
+
+// --- whole page, courier page ----------------------------------------------------
+
+void WizardEndTest::wholePageQuestion()
+{
+    App::pagesextract = 3;
+    printerVars->setValue("extrac", true);
+    printerVars->setValue("extracScale", "0");
+    m_window->PagePanel3()->setValue(kWholePagePage);
+    m_window->FullPageLblSeg()->setSelectedSegmentIndex(1);
+    QTest::mouseClick(m_window->whatAppNextBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kCourierPage));
+    QCOMPARE(App::pagesextract, 0);
+    QCOMPARE(text("extrac"), QStringLiteral("True"));
+    QTest::mouseClick(m_window->backBtn81131(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kWholePagePage));
+
+    App::pagesextract = 3;
+    m_window->FullPageLblSeg()->setSelectedSegmentIndex(0);
+    QTest::mouseClick(m_window->whatAppNextBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kInstallPage));
+    QCOMPARE(App::pagesextract, 0);
+    for (const auto &[key, value] : {std::pair{"forceExtrac", "False"}, {"extrac", "False"}, {"extracRot", "0"},
+                                     {"extracTop", "0"}, {"extracLeft", "0"}, {"extracScale", "100"},
+                                     {"extracWidth", "0"}, {"extracHeight", "0"}})
+        QCOMPARE(text(key), QString(value));
+    QTest::mouseClick(m_window->AddPrinterBackBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kWholePagePage));
+    QTest::mouseClick(m_window->whatAppBackBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kSizePage));
+}
+
+void WizardEndTest::courierRoads_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("extractionWindows");
+    QTest::addColumn<int>("instructionsWindows");
+    QTest::addColumn<QString>("extrac");
+    QTest::addColumn<QString>("extracRot");
+    QTest::addColumn<bool>("message");
+    QTest::newRow("prompt") << kCourierPrompt << int(kCourierPage) << 0 << 0 << "True" << "7" << false;
+    QTest::newRow("manual") << "DPD" << int(kCourierPage) << 1 << 0 << "True" << "7" << false;
+    QTest::newRow("other website") << kOtherWebsite << int(kCourierPage) << 1 << 0 << "True" << "7" << false;
+    QTest::newRow("off") << "EVRi" << int(kInstallPage) << 0 << 1 << "False" << "0" << false;
+    QTest::newRow("automatic") << "UPS" << int(kSecondNamePage) << 0 << 1 << "True" << "90" << false;
+    QTest::newRow("automatic, nothing usable, example label") << "Yodel" << int(kCourierPage) << 1 << 0 << "True" << "7" << true;
+    QTest::newRow("automatic, nothing usable, no label") << "Parcel" << int(kInstallPage) << 0 << 1 << "False" << "0" << true;
+}
+
+void WizardEndTest::courierRoads()
+{
+    QFETCH(QString, row);
+    QFETCH(int, page);
+    QFETCH(int, extractionWindows);
+    QFETCH(int, instructionsWindows);
+    QFETCH(QString, extrac);
+    QFETCH(QString, extracRot);
+    QFETCH(bool, message);
+
+    m_server->files["/help/helplist.html"] = "UPS|upsi.html|a|UPS|ups.pdf|\r\nDPD|dpdi.html|m\r\nEVRi|evri.html|n\r\n"
+                                             "Yodel|yodel.html|a|broken|yodel.pdf|\r\nParcel|p.html|A|missing|none.pdf|";
+    m_server->files["/help/auto/UPS"] = "vpExtrac=1\nvpRot=90\n";
+    m_server->files["/help/auto/broken"] = "not a preset";
+    m_server->files["/help/labels/ups.pdf"] = "%PDF-1.4 ups";
+    m_server->files["/help/labels/yodel.pdf"] = "%PDF-1.4 yodel";
+    App::setHelpFolder(m_server->folder());
+    // The list arrives after the popup was opened; the built-in rows stand in meanwhile.
+    m_window->courierPop_Open();
+    QCOMPARE(m_window->courierPop()->ListCount(), 7);
+    QTRY_COMPARE(m_window->courierPop()->List(1), QStringLiteral("UPS"));
+    QCOMPARE(m_window->courierPop()->List(2), QStringLiteral("DPD"));
+
+    printerVars->setValue("Name", "Dock Printer");
+    printerVars->setValue("extracRot", "7");
+    m_window->PagePanel3()->setValue(kCourierPage);
+    QCOMPARE(m_window->courierPop()->ListIndex(), 0);
+    m_window->courierPop()->setListIndex(m_window->courierPop()->findText(row));
+    if (message)
+        DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->nextBtn821(), Qt::LeftButton);
+
+    QCOMPARE(m_window->PagePanel3()->value(), page);
+    QCOMPARE(m_extractionWindows, extractionWindows);
+    QCOMPARE(m_instructionsWindows, instructionsWindows);
+    QCOMPARE(text("extrac"), extrac);
+    QCOMPARE(text("extracRot"), extracRot);
+    QCOMPARE(m_window->nameFld2()->text(), QStringLiteral("Dock Printer"));
+    if (row == "UPS" || row == "Yodel")
+        QVERIFY2(UtilityMod::extractionImage.endsWith("/labels/" + row.toLower() + ".pdf"),
+                 qPrintable(UtilityMod::extractionImage));
+    if (row == "Parcel")
+        QVERIFY(UtilityMod::extractionImage.isEmpty());
+    App::setHelpFolder(QString());
+}
+
+// --- the install step ------------------------------------------------------------
+
+void WizardEndTest::failedInstallationReturnsToTheInstallPage()
+{
+    UtilityMod::sizes = {std::make_shared<UtilityMod::LabelSize>("4 x 6", 4.0, 6.0, 0, false)};
+    QDir().mkpath(platform::Paths::instance().ppdFolder());
+    UtilityMod::model = modelOf(QString(), {});
+    printerVars->setValue("Model", "Test Model");
+    printerVars->setValue("Connection", "TCP-IP RAW (Jet Direct)");
+    printerVars->setValue("Address", "127.0.0.1");
+    printerVars->setValue("QueueName", "9");
+    printerVars->setValue("Name", "   ");
+    m_window->tries = 1;
+    m_window->PagePanel3()->setValue(kInstallPage);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->addPrinterBtn(), Qt::LeftButton);
+    QCOMPARE(DialogHook::shownTexts().size(), 1);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kInstallPage));
+    QCOMPARE(m_window->tries, 0);
+    QVERIFY(m_states.isEmpty());
+    QVERIFY(m_window->MainTabs()->isEnabled());
+}
+
+void WizardEndTest::walkToTheCompletionPage()
+{
+    if (!m_cupsd)
+        QSKIP("no CUPS scheduler on this machine");
+    // The driver's raster filter: a pass-through double where the driver
+    // installation puts the real one.
+    const QString filter = platform::Paths::instance().printerSubfolder("Filters") + UtilityMod::rasterName;
+    QVERIFY(m_root->writeFile(filter.mid(m_root->path().size()),
+                              "#!/bin/sh\nif [ $# -ge 6 ]; then exec cat \"$6\"; else exec cat; fi\n"));
+    QVERIFY(::chmod(QFile::encodeName(filter).constData(), 0755) == 0);
+    QDir().mkpath(platform::Paths::instance().ppdFolder());
+    LoopbackPrinter printer;
+
+    QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kConnectionPage));
+    m_window->connectionPop()->setListIndex(1);
+    QTest::mouseClick(m_window->nextBtn3(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel4()->value(), int(kNetworkSubPage));
+    m_window->PopupMenu5()->setListIndex(4); // RAW
+    QTest::keyClicks(m_window->EditField5(), "127.0.0.1");
+    m_window->EditField6()->clear();
+    QTest::keyClicks(m_window->EditField6(), QString::number(printer.port()));
+    QTest::mouseClick(m_window->nextBtn4(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kModelPage));
+    const int model = m_window->printerModelPop()->findText("VX420d - EPL");
+    QVERIFY(model >= 0);
+    m_window->printerModelPop()->setListIndex(model);
+    QTest::mouseClick(m_window->nextBtn5(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kLabelTypePage));
+    m_window->labeltypepop()->setListIndex(1); // continuous: no calibration
+    QTest::mouseClick(m_window->backBtn82111(), Qt::LeftButton);
+    QTest::mouseClick(m_window->nextBtn20(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kNamePage));
+    m_window->EditField3()->clear();
+    QTest::keyClicks(m_window->EditField3(), "End Walk");
+    QTest::mouseClick(m_window->nextBtn7(), Qt::LeftButton);
+    QTest::keyClicks(m_window->EditField4(), "Dock 4");
+    QTest::mouseClick(m_window->nextBtn8(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kSizePage));
+    QTest::mouseClick(m_window->sizeAddBtn(), Qt::LeftButton);
+    QTest::mouseClick(m_window->nextBtn9(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kWholePagePage));
+    m_window->FullPageLblSeg()->setSelectedSegmentIndex(0);
+    QTest::mouseClick(m_window->whatAppNextBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kInstallPage));
+
+    QTest::mouseClick(m_window->addPrinterBtn(), Qt::LeftButton);
+    QVERIFY2(DialogHook::shownTexts().isEmpty(), qPrintable(DialogHook::shownTexts().join(" | ") + m_cupsd->errorLog()));
+    // Printing, then the question after the wait; nothing could switch the
+    // tab and replace the record meanwhile.
+    QCOMPARE(m_states, (QList<int>{2, 2, 0}));
+    QCOMPARE(m_tabsEnabledAtState, (QList<bool>{false, false, false}));
+    QVERIFY(m_window->MainTabs()->isEnabled());
+    QCOMPARE(m_window->PagePanel3()->value(), int(kInstallingPage));
+    QCOMPARE(labelText(), QStringLiteral("Did the test label print?"));
+    QVERIFY(m_window->didPrintBtn()->isVisible());
+
+    // The network page's address check connected once and sent nothing.
+    QVERIFY2(printer.waitForJobs(2), qPrintable(m_cupsd->errorLog()));
+    QCOMPARE(printer.jobs().at(0), QByteArray());
+    QVERIFY2(printer.jobs().at(1).startsWith("%PDF"), printer.jobs().at(1).left(40).toHex().constData());
+
+    QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kCompletionPage));
+    QCOMPARE(height(), 351);
+    QCoreApplication::processEvents();
+    QVERIFY(m_window->grab().save(artifactsDir() + "/wizard-page16-completion.png"));
+
+    const QString queue = "EndWalk";
+    const auto state = m_cupsd->lpstat({"-p", queue});
+    QVERIFY2(state.exitCode == 0 && state.out.contains("enabled"), qPrintable(state.out + state.err));
+    QVERIFY(m_cupsd->lpstat({"-a", queue}).out.contains("accepting"));
+    QVERIFY(m_cupsd->lpstat({"-v", queue}).out.contains(QString("socket://127.0.0.1:%1").arg(printer.port())));
+    QProcess check;
+    check.start("cupstestppd", {"-W", "translations", QString(text("PPDLoc")).remove('\'')});
+    QVERIFY(check.waitForFinished(30000));
+    QVERIFY2(check.exitCode() == 0, qPrintable(check.readAllStandardOutput()));
+}
+
+QTEST_MAIN(WizardEndTest)
+#include "WizardEndTest.moc"
