@@ -6,11 +6,8 @@
 #include "Window1.h"
 
 void Window1::InstallStatus(int) {}
-void Window1::fillprintmenu(PopupMenu *) {}
 
 void Window1::AddPrinterBackBtn_Action() { }
-void Window1::AdvRect_Paint(QPainter *) { }
-void Window1::ChoosePrinterRect_Paint(QPainter *) { }
 void Window1::EditField5_TextChange() { }
 void Window1::IPCheckTimer_Action() { }
 void Window1::PushButton10_Action() { }
@@ -26,25 +23,17 @@ void Window1::backBtn8113_Action() { }
 void Window1::backBtn81131_Action() { }
 void Window1::backBtn8114_Action() { }
 void Window1::backBtn82_Action() { }
-void Window1::butMedType_Action() { }
 void Window1::completeIcon_Paint(QPainter *) { }
 void Window1::courierPop_Open() { }
 void Window1::customExtracBtn_Action() { }
 void Window1::debugChk_Action() { }
-void Window1::delChunkSaveBtn_Action() { }
 void Window1::didNotPrintBtn_Action() { }
 void Window1::didPrintBtn_Action() { }
 void Window1::extracPresetPop_Change() { }
 void Window1::instAnotherBtn_Action() { }
-void Window1::maintAdjDefBtn_Action() { }
-void Window1::maintAdjExtracBtn_Action() { }
-void Window1::maintAdjPageBtn_Action() { }
 void Window1::maintCalibrateBtn_Action() { }
 void Window1::maintDelBtn_Action() { }
-void Window1::maintExportBtn_Action() { }
-void Window1::maintImportBtn_Action() { }
 void Window1::maintIntNameBtn_Action() { }
-void Window1::maintNetBtn_Action() { }
 void Window1::maintQueueBtn_Action() { }
 void Window1::maintResetPrinterBtn_Action() { }
 void Window1::maintTestBtn_Action() { }
@@ -52,12 +41,9 @@ void Window1::nextBtn10_Action() { }
 void Window1::nextBtn11_Action() { }
 void Window1::nextBtn821_Action() { }
 void Window1::nextBtn822_Action() { }
-void Window1::pauseSaveBtn_Action() { }
-void Window1::port_Change() { }
 void Window1::printFromUPSNoBtn_Action() { }
 void Window1::printFromUPSYesBtn_Action() { }
 void Window1::printerPop1_Change() { }
-void Window1::refrBtn_Action() { }
 void Window1::sendBtn_Action() { }
 void Window1::sendBtn1_Action() { }
 bool Window1::sendFile_MouseDown(int, int) { return false; }
