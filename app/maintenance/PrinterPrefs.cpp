@@ -7,6 +7,8 @@
 #include "SettingsPPD.h"
 
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace Maintenance {
@@ -17,11 +19,12 @@ const QString kSizeSeparator = QStringLiteral("!-!");
 constexpr int kRelayonPort = 6632;
 
 // Inches as the file holds them: a full stop whatever the locale (QString's
-// number formatting never uses the locale), enough digits to read back the
-// millimetre value of a label size.
+// number formatting never uses the locale), in the fewest digits that read
+// back to the same value: a size read from a PPD holds millimetres that
+// fewer digits would move to the next hundredth down at each import.
 QString inchesText(double inches)
 {
-    return QString::number(inches, 'g', 10);
+    return QString::number(inches, 'g', QLocale::FloatingPointShortest);
 }
 
 QStringList suiteSchemes()
@@ -78,6 +81,10 @@ QString backendProblem(const QString &backend)
 {
     if (backend.isEmpty() || backend == QLatin1String("port"))
         return QString();
+    // The words the record's defaults and the wizard's rows start with
+    // before a printer is chosen: a backend by its name alone.
+    if (suiteSchemes().contains(backend, Qt::CaseInsensitive) || backend == QLatin1String("zcp"))
+        return QString();
     const QString refused = QStringLiteral("The printer's connection \"%1\" is not one this installer makes.").arg(backend);
     for (const QChar c : backend) {
         if (c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('"') || c == QLatin1Char('\'')
@@ -112,7 +119,14 @@ ImportResult applyPrefsFile(const QString &text)
         return result;
     };
 
-    const UtilityMod::ReadBackResult read = UtilityMod::getprinteroptions(QString(), text, true);
+    // Every export carries the PPD path of the queue it came from; it names
+    // nothing on this machine and is never taken, so it does not make the
+    // file a bad one.
+    static const QRegularExpression ppdLocation(QStringLiteral("([\";])PPDLoc=[^;\"\r\n]*;"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QString settings = text;
+    settings.replace(ppdLocation, QStringLiteral("\\1"));
+    const UtilityMod::ReadBackResult read = UtilityMod::getprinteroptions(QString(), settings, true);
     result.reasons = read.refused;
     if (read.result != 0)
         return refuse(read.message.isEmpty() ? QStringLiteral("The file holds no printer settings.") : read.message);

@@ -17,7 +17,7 @@ QString prefsFileText();
 bool hasPrefsExtension(const QString &path);
 
 // Why an imported "Backend" value is not one this system writes, or "" when
-// it is: empty, "port", a URI of the suite's own backends (vusb, vusbu,
+// it is: empty, "port", one of those backends' bare names ("vusb", "zcp"), a URI of the suite's own backends (vusb, vusbu,
 // vusbo, vdri, the editions' discovery schemes), a usb:// URI of the
 // system's USB backend, or a socket:// URI of a Relayon shared printer
 // (port 6632). A URI holds no blanks, quotes or control characters.

@@ -99,7 +99,7 @@ TEST(ReinstallTest, StripFieldsTakeNumbersOnly)
 
 TEST(PrefsTest, BackendsThisSystemWrites)
 {
-    for (const char *good : {"", "port", "vusb://Vivoz/ZD420?serial=D4J1&Opt=BXVG", "vusbu://x", "vdri://ZZZ?Loc=q&Opt=BYVG",
+    for (const char *good : {"", "port", "vusb", "zcp", "vusb://Vivoz/ZD420?serial=D4J1&Opt=BXVG", "vusbu://x", "vdri://ZZZ?Loc=q&Opt=BYVG",
                              "zelt://Dock%20Printer", "zelt94://abc", "usb://Zebra/ZD420?serial=1",
                              "socket://192.168.1.20:6632/ABC"})
         EXPECT_TRUE(backendProblem(QString::fromLatin1(good)).isEmpty()) << good;
@@ -196,6 +196,12 @@ TEST_F(PrefsFileTest, OtherLineEndsAndShortSizeLines)
         ASSERT_TRUE(applyPrefsFile(other).applied) << eol.size();
         EXPECT_EQ(sizes().names, want.names);
     }
+    // The exporting queue's PPD path is carried, never taken.
+    set("PPDLoc", QStringLiteral("/mine.PPD"));
+    QString withPath = text;
+    withPath.replace(QStringLiteral("Name=Dock Printer;"), QStringLiteral("PPDLoc=/etc/passwd;Name=Dock Printer;"));
+    ASSERT_TRUE(applyPrefsFile(withPath).applied);
+    EXPECT_EQ(UtilityMod::printerVars->text("PPDLoc"), QStringLiteral("/mine.PPD"));
     // Three fields: not continuous.
     QString threeFields = text;
     threeFields.replace(QStringLiteral("Roll 4!-!4!-!6!-!1"), QStringLiteral("Roll 4!-!4!-!6"));
@@ -239,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFile{"foreignBackend", "Backend=vusb://Vivoz/ZD420?serial=D4J1;", "Backend=socket://10.1.1.1:9100;"},
                       BadFile{"fileBackend", "Backend=vusb://Vivoz/ZD420?serial=D4J1;", "Backend=file:///etc/shadow;"},
                       BadFile{"nameLeavesPpdFolder", "Name=Dock Printer;", "Name=../../x;"},
-                      BadFile{"ppdLocation", "Name=Dock Printer;", "Name=Dock Printer;PPDLoc=/etc/passwd;"},
+                      BadFile{"controlCharacter", "Name=Dock Printer;", "Name=Dock\x01Printer;"},
                       BadFile{"unknownKey", "Name=Dock Printer;", "Name=Dock Printer;Evil=1;"},
                       BadFile{"badSizeLine", "Roll 4!-!4!-!6!-!1", "Roll 4!-!4!-!6!-!7"},
                       BadFile{"noSizes", "\r\r\r", "\r"},
