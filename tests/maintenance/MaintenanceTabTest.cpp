@@ -463,13 +463,27 @@ void MaintenanceTabTest::exportImportToSecondQueue()
              bytes.right(80).toPercentEncoding().constData());
     QVERIFY(!bytes.contains('\n'));
 
+    // A file that cannot be written is reported, never "Export Successful".
+    const int shown = DialogHook::shownTexts().size();
+    MaintenanceUi::setSaveDialog([&](const MaintenanceUi::FileDialogRequest &) {
+        return m_files.filePath("no-such-folder/x.PPrf");
+    });
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->maintExportBtn(), Qt::LeftButton);
+    QCOMPARE(DialogHook::shownTexts().size(), shown + 1);
+    QVERIFY(DialogHook::shownTexts().last().startsWith("The printer settings could not be saved"));
+
     const auto wantSettings = settingsOf("Dock Printer");
     const QStringList wantSizes = sizeLines();
 
     // The import: the file chosen, the import window (a double doing what it
     // does on "Install Printer": a name and the installer).
     MaintenanceUi::setOpenDialog([&](const MaintenanceUi::FileDialogRequest &r) {
-        [&] { QCOMPARE(r.suggestedName, QStringLiteral("Printer.PPrf")); }();
+        [&] {
+            QCOMPARE(r.suggestedName, QStringLiteral("Printer.PPrf"));
+            QCOMPARE(r.prompt, QStringLiteral("Select your printer settings file"));
+            QVERIFY(r.filter.contains("*.pprf"));
+        }();
         return file;
     });
     int windows = 0;

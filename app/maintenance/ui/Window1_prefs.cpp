@@ -4,6 +4,7 @@
 
 #include "ComboBoxPopup.h"
 #include "DialogHook.h"
+#include "FileTypes.h"
 #include "FormControls.h"
 #include "MaintenanceUi.h"
 #include "Paths.h"
@@ -28,9 +29,10 @@ QString documentsFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
+// The file type the start-up registered.
 QString prefsFilter()
 {
-    return QStringLiteral("Printer Prefs (*.PPrf *.pprf *.PPRF)");
+    return FileTypes::PrinterPrefs().filter();
 }
 } // namespace
 
