@@ -327,7 +327,7 @@ struct PPDLineEnd {
 };
 } // namespace
 
-MakePPDResult MakePPD()
+MakePPDResult MakePPD(bool keepOld)
 {
     MakePPDResult result;
     // A missing or empty template fails before anything is touched.
@@ -388,7 +388,8 @@ MakePPDResult MakePPD()
     folderPath.chop(1);
     result.warnings = DriverMod::enableWriting(QFileInfo(folderPath)).failures;
 
-    const QString path = folder + filled.fileName;
+    const QString finalPath = folder + filled.fileName;
+    const QString path = keepOld ? folder + QLatin1Char('.') + filled.fileName + QStringLiteral(".pending") : finalPath;
     if (QFileInfo(path).isSymLink())
         return fail(QStringLiteral("%1 is a link; the PPD is not written through it.").arg(path));
     // Written aside and renamed over the old file, so the queue never meets
@@ -406,6 +407,7 @@ MakePPDResult MakePPD()
     printerVars->setValue(QStringLiteral("PPDLoc"), ShellQuote::shellPath(path));
     result.ok = true;
     result.path = path;
+    result.finalPath = finalPath;
     return result;
 }
 

@@ -47,6 +47,7 @@ PPDFileName ppdFileName(const QString &printerName);
 struct MakePPDResult {
     bool ok = false;
     QString path;          // the PPD written (plain path)
+    QString finalPath;     // where the PPD belongs (path itself unless written aside)
     QString error;         // why it failed
     QStringList warnings;  // failed root steps of the write access; shown, then ignored
 };
@@ -54,7 +55,10 @@ struct MakePPDResult {
 // Writes the current printer's PPD from the template "zpl.ppd" into the PPD
 // folder, replacing an older one in one step (written aside, then renamed),
 // and stores its shell path under "PPDLoc".
-MakePPDResult MakePPD();
+// keepOld: the older PPD stays; the new one is left beside it under a hidden
+// pending name (path), which "PPDLoc" names, for a caller that puts it in
+// place (finalPath) only once the queue has taken it.
+MakePPDResult MakePPD(bool keepOld = false);
 
 // The text of a template filled from the record, without writing anything
 // or changing the record (the writer's steps 1 to 19).

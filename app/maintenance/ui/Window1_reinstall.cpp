@@ -1,0 +1,124 @@
+// The Maintenance tab's three roads to a re-installed queue (default
+// settings, extraction settings, label sizes) and the advanced strip's two
+// Save buttons, which re-install with a changed delay, chunk size or pause.
+#include "Window1.h"
+
+#include "DialogHook.h"
+#include "FormControls.h"
+#include "MaintenanceUi.h"
+#include "PrinterVars.h"
+#include "Reinstall.h"
+#include "advancedSettings.h"
+#include "editSizesWin.h"
+
+namespace {
+const QString kSelectPrinter = QStringLiteral("Please select a printer from the popup.");
+// The window's height after the default settings were saved.
+constexpr int kHeightAfterDefaults = 568;
+
+// The chooser's text, trimmed, when a queue is chosen; "" otherwise.
+QString chosenName(Window1 *w)
+{
+    return w->port()->Text().trimmed();
+}
+
+// The first steps of the three settings buttons: a chosen queue and its
+// record read afresh from its PPD.
+bool chooseAndReload(Window1 *w, bool requireChoice)
+{
+    const QString text = w->port()->Text();
+    if (requireChoice && text.trimmed().isEmpty()) {
+        DialogHook::msgBox(kSelectPrinter);
+        return false;
+    }
+    return MaintenanceUi::reloadRecord(text) == 0;
+}
+} // namespace
+
+void Window1::maintAdjDefBtn_Action()
+{
+    if (!chooseAndReload(this, true))
+        return;
+    retval = 0;
+    advancedSettings::instance()->ShowModal();
+    if (retval != 0)
+        return;
+    MaintenanceUi::reinstallWithBusyWindow();
+    setWindowHeight(kHeightAfterDefaults);
+}
+
+void Window1::maintAdjExtracBtn_Action()
+{
+    // This road makes no test of its own: an empty name finds no PPD, and
+    // the reader says so.
+    if (!chooseAndReload(this, false))
+        return;
+    courierPop()->setListIndex(0);
+    const MaintenanceUi::ExtractionModifier &modify = MaintenanceUi::extractionModifier();
+    if (!modify || !modify())
+        return;
+    UtilityMod::printerVars->setValue(QStringLiteral("extrac"), true);
+    MaintenanceUi::reinstallWithBusyWindow();
+}
+
+void Window1::maintAdjPageBtn_Action()
+{
+    if (!chooseAndReload(this, true))
+        return;
+    const UtilityMod::PrinterVars &r = *UtilityMod::printerVars;
+    if (r.hasKey(QStringLiteral("forceExtrac")) && r.boolean(QStringLiteral("forceExtrac"))) {
+        DialogHook::msgBox(QStringLiteral("You cannot edit page sizes for extracted labels"));
+        return;
+    }
+    if (!editSizesWin::editSizes(this))
+        return;
+    MaintenanceUi::reinstallWithBusyWindow();
+}
+
+void Window1::pauseSaveBtn_Action()
+{
+    const QString name = chosenName(this);
+    if (name.isEmpty())
+        return;
+    const QString pause = pauseTxt()->text();
+    if (const QString problem = Maintenance::stripFieldProblem(QStringLiteral("pause between labels"), pause);
+        !problem.isEmpty()) {
+        DialogHook::msgBox(problem);
+        return;
+    }
+    // The chosen queue's own record: another window (a cancelled import)
+    // may have filled it with another printer since the choice.
+    if (MaintenanceUi::reloadRecord(port()->Text()) != 0)
+        return;
+    UtilityMod::printerVars->setValue(QStringLiteral("slowPage"), pause);
+    MaintenanceUi::reinstallWithBusyWindow();
+}
+
+void Window1::delChunkSaveBtn_Action()
+{
+    const QString name = chosenName(this);
+    if (name.isEmpty())
+        return;
+    const QString delay = delayTxt()->text();
+    const QString chunk = chunkTxt()->text();
+    for (const auto &[label, text] : {std::pair{QStringLiteral("delay"), delay}, std::pair{QStringLiteral("chunk size"), chunk}}) {
+        if (const QString problem = Maintenance::stripFieldProblem(label, text); !problem.isEmpty()) {
+            DialogHook::msgBox(problem);
+            return;
+        }
+    }
+    if (MaintenanceUi::reloadRecord(port()->Text()) != 0)
+        return;
+    UtilityMod::PrinterVars &r = *UtilityMod::printerVars;
+    // Only exactly "0" or nothing removes a key; delay first.
+    const std::pair<QString, QString> fields[] = {{QStringLiteral("slowdown"), delay}, {QStringLiteral("bufsize"), chunk}};
+    for (const auto &[key, text] : fields) {
+        if (text.isEmpty() || text == QLatin1String("0")) {
+            if (r.hasKey(key))
+                r.remove(key);
+        } else {
+            r.setValue(key, text);
+        }
+    }
+    MaintenanceUi::reinstallWithBusyWindow();
+}

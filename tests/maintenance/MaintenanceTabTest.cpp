@@ -1,0 +1,574 @@
+// The Maintenance tab's chooser, re-installation roads, Save buttons and
+// settings file, driven by clicks on the real main window against a
+// private scheduler: queues made by the real PPD writer and installer
+// (the real privileged runner when root, as in CI), printing to a loopback
+// listener. Only the extraction and import windows are recording doubles.
+#include "App.h"
+#include "Controls.h"
+#include "Desktop.h"
+#include "DialogHook.h"
+#include "FormControls.h"
+#include "InstalledPrinters.h"
+#include "Installer.h"
+#include "LabelSize.h"
+#include "LoopbackPrinter.h"
+#include "MaintenanceUi.h"
+#include "NetSettings.h"
+#include "Paths.h"
+#include "PrinterModel.h"
+#include "PrinterVars.h"
+#include "PrivateCupsd.h"
+#include "Resources.h"
+#include "SettingsPPD.h"
+#include "SmallWindows.h"
+#include "StandInAuthorization.h"
+#include "TabView.h"
+#include "TempRoot.h"
+#include "Window1.h"
+#include "advancedSettings.h"
+#include "editSizesWin.h"
+#include "setlabeltype.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+using namespace UtilityMod;
+
+namespace {
+
+QString ppdPathOf(const QString &name)
+{
+    return platform::Paths::instance().ppdFolder() + ppdFileName(name).fileName;
+}
+
+// cupstestppd's verdict; the raster filter is a driver component this
+// machine lacks, so its absence is only a warning.
+bool cupsAccepts(const QString &ppd, QString *output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("cupstestppd"), {QStringLiteral("-W"), QStringLiteral("filters"), ppd});
+    p.waitForFinished(20000);
+    *output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The settings a PPD carries, read back as the Maintenance tab reads them.
+QMap<QString, QString> settingsOf(const QString &name)
+{
+    SetPrintSetDefaults();
+    QMap<QString, QString> m;
+    if (getprinteroptions(name, QString(), false).result != 0)
+        return m;
+    const PrinterVars &r = *printerVars;
+    for (int i = 0; i < r.count(); ++i)
+        m.insert(r.key(i), PrinterVars::textForm(r.value(r.key(i))));
+    return m;
+}
+
+QStringList sizeLines()
+{
+    QStringList lines;
+    for (const LabelSizeRef &s : std::as_const(sizes))
+        lines << QStringLiteral("%1 %2x%3 %4").arg(s->Name).arg(s->WidthInches(), 0, 'f', 3).arg(s->HeightInches(), 0, 'f', 3).arg(s->continuous);
+    return lines;
+}
+
+} // namespace
+
+class MaintenanceTabTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void chooserRowsAndButtons();
+    void defaultSettingsRoad();
+    void extractionRoad();
+    void sizesRoad();
+    void stripSavesReloadAndCheckFields();
+    void failedInstallKeepsOldPpd();
+    void exportImportToSecondQueue();
+    void networkAndMediaTypeWindows();
+
+private:
+    // Installs a queue through the real writer and installer, printing to
+    // the loopback listener.
+    void installQueue(const QString &name);
+    void showMaintenance();
+    void choose(const QString &name);
+    QByteArray ppdBytes(const QString &name) { return readFileBytes(ppdPathOf(name)); }
+
+    std::unique_ptr<TempRoot> m_root;
+    std::unique_ptr<PrivateCupsd> m_cupsd;
+    std::unique_ptr<LoopbackPrinter> m_printer;
+    Window1 *m_window = nullptr;
+    QTemporaryDir m_files;
+};
+
+void MaintenanceTabTest::initTestCase()
+{
+    if (!PrivateCupsd::available())
+        QSKIP("no CUPS scheduler on this machine");
+    if (::geteuid() != 0)
+        installStandInAuthorization(); // root (CI) uses the real runner
+    m_root = std::make_unique<TempRoot>();
+    // The bundle's resources: the templates and the model catalogue.
+    platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR "/"));
+    resetResourcesCache();
+    _x_zpl::resetCache();
+    setTextConventions();
+    App::driverType = QStringLiteral("Vivoz");
+    rasterName = QStringLiteral("rastertovarnholtP");
+    // The driver installation makes the PPD folder.
+    QVERIFY(QDir().mkpath(m_root->sys(QStringLiteral("/Library/Printers/Varnholt/PPDS"))));
+    m_cupsd = std::make_unique<PrivateCupsd>();
+    QVERIFY2(m_cupsd->start({"socket"}), qPrintable(m_cupsd->lastError()));
+    qputenv("CUPS_SERVER", m_cupsd->socketPath().toUtf8());
+    m_printer = std::make_unique<LoopbackPrinter>();
+    m_window = Window1::instance();
+    m_window->loader = new loadingWin(m_window);
+    m_window->loader->hide();
+    m_window->show();
+    QVERIFY(m_files.isValid());
+}
+
+void MaintenanceTabTest::cleanupTestCase()
+{
+    qunsetenv("CUPS_SERVER");
+    MaintenanceUi::setExtractionModifier(nullptr);
+    MaintenanceUi::setImportWindow(nullptr);
+    MaintenanceUi::setSaveDialog(nullptr);
+    MaintenanceUi::setOpenDialog(nullptr);
+    restoreRealAuthorization();
+    m_cupsd.reset();
+}
+
+void MaintenanceTabTest::init()
+{
+    App::resetState();
+    App::therver = 1;
+    DialogHook::reset();
+    DialogHook::setScripted(true);
+    SetPrintSetDefaults();
+    resetSizeLists();
+}
+
+void MaintenanceTabTest::cleanup()
+{
+    QCOMPARE(DialogHook::unanswered(), 0);
+    MaintenanceUi::setExtractionModifier(nullptr);
+    MaintenanceUi::setImportWindow(nullptr);
+}
+
+void MaintenanceTabTest::installQueue(const QString &name)
+{
+    SetPrintSetDefaults();
+    resetSizeLists();
+    PrinterVars &r = *printerVars;
+    r.setValue("Name", name);
+    r.setValue("Connection", "TCP-IP RAW (Jet Direct)");
+    r.setValue("Address", "127.0.0.1");
+    r.setValue("QueueName", QString::number(m_printer->port()));
+    r.setValue("Language", "Z");
+    r.setValue("slowdown", "5");
+    sizes << std::make_shared<LabelSize>(QStringLiteral("4 x 6"), 4.0, 6.0, 0, false)
+          << std::make_shared<LabelSize>(QStringLiteral("Roll 2"), 2.0, 1.0, 1, false);
+    defaultSizeIndex = 0;
+    const MakePPDResult ppd = MakePPD();
+    QVERIFY2(ppd.ok, qPrintable(ppd.error));
+    const InstallResult installed = Installprinter(4, false);
+    QVERIFY2(installed.stage == InstallResult::Installed, qPrintable(installed.message + m_cupsd->errorLog()));
+}
+
+void MaintenanceTabTest::showMaintenance()
+{
+    TabView *tabs = m_window->MainTabs();
+    tabs->setSelectedTab(tabs->Tabs.size() - 1);
+}
+
+void MaintenanceTabTest::choose(const QString &name)
+{
+    PopupMenu *port = m_window->port();
+    const int row = port->findText(name);
+    QVERIFY2(row >= 0, qPrintable(name));
+    port->setListIndex(row);
+    QCOMPARE(port->Text(), name);
+}
+
+void MaintenanceTabTest::chooserRowsAndButtons()
+{
+    // No queue: the placeholder, unselected, a disabled chooser and actions.
+    InstalledPrinters = InstalledPrinterTable();
+    showMaintenance();
+    PopupMenu *port = m_window->port();
+    QCOMPARE(port->ListCount(), 1);
+    QCOMPARE(port->List(0), QStringLiteral("No Printers Found Using Varnholt Labrisk"));
+    QCOMPARE(port->ListIndex(), -1);
+    QVERIFY(!port->isEnabled());
+    for (QWidget *b : {(QWidget *)m_window->maintTestBtn(), (QWidget *)m_window->maintExportBtn(),
+                       (QWidget *)m_window->maintCalibrateBtn(), (QWidget *)m_window->pauseSaveBtn()})
+        QVERIFY(!b->isEnabled());
+    QVERIFY(m_window->maintImportBtn()->isEnabled());
+
+    // Refresh with only hidden names selects the placeholder: still no queue.
+    QVERIFY(QDir().mkpath(platform::Paths::instance().ppdFolder()));
+    m_window->refrBtn_Action();
+    QCOMPARE(port->List(0), QStringLiteral("No Printers Found Using Varnholt Labrisk"));
+    QVERIFY(!m_window->maintTestBtn()->isEnabled());
+
+    // A real queue: chosen on the Maintenance tab, its record is loaded.
+    installQueue(QStringLiteral("Dock Printer"));
+    m_window->delayTxt()->setText("stale");
+    m_window->refrBtn_Action();
+    QVERIFY(port->isEnabled());
+    QCOMPARE(port->Text(), QStringLiteral("Dock Printer"));
+    QCOMPARE(m_window->gport, QStringLiteral("DockPrinter"));
+    QCOMPARE(m_window->gname, QStringLiteral("Dock Printer"));
+    QCOMPARE(m_window->delayTxt()->text(), QStringLiteral("5"));
+    QCOMPARE(m_window->chunkTxt()->text(), QString());
+    QCOMPARE(m_window->pauseTxt()->text(), QStringLiteral("0"));
+    QVERIFY(m_window->maintTestBtn()->isEnabled());
+    QVERIFY(m_window->maintResetPrinterBtn()->isEnabled());
+    QVERIFY(m_window->maintCalibrateBtn()->isEnabled());
+    QVERIFY(m_window->maintNetBtn()->isEnabled()); // Z in edition 1
+    QVERIFY(!m_window->butMedType()->isEnabled());
+
+    // A refill keeps the selected row while the rows still reach it.
+    InstalledPrinter a, b;
+    a.ExternalName = "Dock Printer"; a.InternalName = "DockPrinter";
+    b.ExternalName = " Front "; b.InternalName = "Front";
+    InstalledPrinters = InstalledPrinterTable();
+    InstalledPrinters.insert(a.ExternalName, a);
+    InstalledPrinters.insert(b.ExternalName, b);
+    InstalledPrinter setup;
+    setup.ExternalName = "Varnholt Thermal Setup"; setup.InternalName = "Setup";
+    InstalledPrinters.insert(setup.ExternalName, setup);
+    m_window->fillprintmenu(port);
+    QCOMPARE(port->ListCount(), 2);
+    DialogHook::pushAnswer(QMessageBox::Ok); // Front has no PPD
+    port->setListIndex(1);
+    DialogHook::pushAnswer(QMessageBox::Ok); // ...nor at the refill
+    m_window->fillprintmenu(port);
+    QCOMPARE(port->ListIndex(), 1);
+    QCOMPARE(m_window->gport, QStringLiteral("Front"));
+    QVERIFY(DialogHook::shownTexts().contains("This printer is not compatible with this installer"));
+    // The strip keeps the earlier queue's values after a failed reload.
+    QCOMPARE(m_window->delayTxt()->text(), QStringLiteral("5"));
+    InstalledPrinters = InstalledPrinterTable();
+    InstalledPrinters.insert(a.ExternalName, a);
+    m_window->fillprintmenu(port); // index 1 is gone: the first row
+    QCOMPARE(port->ListIndex(), 0);
+
+    // A refill on the Install tab sets the queue but reads no record.
+    m_window->MainTabs()->setSelectedTab(0);
+    m_window->delayTxt()->setText("kept");
+    m_window->fillprintmenu(port);
+    QCOMPARE(m_window->gport, QStringLiteral("DockPrinter"));
+    QCOMPARE(m_window->delayTxt()->text(), QStringLiteral("kept"));
+    showMaintenance();
+    QCOMPARE(m_window->delayTxt()->text(), QStringLiteral("5"));
+}
+
+void MaintenanceTabTest::defaultSettingsRoad()
+{
+    installQueue(QStringLiteral("Dock Printer"));
+    showMaintenance();
+    choose(QStringLiteral("Dock Printer"));
+    const QByteArray before = ppdBytes("Dock Printer");
+
+    // Cancel: nothing written, nothing run, the height stays.
+    const int height = m_window->content()->height();
+    DialogHook::pushScript([](QDialog *d) {
+        auto *w = qobject_cast<advancedSettings *>(d);
+        QVERIFY(w);
+        w->cancelBtn->click();
+    });
+    QTest::mouseClick(m_window->maintAdjDefBtn(), Qt::LeftButton);
+    QCOMPARE(ppdBytes("Dock Printer"), before);
+    QCOMPARE(m_window->content()->height(), height);
+
+    // Save with another darkness: the queue's PPD changes and CUPS takes it.
+    int darkness = -1;
+    DialogHook::pushScript([&darkness](QDialog *d) {
+        auto *w = qobject_cast<advancedSettings *>(d);
+        QVERIFY(w);
+        QSlider *s = w->darknessSlider;
+        darkness = s->value() == s->maximum() ? s->minimum() : s->maximum();
+        s->setValue(darkness);
+        w->saveBtn->click();
+    });
+    QTest::mouseClick(m_window->maintAdjDefBtn(), Qt::LeftButton);
+    QVERIFY(ppdBytes("Dock Printer") != before);
+    QCOMPARE(settingsOf("Dock Printer").value("defHeat").toInt(), darkness);
+    QString output;
+    QVERIFY2(cupsAccepts(ppdPathOf("Dock Printer"), &output), qPrintable(output));
+    QVERIFY(m_cupsd->lpstat({"-v", "DockPrinter"}).out.contains(QString("socket://127.0.0.1:%1").arg(m_printer->port())));
+    QCOMPARE(m_window->content()->height(), 568);
+    QVERIFY(!m_window->loader->isVisible());
+    QVERIFY(QDir(platform::Paths::instance().ppdFolder()).entryList({"*.pending"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void MaintenanceTabTest::extractionRoad()
+{
+    installQueue(QStringLiteral("Dock Printer"));
+    showMaintenance();
+    choose(QStringLiteral("Dock Printer"));
+    const QByteArray before = ppdBytes("Dock Printer");
+    int opened = 0;
+    MaintenanceUi::setExtractionModifier([&opened] {
+        ++opened;
+        return false;
+    });
+    QTest::mouseClick(m_window->maintAdjExtracBtn(), Qt::LeftButton);
+    QCOMPARE(opened, 1);
+    QCOMPARE(ppdBytes("Dock Printer"), before);
+
+    MaintenanceUi::setExtractionModifier([&opened] {
+        ++opened;
+        printerVars->setValue("extracTop", "0.25"); // what the window saves
+        return true;
+    });
+    QTest::mouseClick(m_window->maintAdjExtracBtn(), Qt::LeftButton);
+    QCOMPARE(opened, 2);
+    const auto settings = settingsOf("Dock Printer");
+    QCOMPARE(settings.value("extrac"), QStringLiteral("True"));
+    QString output;
+    QVERIFY2(cupsAccepts(ppdPathOf("Dock Printer"), &output), qPrintable(output));
+}
+
+void MaintenanceTabTest::sizesRoad()
+{
+    installQueue(QStringLiteral("Dock Printer"));
+    showMaintenance();
+    choose(QStringLiteral("Dock Printer"));
+    QString added;
+    DialogHook::pushScript([&added](QDialog *d) {
+        auto *w = qobject_cast<editSizesWin *>(d);
+        QVERIFY(w);
+        QCOMPARE(w->sizesLst->rowCount(), 2);
+        QVERIFY(w->sizesPop->ListCount() >= 2);
+        QCOMPARE(w->sizesPop->List(w->sizesPop->ListCount() - 1), QStringLiteral("Add Other Label Size"));
+        // A catalogue size of another page size than the printer's two.
+        for (int row = 0; row < w->sizesPop->ListCount() - 1 && added.isEmpty(); ++row) {
+            const QString name = w->sizesPop->List(row);
+            if (!name.contains("4 x 6") && !name.contains("2 x 1") && !name.contains("101.6") && !name.contains("50.8 x 25.4"))
+                added = name, w->sizesPop->setListIndex(row);
+        }
+        w->sizeAddBtn->click();
+        w->doneBtn->click();
+    });
+    QTest::mouseClick(m_window->maintAdjPageBtn(), Qt::LeftButton);
+    QVERIFY(!added.isEmpty());
+    settingsOf("Dock Printer");
+    QCOMPARE(sizes.size(), 3);
+    QVERIFY(sizeLines().join('\n').contains(added));
+    QString output;
+    QVERIFY2(cupsAccepts(ppdPathOf("Dock Printer"), &output), qPrintable(output));
+
+    // forceExtrac: the editor does not open.
+    // A queue set up to cut its labels from pages (the writer refuses sizes
+    // with it, so the flag goes into the written file itself).
+    QByteArray forced = ppdBytes("Dock Printer");
+    QVERIFY(forced.contains("forceExtrac=False;"));
+    forced.replace("forceExtrac=False;", "forceExtrac=True;");
+    QFile ppd(ppdPathOf("Dock Printer"));
+    QVERIFY(ppd.open(QIODevice::WriteOnly));
+    ppd.write(forced);
+    ppd.close();
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->maintAdjPageBtn(), Qt::LeftButton);
+    QVERIFY(DialogHook::shownTexts().contains("You cannot edit page sizes for extracted labels"));
+}
+
+void MaintenanceTabTest::stripSavesReloadAndCheckFields()
+{
+    installQueue(QStringLiteral("Dock Printer"));
+    showMaintenance();
+    choose(QStringLiteral("Dock Printer"));
+    // Another window filled the record with another printer since the choice.
+    printerVars->setValue("Name", "Someone Else");
+
+    m_window->delayTxt()->setText("0");
+    m_window->chunkTxt()->setText("512");
+    QTest::mouseClick(m_window->delChunkSaveBtn(), Qt::LeftButton);
+    QString text = QString::fromUtf8(ppdBytes("Dock Printer"));
+    QVERIFY(text.contains("bufsize=512;"));
+    QVERIFY(!text.contains("slowdown="));
+    QVERIFY(!QFile::exists(ppdPathOf("Someone Else")));
+
+    m_window->pauseTxt()->setText("250");
+    QTest::mouseClick(m_window->pauseSaveBtn(), Qt::LeftButton);
+    QCOMPARE(settingsOf("Dock Printer").value("slowPage"), QStringLiteral("250"));
+
+    // Values that would break the settings lines or the device URI: refused.
+    const QByteArray before = ppdBytes("Dock Printer");
+    m_window->pauseTxt()->setText("1;Backend=x");
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->pauseSaveBtn(), Qt::LeftButton);
+    m_window->chunkTxt()->setText("512&Opt=X");
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->delChunkSaveBtn(), Qt::LeftButton);
+    QCOMPARE(ppdBytes("Dock Printer"), before);
+}
+
+void MaintenanceTabTest::failedInstallKeepsOldPpd()
+{
+    installQueue(QStringLiteral("Dock Printer"));
+    showMaintenance();
+    choose(QStringLiteral("Dock Printer"));
+    const QByteArray before = ppdBytes("Dock Printer");
+    // The scheduler cannot be reached: lpadmin fails.
+    qputenv("CUPS_SERVER", QFile::encodeName(m_files.filePath("no-such-socket")));
+    m_window->pauseTxt()->setText("300");
+    QTest::mouseClick(m_window->pauseSaveBtn(), Qt::LeftButton);
+    qputenv("CUPS_SERVER", m_cupsd->socketPath().toUtf8());
+    QCOMPARE(ppdBytes("Dock Printer"), before);
+    QVERIFY(QDir(platform::Paths::instance().ppdFolder()).entryList({"*.pending"}, QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(printerVars->text("PPDLoc").contains("DockPrinter.PPD"));
+    QVERIFY(!printerVars->text("PPDLoc").contains("pending"));
+}
+
+void MaintenanceTabTest::exportImportToSecondQueue()
+{
+    installQueue(QStringLiteral("Dock Printer"));
+    showMaintenance();
+    choose(QStringLiteral("Dock Printer"));
+    const QString file = m_files.filePath("Dock Printer.PPrf");
+    QString suggested;
+    MaintenanceUi::setSaveDialog([&](const MaintenanceUi::FileDialogRequest &r) {
+        suggested = r.suggestedName;
+        return file;
+    });
+    QString revealed;
+    platform::setRevealHandler([&revealed](const QString &path) {
+        revealed = path;
+        return true;
+    });
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->maintExportBtn(), Qt::LeftButton);
+    platform::setRevealHandler(nullptr);
+    QCOMPARE(suggested, QStringLiteral("Dock Printer.PPrf"));
+    QVERIFY(DialogHook::shownTexts().contains("Export Successful"));
+    QCOMPARE(revealed, file);
+    const QByteArray bytes = readFileBytes(file);
+    // The sizes as the queue's PPD holds them (in hundredths of a millimetre).
+    QVERIFY2(bytes.contains("\"\r\r\r4 x 6!-!4!-!5.99") && bytes.endsWith("!-!0\rRoll 2!-!2!-!1!-!1\r"),
+             bytes.right(80).toPercentEncoding().constData());
+    QVERIFY(!bytes.contains('\n'));
+
+    // A file that cannot be written is reported, never "Export Successful".
+    const int shown = DialogHook::shownTexts().size();
+    MaintenanceUi::setSaveDialog([&](const MaintenanceUi::FileDialogRequest &) {
+        return m_files.filePath("no-such-folder/x.PPrf");
+    });
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->maintExportBtn(), Qt::LeftButton);
+    QCOMPARE(DialogHook::shownTexts().size(), shown + 1);
+    QVERIFY(DialogHook::shownTexts().last().startsWith("The printer settings could not be saved"));
+
+    const auto wantSettings = settingsOf("Dock Printer");
+    const QStringList wantSizes = sizeLines();
+
+    // The import: the file chosen, the import window (a double doing what it
+    // does on "Install Printer": a name and the installer).
+    MaintenanceUi::setOpenDialog([&](const MaintenanceUi::FileDialogRequest &r) {
+        [&] {
+            QCOMPARE(r.suggestedName, QStringLiteral("Printer.PPrf"));
+            QCOMPARE(r.prompt, QStringLiteral("Select your printer settings file"));
+            QVERIFY(r.filter.contains("*.pprf"));
+        }();
+        return file;
+    });
+    int windows = 0;
+    MaintenanceUi::setImportWindow([&] {
+        ++windows;
+        printerVars->setValue("Name", "Second Printer");
+        const MakePPDResult ppd = MakePPD();
+        QVERIFY2(ppd.ok, qPrintable(ppd.error));
+        const InstallResult r = Installprinter(4, false);
+        QVERIFY2(r.stage == InstallResult::Installed, qPrintable(r.message));
+    });
+    SetPrintSetDefaults();
+    QTest::mouseClick(m_window->maintImportBtn(), Qt::LeftButton);
+    QVERIFY2(windows == 1, qPrintable(DialogHook::shownTexts().join(" | ")));
+    QVERIFY(m_cupsd->lpstat({"-v", "SecondPrinter"}).exitCode == 0);
+
+    auto got = settingsOf("Second Printer");
+    QCOMPARE(sizeLines(), wantSizes);
+    auto want = wantSettings;
+    // The queue's own name and PPD; DPIOpts, which the first queue's PPD
+    // carries empty, is filled from "DPI" when the writer makes the second.
+    for (const char *own : {"Name", "PPDLoc", "DPIOpts"}) {
+        got.remove(own);
+        want.remove(own);
+    }
+    QStringList differ;
+    for (const QString &key : want.keys() + got.keys())
+        if (got.value(key) != want.value(key) && !differ.contains(key))
+            differ << key + "=" + want.value(key) + "/" + got.value(key);
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join(" ")));
+
+    // A bad file: a clear message, nothing applied, no import window.
+    const QString bad = m_files.filePath("bad.pprf");
+    QFile out(bad);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(bytes).replace("Backend=", "Backend=ipp://198.51.100.7/x;Old="));
+    out.close();
+    MaintenanceUi::setOpenDialog([&](const MaintenanceUi::FileDialogRequest &) { return bad; });
+    settingsOf("Dock Printer");
+    const QString nameBefore = printerVars->text("Name");
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->maintImportBtn(), Qt::LeftButton);
+    QCOMPARE(windows, 1);
+    QCOMPARE(printerVars->text("Name"), nameBefore);
+    // Another extension: ignored without a message.
+    const QString text = m_files.filePath("settings.txt");
+    QVERIFY(QFile::copy(file, text));
+    MaintenanceUi::setOpenDialog([&](const MaintenanceUi::FileDialogRequest &) { return text; });
+    QTest::mouseClick(m_window->maintImportBtn(), Qt::LeftButton);
+    QCOMPARE(windows, 1);
+    MaintenanceUi::setOpenDialog(nullptr);
+    MaintenanceUi::setSaveDialog(nullptr);
+    m_cupsd->lpadmin({"-x", "SecondPrinter"});
+    QFile::remove(ppdPathOf("Second Printer"));
+}
+
+void MaintenanceTabTest::networkAndMediaTypeWindows()
+{
+    installQueue(QStringLiteral("Dock Printer"));
+    showMaintenance();
+    choose(QStringLiteral("Dock Printer"));
+    QVERIFY(m_window->maintNetBtn()->isEnabled());
+    QTest::mouseClick(m_window->maintNetBtn(), Qt::LeftButton);
+    auto *net = qobject_cast<NetSettings *>(m_window->OverlayedControl.data());
+    QVERIFY(net);
+    QVERIFY(net->isVisible());
+    QTest::mouseClick(net->CancelBtn, Qt::LeftButton);
+    QTRY_VERIFY(!m_window->OverlayedControl);
+
+    App::therver = 19;
+    m_window->port()->setListIndex(m_window->port()->ListIndex());
+    QVERIFY(m_window->butMedType()->isEnabled());
+    QVERIFY(m_window->maintNetBtn()->isEnabled()); // left as edition 1 set it
+    QString queue;
+    DialogHook::pushScript([&queue](QDialog *d) {
+        auto *w = qobject_cast<setlabeltype *>(d);
+        QVERIFY(w);
+        queue = w->InternalName;
+        QCOMPARE(w->labeltypepop->ListIndex(), 0);
+        w->reject();
+    });
+    QTest::mouseClick(m_window->butMedType(), Qt::LeftButton);
+    QCOMPARE(queue, QStringLiteral("DockPrinter"));
+    App::therver = 1;
+}
+
+QTEST_MAIN(MaintenanceTabTest)
+#include "MaintenanceTabTest.moc"
