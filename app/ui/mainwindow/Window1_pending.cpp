@@ -30,7 +30,6 @@ void Window1::butMedType_Action() { }
 void Window1::completeIcon_Paint(QPainter *) { }
 void Window1::courierPop_Open() { }
 void Window1::customExtracBtn_Action() { }
-void Window1::debugChk_Action() { }
 void Window1::delChunkSaveBtn_Action() { }
 void Window1::didNotPrintBtn_Action() { }
 void Window1::didPrintBtn_Action() { }
@@ -39,15 +38,9 @@ void Window1::instAnotherBtn_Action() { }
 void Window1::maintAdjDefBtn_Action() { }
 void Window1::maintAdjExtracBtn_Action() { }
 void Window1::maintAdjPageBtn_Action() { }
-void Window1::maintCalibrateBtn_Action() { }
-void Window1::maintDelBtn_Action() { }
 void Window1::maintExportBtn_Action() { }
 void Window1::maintImportBtn_Action() { }
-void Window1::maintIntNameBtn_Action() { }
 void Window1::maintNetBtn_Action() { }
-void Window1::maintQueueBtn_Action() { }
-void Window1::maintResetPrinterBtn_Action() { }
-void Window1::maintTestBtn_Action() { }
 void Window1::nextBtn10_Action() { }
 void Window1::nextBtn11_Action() { }
 void Window1::nextBtn821_Action() { }
@@ -58,15 +51,9 @@ void Window1::printFromUPSNoBtn_Action() { }
 void Window1::printFromUPSYesBtn_Action() { }
 void Window1::printerPop1_Change() { }
 void Window1::refrBtn_Action() { }
-void Window1::sendBtn_Action() { }
-void Window1::sendBtn1_Action() { }
-bool Window1::sendFile_MouseDown(int, int) { return false; }
-void Window1::sendFile_MouseUp(int, int) { }
 void Window1::startNextBtn_Action() { }
 void Window1::startNextBtn1_Action() { }
 void Window1::testAppleBtn_Action() { }
 void Window1::tmPoller_Action() { }
-void Window1::unCompBtn_Action() { }
-void Window1::uninstBtn_Action() { }
 void Window1::whatAppBackBtn_Action() { }
 void Window1::whatAppNextBtn_Action() { }
