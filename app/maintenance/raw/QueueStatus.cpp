@@ -47,7 +47,8 @@ QString afterQueueName(const QString &line, const QString &queue)
     return line;
 }
 
-QString queueCommand(const QString &tool, const QStringList &before, const QString &queue, const QStringList &after = {})
+QString queueCommand(const QString &tool, const QStringList &before, const QString &queue, const QStringList &after = {},
+                     bool withComplaints = false)
 {
     if (!UtilityMod::queueNameProblem(queue).isEmpty())
         return QString();
@@ -57,6 +58,11 @@ QString queueCommand(const QString &tool, const QStringList &before, const QStri
     line += QLatin1Char(' ') + ShellQuote::word(queue);
     for (const QString &argument : after)
         line += QLatin1Char(' ') + ShellQuote::word(argument);
+    // The tools that change something say why they did not on standard
+    // error, which the privileged shell does not collect; the queries are
+    // read from standard output alone.
+    if (withComplaints)
+        line += QStringLiteral(" 2>&1");
     return line;
 }
 
@@ -142,22 +148,22 @@ QString cancelJobLine(const QString &queue, const QString &job)
 {
     if (!isJobNumber(job))
         return QString();
-    return queueCommand(QStringLiteral("/usr/bin/lprm"), {QStringLiteral("-P")}, queue, {job});
+    return queueCommand(QStringLiteral("/usr/bin/lprm"), {QStringLiteral("-P")}, queue, {job}, true);
 }
 
 QString cancelAllLine(const QString &queue)
 {
-    return queueCommand(QStringLiteral("/usr/bin/lprm"), {QStringLiteral("-P")}, queue, {QStringLiteral("-")});
+    return queueCommand(QStringLiteral("/usr/bin/lprm"), {QStringLiteral("-P")}, queue, {QStringLiteral("-")}, true);
 }
 
 QString resumeLine(const QString &queue)
 {
-    return queueCommand(QStringLiteral("/usr/sbin/cupsenable"), {}, queue);
+    return queueCommand(QStringLiteral("/usr/sbin/cupsenable"), {}, queue, {}, true);
 }
 
 QString pauseLine(const QString &queue)
 {
-    return queueCommand(QStringLiteral("/usr/sbin/cupsdisable"), {}, queue);
+    return queueCommand(QStringLiteral("/usr/sbin/cupsdisable"), {}, queue, {}, true);
 }
 
 } // namespace Maintenance

@@ -146,7 +146,7 @@ QString MaintenanceRawTest::submit(const QString &queue, const QByteArray &bytes
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
     f.close();
-    const auto r = m_cupsd->run(QStringLiteral("lp"), {"-d", queue, file});
+    const auto r = m_cupsd->run(QStringLiteral("lp"), {"-d", queue, "-o", "raw", file});
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("request id is \\S+-(\\d+)")).match(r.out);
     return m.captured(1);
 }

@@ -122,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P(Maintenance, LpstatCases, ::testing::ValuesIn(kStateCas
 
 TEST(QueueCommandLines, ValuesAreSingleWordsAndBadOnesRunNothing)
 {
-    EXPECT_EQ(cancelJobLine(QStringLiteral("Desk"), QStringLiteral("12")), "LC_ALL=C /usr/bin/lprm -P 'Desk' '12'");
-    EXPECT_EQ(cancelAllLine(QStringLiteral("Desk")), "LC_ALL=C /usr/bin/lprm -P 'Desk' '-'");
-    EXPECT_EQ(pauseLine(QStringLiteral("Desk")), "LC_ALL=C /usr/sbin/cupsdisable 'Desk'");
+    EXPECT_EQ(cancelJobLine(QStringLiteral("Desk"), QStringLiteral("12")), "LC_ALL=C /usr/bin/lprm -P 'Desk' '12' 2>&1");
+    EXPECT_EQ(cancelAllLine(QStringLiteral("Desk")), "LC_ALL=C /usr/bin/lprm -P 'Desk' '-' 2>&1");
+    EXPECT_EQ(pauseLine(QStringLiteral("Desk")), "LC_ALL=C /usr/sbin/cupsdisable 'Desk' 2>&1");
     EXPECT_EQ(lpqLine(QStringLiteral("Desk$x")), "LC_ALL=C /usr/bin/lpq -P 'Desk$x'");
     for (const char *job : {"", "12; rm -rf /", "-", "1 2", "١٢", "12\n"})
         EXPECT_TRUE(cancelJobLine(QStringLiteral("Desk"), QString::fromUtf8(job)).isEmpty()) << job;
