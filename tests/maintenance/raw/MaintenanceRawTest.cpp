@@ -13,6 +13,7 @@
 #include "Paths.h"
 #include "PrinterVars.h"
 #include "PrivateCupsd.h"
+#include "QueueUi.h"
 #include "RefusedPort.h"
 #include "SmallWindows.h"
 #include "StandInAuthorization.h"
@@ -49,8 +50,10 @@ private slots:
     void rawCommandBytes_data();
     void rawCommandBytes();
     void noPrinterChosenSendsNothing();
+    void testLabelGoesToTheChosenQueue();
     void queueWindowOnRealJobs();
     void commandWindowAndUpload();
+    void debugSwitch();
     void uninstallRefusesLinksAndNamesWhatIsLeft();
 
 private:
@@ -82,11 +85,23 @@ void MaintenanceRawTest::initTestCase()
     QVERIFY(m_runtime.isValid());
     qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
     m_cupsd = std::make_unique<PrivateCupsd>();
+    // The test label's picture reaches the printer as a PDF.
+    for (const char *filter : {"imagetopdf", "pdftopdf"})
+        QVERIFY(m_cupsd->linkSystemFilter(QString::fromLatin1(filter)));
     QVERIFY2(m_cupsd->start({"socket"}), qPrintable(m_cupsd->lastError()));
     qputenv("CUPS_SERVER", m_cupsd->socketPath().toUtf8());
     m_printer = std::make_unique<LoopbackPrinter>();
+    // The bundle's PDF printer, taking the test label's PDF as it comes.
+    QFile pdfPpd(QStringLiteral(CARDOVEL_RESOURCES_DIR "/pdf.ppd"));
+    QVERIFY(pdfPpd.open(QIODevice::ReadOnly));
+    QByteArray ppd = pdfPpd.readAll();
+    ppd.replace("*cupsFilter: \"application/pdf 0 -\"", "*cupsFilter: \"application/pdf 0 -\"\n*cupsFilter: \"application/vnd.cups-pdf 0 -\"");
+    QFile rawPpd(m_files.filePath(QStringLiteral("raw-desk.ppd")));
+    QVERIFY(rawPpd.open(QIODevice::WriteOnly));
+    rawPpd.write(ppd);
+    rawPpd.close();
     const auto made = m_cupsd->lpadmin({"-p", "RawDesk", "-E", "-v", QStringLiteral("socket://127.0.0.1:%1").arg(m_printer->port()),
-                                        "-P", CARDOVEL_RESOURCES_DIR "/pdf.ppd"});
+                                        "-P", rawPpd.fileName()});
     QCOMPARE(made.exitCode, 0);
     m_w = Window1::instance();
     m_w->loader = new loadingWin(m_w);
@@ -231,6 +246,27 @@ void MaintenanceRawTest::noPrinterChosenSendsNothing()
     m_w->maintCalibrateBtn_Action();
     QCOMPARE(DialogHook::shownTexts().last(), "This printer is not compatible with this installer");
     QCOMPARE(m_printer->jobs().size(), before);
+}
+
+void MaintenanceRawTest::testLabelGoesToTheChosenQueue()
+{
+    // A USB printer without an address: the naming rule gives no queue name,
+    // and lpr without one would print on the system's default printer.
+    choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"),
+                  {{"Language", "Z"}, {"Address", ""}, {"Backend", "usb://Vivoz/ZD420?serial=1"}, {"Location", " "}});
+    QList<int> statuses;
+    UtilityMod::MainWindow = m_w;
+    UtilityMod::mainWindowInstallStatus = [&statuses](int state) { statuses << state; };
+    m_w->maintTestBtn()->setEnabled(true);
+    const int before = m_printer->jobs().size();
+    QTest::mouseClick(m_w->maintTestBtn(), Qt::LeftButton);
+    QVERIFY(m_printer->waitForJobs(before + 1, 60000));
+    QVERIFY(m_printer->jobs().at(before).startsWith("%PDF"));
+    QCOMPARE(statuses, (QList<int>{2, 3}));
+    QVERIFY(m_w->loader->isHidden());
+    // No address: the record's location stays as the PPD has it.
+    QCOMPARE(UtilityMod::printerVars->text(QStringLiteral("Location")), QStringLiteral(" "));
+    UtilityMod::mainWindowInstallStatus = nullptr;
 }
 
 void MaintenanceRawTest::queueWindowOnRealJobs()
@@ -391,6 +427,31 @@ void MaintenanceRawTest::commandWindowAndUpload()
     QVERIFY(!m_w->sendBtn1()->isEnabled());
 }
 
+void MaintenanceRawTest::debugSwitch()
+{
+    const QString debug = platform::Paths::instance().supportDebugFolder();
+    // Without the folder, neither way creates or deletes anything.
+    m_w->debugChk()->setChecked(true);
+    m_w->debugChk_Action();
+    QVERIFY(!QFileInfo::exists(debug));
+    QVERIFY(QDir().mkpath(debug));
+    QVERIFY(m_root->writeFile(QDir::cleanPath(debug).mid(m_root->path().size()) + "/jobs.log", "log"));
+    m_w->debugChk_Action();
+    QCOMPARE(QFileInfo(debug + "On").size(), 0);
+    QVERIFY(QFileInfo::exists(debug + "jobs.log"));
+    // Off empties the folder, a link in it taken as itself.
+    QTemporaryDir outside;
+    QVERIFY(m_root->writeFile(QDir::cleanPath(debug).mid(m_root->path().size()) + "/x", "x"));
+    QVERIFY(QFile::link(outside.path(), debug + "elsewhere"));
+    QFile kept(outside.filePath("kept"));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    m_w->debugChk()->setChecked(false);
+    m_w->debugChk_Action();
+    QCOMPARE(QDir(debug).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(QFileInfo::exists(outside.filePath("kept")));
+}
+
 void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
 {
     const platform::Paths &paths = platform::Paths::instance();
@@ -408,6 +469,7 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     precious.write("x");
     precious.close();
     const QString debug = QDir::cleanPath(paths.supportDebugFolder());
+    QDir(debug).removeRecursively();
     QVERIFY(QFile::link(outside.path(), debug));
     QVERIFY(QFile::link(outside.path(), paths.printerFolder() + "Backend"));
 
