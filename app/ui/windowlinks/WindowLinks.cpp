@@ -1,8 +1,10 @@
 #include "WindowLinks.h"
 
 #include "ExtracWindow.h"
+#include "MaintenanceUi.h"
 #include "WizardUi.h"
 #include "instrWin.h"
+#include "printerSelWindow.h"
 #include "setlabeltype.h"
 
 void linkWindows()
@@ -14,4 +16,8 @@ void linkWindows()
     // modally; the window moves the wizard on when it closes.
     WizardUi::setExtractionWindow([] { ExtracWindow::instance()->ShowModal(); });
     WizardUi::setInstructionsWindow([] { instrWin::instance(); });
+    // The Maintenance tab adjusts a queue's recipe in an extraction window
+    // of its own, and installs an imported printer through the import window.
+    MaintenanceUi::setExtractionModifier([] { return ExtracWindow::ModifyExtraction(); });
+    MaintenanceUi::setImportWindow([] { printerSelWindow::instance()->ShowModal(); });
 }

@@ -1,0 +1,88 @@
+#include "CommandText.h"
+
+#include <cmath>
+
+namespace Maintenance {
+
+namespace {
+
+struct LineEnd {
+    const char *name;
+    const char *bytes;
+    int size;
+};
+
+constexpr LineEnd kLineEnds[] = {
+    {"LF", "\n", 1},
+    {"CR", "\r", 1},
+    {"CR LF", "\r\n", 2},
+    {"LF NULL", "\n\0", 2},
+    {"CR NULL", "\r\0", 2},
+    {"CR LF NULL", "\r\n\0", 3},
+};
+
+} // namespace
+
+QStringList lineEndNames()
+{
+    QStringList names;
+    for (const LineEnd &end : kLineEnds)
+        names << QString::fromLatin1(end.name);
+    return names;
+}
+
+QByteArray lineEndBytes(int row)
+{
+    if (row < 0 || row >= int(std::size(kLineEnds)))
+        row = 0;
+    return QByteArray(kLineEnds[row].bytes, kLineEnds[row].size);
+}
+
+QByteArray commandBytes(const QString &text, int lineEndRow)
+{
+    const QByteArray end = lineEndBytes(lineEndRow);
+    QByteArray out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r'))
+            out += end;
+        else if (c.unicode() <= 0xFF)
+            out += char(c.unicode());
+        else
+            out += QString(c).toUtf8();
+    }
+    return out + end;
+}
+
+std::optional<QString> hexEntry(const QString &value)
+{
+    QString digits = value;
+    digits.remove(QLatin1Char(' '));
+    if (digits.size() % 2 != 0)
+        return std::nullopt;
+    QString out;
+    for (int i = 0; i < digits.size(); i += 2) {
+        bool ok = false;
+        const uint code = digits.mid(i, 2).toUInt(&ok, 16);
+        if (!ok || digits.at(i) == QLatin1Char('+') || digits.at(i) == QLatin1Char('-'))
+            return std::nullopt;
+        out += QChar(char16_t(code));
+    }
+    return out;
+}
+
+std::optional<QString> decimalEntry(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double number = trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    const double code = std::trunc(number);
+    if (code < 0 || code > 255)
+        return std::nullopt;
+    return QString(QChar(char16_t(code)));
+}
+
+} // namespace Maintenance

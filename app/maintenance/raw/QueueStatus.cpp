@@ -1,0 +1,169 @@
+#include "QueueStatus.h"
+
+#include "QueueConfig.h"
+#include "QueueNames.h"
+#include "ShellQuote.h"
+
+#include <QRegularExpression>
+
+namespace Maintenance {
+
+namespace {
+
+QStringList linesOf(const QString &output)
+{
+    // CR LF is one line end; alone, each of CR and LF is one too.
+    QString text = output;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return text.split(QLatin1Char('\r'));
+}
+
+// A segment of a line from a 1-based start for a length; a start before the
+// line or a length below 1 (a header without one of the words) is empty.
+QString segment(const QString &line, int start, int length)
+{
+    if (start < 1 || length < 1 || start > line.size())
+        return QString();
+    return line.mid(start - 1, length);
+}
+
+QString titleCase(const QString &text)
+{
+    QStringList words = text.split(QLatin1Char(' '));
+    for (QString &word : words) {
+        if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1).toLower();
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// The text after the queue's own name: lpq's first line reads "Q is ready",
+// "Q is not ready" or "Q is ready and printing".
+QString afterQueueName(const QString &line, const QString &queue)
+{
+    if (!queue.isEmpty() && line.startsWith(queue + QLatin1Char(' '), Qt::CaseInsensitive))
+        return line.mid(queue.size());
+    return line;
+}
+
+QString queueCommand(const QString &tool, const QStringList &before, const QString &queue, const QStringList &after = {},
+                     bool withComplaints = false)
+{
+    if (!UtilityMod::queueNameProblem(queue).isEmpty())
+        return QString();
+    QString line = QueueConfig::cupsLocalePrefix() + tool;
+    for (const QString &argument : before)
+        line += QLatin1Char(' ') + argument;
+    line += QLatin1Char(' ') + ShellQuote::word(queue);
+    for (const QString &argument : after)
+        line += QLatin1Char(' ') + ShellQuote::word(argument);
+    // The tools that change something say why they did not on standard
+    // error, which the privileged shell does not collect; the queries are
+    // read from standard output alone.
+    if (withComplaints)
+        line += QStringLiteral(" 2>&1");
+    return line;
+}
+
+} // namespace
+
+QueueListing parseLpq(const QString &output, const QString &queue)
+{
+    QueueListing listing;
+    if (output.isEmpty())
+        return listing;
+    listing.empty = false;
+    const QStringList lines = linesOf(output);
+    listing.statusLine = lines.value(0);
+    listing.paused = afterQueueName(listing.statusLine, queue).contains(QLatin1String("not"), Qt::CaseInsensitive);
+    if (lines.size() < 2) {
+        listing.headings = QStringList(5, QString());
+        return listing;
+    }
+    const QString header = lines.at(1);
+    if (header.contains(QLatin1String("no entries"), Qt::CaseInsensitive)) {
+        listing.headings = {QStringLiteral("Rank"), QStringLiteral("Owner"), QStringLiteral("Job"), QStringLiteral("File"),
+                            QStringLiteral("Total")};
+        return listing;
+    }
+    auto place = [&header](const char *word) {
+        return int(header.indexOf(QLatin1String(word), 0, Qt::CaseInsensitive)) + 1;
+    };
+    const int bounds[6] = {1, place("owner"), place("job"), place("file"), place("total"), int(header.size()) + 2};
+    auto cells = [&bounds](const QString &line) {
+        QStringList out;
+        for (int c = 0; c < 5; ++c)
+            out << segment(line, bounds[c], bounds[c + 1] - bounds[c]).trimmed();
+        return out;
+    };
+    for (const QString &heading : cells(header))
+        listing.headings << titleCase(heading);
+    for (int i = 2; i < lines.size(); ++i)
+        listing.rows << cells(lines.at(i));
+    return listing;
+}
+
+PrinterState stateFromLpstat(const QString &output, const QString &queue)
+{
+    PrinterState state;
+    if (output.isEmpty())
+        return state;
+    state.known = true;
+    QString words = output;
+    if (!queue.isEmpty())
+        words.remove(queue, Qt::CaseInsensitive);
+    auto has = [&words](const char *word) { return words.contains(QLatin1String(word), Qt::CaseInsensitive); };
+    if (has("offline")) {
+        state.text = QStringLiteral("The printer is not connected");
+        state.paused = true;
+    } else if (has("disabled")) {
+        state.text = QStringLiteral("The printer is paused");
+        state.paused = true;
+    } else if (has("idle")) {
+        state.text = QStringLiteral("The printer is ready to print");
+    } else {
+        state.text = QStringLiteral("The printer is printing");
+    }
+    return state;
+}
+
+bool isJobNumber(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("\\A[0-9]{1,10}\\z"));
+    return digits.match(text).hasMatch();
+}
+
+QString lpqLine(const QString &queue)
+{
+    return queueCommand(QStringLiteral("/usr/bin/lpq"), {QStringLiteral("-P")}, queue);
+}
+
+QString lpstatLine(const QString &queue)
+{
+    return queueCommand(QStringLiteral("/usr/bin/lpstat"), {QStringLiteral("-p")}, queue);
+}
+
+QString cancelJobLine(const QString &queue, const QString &job)
+{
+    if (!isJobNumber(job))
+        return QString();
+    return queueCommand(QStringLiteral("/usr/bin/lprm"), {QStringLiteral("-P")}, queue, {job}, true);
+}
+
+QString cancelAllLine(const QString &queue)
+{
+    return queueCommand(QStringLiteral("/usr/bin/lprm"), {QStringLiteral("-P")}, queue, {QStringLiteral("-")}, true);
+}
+
+QString resumeLine(const QString &queue)
+{
+    return queueCommand(QStringLiteral("/usr/sbin/cupsenable"), {}, queue, {}, true);
+}
+
+QString pauseLine(const QString &queue)
+{
+    return queueCommand(QStringLiteral("/usr/sbin/cupsdisable"), {}, queue, {}, true);
+}
+
+} // namespace Maintenance

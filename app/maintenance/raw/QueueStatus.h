@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The print queue window's view of a queue: what lpq and lpstat print, read
+// into the window's rows, headings, status line and paused state, and the
+// commands that cancel jobs and pause or resume the printer.
+namespace Maintenance {
+
+// lpq's listing of a queue.
+struct QueueListing {
+    bool empty = true;        // lpq printed nothing: the window is left as it is
+    QString statusLine;       // line 1
+    bool paused = false;      // line 1 says the queue is not ready
+    QStringList headings;     // five, title-cased ("Rank", "Owner", "Job", ...)
+    QList<QStringList> rows;  // five cells each; the last is the empty row after lpq's final line end
+};
+
+// Reads lpq's output. Lines are found by making every LF a CR and splitting
+// at CR, keeping empty parts. The paused test looks at line 1 after the
+// queue's name, so a queue named "Notebook" is not taken for one that is
+// "not" ready. Columns are cut at the 1-based places of "owner", "job",
+// "file" and "total" in the header line; a word the header lacks gives
+// empty cells, never a failure.
+QueueListing parseLpq(const QString &output, const QString &queue);
+
+// The printer's state from lpstat -p.
+struct PrinterState {
+    bool known = false;   // lpstat printed something
+    QString text;         // the status line
+    bool paused = false;  // offline or disabled
+};
+
+// "offline" -> "The printer is not connected", "disabled" -> "The printer
+// is paused", "idle" -> "The printer is ready to print", else "The printer
+// is printing"; the first match wins. The queue's name (in "printer Q" and
+// in job ids "Q-12") is left out of the search, so a queue called "Idle
+// Desk" or "Disabled" reads as what CUPS says of it.
+PrinterState stateFromLpstat(const QString &output, const QString &queue);
+
+// Whether the text is a CUPS job number (digits only).
+bool isJobNumber(const QString &text);
+
+// The command lines for the privileged shell, each value one quoted word,
+// with CUPS's own English texts. Empty when the queue name is one CUPS
+// refuses or the job is not a number: nothing runs then.
+QString lpqLine(const QString &queue);
+QString lpstatLine(const QString &queue);
+QString cancelJobLine(const QString &queue, const QString &job);
+QString cancelAllLine(const QString &queue);
+QString resumeLine(const QString &queue);
+QString pauseLine(const QString &queue);
+
+} // namespace Maintenance

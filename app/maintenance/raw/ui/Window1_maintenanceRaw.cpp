@@ -1,0 +1,301 @@
+// The main window's Maintenance handlers that talk to the printer and the
+// scheduler directly: calibration and reset, the test label, the queue
+// status with its window, the internal name, deletion, the uninstallation,
+// the debug switch, the raw command window's opener and the file upload.
+#include "CommandWin.h"
+#include "Controls.h"
+#include "DebugMode.h"
+#include "DialogHook.h"
+#include "FormControls.h"
+#include "InstalledPrinters.h"
+#include "Installer.h"
+#include "MainMod.h"
+#include "MaintenanceLog.h"
+#include "Paths.h"
+#include "Pictures.h"
+#include "PrinterVars.h"
+#include "QueueConfig.h"
+#include "QueueNames.h"
+#include "QueueStatus.h"
+#include "QueueUi.h"
+#include "RawCommands.h"
+#include "SettingsPPD.h"
+#include "ShellQuote.h"
+#include "SmallWindows.h"
+#include "System.h"
+#include "TestLabel.h"
+#include "Uninstall.h"
+#include "Window1.h"
+#include "returneddata.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+using namespace Maintenance;
+
+namespace {
+
+const QString kSelectFromPopup = QStringLiteral("Please select a printer from the popup.");
+const QString kNeedPrinter = QStringLiteral("You need to select a printer");
+// The chosen upload file as a plain path; the field shows it in shell form.
+const char kUploadPath[] = "uploadPath";
+
+QString chosenText(Window1 *w)
+{
+    return w->port()->Text().trimmed();
+}
+
+// Reloads the settings record from the chosen queue's PPD; false (after the
+// reload's own message, when it has one) when that did not load it.
+bool reloadRecord(Window1 *w)
+{
+    const UtilityMod::ReadBackResult read = UtilityMod::getprinteroptions(w->port()->Text(), QString(), false);
+    if (read.result == 0)
+        return true;
+    if (!read.message.isEmpty())
+        DialogHook::msgBox(read.message);
+    return false;
+}
+
+void showBusy(Window1 *w)
+{
+    if (!w->loader)
+        return;
+    w->loader->ShowWithin(w);
+    w->loader->loader->startAnimation();
+}
+
+void hideBusy(Window1 *w)
+{
+    if (!w->loader)
+        return;
+    w->loader->loader->stopAnimation();
+    w->loader->Hide();
+}
+
+void sendMaintenanceCommand(Window1 *w, RawAction action)
+{
+    if (chosenText(w).isEmpty()) {
+        DialogHook::msgBox(kSelectFromPopup);
+        return;
+    }
+    if (!reloadRecord(w))
+        return;
+    const UtilityMod::PrinterVars &record = *UtilityMod::printerVars;
+    const QByteArray text =
+        rawCommandText(action, record.textOr(QStringLiteral("Language")), isModel78(record));
+    showBusy(w);
+    const RawJobOutcome job = rawCommandJob(w->gport, QStringLiteral("reset.txt"), text);
+    hideBusy(w);
+    if (!job.sent)
+        DialogHook::msgBox(job.message);
+}
+
+} // namespace
+
+void Window1::maintCalibrateBtn_Action()
+{
+    sendMaintenanceCommand(this, RawAction::Calibrate);
+}
+
+void Window1::maintResetPrinterBtn_Action()
+{
+    sendMaintenanceCommand(this, RawAction::Reset);
+}
+
+void Window1::maintTestBtn_Action()
+{
+    if (chosenText(this).isEmpty()) {
+        DialogHook::msgBox(kSelectFromPopup);
+        return;
+    }
+    if (!reloadRecord(this))
+        return;
+    // The record's own changes of the naming rule: a UPS printer's name, a
+    // blank location. The label itself goes to the chosen queue: the name
+    // the rule derives may be empty (a USB printer without an address), and
+    // lpr without a queue would print on the system's default printer.
+    UtilityMod::PrinterVars &record = *UtilityMod::printerVars;
+    if (!record.textOr(QStringLiteral("Name")).trimmed().isEmpty()
+        && !record.textOr(QStringLiteral("Address")).isEmpty()) {
+        if (record.integer(QStringLiteral("UPS")) == 1)
+            record.setValue(QStringLiteral("Name"), UtilityMod::upsQueueName());
+        if (record.textOr(QStringLiteral("Location")).trimmed().isEmpty())
+            record.setValue(QStringLiteral("Location"), QStringLiteral("Location"));
+    }
+    if (!UtilityMod::queueNameProblem(gport).isEmpty()) {
+        DialogHook::msgBox(kSelectFromPopup);
+        return;
+    }
+    UtilityMod::PrintTestLabel(gport, true);
+    UtilityMod::queueUi().letEventsRun(1000);
+    hideBusy(this);
+    setWindowHeight(563);
+}
+
+void Window1::maintQueueBtn_Action()
+{
+    if (port()->Text().isEmpty()) {
+        DialogHook::msgBox(kNeedPrinter);
+        return;
+    }
+    returneddata *w = returneddata::instance();
+    w->clearFor(gport);
+    w->raise();
+    const QString line = lpqLine(gport);
+    if (line.isEmpty()) {
+        DialogHook::msgBox(QStringLiteral("\"%1\" is not a printer queue name: %2.")
+                               .arg(gport, UtilityMod::queueNameProblem(gport)));
+        return;
+    }
+    const QString output = MainMod::doSecureShellString(line);
+    UtilityMod::queueUi().letEventsRun(1);
+    const QueueListing listing = parseLpq(output, gport);
+    if (listing.empty)
+        return;
+    w->showListing(listing, gname);
+    w->checkPrinterState(gport);
+}
+
+void Window1::maintIntNameBtn_Action()
+{
+    if (port()->Text().isEmpty()) {
+        DialogHook::msgBox(kNeedPrinter);
+        return;
+    }
+    DialogHook::msgBox(QStringLiteral("The internal name for ") + gname + QStringLiteral(" is ") + gport);
+}
+
+void Window1::maintDelBtn_Action()
+{
+    UtilityMod::DeletePrinter(gport, false);
+    portloader()->show();
+    portloader()->startAnimation();
+    UtilityMod::GetInstalledPrinters();
+    fillprintmenu(port());
+    if (port()->ListCount() > 0)
+        port()->setListIndex(0);
+    portloader()->hide();
+    portloader()->stopAnimation();
+}
+
+void Window1::uninstBtn_Action()
+{
+    QMessageBox ask(QMessageBox::Warning, QStringLiteral("Uninstall"), QStringLiteral("Uninstall"), QMessageBox::NoButton,
+                    this);
+    ask.setInformativeText(QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?"));
+    QPushButton *uninstall = ask.addButton(QStringLiteral("Uninstall"), QMessageBox::AcceptRole);
+    ask.addButton(QMessageBox::Cancel);
+    ask.setDefaultButton(uninstall);
+    DialogHook::exec(&ask);
+    if (ask.clickedButton() != uninstall)
+        return;
+
+    const QString eol = UtilityMod::eol.isEmpty() ? QStringLiteral("\r") : UtilityMod::eol;
+    setWindowHeight(290);
+    checkingInstallLbl()->setText(displayText(QStringLiteral("Uninstalling Components") + eol + eol + QStringLiteral("Please Wait")));
+    mainPanel()->setValue(0);
+    loadCanv()->show();
+    loadCanv()->startAnimation();
+
+    const UninstallReport report =
+        uninstallDriver([] { DialogHook::msgBox(QStringLiteral("Failed to uninstall correctly")); });
+
+    loadCanv()->stopAnimation();
+    loadCanv()->hide();
+    QFont font = checkingInstallLbl()->font();
+    font.setPointSize(20);
+    checkingInstallLbl()->setFont(font);
+    checkingInstallLbl()->setText(displayText(uninstallEndText(report)));
+    unCompBtn()->setEnabled(true);
+    unCompBtn()->show();
+}
+
+void Window1::unCompBtn_Action()
+{
+    // The bundle: the folder that holds Contents, above Resources.
+    QDir bundle(platform::Paths::instance().resourcesFolder());
+    bundle.cdUp();
+    bundle.cdUp();
+    HelperMod::RevealInFinder(bundle.absolutePath());
+    platform::requestQuit(0);
+}
+
+void Window1::debugChk_Action()
+{
+    const DebugModeResult result = setDebugMode(debugChk()->isChecked());
+    for (const QString &warning : result.warnings)
+        DialogHook::msgBox(warning);
+}
+
+void Window1::sendBtn_Action()
+{
+    if (chosenText(this).isEmpty()) {
+        DialogHook::msgBox(kSelectFromPopup);
+        return;
+    }
+    if (!reloadRecord(this))
+        return;
+    DialogHook::exec(CommandWin::instance());
+}
+
+bool Window1::sendFile_MouseDown(int, int)
+{
+    return true;
+}
+
+void Window1::sendFile_MouseUp(int, int)
+{
+    QFileDialog choose(this, QStringLiteral("Select a file to upload to the printer"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                       QStringLiteral("text/plain (*.txt *.zpl *.epl *.dpl *.tspl)"));
+    choose.setOption(QFileDialog::DontUseNativeDialog);
+    choose.setFileMode(QFileDialog::ExistingFile);
+    choose.setAcceptMode(QFileDialog::AcceptOpen);
+    const bool chosen = DialogHook::exec(&choose) == QDialog::Accepted && !choose.selectedFiles().isEmpty();
+    const QString path = chosen ? QFileInfo(choose.selectedFiles().first()).absoluteFilePath() : QString();
+    sendFile()->setProperty(kUploadPath, path);
+    sendFile()->setText(path.isEmpty() ? QString() : ShellQuote::shellPath(path));
+    sendBtn1()->setEnabled(!path.isEmpty());
+}
+
+void Window1::sendBtn1_Action()
+{
+    if (chosenText(this).isEmpty()) {
+        DialogHook::msgBox(kSelectFromPopup);
+        return;
+    }
+    if (!reloadRecord(this))
+        return;
+    if (sendFile()->text().trimmed().isEmpty())
+        return;
+    // A link is followed to the file it names: lpr reads it with the
+    // user's own rights.
+    const QString path = QFileInfo(sendFile()->property(kUploadPath).toString()).canonicalFilePath();
+    UtilityMod::queueUi().letEventsRun(10);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    if (!UtilityMod::queueNameProblem(gport).isEmpty()) {
+        DialogHook::msgBox(kSelectFromPopup);
+        return;
+    }
+    // The queue and the path are each one argument: no shell reads them.
+    QProcess lpr;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    lpr.setProcessEnvironment(env);
+    lpr.setProcessChannelMode(QProcess::MergedChannels);
+    lpr.start(QStringLiteral("/usr/bin/lpr"), {QStringLiteral("-l"), QStringLiteral("-P"), gport, path});
+    const bool ok = lpr.waitForFinished(120000) && lpr.exitStatus() == QProcess::NormalExit && lpr.exitCode() == 0;
+    UtilityMod::queueUi().letEventsRun(100);
+    if (!ok) {
+        const QString said = QString::fromLocal8Bit(lpr.readAll()).trimmed();
+        qCWarning(lcMaintenanceRaw) << "upload of" << path << "to" << gport << "failed:" << said;
+        DialogHook::msgBox(QStringLiteral("The file could not be sent to the printer \"%1\".\n\n%2").arg(gport, said));
+    }
+}

@@ -1,0 +1,303 @@
+#include "returneddata.h"
+
+#include "Controls.h"
+#include "DialogHook.h"
+#include "MainMod.h"
+#include "MaintenanceLog.h"
+#include "Paths.h"
+#include "Pictures.h"
+#include "QueueStatus.h"
+#include "QueueUi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <unistd.h>
+
+using namespace Maintenance;
+
+QPointer<returneddata> returneddata::s_open;
+
+namespace {
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 400;
+constexpr int kDeleteColumn = 5;
+
+QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &place, int points)
+{
+    auto *label = new QLabel(QStringLiteral("Untitled"), parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(place);
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSize(points);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: rgb(255, 254, 254); background: transparent;"));
+    return label;
+}
+
+// A command of the window: true only when the privileged shell ran it and
+// the tool said it did what was asked (exit status 0).
+bool runQueueCommand(const QString &line)
+{
+    if (line.isEmpty())
+        return false;
+    const bool launched = MainMod::doSecureShell(line);
+    UtilityMod::queueUi().letEventsRun(1);
+    const bool ok = launched && MainMod::lastExitStatus() == 0;
+    if (!ok)
+        qCWarning(lcMaintenanceRaw) << "queue command failed:" << line << MainMod::secShellReturn.trimmed();
+    return ok;
+}
+
+void drawScaled(QPainter *g, const QPixmap *picture, const QRect &place)
+{
+    if (picture)
+        g->drawPixmap(place, *picture);
+}
+
+} // namespace
+
+returneddata *returneddata::instance()
+{
+    if (!s_open) {
+        s_open = new returneddata();
+        s_open->show();
+    }
+    return s_open;
+}
+
+returneddata *returneddata::existing()
+{
+    return s_open;
+}
+
+returneddata::returneddata()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("returneddata"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+    setFixedSize(kWidth, kHeight);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Rectangle2 = new Canvas(this);
+    Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
+    Rectangle2->setGeometry(0, 69, 600, 331);
+
+    isOkCanv = new Canvas(this);
+    isOkCanv->setObjectName(QStringLiteral("isOkCanv"));
+    isOkCanv->setGeometry(0, 36, 600, 33);
+    connect(isOkCanv, &Canvas::Paint, this, &returneddata::isOkCanv_Paint);
+
+    checkCanv = new Canvas(this);
+    checkCanv->setObjectName(QStringLiteral("checkCanv"));
+    checkCanv->setGeometry(10, 41, 25, 25);
+    connect(checkCanv, &Canvas::Paint, this, &returneddata::checkCanv_Paint);
+
+    queuestatus = whiteLabel(this, "queuestatus", QRect(47, 43, 517, 22), 14);
+
+    doingWheel = new ProgressWheel(this);
+    doingWheel->setObjectName(QStringLiteral("doingWheel"));
+    doingWheel->setGeometry(573, 45, 16, 16);
+    doingWheel->hide();
+    doingWheel->setEnabled(false);
+
+    PushButton1 = new QPushButton(QStringLiteral("Close"), this);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(500, 364, 80, 20);
+    PushButton1->setAutoDefault(false);
+    connect(PushButton1, &QPushButton::clicked, this, &returneddata::PushButton1_Action);
+
+    // Five data columns and, right of them, the unheaded delete cell.
+    queuelist = new Listbox(6, this);
+    queuelist->setObjectName(QStringLiteral("queuelist"));
+    queuelist->setGeometry(0, 69, 600, 280);
+    queuelist->setColumnWidths(QStringLiteral("60,100,100,150,150,40"));
+    queuelist->verticalHeader()->setDefaultSectionSize(28);
+    queuelist->horizontalHeader()->show();
+    queuelist->setHorizontalHeaderLabels(QStringList(6, QString()));
+    queuelist->setShowGrid(false);
+    queuelist->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(queuelist, &Listbox::CellBackgroundPaint, this, [this](QPainter *g, int row, int column, bool *handled) {
+        *handled = queuelist_CellBackgroundPaint(g, row, column);
+    });
+    connect(queuelist, &QTableWidget::cellClicked, this, [this](int row, int column) { queuelist_CellClick(row, column); });
+
+    PushButton2 = new QPushButton(QStringLiteral("Delete All Jobs"), this);
+    PushButton2->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2->setGeometry(20, 364, 206, 20);
+    PushButton2->setAutoDefault(false);
+    connect(PushButton2, &QPushButton::clicked, this, &returneddata::PushButton2_Action);
+
+    queuename = whiteLabel(this, "queuename", QRect(20, 6, 559, 23), 18);
+    queuename->setWordWrap(true);
+
+    pauseCanv = new Canvas(this);
+    pauseCanv->setObjectName(QStringLiteral("pauseCanv"));
+    pauseCanv->setGeometry(566, 0, 30, 30);
+    connect(pauseCanv, &Canvas::Paint, this, &returneddata::pauseCanv_Paint);
+    connect(pauseCanv, &Canvas::MouseDown, this, [this](int x, int y, bool *handled) { *handled = pauseCanv_MouseDown(x, y); });
+    connect(pauseCanv, &Canvas::MouseUp, this, &returneddata::pauseCanv_MouseUp);
+
+    // The headline and status line are white: the window's top is dark.
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(60, 60, 60));
+    setPalette(p);
+}
+
+void returneddata::clearFor(const QString &queue)
+{
+    cport = queue;
+    gpaused = 0;
+    queuename->setText(QStringLiteral("Untitled"));
+    queuestatus->setText(QStringLiteral("Untitled"));
+    queuelist->DeleteAllRows();
+    queuelist->setHorizontalHeaderLabels(QStringList(6, QString()));
+    update();
+}
+
+void returneddata::showListing(const QueueListing &listing, const QString &shownName)
+{
+    if (listing.empty)
+        return;
+    queuename->setText(QStringLiteral("Queue ") + shownName);
+    queuestatus->setText(listing.statusLine);
+    gpaused = listing.paused ? 1 : 0;
+    queuelist->setHorizontalHeaderLabels(listing.headings + QStringList{QString()});
+    queuelist->DeleteAllRows();
+    for (const QStringList &row : listing.rows)
+        queuelist->AddRow(row);
+    update();
+}
+
+void returneddata::checkPrinterState(const QString &queue)
+{
+    const QString line = lpstatLine(queue);
+    const QString output = line.isEmpty() ? QString() : MainMod::doSecureShellString(line);
+    UtilityMod::queueUi().letEventsRun(1);
+    const PrinterState state = stateFromLpstat(output, queue);
+    if (!state.known)
+        return;
+    queuestatus->setText(state.text);
+    // Paused or not is what the printer is now, whatever ran before.
+    gpaused = state.paused ? 1 : 0;
+    checkCanv->repaint();
+}
+
+void returneddata::deletejob(const QString &queue, const QString &job, int row)
+{
+    if (runQueueCommand(cancelJobLine(queue, job)))
+        queuelist->RemoveRow(row);
+}
+
+void returneddata::drawcellline(QPainter *g, int row, bool selected, int width, int height)
+{
+    if (row % 2 == 0)
+        g->fillRect(0, 0, width, height, QColor(240, 240, 240));
+    if (selected)
+        g->fillRect(0, 0, width, height, QColor(66, 82, 255));
+    g->setPen(QColor(0, 0, 0, 255 * 10 / 100));
+    g->drawLine(width - 1, 0, width - 1, height);
+    g->setPen(QColor(255, 255, 255, 255 * 30 / 100));
+    g->drawLine(1, 0, 1, height);
+}
+
+void returneddata::isOkCanv_Paint(QPainter *g)
+{
+    const int w = isOkCanv->width();
+    const int h = isOkCanv->height();
+    g->fillRect(0, 1, w, h, gpaused == 1 ? QColor(193, 73, 75) : QColor(148, 190, 94));
+    g->setPen(QColor(255, 255, 255, 255 * 30 / 100));
+    g->drawLine(0, 0, w, 0);
+    g->setPen(QColor(0, 0, 0, 255 * 30 / 100));
+    g->drawLine(0, 1, w, 1);
+}
+
+void returneddata::checkCanv_Paint(QPainter *g)
+{
+    drawScaled(g, gpaused == 1 ? _x_exclaim::exclaim() : _x_tick::tick(), QRect(0, 0, 25, 25));
+}
+
+void returneddata::pauseCanv_Paint(QPainter *g)
+{
+    drawScaled(g, gpaused == 1 ? _x_resume::resume() : _x_paused::paused(),
+               QRect((pauseCanv->width() - 30) / 2, (pauseCanv->height() - 30) / 2, 30, 30));
+}
+
+bool returneddata::pauseCanv_MouseDown(int, int)
+{
+    return true;
+}
+
+void returneddata::pauseCanv_MouseUp(int, int)
+{
+    doingWheel->show();
+    doingWheel->setEnabled(true);
+    doingWheel->startAnimation();
+    if (gpaused == 1) {
+        if (runQueueCommand(resumeLine(cport)))
+            gpaused = 0;
+        else
+            DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to resume printer"));
+    } else {
+        if (runQueueCommand(pauseLine(cport)))
+            gpaused = 1;
+        else
+            DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to pause printer"));
+    }
+    checkPrinterState(cport);
+    update();
+    isOkCanv->update();
+    checkCanv->update();
+    pauseCanv->update();
+    doingWheel->stopAnimation();
+    doingWheel->hide();
+    doingWheel->setEnabled(false);
+}
+
+bool returneddata::queuelist_CellBackgroundPaint(QPainter *g, int row, int column)
+{
+    const int rows = queuelist->rowCount();
+    if (rows == 0)
+        return false;
+    const int w = queuelist->columnWidth(column);
+    const int h = queuelist->rowHeight(row);
+    drawcellline(g, row, queuelist->ListIndex() == row, w, h);
+    if (column == kDeleteColumn && row < rows - 1)
+        drawScaled(g, _x_cross::cross(), QRect((w - 26) / 2, (h - 26) / 2, 26, 26));
+    return false;
+}
+
+bool returneddata::queuelist_CellClick(int row, int column)
+{
+    if (column != kDeleteColumn || row >= queuelist->rowCount() - 1)
+        return false;
+    deletejob(cport, queuelist->Cell(row, 2), row);
+    return false;
+}
+
+void returneddata::PushButton1_Action()
+{
+    close();
+}
+
+void returneddata::PushButton2_Action()
+{
+    if (runQueueCommand(cancelAllLine(cport)))
+        queuelist->DeleteAllRows();
+    // The discovery backend's job copies wait in the support folder's jobs
+    // folder; with no jobs left it goes too. Only an empty folder, and never
+    // through a link someone put in its place.
+    const QString jobs = platform::Paths::instance().supportFolder() + QStringLiteral("jobs");
+    ::rmdir(QFile::encodeName(jobs).constData());
+    close();
+}

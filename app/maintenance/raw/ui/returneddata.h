@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "FormControls.h"
+
+class ProgressWheel;
+class QLabel;
+class QPushButton;
+
+namespace Maintenance {
+struct QueueListing;
+struct PrinterState;
+}
+
+// The print queue window: the jobs waiting in one queue and the state of its
+// printer, with a cross on each job's row to cancel it, "Delete All Jobs",
+// and a button that pauses or resumes the printer. One shared instance,
+// created and shown on first use; closing it ends it. Every command names
+// the queue in cport and runs through the privileged shell.
+class returneddata : public QWidget {
+    Q_OBJECT
+public:
+    // The shared instance; made (and shown) when there is none.
+    static returneddata *instance();
+    // The shared instance when one is open, else null.
+    static returneddata *existing();
+
+    QString cport;
+    int gpaused = 0;
+
+    Canvas *Rectangle2;
+    Canvas *isOkCanv;
+    Canvas *checkCanv;
+    QLabel *queuestatus;
+    ProgressWheel *doingWheel;
+    QPushButton *PushButton1; // "Close"
+    Listbox *queuelist;
+    QPushButton *PushButton2; // "Delete All Jobs"
+    QLabel *queuename;
+    Canvas *pauseCanv;
+
+    // Empties the window for a queue before anything of it is shown: the
+    // rows and headings of another queue must not stand under this one.
+    void clearFor(const QString &queue);
+    // Puts lpq's listing in: headline, status line, paused state, headings, rows.
+    void showListing(const Maintenance::QueueListing &listing, const QString &shownName);
+    // The printer state check: lpstat for the queue, then the status line
+    // and the paused state from what it says.
+    void checkPrinterState(const QString &queue);
+
+    void deletejob(const QString &queue, const QString &job, int row);
+    void drawcellline(QPainter *g, int row, bool selected, int width, int height);
+
+    void isOkCanv_Paint(QPainter *g);
+    void checkCanv_Paint(QPainter *g);
+    void pauseCanv_Paint(QPainter *g);
+    bool pauseCanv_MouseDown(int x, int y);
+    void pauseCanv_MouseUp(int x, int y);
+    bool queuelist_CellBackgroundPaint(QPainter *g, int row, int column);
+    bool queuelist_CellClick(int row, int column);
+    void PushButton1_Action();
+    void PushButton2_Action();
+
+private:
+    returneddata();
+    static QPointer<returneddata> s_open;
+};

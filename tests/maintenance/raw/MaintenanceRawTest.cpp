@@ -1,0 +1,520 @@
+// The Maintenance tab's direct commands driven through the real main window
+// offscreen: calibration and reset bytes per language and model at a
+// loopback printer behind a private scheduler; the print queue window on
+// real jobs of a disabled queue; the raw command window and the upload; and
+// the uninstallation under a temporary root through the real root runner
+// (CI is root; elsewhere a stand-in runs it with the test's rights).
+#include "../../queues/WriterPpd.h"
+
+#include "CommandWin.h"
+#include "DialogHook.h"
+#include "FormControls.h"
+#include "LoopbackPrinter.h"
+#include "Paths.h"
+#include "PrinterVars.h"
+#include "PrivateCupsd.h"
+#include "QueueUi.h"
+#include "RefusedPort.h"
+#include "SmallWindows.h"
+#include "StandInAuthorization.h"
+#include "System.h"
+#include "TempRoot.h"
+#include "Window1.h"
+#include "returneddata.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+QByteArray hex(const char *digits)
+{
+    return QByteArray::fromHex(digits);
+}
+} // namespace
+
+class MaintenanceRawTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void rawCommandBytes_data();
+    void rawCommandBytes();
+    void noPrinterChosenSendsNothing();
+    void testLabelGoesToTheChosenQueue();
+    void queueWindowOnRealJobs();
+    void commandWindowAndUpload();
+    void debugSwitch();
+    void uninstallRefusesLinksAndNamesWhatIsLeft();
+
+private:
+    // Writes the printer's PPD with the product's writer and makes it the
+    // chosen printer of the Maintenance chooser.
+    void choosePrinter(const QString &shownName, const QString &queue, const WriterSettings &settings);
+    QString submit(const QString &queue, const QByteArray &bytes);
+    QStringList jobsOf(const QString &queue);
+    QString spoolFile() const { return m_runtime.path() + QStringLiteral("/cardovel-spool/reset.txt"); }
+
+    std::unique_ptr<TempRoot> m_root;
+    std::unique_ptr<PrivateCupsd> m_cupsd;
+    std::unique_ptr<LoopbackPrinter> m_printer;
+    QTemporaryDir m_runtime;
+    QTemporaryDir m_files;
+    Window1 *m_w = nullptr;
+};
+
+void MaintenanceRawTest::initTestCase()
+{
+    if (!PrivateCupsd::available())
+        QSKIP("no CUPS scheduler on this machine");
+    if (::geteuid() != 0)
+        installStandInAuthorization(); // root (CI) uses the real runner
+    platform::setQuitHandler([](int) {});
+    m_root = std::make_unique<TempRoot>();
+    QVERIFY(QDir().mkpath(platform::Paths::instance().ppdFolder()));
+    // The user's private spool folder lies in the runtime folder.
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+    m_cupsd = std::make_unique<PrivateCupsd>();
+    // The test label's picture reaches the printer as a PDF.
+    for (const char *filter : {"imagetopdf", "pdftopdf"})
+        QVERIFY(m_cupsd->linkSystemFilter(QString::fromLatin1(filter)));
+    QVERIFY2(m_cupsd->start({"socket"}), qPrintable(m_cupsd->lastError()));
+    qputenv("CUPS_SERVER", m_cupsd->socketPath().toUtf8());
+    m_printer = std::make_unique<LoopbackPrinter>();
+    // The bundle's PDF printer, taking the test label's PDF as it comes.
+    QFile pdfPpd(QStringLiteral(CARDOVEL_RESOURCES_DIR "/pdf.ppd"));
+    QVERIFY(pdfPpd.open(QIODevice::ReadOnly));
+    QByteArray ppd = pdfPpd.readAll();
+    ppd.replace("*cupsFilter: \"application/pdf 0 -\"", "*cupsFilter: \"application/pdf 0 -\"\n*cupsFilter: \"application/vnd.cups-pdf 0 -\"");
+    QFile rawPpd(m_files.filePath(QStringLiteral("raw-desk.ppd")));
+    QVERIFY(rawPpd.open(QIODevice::WriteOnly));
+    rawPpd.write(ppd);
+    rawPpd.close();
+    const auto made = m_cupsd->lpadmin({"-p", "RawDesk", "-E", "-v", QStringLiteral("socket://127.0.0.1:%1").arg(m_printer->port()),
+                                        "-P", rawPpd.fileName()});
+    QCOMPARE(made.exitCode, 0);
+    m_w = Window1::instance();
+    m_w->loader = new loadingWin(m_w);
+    m_w->loader->hide();
+    m_w->show();
+}
+
+void MaintenanceRawTest::cleanupTestCase()
+{
+    if (m_w)
+        delete m_w;
+    m_cupsd.reset();
+    m_printer.reset();
+    leaveSettingsWorld();
+    qunsetenv("CUPS_SERVER");
+    platform::setQuitHandler(nullptr);
+    restoreRealAuthorization();
+}
+
+void MaintenanceRawTest::init()
+{
+    DialogHook::reset();
+    DialogHook::setScripted(true);
+}
+
+void MaintenanceRawTest::cleanup()
+{
+    QCOMPARE(DialogHook::unanswered(), 0);
+}
+
+void MaintenanceRawTest::choosePrinter(const QString &shownName, const QString &queue, const WriterSettings &settings)
+{
+    WriterSettings all{{"Name", nullptr}};
+    const QByteArray name = shownName.toUtf8();
+    all[0].second = name.constData();
+    all.insert(all.end(), settings.begin(), settings.end());
+    const UtilityMod::MakePPDResult ppd = writePpdWithTheWriter(all);
+    QVERIFY2(ppd.ok, qPrintable(ppd.error));
+    // The bundle's pictures and templates, as the application finds them.
+    platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR "/"));
+    UtilityMod::resetResourcesCache();
+    // What the chooser leaves when the printer is picked.
+    m_w->port()->DeleteAllRows();
+    m_w->port()->AddRow(shownName, queue);
+    static_cast<QComboBox *>(m_w->port())->setCurrentIndex(0);
+    m_w->gport = queue;
+    m_w->gname = shownName;
+    for (QPushButton *b : {static_cast<QPushButton *>(m_w->maintCalibrateBtn()), static_cast<QPushButton *>(m_w->maintResetPrinterBtn()),
+                           static_cast<QPushButton *>(m_w->maintQueueBtn()), static_cast<QPushButton *>(m_w->maintIntNameBtn())})
+        b->setEnabled(true);
+}
+
+QString MaintenanceRawTest::submit(const QString &queue, const QByteArray &bytes)
+{
+    const QString file = m_files.filePath(QStringLiteral("job-%1.txt").arg(QDateTime::currentMSecsSinceEpoch()));
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    f.close();
+    const auto r = m_cupsd->run(QStringLiteral("lp"), {"-d", queue, "-o", "raw", file});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("request id is \\S+-(\\d+)")).match(r.out);
+    return m.captured(1);
+}
+
+QStringList MaintenanceRawTest::jobsOf(const QString &queue)
+{
+    QStringList ids;
+    const QStringList lines = m_cupsd->lpstat({"-o", queue}).out.split('\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines)
+        ids << line.section(' ', 0, 0).section('-', -1);
+    return ids;
+}
+
+void MaintenanceRawTest::rawCommandBytes_data()
+{
+    QTest::addColumn<bool>("calibrate");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("calibrate E") << true << "E" << "4" << hex("78610D0A");
+    QTest::newRow("calibrate Z") << true << "Z" << "77" << hex("7E4A430D0A0D0A");
+    QTest::newRow("calibrate Z model 78")
+        << true << "Z" << "78" << hex("1043547E7E43442C7E43435E7E43547E0D0A7E4A430D0A0D0A");
+    QTest::newRow("calibrate D") << true << "D" << "4" << hex("024B7D510D0A");
+    QTest::newRow("calibrate TSPL") << true << "TSPL" << "4" << hex("4155544F4445544543540D0A");
+    QTest::newRow("calibrate FIN") << true << "FIN" << "4" << hex("54455354464545440D0A0D0A");
+    QTest::newRow("calibrate EZ (none)") << true << "EZ" << "4" << hex("0D0A");
+    QTest::newRow("reset E") << false << "E" << "4" << hex("5E64656661756C740D0A");
+    QTest::newRow("reset Z model 78") << false << "Z" << "78" << hex("7E4A520D0A");
+    QTest::newRow("reset D") << false << "D" << "4" << hex("01230D0A");
+    QTest::newRow("reset EZ") << false << "EZ" << "4" << hex("7E5A0D0A");
+    QTest::newRow("reset CAB") << false << "CAB" << "4" << hex("720D0A");
+    QTest::newRow("reset DPC") << false << "DPC" << "4" << hex("52455345540D0A");
+    QTest::newRow("reset TPCL") << false << "TPCL" << "4" << hex("1B57520D0A");
+    QTest::newRow("reset TSPL") << false << "TSPL" << "4" << hex("494E495449414C5052494E5445520D0A");
+    QTest::newRow("reset IPL") << false << "IPL" << "4" << hex("440D0A");
+    QTest::newRow("reset FIN") << false << "FIN" << "4" << hex("5245424F4F540D0A");
+    QTest::newRow("reset LP (none)") << false << "LP" << "4" << hex("0D0A");
+}
+
+void MaintenanceRawTest::rawCommandBytes()
+{
+    QFETCH(bool, calibrate);
+    QFETCH(QString, language);
+    QFETCH(QString, model);
+    QFETCH(QByteArray, bytes);
+    const QByteArray lang = language.toUtf8();
+    const QByteArray code = model.toUtf8();
+    choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"), {{"Language", lang.constData()}, {"cupsModel", code.constData()}});
+    // The handler reloads the record from the PPD: what is in memory now
+    // must not be what is sent.
+    UtilityMod::printerVars->setValue(QStringLiteral("Language"), QStringLiteral("E"));
+    const int before = m_printer->jobs().size();
+    QTest::mouseClick(calibrate ? m_w->maintCalibrateBtn() : m_w->maintResetPrinterBtn(), Qt::LeftButton);
+    QVERIFY(m_printer->waitForJobs(before + 1, 30000));
+    QCOMPARE(m_printer->jobs().at(before), bytes);
+    QVERIFY(!QFile::exists(spoolFile()));
+    QVERIFY(m_w->loader->isHidden());
+    QVERIFY(!m_w->loader->loader->isAnimating());
+}
+
+void MaintenanceRawTest::noPrinterChosenSendsNothing()
+{
+    choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"), {{"Language", "Z"}});
+    static_cast<QComboBox *>(m_w->port())->setCurrentIndex(-1);
+    const int before = m_printer->jobs().size();
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    m_w->maintCalibrateBtn_Action();
+    m_w->maintResetPrinterBtn_Action();
+    QCOMPARE(DialogHook::shownTexts(),
+             (QStringList{"Please select a printer from the popup.", "Please select a printer from the popup."}));
+    QVERIFY(m_w->loader->isHidden());
+    QVERIFY(!QFile::exists(spoolFile()));
+    QTest::qWait(1500);
+    QCOMPARE(m_printer->jobs().size(), before);
+    // The chooser's placeholder names no printer: the reload says so.
+    m_w->port()->DeleteAllRows();
+    m_w->port()->AddRow(QStringLiteral("No Printers Found Using Varnholt Labrisk"));
+    static_cast<QComboBox *>(m_w->port())->setCurrentIndex(0);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    m_w->maintCalibrateBtn_Action();
+    QCOMPARE(DialogHook::shownTexts().last(), "This printer is not compatible with this installer");
+    QCOMPARE(m_printer->jobs().size(), before);
+}
+
+void MaintenanceRawTest::testLabelGoesToTheChosenQueue()
+{
+    // A USB printer without an address: the naming rule gives no queue name,
+    // and lpr without one would print on the system's default printer.
+    choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"),
+                  {{"Language", "Z"}, {"Address", ""}, {"Backend", "usb://Vivoz/ZD420?serial=1"}, {"Location", " "}});
+    QList<int> statuses;
+    UtilityMod::MainWindow = m_w;
+    UtilityMod::mainWindowInstallStatus = [&statuses](int state) { statuses << state; };
+    m_w->maintTestBtn()->setEnabled(true);
+    const int before = m_printer->jobs().size();
+    QTest::mouseClick(m_w->maintTestBtn(), Qt::LeftButton);
+    QVERIFY(m_printer->waitForJobs(before + 1, 60000));
+    QVERIFY(m_printer->jobs().at(before).startsWith("%PDF"));
+    QCOMPARE(statuses, (QList<int>{2, 3}));
+    QVERIFY(m_w->loader->isHidden());
+    // No address: the record's location stays as the PPD has it.
+    QCOMPARE(UtilityMod::printerVars->text(QStringLiteral("Location")), QStringLiteral(" "));
+    UtilityMod::mainWindowInstallStatus = nullptr;
+}
+
+void MaintenanceRawTest::queueWindowOnRealJobs()
+{
+    // A queue whose name holds "not", on a device that refuses: its jobs wait.
+    const auto made = m_cupsd->lpadmin({"-p", "Notebook", "-E", "-v", QStringLiteral("socket://127.0.0.1:%1").arg(refusedPort()),
+                                        "-P", CARDOVEL_RESOURCES_DIR "/pdf.ppd"});
+    QCOMPARE(made.exitCode, 0);
+    choosePrinter(QStringLiteral("Note Book"), QStringLiteral("Notebook"), {{"Language", "Z"}});
+
+    // Ready and empty: "Notebook" is not read as "not" ready.
+    QTest::mouseClick(m_w->maintQueueBtn(), Qt::LeftButton);
+    QPointer<returneddata> win = returneddata::existing();
+    QVERIFY(win);
+    QCOMPARE(win->cport, QStringLiteral("Notebook"));
+    QCOMPARE(win->queuename->text(), QStringLiteral("Queue Note Book"));
+    QCOMPARE(win->queuestatus->text(), QStringLiteral("The printer is ready to print"));
+    QCOMPARE(win->gpaused, 0);
+    QCOMPARE(win->queuelist->ListCount(), 0);
+    QCOMPARE(win->queuelist->horizontalHeaderItem(0)->text(), QStringLiteral("Rank"));
+
+    // Stopped, with two jobs.
+    QCOMPARE(m_cupsd->run("cupsdisable", {"Notebook"}).exitCode, 0);
+    const QString first = submit("Notebook", "one");
+    const QString second = submit("Notebook", "two");
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    QTest::mouseClick(m_w->maintQueueBtn(), Qt::LeftButton);
+    QCOMPARE(returneddata::existing(), win.data()); // the same window, refilled
+    QCOMPARE(win->queuelist->ListCount(), 3);
+    QCOMPARE(win->queuelist->Cell(0, 2), first);
+    QCOMPARE(win->queuelist->Cell(1, 2), second);
+    QCOMPARE(win->queuelist->Cell(2, 2), QString());
+    QCOMPARE(win->queuelist->horizontalHeaderItem(3)->text(), QStringLiteral("File(s)"));
+    QCOMPARE(win->queuestatus->text(), QStringLiteral("The printer is paused"));
+    QCOMPARE(win->gpaused, 1);
+    QCOMPARE(win->isOkCanv->grab().toImage().pixelColor(300, 20), QColor(193, 73, 75));
+
+    // The cross of the first row cancels that job only.
+    auto clickCross = [&win](int row) {
+        const QRect cell = win->queuelist->visualRect(win->queuelist->model()->index(row, 5));
+        QTest::mouseClick(win->queuelist->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    clickCross(0);
+    QCOMPARE(win->queuelist->ListCount(), 2);
+    QCOMPARE(win->queuelist->Cell(0, 2), second);
+    QCOMPARE(jobsOf("Notebook"), QStringList{second});
+    // The last (empty) row offers nothing.
+    clickCross(1);
+    QCOMPARE(win->queuelist->ListCount(), 2);
+    // A cancel that fails keeps its row.
+    QCOMPARE(m_cupsd->run("cancel", {"Notebook-" + second}).exitCode, 0);
+    clickCross(0);
+    QCOMPARE(win->queuelist->ListCount(), 2);
+
+    // Resume: the printer's own state afterwards decides the bar.
+    QTest::mouseClick(win->pauseCanv, Qt::LeftButton);
+    QCOMPARE(win->queuestatus->text(), QStringLiteral("The printer is ready to print"));
+    QCOMPARE(win->gpaused, 0);
+    QCOMPARE(win->isOkCanv->grab().toImage().pixelColor(300, 20), QColor(148, 190, 94));
+    QVERIFY(m_cupsd->lpstat({"-p", "Notebook"}).out.contains("idle"));
+    // Pause.
+    QTest::mouseClick(win->pauseCanv, Qt::LeftButton);
+    QCOMPARE(win->queuestatus->text(), QStringLiteral("The printer is paused"));
+    QCOMPARE(win->gpaused, 1);
+    QVERIFY(m_cupsd->lpstat({"-p", "Notebook"}).out.contains("disabled"));
+
+    // Another queue that lpq knows nothing of: the old rows do not stay
+    // under its name.
+    const QString third = submit("Notebook", "three");
+    QTest::mouseClick(m_w->maintQueueBtn(), Qt::LeftButton);
+    QCOMPARE(win->queuelist->ListCount(), 2);
+    m_w->gport = QStringLiteral("Ghost");
+    QTest::mouseClick(m_w->maintQueueBtn(), Qt::LeftButton);
+    QCOMPARE(win->cport, QStringLiteral("Ghost"));
+    QCOMPARE(win->queuelist->ListCount(), 0);
+    QCOMPARE(win->queuename->text(), QStringLiteral("Untitled"));
+
+    // Delete All Jobs cancels every job and closes the window.
+    m_w->gport = QStringLiteral("Notebook");
+    QTest::mouseClick(m_w->maintQueueBtn(), Qt::LeftButton);
+    QCOMPARE(win->queuelist->Cell(0, 2), third);
+    QTest::mouseClick(win->PushButton2, Qt::LeftButton);
+    QTRY_VERIFY(!win);
+    QVERIFY(jobsOf("Notebook").isEmpty());
+    m_cupsd->lpadmin({"-x", "Notebook"});
+}
+
+void MaintenanceRawTest::commandWindowAndUpload()
+{
+    choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"), {{"Language", "Z"}});
+    m_w->sendBtn()->setEnabled(true);
+    const int before = m_printer->jobs().size();
+    DialogHook::pushScript([&](QDialog *d) {
+        auto *c = static_cast<CommandWin *>(d);
+        QCOMPARE(c->windowTitle(), QStringLiteral("Commander"));
+        c->lineEndPop->setListIndex(5); // "CR LF NULL"
+        QCOMPARE(c->lineEndPop->Text(), QStringLiteral("CR LF NULL"));
+        QTest::keyClicks(c->commandTxt, "A");
+        QTest::keyClick(c->commandTxt, Qt::Key_Return);
+        QTest::keyClicks(c->commandTxt, "B");
+        c->commandTxt->moveCursor(QTextCursor::Start); // codes still go to the end
+        auto entry = [](const char *value, bool ok) {
+            DialogHook::pushScript([value, ok](QDialog *e) {
+                auto *a = static_cast<AddCharWin *>(e);
+                QCOMPARE(a->windowTitle(), QStringLiteral("Ascii Value"));
+                a->valueTxt->setText(QString::fromLatin1(value));
+                if (ok)
+                    QTest::mouseClick(a->doneBtn, Qt::LeftButton);
+                else
+                    a->reject(); // the close box
+            });
+        };
+        entry("1B", true);
+        QTest::mouseClick(c->hexBtn, Qt::LeftButton);
+        entry("", true);
+        QTest::mouseClick(c->hexBtn, Qt::LeftButton);
+        entry("", true);
+        QTest::mouseClick(c->decBtn, Qt::LeftButton);
+        entry("65", false);
+        QTest::mouseClick(c->decBtn, Qt::LeftButton);
+        entry("65.9", true);
+        QTest::mouseClick(c->decBtn, Qt::LeftButton);
+        // The entered ESC shows as its sign, apart from the typed break.
+        QCOMPARE(c->commandTxt->toPlainText(), QStringLiteral("A\nB\u241BA"));
+        QTest::mouseClick(c->sendBtn, Qt::LeftButton);
+        QVERIFY(m_printer->waitForJobs(before + 1, 30000));
+        QCOMPARE(m_printer->jobs().at(before), QByteArray("A\r\n\0B\x1b" "A\r\n\0", 10));
+        QVERIFY(!QFile::exists(spoolFile()));
+        QCOMPARE(c->commandText(), QStringLiteral("A\rB\x1b" "A"));
+        c->reject();
+    });
+    QTest::mouseClick(m_w->sendBtn(), Qt::LeftButton);
+    QCOMPARE(DialogHook::shownTexts().first(), QStringLiteral("CommandWin"));
+
+    // The upload: a file whose name has a blank goes to the queue unchanged.
+    const QString file = m_files.filePath(QStringLiteral("my label.zpl"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("^XA^FDhi^FS^XZ\r\n");
+    f.close();
+    DialogHook::pushScript([&](QDialog *d) {
+        auto *choose = static_cast<QFileDialog *>(d);
+        QCOMPARE(choose->windowTitle(), QStringLiteral("Select a file to upload to the printer"));
+        choose->selectFile(file);
+        static_cast<QDialog *>(choose)->accept();
+    });
+    m_w->sendFile_MouseUp(0, 0);
+    QCOMPARE(m_w->sendFile()->text(), m_files.path() + QStringLiteral("/my\\ label.zpl"));
+    QVERIFY(m_w->sendBtn1()->isEnabled());
+    QTest::mouseClick(m_w->sendBtn1(), Qt::LeftButton);
+    QVERIFY(m_printer->waitForJobs(before + 2, 30000));
+    QCOMPARE(m_printer->jobs().at(before + 1), QByteArray("^XA^FDhi^FS^XZ\r\n"));
+    QVERIFY(QFile::exists(file)); // the file stays where it is
+    // Cancelling the chooser clears the path and the button.
+    DialogHook::pushScript([](QDialog *d) { d->reject(); });
+    m_w->sendFile_MouseUp(0, 0);
+    QVERIFY(m_w->sendFile()->text().isEmpty());
+    QVERIFY(!m_w->sendBtn1()->isEnabled());
+}
+
+void MaintenanceRawTest::debugSwitch()
+{
+    const QString debug = platform::Paths::instance().supportDebugFolder();
+    // Without the folder, neither way creates or deletes anything.
+    m_w->debugChk()->setChecked(true);
+    m_w->debugChk_Action();
+    QVERIFY(!QFileInfo::exists(debug));
+    QVERIFY(QDir().mkpath(debug));
+    QVERIFY(m_root->writeFile(QDir::cleanPath(debug).mid(m_root->path().size()) + "/jobs.log", "log"));
+    m_w->debugChk_Action();
+    QCOMPARE(QFileInfo(debug + "On").size(), 0);
+    QVERIFY(QFileInfo::exists(debug + "jobs.log"));
+    // Off empties the folder, a link in it taken as itself.
+    QTemporaryDir outside;
+    QVERIFY(m_root->writeFile(QDir::cleanPath(debug).mid(m_root->path().size()) + "/x", "x"));
+    QVERIFY(QFile::link(outside.path(), debug + "elsewhere"));
+    QFile kept(outside.filePath("kept"));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    m_w->debugChk()->setChecked(false);
+    m_w->debugChk_Action();
+    QCOMPARE(QDir(debug).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(QFileInfo::exists(outside.filePath("kept")));
+}
+
+void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
+{
+    const platform::Paths &paths = platform::Paths::instance();
+    const QString backends = paths.cupsBackendFolder();
+    QVERIFY(m_root->writeFile(QDir::cleanPath(backends + "vusb").mid(m_root->path().size()), "#!/bin/sh\n"));
+    QVERIFY(m_root->writeFile(QDir::cleanPath(backends + "vusbu").mid(m_root->path().size()), "#!/bin/sh\n"));
+    QVERIFY(m_root->writeFile(QDir::cleanPath(backends + "vusbl").mid(m_root->path().size()), "#!/bin/sh\n"));
+    QVERIFY(QDir().mkpath(paths.supportFolder() + "Helpers/helper.app"));
+    QVERIFY(m_root->writeFile("/Library/Application Support/Varnholt/prefs.plist", "keep"));
+    // Someone put links where root removes: the Debug folder itself, and a
+    // link inside the printer folder to a folder of theirs.
+    QTemporaryDir outside;
+    QFile precious(outside.filePath("precious"));
+    QVERIFY(precious.open(QIODevice::WriteOnly));
+    precious.write("x");
+    precious.close();
+    const QString debug = QDir::cleanPath(paths.supportDebugFolder());
+    QDir(debug).removeRecursively();
+    QVERIFY(QFile::link(outside.path(), debug));
+    QVERIFY(QFile::link(outside.path(), paths.printerFolder() + "Backend"));
+
+    // Cancel changes nothing.
+    DialogHook::pushScript([](QDialog *d) { d->reject(); });
+    QTest::mouseClick(m_w->uninstBtn(), Qt::LeftButton);
+    QVERIFY(QFile::exists(backends + "vusb"));
+
+    auto answerUninstall = [] {
+        DialogHook::pushScript([](QDialog *d) {
+            auto *box = static_cast<QMessageBox *>(d);
+            QCOMPARE(box->informativeText(), QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?"));
+            for (QAbstractButton *b : box->buttons()) {
+                if (b->text() == QStringLiteral("Uninstall"))
+                    b->click();
+            }
+        });
+    };
+    answerUninstall();
+    QTest::mouseClick(m_w->uninstBtn(), Qt::LeftButton);
+    QCOMPARE(m_w->mainPanel()->value(), 0);
+    for (const char *gone : {"vusb", "vusbu"})
+        QVERIFY2(!QFileInfo::exists(backends + gone), gone);
+    QVERIFY(QFileInfo::exists(backends + "vusbl")); // not the uninstallation's
+    QVERIFY(!QFileInfo::exists(paths.supportFolder() + "Helpers"));
+    QVERIFY(!QFileInfo::exists(QDir::cleanPath(paths.printerFolder())));
+    QVERIFY(QFileInfo::exists(paths.supportFolder() + "prefs.plist"));
+    // The links: the planted folder's file is untouched, the Debug link is
+    // refused and named as left.
+    QVERIFY(QFileInfo::exists(outside.filePath("precious")));
+    QVERIFY(QFileInfo(debug).isSymLink());
+    const QString said = m_w->checkingInstallLbl()->text();
+    QVERIFY2(said.contains("Uninstallation Incomplete") && said.contains(debug) && !said.contains("Complete\n"), qPrintable(said));
+    QVERIFY(m_w->unCompBtn()->isVisible() && m_w->unCompBtn()->isEnabled());
+    // The queues stay.
+    QCOMPARE(m_cupsd->lpstat({"-p", "RawDesk"}).exitCode, 0);
+
+    // With a real Debug folder in its place, everything goes.
+    QVERIFY(QFile::remove(debug));
+    QVERIFY(m_root->writeFile(debug.mid(m_root->path().size()) + "/On", ""));
+    answerUninstall();
+    m_w->uninstBtn_Action();
+    QVERIFY(!QFileInfo::exists(debug));
+    QVERIFY2(m_w->checkingInstallLbl()->text().startsWith("Uninstallation Complete"), qPrintable(m_w->checkingInstallLbl()->text()));
+}
+
+QTEST_MAIN(MaintenanceRawTest)
+#include "MaintenanceRawTest.moc"

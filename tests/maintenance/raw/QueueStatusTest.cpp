@@ -1,0 +1,184 @@
+// The Maintenance tab's readings and bytes without a scheduler: lpq and
+// lpstat texts as CUPS prints them (C locale), the command lines with
+// hostile queue names and job numbers, and the raw command window's line
+// ends and character codes.
+#include "CommandText.h"
+#include "QueueStatus.h"
+#include "RawCommands.h"
+
+#include <gtest/gtest.h>
+
+using namespace Maintenance;
+
+namespace {
+
+const char kHeader[] = "Rank    Owner   Job     File(s)                         Total Size";
+
+TEST(LpqListing, TwoJobsOfAStoppedQueue)
+{
+    const QString out = QStringLiteral("Desk is not ready\n%1\n"
+                                       "1st     alice   12      label one.zpl                   1024 bytes\n"
+                                       "2nd     bob     13      (stdin)                         7 bytes\n")
+                            .arg(QLatin1String(kHeader));
+    const QueueListing l = parseLpq(out, QStringLiteral("Desk"));
+    EXPECT_FALSE(l.empty);
+    EXPECT_TRUE(l.paused);
+    EXPECT_EQ(l.statusLine, "Desk is not ready");
+    EXPECT_EQ(l.headings, (QStringList{"Rank", "Owner", "Job", "File(s)", "Total Size"}));
+    ASSERT_EQ(l.rows.size(), 3); // the empty row after the final line end stays
+    EXPECT_EQ(l.rows.at(0), (QStringList{"1st", "alice", "12", "label one.zpl", "1024 bytes"}));
+    EXPECT_EQ(l.rows.at(1).at(2), "13");
+    EXPECT_EQ(l.rows.at(2), QStringList(5, QString()));
+}
+
+struct LpqCase {
+    const char *name;
+    const char *queue;
+    const char *output;
+    bool empty;
+    bool paused;
+    int rows;
+    const char *firstHeading;
+};
+
+class LpqCases : public ::testing::TestWithParam<LpqCase> {};
+
+TEST_P(LpqCases, Reads)
+{
+    const LpqCase &c = GetParam();
+    const QueueListing l = parseLpq(QString::fromUtf8(c.output), QString::fromUtf8(c.queue));
+    EXPECT_EQ(l.empty, c.empty);
+    EXPECT_EQ(l.paused, c.paused);
+    EXPECT_EQ(l.rows.size(), c.rows);
+    if (!c.empty)
+        EXPECT_EQ(l.headings.value(0), QString::fromUtf8(c.firstHeading));
+}
+
+const LpqCase kLpqCases[] = {
+    {"NothingPrinted", "Desk", "", true, false, 0, ""},
+    {"NoEntries", "Desk", "Desk is ready\nno entries\n", false, false, 0, "Rank"},
+    // The queue's own name holds "not": only what follows it counts.
+    {"NotebookIsReady", "Notebook", "Notebook is ready\nno entries\n", false, false, 0, "Rank"},
+    {"NotebookNotReady", "Notebook", "Notebook is not ready\nno entries\n", false, true, 0, "Rank"},
+    {"OneLineOnly", "Desk", "Desk is ready", false, false, 0, ""},
+    // A header without "owner": the first two columns have no bounds and
+    // stay empty; nothing fails.
+    {"HeaderWithoutOwner", "Desk", "Desk is ready\nRank  Job  File  Total\n1st   4    a     1\n", false, false, 2, ""},
+    {"CrLfLines", "Desk", "Desk is ready and printing\r\nno entries\r\n", false, false, 0, "Rank"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Maintenance, LpqCases, ::testing::ValuesIn(kLpqCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LpqListing, LongSizeLosesItsTail)
+{
+    // Column 4 ends two characters past the header's end.
+    const QString out = QStringLiteral("Desk is ready\n%1\n1st     al      1       f                               123456789012345 bytes\n")
+                            .arg(QLatin1String(kHeader));
+    EXPECT_EQ(parseLpq(out, QStringLiteral("Desk")).rows.at(0).at(4), "12345678901");
+}
+
+struct StateCase {
+    const char *name;
+    const char *queue;
+    const char *output;
+    bool known;
+    const char *text;
+    bool paused;
+};
+
+class LpstatCases : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(LpstatCases, Reads)
+{
+    const StateCase &c = GetParam();
+    const PrinterState s = stateFromLpstat(QString::fromUtf8(c.output), QString::fromUtf8(c.queue));
+    EXPECT_EQ(s.known, c.known);
+    EXPECT_EQ(s.text, QString::fromUtf8(c.text));
+    EXPECT_EQ(s.paused, c.paused);
+}
+
+const StateCase kStateCases[] = {
+    {"Empty", "Desk", "", false, "", false},
+    {"Idle", "Desk", "printer Desk is idle.  enabled since Thu 17 Dec 2026 04:00:00 PM UTC\n", true,
+     "The printer is ready to print", false},
+    {"Disabled", "Desk", "printer Desk disabled since Thu 17 Dec 2026 04:00:00 PM UTC -\n\treason unknown\n", true,
+     "The printer is paused", true},
+    {"Printing", "Desk", "printer Desk now printing Desk-7.  enabled since Thu 17 Dec 2026\n", true,
+     "The printer is printing", false},
+    {"OfflineBeforeDisabled", "Desk", "printer Desk disabled since Thu -\n\tThe printer is offline.\n", true,
+     "The printer is not connected", true},
+    // Names that hold the state words read as what CUPS says of them.
+    {"QueueNamedIdle", "Idle", "printer Idle now printing Idle-3.  enabled since Thu\n", true, "The printer is printing",
+     false},
+    {"QueueNamedDisabled", "Disabled", "printer Disabled is idle.  enabled since Thu\n", true,
+     "The printer is ready to print", false},
+    {"QueueNamedOffline", "Offline2", "printer Offline2 is idle.  enabled since Thu\n", true,
+     "The printer is ready to print", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Maintenance, LpstatCases, ::testing::ValuesIn(kStateCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(QueueCommandLines, ValuesAreSingleWordsAndBadOnesRunNothing)
+{
+    EXPECT_EQ(cancelJobLine(QStringLiteral("Desk"), QStringLiteral("12")), "LC_ALL=C /usr/bin/lprm -P 'Desk' '12' 2>&1");
+    EXPECT_EQ(cancelAllLine(QStringLiteral("Desk")), "LC_ALL=C /usr/bin/lprm -P 'Desk' '-' 2>&1");
+    EXPECT_EQ(pauseLine(QStringLiteral("Desk")), "LC_ALL=C /usr/sbin/cupsdisable 'Desk' 2>&1");
+    EXPECT_EQ(lpqLine(QStringLiteral("Desk$x")), "LC_ALL=C /usr/bin/lpq -P 'Desk$x'");
+    for (const char *job : {"", "12; rm -rf /", "-", "1 2", "١٢", "12\n"})
+        EXPECT_TRUE(cancelJobLine(QStringLiteral("Desk"), QString::fromUtf8(job)).isEmpty()) << job;
+    for (const char *queue : {"", "a b", "a'b", "-x", "q@host", "a\nb"}) {
+        EXPECT_TRUE(lpqLine(QString::fromUtf8(queue)).isEmpty()) << queue;
+        EXPECT_TRUE(resumeLine(QString::fromUtf8(queue)).isEmpty()) << queue;
+    }
+}
+
+struct BytesCase {
+    const char *name;
+    const char *text;
+    int lineEnd;
+    QByteArray bytes;
+};
+
+class CommandBytes : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(CommandBytes, LineEnds)
+{
+    EXPECT_EQ(commandBytes(QString::fromUtf8(GetParam().text), GetParam().lineEnd), GetParam().bytes);
+}
+
+const BytesCase kBytesCases[] = {
+    {"EmptyCrLf", "", 2, QByteArray("\r\n")},
+    {"TwoLinesLf", "A\rB", 0, QByteArray("A\nB\n")},
+    {"TwoLinesCr", "A\rB", 1, QByteArray("A\rB\r")},
+    {"TwoLinesCrLfNull", "A\rB", 5, QByteArray("A\r\n\0B\r\n\0", 8)},
+    {"LfNull", "A", 3, QByteArray("A\n\0", 3)},
+    {"CrNull", "A", 4, QByteArray("A\r\0", 3)},
+    // An LF in the text is no line break: it goes out as it stands.
+    {"InnerLfKept", "A\nB", 1, QByteArray("A\nB\r")},
+    {"Latin1Byte", "\xc3\xa9", 0, QByteArray("\xe9\n")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Maintenance, CommandBytes, ::testing::ValuesIn(kBytesCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CharacterEntry, HexAndDecimal)
+{
+    EXPECT_EQ(hexEntry(QStringLiteral("1B")), QString(QChar(0x1B)));
+    EXPECT_EQ(hexEntry(QStringLiteral("0D0A")), QStringLiteral("\r\n"));
+    EXPECT_EQ(hexEntry(QString()), QString());
+    EXPECT_FALSE(hexEntry(QStringLiteral("1")).has_value());
+    EXPECT_FALSE(hexEntry(QStringLiteral("zz")).has_value());
+    EXPECT_FALSE(hexEntry(QStringLiteral("+1")).has_value());
+    EXPECT_EQ(decimalEntry(QStringLiteral("27")), QString(QChar(0x1B)));
+    EXPECT_EQ(decimalEntry(QStringLiteral("65.9")), QStringLiteral("A"));
+    EXPECT_EQ(decimalEntry(QStringLiteral("0")), QString(QChar(0)));
+    // An empty or cancelled entry adds nothing, not a NUL.
+    for (const char *bad : {"", "  ", "abc", "-1", "256", "inf"})
+        EXPECT_FALSE(decimalEntry(QString::fromUtf8(bad)).has_value()) << bad;
+    // Through the line ends: an entered CR is a line break.
+    EXPECT_EQ(commandBytes(*hexEntry(QStringLiteral("0D0A")), 2), QByteArray("\r\n\n\r\n"));
+}
+
+} // namespace
