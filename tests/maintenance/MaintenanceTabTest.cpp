@@ -526,7 +526,7 @@ void MaintenanceTabTest::exportImportToSecondQueue()
         QTest::mouseClick(w->addPrinterBtn, Qt::LeftButton);
     });
     DialogHook::pushAnswer(QMessageBox::Ok); // the calibration notice
-    DialogHook::pushScript([](QDialog *d) {      // the test label's size: the first
+    DialogHook::pushScript([](QDialog *d) { // the test label's size: the first
         auto *w = qobject_cast<sizeWin *>(d);
         QVERIFY(w);
         w->doneBtn->click();
