@@ -3,24 +3,29 @@
 // come from list-mode doubles of both backends in a temporary system root,
 // Bonjour rows from a double of the discovery backend run through the
 // privileged shell, probes go to real loopback ports, and the name step's
-// overwrite removes a queue of a private cupsd. The settings record of the
-// hand-over is read from a settings file that the product's writer made.
+// overwrite removes a queue of a private cupsd. The import end to end reads
+// a settings file that the export's writer made and installs a queue on the
+// private cupsd, which prints its test label at a loopback printer.
 #include "App.h"
 #include "AvailablePrinter.h"
 #include "ComboBoxPopup.h"
 #include "Controls.h"
 #include "Catalogue.h"
 #include "Desktop.h"
+#include "DriverPrinting.h"
 #include "DialogHook.h"
 #include "DiscoveryUi.h"
 #include "Editions.h"
 #include "FormControls.h"
 #include "InstalledPrinters.h"
 #include "LabelSize.h"
+#include "LoopbackPrinter.h"
 #include "Paths.h"
 #include "PrinterModel.h"
+#include "PrinterPrefs.h"
 #include "PrinterVars.h"
 #include "PrivateCupsd.h"
+#include "QueueDialogs.h"
 #include "RefusedPort.h"
 #include "Resources.h"
 #include "SettingsPPD.h"
@@ -31,6 +36,7 @@
 #include "TempRoot.h"
 #include "Window1.h"
 #include "WizardPages.h"
+#include "WizardUi.h"
 #include "choosenetworkprinter.h"
 #include "printerSelWindow.h"
 
@@ -112,7 +118,7 @@ private slots:
     void naming_data();
     void naming();
     void overwriteAsksFirst();
-    void handOverFromImportedSettings();
+    void importInstallsAndPrints();
     // Inside the test's network namespace only (netns/network_step.sh).
     void probeTimesOut();
     void findNetworkPrinters();
@@ -152,23 +158,27 @@ void ImportUiTest::initTestCase()
 
     if (PrivateCupsd::available()) {
         m_cupsd = std::make_unique<PrivateCupsd>();
-        QVERIFY2(m_cupsd->start({"socket"}), qPrintable(m_cupsd->lastError()));
-        const QProcessEnvironment env = m_cupsd->environment();
-        qputenv("CUPS_SERVER", env.value("CUPS_SERVER").toUtf8());
-        qputenv("CUPS_SERVERROOT", env.value("CUPS_SERVERROOT").toUtf8());
+        QVERIFY2(startPrintingScheduler(*m_cupsd), qPrintable(m_cupsd->lastError()));
     }
     QVERIFY(m_open.listen(QHostAddress::LocalHost, 0));
     m_window = Window1::instance();
+    // What the start-up sequence does for the queue operations.
+    UtilityMod::MainWindow = m_window;
+    UtilityMod::mainWindowInstallStatus = [this](int state) { m_window->InstallStatus(state); };
+    QueueDialogs::install();
+    WizardUi::setTestLabelWaitMs(100);
     m_window->show();
     m_window->mainPanel()->setValue(1);
 }
 
 void ImportUiTest::cleanupTestCase()
 {
+    WizardUi::setTestLabelWaitMs(10000);
+    UtilityMod::mainWindowInstallStatus = nullptr;
+    UtilityMod::MainWindow = nullptr;
     delete m_window;
     m_cupsd.reset();
-    qunsetenv("CUPS_SERVER");
-    qunsetenv("CUPS_SERVERROOT");
+    leavePrintingScheduler();
     platform::setQuitHandler(nullptr);
     DialogHook::setScripted(false);
     platform::Paths::instance().setResourcesFolder(QString());
@@ -624,39 +634,53 @@ void ImportUiTest::overwriteAsksFirst()
 
 // --- hand-over ------------------------------------------------------------------------
 
-// A settings file made by the product's writer is read into the record as
-// the import reads it; the window is walked by clicks to Install, which
-// leaves the main window on its installation page with the imported record
-// and model, and presses its "Install Printer".
-void ImportUiTest::handOverFromImportedSettings()
+// The import end to end: a settings file made by the export's writer is
+// read into the record as the import reads it, and the window is walked by
+// clicks to a network printer on loopback and Install. That hands over to
+// the main window's install step (its page, tab, spinner, model and the
+// imported record as "Install Printer" is pressed), which installs the queue
+// on the private cupsd with the imported settings; the queue prints its test
+// label at the printer, and "Yes" ends on the completion page.
+void ImportUiTest::importInstallsAndPrints()
 {
+    if (!m_cupsd)
+        QSKIP("no cupsd on this machine");
+    QVERIFY(installDriverDoubles(*m_root, UtilityMod::rasterName));
+    const std::unique_ptr<LoopbackPrinter> printer = jetDirectPrinter();
+    QVERIFY(printer);
     ::LoadModels(nullptr, m_window->printerModelPop());
     PopupMenu *models = m_window->printerModelPop();
-    QVERIFY(models->ListCount() > 3);
-    const QString model = models->List(2);
+    const QString model = QStringLiteral("VX420d - EPL");
+    QVERIFY(models->findText(model) >= 0);
     models->setListIndex(0);
 
-    // The exported printer, as the writer saved it.
+    // The exported printer, as the export writes it.
     UtilityMod::SetPrintSetDefaults();
     printerVars->setValue("Model", model.toUpper());
     printerVars->setValue("Name", "Exported Desk");
-    printerVars->setValue("defHeat", "23");
-    const QString file = UtilityMod::MakeQuasiSets() + "\r\r" + "4 x 6!-!4!-!6!-!0\r";
+    printerVars->setValue("defHeat", "12");
+    UtilityMod::resetSizeLists();
+    UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>("4 x 6", 4.0, 6.0, 0, false);
+    const QString file = Maintenance::prefsFileText();
     UtilityMod::SetPrintSetDefaults();
-    const UtilityMod::ReadBackResult read = UtilityMod::getprinteroptions(QString(), file, true);
-    QCOMPARE(read.result, 0);
+    UtilityMod::resetSizeLists();
+    const Maintenance::ImportResult read = Maintenance::applyPrefsFile(file);
+    QVERIFY2(read.applied, qPrintable(read.message + read.reasons.join('|')));
     QCOMPARE(text("Model"), model.toUpper());
+    QCOMPARE(UtilityMod::sizes.size(), 1);
 
     m_window->dontReload = false;
     m_window->PagePanel3()->setValue(0);
     m_window->MainTabs()->setSelectedTab(m_window->MainTabs()->Tabs.size() - 1);
-    QSignalSpy pressed(m_window->addPrinterBtn(), &QPushButton::clicked);
+    // The state as the install step starts: "pressed" comes before the
+    // click the install step runs on.
+    QSignalSpy pressed(m_window->addPrinterBtn(), &QPushButton::pressed);
     struct AtPress {
         int page = -1, tab = -1, tabPanel = -1;
         bool spinning = false;
         QString model, name, darkness, connection;
     } atPress;
-    connect(m_window->addPrinterBtn(), &QPushButton::clicked, this, [&] {
+    connect(m_window->addPrinterBtn(), &QPushButton::pressed, this, [&] {
         atPress = {m_window->PagePanel3()->value(), int(m_window->MainTabs()->SelectedTab()),
                    m_window->TabPanel1()->value(),
                    m_window->printInstallSpin()->isVisible() && m_window->printInstallSpin()->isAnimating(),
@@ -666,12 +690,18 @@ void ImportUiTest::handOverFromImportedSettings()
     printerSelWindow *w = openWindow();
     w->connectionPop->setListIndex(1);
     QTest::mouseClick(w->nextBtn, Qt::LeftButton);
-    w->TextField2->setText("127.0.0.1:" + QString::number(m_open.serverPort()));
+    QCOMPARE(w->PagePanel1->value(), 1);
+    UtilityMod::setpopupitem(*w->PopupMenu1, "HP Jet Direct - RAW");
+    QTest::keyClicks(w->TextField2, printer->host());
+    QCOMPARE(w->TextField1->text(), QStringLiteral("9100"));
     QTest::mouseClick(w->nextBtn1, Qt::LeftButton);
     QCOMPARE(w->MainTabs->value(), 2);
-    w->TextField3->setText("Imported Desk");
+    w->TextField3->clear();
+    QTest::keyClicks(w->TextField3, "Imported Desk");
     QTest::mouseClick(w->nextBtn2, Qt::LeftButton);
     QCOMPARE(w->MainTabs->value(), 3);
+    // The imported labels have gaps: the calibration offer, skipped.
+    DialogHook::pushAnswer(QMessageBox::Cancel);
     QTest::keyClick(w->addPrinterBtn, Qt::Key_Return);
 
     QCOMPARE(pressed.count(), 1);
@@ -681,12 +711,34 @@ void ImportUiTest::handOverFromImportedSettings()
     QVERIFY(atPress.spinning);
     QCOMPARE(atPress.model, model);
     QCOMPARE(atPress.name, QStringLiteral("Imported Desk"));
-    QCOMPARE(atPress.darkness, QStringLiteral("23"));
-    QCOMPARE(atPress.connection, QStringLiteral("TCP-IP LPR/LPD"));
-    QVERIFY(!m_window->dontReload);
+    QCOMPARE(atPress.darkness, QStringLiteral("12"));
+    QCOMPARE(atPress.connection, QStringLiteral("TCP-IP RAW (Jet Direct)"));
     settle();
     QVERIFY(!printerSelWindow::current());
-    ProgressWheelExtension::StopAnimation(m_window->printInstallSpin());
+
+    // Installed and printed; the question waits for the answer.
+    QVERIFY2(DialogHook::shownTexts().size() == 1 && DialogHook::shownTexts().at(0).startsWith("Calibrating"),
+             qPrintable(DialogHook::shownTexts().join(" | ") + m_cupsd->errorLog()));
+    QVERIFY(!m_window->dontReload);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kInstallingPage));
+    QCOMPARE(m_window->checkingInstallLbl1()->text(), QStringLiteral("Did the test label print?"));
+    const QString queue = QStringLiteral("ImportedDesk");
+    QVERIFY(m_cupsd->lpstat({"-v", queue}).out.contains("socket://" + printer->host() + ":9100"));
+    const QString options = m_cupsd->lpoptions({"-p", queue, "-l"}).out;
+    // The imported darkness and the imported size (4 x 6 inches in points)
+    // are the queue's defaults.
+    QVERIFY2(options.contains(QRegularExpression("^vpTemp/Darkness: .*\\*12\\b", QRegularExpression::MultilineOption))
+                 && options.contains(QRegularExpression("^PageSize/Media Size: \\*w288h432\\b",
+                                                        QRegularExpression::MultilineOption)),
+             qPrintable(options));
+    // The probe connected once and sent nothing; then the test label.
+    QVERIFY2(printer->waitForJobs(2), qPrintable(m_cupsd->errorLog()));
+    QCOMPARE(printer->jobs().at(0), QByteArray());
+    QVERIFY2(printer->jobs().at(1).startsWith("%PDF"), printer->jobs().at(1).left(40).toHex().constData());
+
+    QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kCompletionPage));
+    m_cupsd->lpadmin({"-x", queue});
 }
 
 // --- inside the network namespace ----------------------------------------------------

@@ -2,11 +2,13 @@
 // settings file, driven by clicks on the real main window against a
 // private scheduler: queues made by the real PPD writer and installer
 // (the real privileged runner when root, as in CI), printing to a loopback
-// listener. Only the extraction and import windows are recording doubles.
+// listener. The import walks the real import window, linked as at start-up;
+// the extraction window is a recording double.
 #include "App.h"
 #include "Controls.h"
 #include "Desktop.h"
 #include "DialogHook.h"
+#include "DriverPrinting.h"
 #include "FormControls.h"
 #include "InstalledPrinters.h"
 #include "Installer.h"
@@ -18,6 +20,7 @@
 #include "PrinterModel.h"
 #include "PrinterVars.h"
 #include "PrivateCupsd.h"
+#include "QueueDialogs.h"
 #include "Resources.h"
 #include "SettingsPPD.h"
 #include "SmallWindows.h"
@@ -25,9 +28,14 @@
 #include "TabView.h"
 #include "TempRoot.h"
 #include "Window1.h"
+#include "WindowLinks.h"
+#include "WizardPages.h"
+#include "WizardUi.h"
 #include "advancedSettings.h"
 #include "editSizesWin.h"
+#include "printerSelWindow.h"
 #include "setlabeltype.h"
+#include "sizeWin.h"
 
 #include <QDir>
 #include <QProcess>
@@ -126,13 +134,16 @@ void MaintenanceTabTest::initTestCase()
     setTextConventions();
     App::driverType = QStringLiteral("Vivoz");
     rasterName = QStringLiteral("rastertovarnholtP");
-    // The driver installation makes the PPD folder.
-    QVERIFY(QDir().mkpath(m_root->sys(QStringLiteral("/Library/Printers/Varnholt/PPDS"))));
+    QVERIFY(installDriverDoubles(*m_root, rasterName));
     m_cupsd = std::make_unique<PrivateCupsd>();
-    QVERIFY2(m_cupsd->start({"socket"}), qPrintable(m_cupsd->lastError()));
-    qputenv("CUPS_SERVER", m_cupsd->socketPath().toUtf8());
+    QVERIFY2(startPrintingScheduler(*m_cupsd), qPrintable(m_cupsd->lastError()));
     m_printer = std::make_unique<LoopbackPrinter>();
     m_window = Window1::instance();
+    // What the start-up sequence does for the queue operations.
+    MainWindow = m_window;
+    mainWindowInstallStatus = [this](int state) { m_window->InstallStatus(state); };
+    QueueDialogs::install();
+    WizardUi::setTestLabelWaitMs(100);
     m_window->loader = new loadingWin(m_window);
     m_window->loader->hide();
     m_window->show();
@@ -141,7 +152,10 @@ void MaintenanceTabTest::initTestCase()
 
 void MaintenanceTabTest::cleanupTestCase()
 {
-    qunsetenv("CUPS_SERVER");
+    leavePrintingScheduler();
+    WizardUi::setTestLabelWaitMs(10000);
+    mainWindowInstallStatus = nullptr;
+    MainWindow = nullptr;
     MaintenanceUi::setExtractionModifier(nullptr);
     MaintenanceUi::setImportWindow(nullptr);
     MaintenanceUi::setSaveDialog(nullptr);
@@ -173,6 +187,8 @@ void MaintenanceTabTest::installQueue(const QString &name)
     resetSizeLists();
     PrinterVars &r = *printerVars;
     r.setValue("Name", name);
+    r.setValue("Make", "Vivoz");
+    r.setValue("Model", "VX420d - ZPL");
     r.setValue("Connection", "TCP-IP RAW (Jet Direct)");
     r.setValue("Address", "127.0.0.1");
     r.setValue("QueueName", QString::number(m_printer->port()));
@@ -427,8 +443,10 @@ void MaintenanceTabTest::failedInstallKeepsOldPpd()
     // The scheduler cannot be reached: lpadmin fails.
     qputenv("CUPS_SERVER", QFile::encodeName(m_files.filePath("no-such-socket")));
     m_window->pauseTxt()->setText("300");
+    DialogHook::pushAnswer(QMessageBox::Ok);
     QTest::mouseClick(m_window->pauseSaveBtn(), Qt::LeftButton);
     qputenv("CUPS_SERVER", m_cupsd->socketPath().toUtf8());
+    QCOMPARE(DialogHook::shownTexts().value(0).left(46), QStringLiteral("An error occured while installing your printer"));
     QCOMPARE(ppdBytes("Dock Printer"), before);
     QVERIFY(QDir(platform::Paths::instance().ppdFolder()).entryList({"*.pending"}, QDir::Files | QDir::Hidden).isEmpty());
     QVERIFY(printerVars->text("PPDLoc").contains("DockPrinter.PPD"));
@@ -476,8 +494,12 @@ void MaintenanceTabTest::exportImportToSecondQueue()
     const auto wantSettings = settingsOf("Dock Printer");
     const QStringList wantSizes = sizeLines();
 
-    // The import: the file chosen, the import window (a double doing what it
-    // does on "Install Printer": a name and the installer).
+    // The import: the file chosen, then the import window, linked as at
+    // start-up, walked by clicks to a printer on loopback and Install, which
+    // installs through the main window's install step.
+    const std::unique_ptr<LoopbackPrinter> second = jetDirectPrinter();
+    QVERIFY(second);
+    linkWindows();
     MaintenanceUi::setOpenDialog([&](const MaintenanceUi::FileDialogRequest &r) {
         [&] {
             QCOMPARE(r.suggestedName, QStringLiteral("Printer.PPrf"));
@@ -486,26 +508,54 @@ void MaintenanceTabTest::exportImportToSecondQueue()
         }();
         return file;
     });
-    int windows = 0;
-    MaintenanceUi::setImportWindow([&] {
-        ++windows;
-        printerVars->setValue("Name", "Second Printer");
-        const MakePPDResult ppd = MakePPD();
-        QVERIFY2(ppd.ok, qPrintable(ppd.error));
-        const InstallResult r = Installprinter(4, false);
-        QVERIFY2(r.stage == InstallResult::Installed, qPrintable(r.message));
+    QString importedModel;
+    DialogHook::pushScript([&](QDialog *d) {
+        auto *w = qobject_cast<printerSelWindow *>(d);
+        QVERIFY(w);
+        importedModel = printerVars->text("Model");
+        w->connectionPop->setListIndex(1);
+        QTest::mouseClick(w->nextBtn, Qt::LeftButton);
+        setpopupitem(*w->PopupMenu1, "HP Jet Direct - RAW");
+        QTest::keyClicks(w->TextField2, second->host());
+        QTest::mouseClick(w->nextBtn1, Qt::LeftButton);
+        QCOMPARE(w->MainTabs->value(), 2);
+        w->TextField3->clear();
+        QTest::keyClicks(w->TextField3, "Second Printer");
+        QTest::mouseClick(w->nextBtn2, Qt::LeftButton);
+        QCOMPARE(w->MainTabs->value(), 3);
+        QTest::mouseClick(w->addPrinterBtn, Qt::LeftButton);
+    });
+    DialogHook::pushAnswer(QMessageBox::Ok); // the calibration notice
+    DialogHook::pushScript([](QDialog *d) { // the test label's size: the first
+        auto *w = qobject_cast<sizeWin *>(d);
+        QVERIFY(w);
+        w->doneBtn->click();
     });
     SetPrintSetDefaults();
     QTest::mouseClick(m_window->maintImportBtn(), Qt::LeftButton);
-    QVERIFY2(windows == 1, qPrintable(DialogHook::shownTexts().join(" | ")));
-    QVERIFY(m_cupsd->lpstat({"-v", "SecondPrinter"}).exitCode == 0);
+    QCOMPARE(importedModel, QStringLiteral("VX420d - ZPL"));
+    QCOMPARE(m_window->printerModelPop()->Text(), importedModel);
+    QCOMPARE(DialogHook::pendingAnswers(), 0);
+    QVERIFY(!printerSelWindow::current());
+    QVERIFY2(m_cupsd->lpstat({"-v", "SecondPrinter"}).out.contains("socket://" + second->host() + ":9100"),
+             qPrintable(DialogHook::shownTexts().join(" | ") + m_cupsd->errorLog()));
+    // The probe connected and sent nothing; then the calibration of the
+    // imported language (ZPL) and the test label.
+    QVERIFY2(second->waitForJobs(3), qPrintable(m_cupsd->errorLog()));
+    QCOMPARE(second->jobs().at(0), QByteArray());
+    QCOMPARE(second->jobs().at(1), QByteArray("~JC\r\n"));
+    QVERIFY2(second->jobs().at(2).startsWith("%PDF"), second->jobs().at(2).left(40).toHex().constData());
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kInstallingPage));
+    QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kCompletionPage));
 
     auto got = settingsOf("Second Printer");
     QCOMPARE(sizeLines(), wantSizes);
     auto want = wantSettings;
-    // The queue's own name and PPD; DPIOpts, which the first queue's PPD
-    // carries empty, is filled from "DPI" when the writer makes the second.
-    for (const char *own : {"Name", "PPDLoc", "DPIOpts"}) {
+    // The queue's own name, PPD and printer address; DPIOpts, which the first
+    // queue's PPD carries empty, is filled from "DPI" when the writer makes
+    // the second.
+    for (const char *own : {"Name", "PPDLoc", "DPIOpts", "Address", "QueueName"}) {
         got.remove(own);
         want.remove(own);
     }
@@ -516,6 +566,8 @@ void MaintenanceTabTest::exportImportToSecondQueue()
     QVERIFY2(differ.isEmpty(), qPrintable(differ.join(" ")));
 
     // A bad file: a clear message, nothing applied, no import window.
+    const int windowsShown = DialogHook::shownTexts().count("printerSelWindow");
+    QCOMPARE(windowsShown, 1);
     const QString bad = m_files.filePath("bad.pprf");
     QFile out(bad);
     QVERIFY(out.open(QIODevice::WriteOnly));
@@ -526,14 +578,14 @@ void MaintenanceTabTest::exportImportToSecondQueue()
     const QString nameBefore = printerVars->text("Name");
     DialogHook::pushAnswer(QMessageBox::Ok);
     QTest::mouseClick(m_window->maintImportBtn(), Qt::LeftButton);
-    QCOMPARE(windows, 1);
+    QCOMPARE(DialogHook::shownTexts().count("printerSelWindow"), windowsShown);
     QCOMPARE(printerVars->text("Name"), nameBefore);
     // Another extension: ignored without a message.
     const QString text = m_files.filePath("settings.txt");
     QVERIFY(QFile::copy(file, text));
     MaintenanceUi::setOpenDialog([&](const MaintenanceUi::FileDialogRequest &) { return text; });
     QTest::mouseClick(m_window->maintImportBtn(), Qt::LeftButton);
-    QCOMPARE(windows, 1);
+    QCOMPARE(DialogHook::shownTexts().count("printerSelWindow"), windowsShown);
     MaintenanceUi::setOpenDialog(nullptr);
     MaintenanceUi::setSaveDialog(nullptr);
     m_cupsd->lpadmin({"-x", "SecondPrinter"});

@@ -11,6 +11,7 @@
 #include "CourierPresets.h"
 #include "DialogHook.h"
 #include "Desktop.h"
+#include "DriverPrinting.h"
 #include "FormControls.h"
 #include "FormatText.h"
 #include "HelpServer.h"
@@ -117,8 +118,6 @@ void WizardEndTest::initTestCase()
         installStandInAuthorization();
     QStandardPaths::setTestModeEnabled(true);
     m_root = std::make_unique<TempRoot>();
-    // The scheduler's filter user walks down to the driver's filter.
-    ::chmod(QFile::encodeName(m_root->path()).constData(), 0755);
     const QString resources = m_root->sys("/Bundle/Resources/");
     QDir().mkpath(resources);
     for (const char *file : {"printersDB", "exclaim.png", "tick.png", "authTick.png", "zpl.ppd"})
@@ -140,12 +139,7 @@ void WizardEndTest::initTestCase()
 
     if (PrivateCupsd::available()) {
         m_cupsd = std::make_unique<PrivateCupsd>();
-        for (const char *f : {"imagetopdf", "pdftopdf"})
-            QVERIFY2(m_cupsd->linkSystemFilter(f), f);
-        QVERIFY2(m_cupsd->start({"socket"}), qPrintable(m_cupsd->lastError()));
-        const QProcessEnvironment env = m_cupsd->environment();
-        qputenv("CUPS_SERVER", env.value("CUPS_SERVER").toUtf8());
-        qputenv("CUPS_SERVERROOT", env.value("CUPS_SERVERROOT").toUtf8());
+        QVERIFY2(startPrintingScheduler(*m_cupsd), qPrintable(m_cupsd->lastError()));
     }
 
     m_certs = std::make_unique<TestCertificates>();
@@ -185,8 +179,7 @@ void WizardEndTest::cleanupTestCase()
     Extraction::HelpFetch::setTimeoutMs(30000);
     m_server.reset();
     m_cupsd.reset();
-    qunsetenv("CUPS_SERVER");
-    qunsetenv("CUPS_SERVERROOT");
+    leavePrintingScheduler();
     platform::setQuitHandler(nullptr);
     DialogHook::setScripted(false);
     platform::Paths::instance().setResourcesFolder(QString());
@@ -515,13 +508,7 @@ void WizardEndTest::walkToTheCompletionPage()
 {
     if (!m_cupsd)
         QSKIP("no CUPS scheduler on this machine");
-    // The driver's raster filter: a pass-through double where the driver
-    // installation puts the real one.
-    const QString filter = platform::Paths::instance().printerSubfolder("Filters") + UtilityMod::rasterName;
-    QVERIFY(m_root->writeFile(filter.mid(m_root->path().size()),
-                              "#!/bin/sh\nif [ $# -ge 6 ]; then exec cat \"$6\"; else exec cat; fi\n"));
-    QVERIFY(::chmod(QFile::encodeName(filter).constData(), 0755) == 0);
-    QDir().mkpath(platform::Paths::instance().ppdFolder());
+    QVERIFY(installDriverDoubles(*m_root, UtilityMod::rasterName));
     LoopbackPrinter printer;
 
     QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
