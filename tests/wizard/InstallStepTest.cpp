@@ -40,7 +40,9 @@ TEST(InstallStep, ConnectionKinds)
         {"USB", 1}, {"Bonjour", 5}, {"TCP-IP LPR/LPD", 2}, {"TCP-IP IPP", 3}, {"TCP-IP RAW (Jet Direct)", 4},
         {"Network Connected Printer", 2}, {"Vivoz Print Server", 2}, {"SMB", 7},
         // No row for ZSB or Relayon: the USB form, the device URI from Backend.
-        {"Vivoz ZSB Series", 1}, {"Relayon Printer", 1}, {"", 1}, {"usb", 1}, {"smb", 1},
+        {"Vivoz ZSB Series", 1}, {"Relayon Printer", 1}, {"", 1},
+        // Letter case aside, as the installer and the wizard's own trial read it.
+        {"usb", 1}, {"smb", 7}, {"tcp-ip ipp", 3},
     };
     for (const auto &[connection, kind] : table)
         EXPECT_EQ(connectionKind(connection), kind) << connection.toStdString();
