@@ -284,6 +284,11 @@ TEST(CourierList, HelpFolderAddresses)
         EXPECT_FALSE(helpFolderFile(folder, "helplist.html").isValid()) << folder;
     for (const char *name : {"", "..", ".", "a/b", "a\\b", "x\n"})
         EXPECT_FALSE(helpFolderFile("https://help.example/c/", name).isValid()) << name;
+    // A refused folder is named in the log without its user part.
+    QString why;
+    EXPECT_FALSE(helpFolderFile("http://user:secret@help.example/c/", "helplist.html", &why).isValid());
+    EXPECT_TRUE(why.contains("help.example/c/")) << why.toStdString();
+    EXPECT_FALSE(why.contains("secret")) << why.toStdString();
 }
 
 class CourierFetch : public ::testing::Test {
