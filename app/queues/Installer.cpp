@@ -28,10 +28,6 @@ const QString kCalibrateHead = QStringLiteral(
 const QString kSkippable = kCalibrateHead + QStringLiteral("Click Cancel to skip this if you have already done it");
 const QString kMandatory = kCalibrateHead + QStringLiteral("This is important or your labels will not print correctly");
 
-// Control-prefix header of the ZPL model 78: DLE, then the commands that set
-// the control, command and tilde prefixes back to their defaults.
-const QByteArray kZplPrefixHeader = QByteArray("\x10") + "CT~~CD,~CC^~CT~\r\n";
-
 // Removes the PPD files of a queue from the PPD folder; returns those that
 // stayed.
 QStringList removePpdsOfQueue(const QString &queue, QStringList &removed)
@@ -83,13 +79,22 @@ bool shouldCalibrate(const PrinterVars &record, bool testPrint, bool optionKeyDo
     return kind != KindBonjour;
 }
 
+QByteArray zplControlPrefixHeader()
+{
+    return QByteArray("\x10" "CT~~CD,~CC^~CT~\r\n");
+}
+
+bool isZplModel78(const PrinterVars &record)
+{
+    return record.hasKey(QStringLiteral("cupsModel")) && record.integer(QStringLiteral("cupsModel")) == 78;
+}
+
 QByteArray calibrationBytes(const QString &language, const PrinterVars &record)
 {
     if (language.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0)
         return QByteArray("xa\r\n");
     if (language.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) {
-        const bool model78 = record.hasKey(QStringLiteral("cupsModel")) && record.integer(QStringLiteral("cupsModel")) == 78;
-        return (model78 ? kZplPrefixHeader : QByteArray()) + QByteArray("~JC\r\n");
+        return (isZplModel78(record) ? zplControlPrefixHeader() : QByteArray()) + QByteArray("~JC\r\n");
     }
     if (language.compare(QLatin1String("FIN"), Qt::CaseInsensitive) == 0)
         return QByteArray("TESTFEED\r\n");

@@ -37,6 +37,14 @@ InstallResult Installprinter(int kind, bool testPrint);
 // installer makes them; the first that fails decides).
 bool shouldCalibrate(const PrinterVars &record, bool testPrint, bool optionKeyDown, int kind);
 
+// The control-prefix header that a ZPL printer of model code 78 needs in
+// front of a calibration: DLE, the commands that set the control, command
+// and tilde prefixes back to their defaults, CR LF (18 bytes).
+QByteArray zplControlPrefixHeader();
+
+// Whether the record holds a "cupsModel" whose whole number is 78.
+bool isZplModel78(const PrinterVars &record);
+
 // The calibration command of a printer language: "xa" (EPL), "~JC" (ZPL,
 // after the control-prefix header for model code 78), "TESTFEED"
 // (Fingerprint), each with CR LF; nothing for other languages.

@@ -101,7 +101,9 @@ QUrl helpFolderFile(const QString &folder, const QString &name, QString *why)
     if (!base.isValid() || base.scheme() != QLatin1String("https") || base.host().isEmpty()
         || !base.userInfo().isEmpty() || !base.path().endsWith(QLatin1Char('/')) || base.hasQuery()
         || base.hasFragment())
-        return refuse(QStringLiteral("the help folder \"%1\" is no HTTPS folder").arg(folder));
+        // The reason reaches the log: a password written into the setting stays out of it.
+        return refuse(QStringLiteral("the help folder \"%1\" is no HTTPS folder")
+                          .arg(base.isValid() ? base.toString(QUrl::RemoveUserInfo) : QStringLiteral("(not an address)")));
     if (!isPlainSegment(name))
         return refuse(QStringLiteral("\"%1\" names no file of the help folder").arg(name));
     const QUrl url = base.resolved(QUrl(QString::fromLatin1(QUrl::toPercentEncoding(name)), QUrl::StrictMode));

@@ -1,27 +1,11 @@
 #include "InstallStep.h"
 
 #include "PrinterVars.h"
+#include "QueueNames.h"
 
 namespace Wizard {
 
 namespace {
-
-struct KindRow {
-    const char *connection;
-    int kind;
-};
-// Tested in this order, the first equal one wins. ZSB and Relayon have no
-// row: they install as USB, their device URI from the record's Backend.
-constexpr KindRow kKinds[] = {
-    {"USB", 1},
-    {"Bonjour", 5},
-    {"TCP-IP LPR/LPD", 2},
-    {"TCP-IP IPP", 3},
-    {"TCP-IP RAW (Jet Direct)", 4},
-    {"Network Connected Printer", 2},
-    {"Vivoz Print Server", 2},
-    {"SMB", 7},
-};
 
 bool sameName(const UtilityMod::PrinterModelRef &model, const QString &name)
 {
@@ -32,11 +16,9 @@ bool sameName(const UtilityMod::PrinterModelRef &model, const QString &name)
 
 int connectionKind(const QString &connection)
 {
-    for (const KindRow &row : kKinds) {
-        if (connection == QLatin1String(row.connection))
-            return row.kind;
-    }
-    return 1;
+    // ZSB and Relayon have no row of their own: they install as USB, their
+    // device URI from the record's Backend.
+    return UtilityMod::kindForConnection(connection, false);
 }
 
 bool isTwoLanguage(const UtilityMod::PrinterModel &model)

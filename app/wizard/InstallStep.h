@@ -22,8 +22,9 @@ inline constexpr char kTwoLanguageNotice[] =
     "This printer can come in two versions with different languages. One will cause the printer to print blank "
     "labels. So we do a test to check which language the printer is using.";
 
-// The installer's connection kind of a Connection value (exact texts; any
-// other value, the empty one included, installs as USB, kind 1).
+// The installer's connection kind of a Connection value (the queue
+// installer's table, letter case aside; any other value, the empty one
+// included, installs as USB, kind 1).
 int connectionKind(const QString &connection);
 
 // A model that comes in two language versions: languages to try, or the notice.

@@ -357,6 +357,19 @@ void MaintenanceTabTest::extractionRoad()
     QCOMPARE(settings.value("extrac"), QStringLiteral("True"));
     QString output;
     QVERIFY2(cupsAccepts(ppdPathOf("Dock Printer"), &output), qPrintable(output));
+
+    // A recipe the window cannot read (a key it reads is missing): the
+    // user is told, and the queue stays as it is.
+    const QByteArray saved = ppdBytes("Dock Printer");
+    MaintenanceUi::setExtractionModifier([&opened]() -> bool {
+        ++opened;
+        throw UtilityMod::KeyNotFound(QStringLiteral("repeatAcross"));
+    });
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->maintAdjExtracBtn(), Qt::LeftButton);
+    QCOMPARE(opened, 3);
+    QVERIFY(DialogHook::shownTexts().last().contains("\"repeatAcross\""));
+    QCOMPARE(ppdBytes("Dock Printer"), saved);
 }
 
 void MaintenanceTabTest::sizesRoad()

@@ -40,7 +40,9 @@ TEST(InstallStep, ConnectionKinds)
         {"USB", 1}, {"Bonjour", 5}, {"TCP-IP LPR/LPD", 2}, {"TCP-IP IPP", 3}, {"TCP-IP RAW (Jet Direct)", 4},
         {"Network Connected Printer", 2}, {"Vivoz Print Server", 2}, {"SMB", 7},
         // No row for ZSB or Relayon: the USB form, the device URI from Backend.
-        {"Vivoz ZSB Series", 1}, {"Relayon Printer", 1}, {"", 1}, {"usb", 1}, {"smb", 1},
+        {"Vivoz ZSB Series", 1}, {"Relayon Printer", 1}, {"", 1},
+        // Letter case aside, as the installer and the wizard's own trial read it.
+        {"usb", 1}, {"smb", 7}, {"tcp-ip ipp", 3},
     };
     for (const auto &[connection, kind] : table)
         EXPECT_EQ(connectionKind(connection), kind) << connection.toStdString();
@@ -282,6 +284,11 @@ TEST(CourierList, HelpFolderAddresses)
         EXPECT_FALSE(helpFolderFile(folder, "helplist.html").isValid()) << folder;
     for (const char *name : {"", "..", ".", "a/b", "a\\b", "x\n"})
         EXPECT_FALSE(helpFolderFile("https://help.example/c/", name).isValid()) << name;
+    // A refused folder is named in the log without its user part.
+    QString why;
+    EXPECT_FALSE(helpFolderFile("http://user:secret@help.example/c/", "helplist.html", &why).isValid());
+    EXPECT_TRUE(why.contains("help.example/c/")) << why.toStdString();
+    EXPECT_FALSE(why.contains("secret")) << why.toStdString();
 }
 
 class CourierFetch : public ::testing::Test {

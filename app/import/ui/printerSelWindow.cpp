@@ -388,30 +388,8 @@ void printerSelWindow::nextBtn1_Action()
 
     if (!same(connection, "USB") && !same(connection, "Bonjour")) {
         const QString address = TextField2->text().trimmed();
-        if (address.isEmpty()) {
-            DialogHook::msgBox(QStringLiteral("You must enter the printer address"));
+        if (!WizardUi::acceptTypedAddress(r, address, TextField1->text().trimmed(), CheckBox1->isChecked()))
             return;
-        }
-        if (CheckBox1->isChecked()) {
-            r.setValue(QStringLiteral("DefaultQueue"), true);
-        } else {
-            r.setValue(QStringLiteral("DefaultQueue"), false);
-            if (TextField1->text().trimmed().isEmpty()) {
-                DialogHook::msgBox(QStringLiteral("You must enter a printer queue name"));
-                return;
-            }
-        }
-        // The address and queue reach the root install: the installer's own
-        // rules now (host[:port], ports, the queue's characters), while the
-        // user can still correct them.
-        UtilityMod::PrinterVars candidate = r;
-        candidate.setValue(QStringLiteral("Address"), address);
-        candidate.setValue(QStringLiteral("QueueName"), TextField1->text().trimmed());
-        const QString refusal = WizardUi::installerRefusal(candidate);
-        if (!refusal.isEmpty()) {
-            DialogHook::msgBox(refusal);
-            return;
-        }
         if (!same(connection, "SMB")) {
             const QString outcome = checkprinterip();
             if (m_mark == Mark::Exclaim) {
@@ -429,27 +407,10 @@ void printerSelWindow::nextBtn1_Action()
     const int row = printerPop->ListIndex();
     const UtilityMod::AvailablePrinterRef printer =
         row < 0 ? nullptr : printerPop->RowTag(row).value<UtilityMod::AvailablePrinterRef>();
-    const QString rowText = printerPop->Text();
     // Without a printer there is nothing to install: the page stays.
-    if (!printer || rowText.trimmed().isEmpty()) {
-        DialogHook::msgBox(QStringLiteral("You need to choose a printer to print to."));
+    const QString backend = WizardUi::acceptChosenPrinter(connection, printerPop->Text(), printer, r);
+    if (backend.isEmpty())
         return;
-    }
-    const QString backend = Wizard::backendForRow(connection, rowText, *printer);
-    if (backend.trimmed().isEmpty()) {
-        DialogHook::msgBox(QStringLiteral("The printer \"%1\" cannot be installed this way: no device address was "
-                                          "found for it.\n\nPlease choose another printer or connection.")
-                               .arg(printer->Name));
-        return;
-    }
-    UtilityMod::PrinterVars candidate = r;
-    candidate.setValue(QStringLiteral("Backend"), backend);
-    candidate.setValue(QStringLiteral("Address"), printer->Name.trimmed());
-    const QString refusal = WizardUi::installerRefusal(candidate);
-    if (!refusal.isEmpty()) {
-        DialogHook::msgBox(refusal);
-        return;
-    }
     r.setValue(QStringLiteral("Backend"), backend);
     const QString address = printer->Name.trimmed();
     r.setValue(QStringLiteral("Address"), address);

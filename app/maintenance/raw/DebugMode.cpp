@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,29 +26,38 @@ DebugModeResult setDebugMode(bool on)
         return result;
     }
     result.warnings = DriverMod::enableWriting(QFileInfo(folder)).failures;
-    const QString marker = folder + QStringLiteral("/On");
+    // The folder is writable by the user and the printer administrators
+    // now: whoever runs this (root in a privileged run) acts on its entries
+    // through one descriptor of the folder, never by a path another member
+    // could change meanwhile.
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) {
+        result.folderMissing = true;
+        return result;
+    }
     if (on) {
-        if (QFileInfo::exists(marker) || platform::isSymlink(marker))
-            return result;
-        const int fd = ::open(QFile::encodeName(marker).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0664);
+        const int fd = ::openat(dir, "On", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0664);
         if (fd >= 0)
             ::close(fd);
-        else
-            qCWarning(lcMaintenanceRaw) << "cannot create the debug marker" << marker;
+        else if (errno != EEXIST)
+            qCWarning(lcMaintenanceRaw) << "cannot create the debug marker in" << folder;
+        ::close(dir);
         return result;
     }
     const QStringList items =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        const QString item = folder + QLatin1Char('/') + items.at(i);
-        // unlink() takes a link itself and refuses a folder: a sub-folder
+        const QByteArray name = QFile::encodeName(items.at(i));
+        // unlinkat() takes a link itself and refuses a folder: a sub-folder
         // with contents stays, as the debug folder never holds one of ours.
-        if (::unlink(QFile::encodeName(item).constData()) != 0 && ::rmdir(QFile::encodeName(item).constData()) != 0) {
+        if (::unlinkat(dir, name.constData(), 0) != 0 && ::unlinkat(dir, name.constData(), AT_REMOVEDIR) != 0) {
+            const QString item = folder + QLatin1Char('/') + items.at(i);
             qCWarning(lcMaintenanceRaw) << "cannot delete" << item;
             result.notRemoved << item;
         }
         UtilityMod::queueUi().letEventsRun(0);
     }
+    ::close(dir);
     return result;
 }
 

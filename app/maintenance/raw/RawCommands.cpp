@@ -1,5 +1,6 @@
 #include "RawCommands.h"
 
+#include "Installer.h"
 #include "MaintenanceLog.h"
 #include "PrinterVars.h"
 #include "QueueNames.h"
@@ -63,11 +64,6 @@ const CommandRow *rowFor(RawAction action, const QString &language)
 
 } // namespace
 
-QByteArray controlPrefixHeader()
-{
-    return QByteArray("\x10" "CT~~CD,~CC^~CT~\r\n");
-}
-
 QByteArray rawCommandText(RawAction action, const QString &language, bool model78)
 {
     const CommandRow *row = rowFor(action, language);
@@ -75,13 +71,8 @@ QByteArray rawCommandText(RawAction action, const QString &language, bool model7
         return QByteArray();
     QByteArray text(row->text);
     if (action == RawAction::Calibrate && model78 && language == QLatin1String("Z"))
-        text.prepend(controlPrefixHeader());
+        text.prepend(UtilityMod::zplControlPrefixHeader());
     return text;
-}
-
-bool isModel78(const UtilityMod::PrinterVars &record)
-{
-    return record.hasKey(QStringLiteral("cupsModel")) && record.integer(QStringLiteral("cupsModel")) == 78;
 }
 
 bool offersAction(RawAction action, const QString &language)

@@ -14,18 +14,12 @@ namespace Maintenance {
 
 enum class RawAction { Calibrate, Reset };
 
-// The control-prefix header that a ZPL printer of model code 78 needs in
-// front of a calibration: DLE, "CT~~CD,~CC^~CT~", CR LF (18 bytes).
-QByteArray controlPrefixHeader();
-
 // The command text of the action for the language code (exact code, as the
 // catalogue writes it), without the job's final CR LF; empty for a code the
-// table does not name. model78: the record's "cupsModel" reads as 78, which
-// puts the header before a ZPL calibration (never before a reset).
+// table does not name. model78: the record's "cupsModel" reads as 78
+// (UtilityMod::isZplModel78), which puts the installer's control-prefix
+// header before a ZPL calibration (never before a reset).
 QByteArray rawCommandText(RawAction action, const QString &language, bool model78);
-
-// Whether the record holds a "cupsModel" whose whole number is 78.
-bool isModel78(const UtilityMod::PrinterVars &record);
 
 // Whether the chooser offers the action for the language (the codes with a
 // row of their own in the action's table).

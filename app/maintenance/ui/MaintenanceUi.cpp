@@ -8,6 +8,7 @@
 #include "Controls.h"
 
 #include <QFileDialog>
+#include <QStandardPaths>
 
 namespace MaintenanceUi {
 
@@ -43,6 +44,11 @@ const ImportWindow &importWindow() { return g_import; }
 void setSaveDialog(FileDialog dialog) { g_save = std::move(dialog); }
 void setOpenDialog(FileDialog dialog) { g_open = std::move(dialog); }
 
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 QString askSaveFile(const FileDialogRequest &request)
 {
     return g_save ? g_save(request) : runDialog(request, QFileDialog::AcceptSave);
@@ -61,19 +67,24 @@ int reloadRecord(const QString &name)
     return read.result;
 }
 
-bool reinstallWithBusyWindow()
+void showBusyWindow()
 {
     Window1 *w = Window1::instance();
-    loadingWin *busy = w->loader;
-    if (busy) {
-        busy->ShowWithin(w);
-        ProgressWheelExtension::StartAnimation(busy->loader);
-    }
+    if (w->loader)
+        w->loader->ShowBusyWithin(w);
+}
+
+void hideBusyWindow()
+{
+    if (loadingWin *busy = Window1::instance()->loader)
+        busy->HideBusy();
+}
+
+bool reinstallWithBusyWindow()
+{
+    showBusyWindow();
     const Maintenance::ReinstallResult result = Maintenance::reinstallQueue();
-    if (busy) {
-        ProgressWheelExtension::StopAnimation(busy->loader);
-        busy->Hide();
-    }
+    hideBusyWindow();
     for (const QString &warning : result.warnings)
         DialogHook::msgBox(warning);
     if (!result.error.isEmpty())

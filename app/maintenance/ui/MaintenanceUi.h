@@ -36,6 +36,8 @@ struct FileDialogRequest {
 using FileDialog = std::function<QString(const FileDialogRequest &request)>;
 void setSaveDialog(FileDialog dialog);
 void setOpenDialog(FileDialog dialog);
+// The user's Documents folder, where the tab's file dialogs start.
+QString documentsFolder();
 QString askSaveFile(const FileDialogRequest &request);
 QString askOpenFile(const FileDialogRequest &request);
 
@@ -43,6 +45,11 @@ QString askOpenFile(const FileDialogRequest &request);
 // (getprinteroptions with empty text): 0 when read; otherwise the reader's
 // message, when it has one, has been shown.
 int reloadRecord(const QString &name);
+
+// The main window's busy window (loader) over the main window with its
+// wheel turning, and away again; nothing when the window has none.
+void showBusyWindow();
+void hideBusyWindow();
 
 // The queue re-installation of the Maintenance tab, under the main window's
 // busy window; shows what the PPD writer reports. True when the queue was

@@ -16,18 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 
 namespace {
 const QString kNotCompatible = QStringLiteral("This printer is not compatible with this installer");
 // No settings file comes near this; a larger one is not one.
 constexpr qint64 kLargestPrefsFile = 4 * 1024 * 1024;
-
-QString documentsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
 
 // The file type the start-up registered.
 QString prefsFilter()
@@ -58,7 +52,7 @@ void Window1::maintExportBtn_Action()
     const QString text = Maintenance::prefsFileText();
     const QString suggested = UtilityMod::printerVars->textOr(QStringLiteral("Name")) + QStringLiteral(".PPrf");
     const QString path = MaintenanceUi::askSaveFile(
-        {this, QStringLiteral("Choose a location to save the printer settings"), documentsFolder(), suggested, prefsFilter()});
+        {this, QStringLiteral("Choose a location to save the printer settings"), MaintenanceUi::documentsFolder(), suggested, prefsFilter()});
     if (path.isEmpty())
         return;
 
@@ -79,7 +73,7 @@ void Window1::maintImportBtn_Action()
     // The model list in which the reader looks up the imported model.
     LoadModels(nullptr, printerModelPop());
     const QString path = MaintenanceUi::askOpenFile(
-        {this, QStringLiteral("Select your printer settings file"), documentsFolder(), QStringLiteral("Printer.PPrf"),
+        {this, QStringLiteral("Select your printer settings file"), MaintenanceUi::documentsFolder(), QStringLiteral("Printer.PPrf"),
          prefsFilter()});
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;

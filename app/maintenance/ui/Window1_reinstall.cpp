@@ -55,7 +55,20 @@ void Window1::maintAdjExtracBtn_Action()
         return;
     courierPop()->setListIndex(0);
     const MaintenanceUi::ExtractionModifier &modify = MaintenanceUi::extractionModifier();
-    if (!modify || !modify())
+    if (!modify)
+        return;
+    bool saved = false;
+    try {
+        saved = modify();
+    } catch (const UtilityMod::KeyNotFound &missing) {
+        // The window reads the queue's recipe without presence tests; a
+        // queue whose PPD lacks a part of it is told, not a crash.
+        DialogHook::msgBox(QStringLiteral("The extraction settings of this printer could not be read: its settings "
+                                          "lack \"%1\". Please install the printer again.")
+                               .arg(missing.key));
+        return;
+    }
+    if (!saved)
         return;
     UtilityMod::printerVars->setValue(QStringLiteral("extrac"), true);
     MaintenanceUi::reinstallWithBusyWindow();

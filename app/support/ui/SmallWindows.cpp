@@ -179,6 +179,18 @@ void loadingWin::ShowWithin(QWidget *window)
     show();
 }
 
+void loadingWin::ShowBusyWithin(QWidget *window)
+{
+    ShowWithin(window);
+    loader->startAnimation();
+}
+
+void loadingWin::HideBusy()
+{
+    loader->stopAnimation();
+    Hide();
+}
+
 void loadingWin::Show()
 {
     show();

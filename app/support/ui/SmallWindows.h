@@ -51,6 +51,10 @@ public:
     // Shows the sheet over the given window (at its top, centred) and
     // returns at once.
     void ShowWithin(QWidget *window);
+    // The busy sheet of a long step: shown within the window with its wheel
+    // turning, and taken away with the wheel stopped.
+    void ShowBusyWithin(QWidget *window);
+    void HideBusy();
     void Show();
     void Hide();
     void Close();

@@ -81,10 +81,8 @@ void showInstallingPage(Window1 *w)
 
 void hideBusyWindow(Window1 *w)
 {
-    if (w->loader) {
-        ProgressWheelExtension::StopAnimation(w->loader->loader);
-        w->loader->Hide();
-    }
+    if (w->loader)
+        w->loader->HideBusy();
 }
 
 // The operations of the install step on this window, with the real PPD
@@ -115,10 +113,8 @@ InstallStepOps windowOps(Window1 *w)
     ops.secondAttemptBegins = [w] {
         w->printInstallSpin()->show();
         ProgressWheelExtension::StartAnimation(w->printInstallSpin());
-        if (w->loader) {
-            w->loader->ShowWithin(w);
-            ProgressWheelExtension::StartAnimation(w->loader->loader);
-        }
+        if (w->loader)
+            w->loader->ShowBusyWithin(w);
     };
     ops.backToInstallPage = [w] {
         ProgressWheelExtension::StopAnimation(w->printInstallSpin());

@@ -38,6 +38,56 @@ QString installerRefusal(const UtilityMod::PrinterVars &record)
     }
 }
 
+bool acceptTypedAddress(UtilityMod::PrinterVars &record, const QString &address, const QString &queue,
+                        bool defaultQueue)
+{
+    if (address.isEmpty()) {
+        DialogHook::msgBox(QStringLiteral("You must enter the printer address"));
+        return false;
+    }
+    record.setValue(QStringLiteral("DefaultQueue"), defaultQueue);
+    if (!defaultQueue && queue.isEmpty()) {
+        DialogHook::msgBox(QStringLiteral("You must enter a printer queue name"));
+        return false;
+    }
+    // Typed values reach lpadmin: the installer's own checks, now, where
+    // the user can still correct them.
+    UtilityMod::PrinterVars candidate = record;
+    candidate.setValue(QStringLiteral("Address"), address);
+    candidate.setValue(QStringLiteral("QueueName"), queue);
+    const QString refusal = installerRefusal(candidate);
+    if (!refusal.isEmpty()) {
+        DialogHook::msgBox(refusal);
+        return false;
+    }
+    return true;
+}
+
+QString acceptChosenPrinter(const QString &connection, const QString &rowText,
+                            const UtilityMod::AvailablePrinterRef &printer, const UtilityMod::PrinterVars &record)
+{
+    if (!printer || rowText.trimmed().isEmpty()) {
+        DialogHook::msgBox(QStringLiteral("You need to choose a printer to print to."));
+        return QString();
+    }
+    const QString backend = Wizard::backendForRow(connection, rowText, *printer);
+    if (backend.trimmed().isEmpty()) {
+        DialogHook::msgBox(QStringLiteral("The printer \"%1\" cannot be installed this way: no device address was "
+                                          "found for it.\n\nPlease choose another printer or connection.")
+                               .arg(printer->Name));
+        return QString();
+    }
+    UtilityMod::PrinterVars candidate = record;
+    candidate.setValue(QStringLiteral("Backend"), backend);
+    candidate.setValue(QStringLiteral("Address"), printer->Name.trimmed());
+    const QString refusal = installerRefusal(candidate);
+    if (!refusal.isEmpty()) {
+        DialogHook::msgBox(refusal);
+        return QString();
+    }
+    return backend;
+}
+
 } // namespace WizardUi
 
 namespace {
@@ -107,29 +157,8 @@ void Window1::nextBtn4_Action()
 
     if (!takesListPath(connection)) {
         const QString address = EditField5()->text().trimmed();
-        if (address.isEmpty()) {
-            DialogHook::msgBox(QStringLiteral("You must enter the printer address"));
+        if (!WizardUi::acceptTypedAddress(r, address, EditField6()->text().trimmed(), CheckBox1()->isChecked()))
             return;
-        }
-        if (CheckBox1()->isChecked()) {
-            r.setValue(QStringLiteral("DefaultQueue"), true);
-        } else {
-            r.setValue(QStringLiteral("DefaultQueue"), false);
-            if (EditField6()->text().trimmed().isEmpty()) {
-                DialogHook::msgBox(QStringLiteral("You must enter a printer queue name"));
-                return;
-            }
-        }
-        // Typed values reach lpadmin: the installer's own checks, now,
-        // where the user can still correct them.
-        UtilityMod::PrinterVars candidate = r;
-        candidate.setValue(QStringLiteral("Address"), address);
-        candidate.setValue(QStringLiteral("QueueName"), EditField6()->text().trimmed());
-        const QString refusal = WizardUi::installerRefusal(candidate);
-        if (!refusal.isEmpty()) {
-            DialogHook::msgBox(refusal);
-            return;
-        }
         if (!sameText(connection, "SMB")) {
             // Only this check's mark decides, never an earlier one.
             valIPCanv()->setBackdrop(QPixmap());
@@ -154,25 +183,9 @@ void Window1::nextBtn4_Action()
 
     const UtilityMod::AvailablePrinterRef printer = selectedPrinter(printerPop());
     const QString rowText = printerPop()->Text();
-    if (!printer || rowText.trimmed().isEmpty()) {
-        DialogHook::msgBox(QStringLiteral("You need to choose a printer to print to."));
+    const QString backend = WizardUi::acceptChosenPrinter(connection, rowText, printer, r);
+    if (backend.isEmpty())
         return;
-    }
-    const QString backend = backendForRow(connection, rowText, *printer);
-    if (backend.trimmed().isEmpty()) {
-        DialogHook::msgBox(QStringLiteral("The printer \"%1\" cannot be installed this way: no device address was "
-                                          "found for it.\n\nPlease choose another printer or connection.")
-                               .arg(printer->Name));
-        return;
-    }
-    UtilityMod::PrinterVars candidate = r;
-    candidate.setValue(QStringLiteral("Backend"), backend);
-    candidate.setValue(QStringLiteral("Address"), printer->Name.trimmed());
-    const QString refusal = WizardUi::installerRefusal(candidate);
-    if (!refusal.isEmpty()) {
-        DialogHook::msgBox(refusal);
-        return;
-    }
 
     r.setValue(QStringLiteral("Backend"), backend);
     r.setValue(QStringLiteral("Address"), printer->Name.trimmed());

@@ -63,6 +63,22 @@ UtilityMod::PrinterVars &record();
 // it takes them. The printer's name is the name step's matter.
 QString installerRefusal(const UtilityMod::PrinterVars &record);
 
+// The checks of a typed network address before its probe, shared by the
+// wizard's network page and the import window's: an address is required, a
+// queue name too unless the printer's default queue is ticked (which is
+// stored as "DefaultQueue"), and the installer must take the address and
+// queue. False after telling the user what is wrong.
+bool acceptTypedAddress(UtilityMod::PrinterVars &record, const QString &address, const QString &queue,
+                        bool defaultQueue);
+
+// The device URI for a chosen row of a printer list, once the row holds a
+// printer, the row yields a device address and the installer would take the
+// record with that printer's backend and address; "" after telling the user
+// why not. Both printer lists (the wizard's and the import window's) check
+// their choice this way before they store it.
+QString acceptChosenPrinter(const QString &connection, const QString &rowText,
+                            const UtilityMod::AvailablePrinterRef &printer, const UtilityMod::PrinterVars &record);
+
 // The name pages' check of the printer name in the field: a name is
 // required and holds only the rule's characters (others are removed after
 // the "Invalid characters" dialog); with queueRule, the queue made from it

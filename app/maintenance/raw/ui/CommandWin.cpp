@@ -185,13 +185,12 @@ void CommandWin::decBtn_Action()
 void CommandWin::sendBtn_Action()
 {
     auto *busy = new loadingWin(this);
-    busy->ShowWithin(this);
-    busy->loader->startAnimation();
+    busy->ShowBusyWithin(this);
     const QByteArray bytes = commandBytes(commandText(), lineEndPop->ListIndex());
     const QString queue = Window1::hasInstance() ? Window1::instance()->gport : QString();
     // The bytes carry their own line ends; the job adds none.
     const RawJobOutcome job = rawBytesJob(queue, QStringLiteral("reset.txt"), bytes, 100);
-    busy->loader->stopAnimation();
+    busy->HideBusy();
     busy->Close();
     if (!job.sent)
         DialogHook::message(this, QMessageBox::Warning, job.message);

@@ -10,6 +10,7 @@
 #include "InstalledPrinters.h"
 #include "Installer.h"
 #include "MainMod.h"
+#include "MaintenanceUi.h"
 #include "MaintenanceLog.h"
 #include "Paths.h"
 #include "Pictures.h"
@@ -29,12 +30,10 @@
 #include "returneddata.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 
 using namespace Maintenance;
 
@@ -54,28 +53,7 @@ QString chosenText(Window1 *w)
 // reload's own message, when it has one) when that did not load it.
 bool reloadRecord(Window1 *w)
 {
-    const UtilityMod::ReadBackResult read = UtilityMod::getprinteroptions(w->port()->Text(), QString(), false);
-    if (read.result == 0)
-        return true;
-    if (!read.message.isEmpty())
-        DialogHook::msgBox(read.message);
-    return false;
-}
-
-void showBusy(Window1 *w)
-{
-    if (!w->loader)
-        return;
-    w->loader->ShowWithin(w);
-    w->loader->loader->startAnimation();
-}
-
-void hideBusy(Window1 *w)
-{
-    if (!w->loader)
-        return;
-    w->loader->loader->stopAnimation();
-    w->loader->Hide();
+    return MaintenanceUi::reloadRecord(w->port()->Text()) == 0;
 }
 
 void sendMaintenanceCommand(Window1 *w, RawAction action)
@@ -88,10 +66,10 @@ void sendMaintenanceCommand(Window1 *w, RawAction action)
         return;
     const UtilityMod::PrinterVars &record = *UtilityMod::printerVars;
     const QByteArray text =
-        rawCommandText(action, record.textOr(QStringLiteral("Language")), isModel78(record));
-    showBusy(w);
+        rawCommandText(action, record.textOr(QStringLiteral("Language")), UtilityMod::isZplModel78(record));
+    MaintenanceUi::showBusyWindow();
     const RawJobOutcome job = rawCommandJob(w->gport, QStringLiteral("reset.txt"), text);
-    hideBusy(w);
+    MaintenanceUi::hideBusyWindow();
     if (!job.sent)
         DialogHook::msgBox(job.message);
 }
@@ -134,7 +112,7 @@ void Window1::maintTestBtn_Action()
     }
     UtilityMod::PrintTestLabel(gport, true);
     UtilityMod::queueUi().letEventsRun(1000);
-    hideBusy(this);
+    MaintenanceUi::hideBusyWindow();
     setWindowHeight(563);
 }
 
@@ -251,14 +229,13 @@ bool Window1::sendFile_MouseDown(int, int)
 
 void Window1::sendFile_MouseUp(int, int)
 {
-    QFileDialog choose(this, QStringLiteral("Select a file to upload to the printer"),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                       QStringLiteral("text/plain (*.txt *.zpl *.epl *.dpl *.tspl)"));
-    choose.setOption(QFileDialog::DontUseNativeDialog);
-    choose.setFileMode(QFileDialog::ExistingFile);
-    choose.setAcceptMode(QFileDialog::AcceptOpen);
-    const bool chosen = DialogHook::exec(&choose) == QDialog::Accepted && !choose.selectedFiles().isEmpty();
-    const QString path = chosen ? QFileInfo(choose.selectedFiles().first()).absoluteFilePath() : QString();
+    MaintenanceUi::FileDialogRequest request;
+    request.parent = this;
+    request.prompt = QStringLiteral("Select a file to upload to the printer");
+    request.folder = MaintenanceUi::documentsFolder();
+    request.filter = QStringLiteral("text/plain (*.txt *.zpl *.epl *.dpl *.tspl)");
+    const QString chosen = MaintenanceUi::askOpenFile(request);
+    const QString path = chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
     sendFile()->setProperty(kUploadPath, path);
     sendFile()->setText(path.isEmpty() ? QString() : ShellQuote::shellPath(path));
     sendBtn1()->setEnabled(!path.isEmpty());
