@@ -126,17 +126,21 @@ void dropFile(QWidget *w, const QString &path)
 }
 
 // In the extraction window: the courier's page dropped on the canvas and its
-// right edge cropped by `cut` points; the keys the extraction settings
+// crop's right edge moved in by `cut` points; the keys the extraction settings
 // compute for it, before Save or Cancel is pressed.
 QMap<QString, QString> cropPage(ExtracWindow *w, const QString &pdf, int cut)
 {
-    dropFile(w->SelectControl1->editCanvas(), pdf);
+    SelectCanvasModel &m = w->canvas();
+    if (m.pictureLoc.isEmpty())
+        dropFile(w->SelectControl1->editCanvas(), pdf);
     if (w->repeatsBack->isVisible())
         w->repeatsNBtn->click();
-    SelectCanvasModel &m = w->canvas();
     if (!w->cropCheck->isChecked())
         w->cropCheck->click();
-    const QPoint right(int(m.viewX + m.labelWid), int(m.viewY + m.labelHei / 2));
+    const RectRef crop = m.cropRect;
+    if (!crop)
+        return {};
+    const QPoint right(int(m.viewX + crop->Left + crop->Width), int(m.viewY + crop->Top + crop->Height / 2));
     drag(w->SelectControl1->editCanvas(), right, right - QPoint(cut, 0));
     PrinterVars computed = *printerVars;
     if (Extraction::saveExtraction(w->snapshot(), computed).outcome != Extraction::SaveOutcome::Saved)

@@ -177,7 +177,9 @@ void WizardEndTest::initTestCase()
     ::chmod(QFile::encodeName(m_root->path()).constData(), 0755);
     const QString resources = m_root->sys("/Bundle/Resources/");
     QDir().mkpath(resources);
-    for (const char *file : {"printersDB", "exclaim.png", "tick.png", "authTick.png", "zpl.ppd"})
+    // The page splitter and pictures serve the extraction and instructions windows.
+    for (const char *file : {"printersDB", "exclaim.png", "tick.png", "authTick.png", "zpl.ppd", "pdfsplit",
+                             "extracPrinSet.jpg", "custStep1.jpg", "custStep2.jpg", "custStep3.jpg", "custStep4.jpg"})
         QVERIFY2(QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/") + file, resources + file), file);
     // The tab bar's icon font, for the screenshot.
     QDir().mkpath(resources + "fonts");
@@ -240,7 +242,11 @@ void WizardEndTest::cleanupTestCase()
     WizardUi::setTestLabelWaitMs(10000);
     UtilityMod::mainWindowInstallStatus = nullptr;
     UtilityMod::MainWindow = nullptr;
+    // The help views end before the browser engine's profile does.
+    instrWin::closeShared();
+    delete App::instructionsWindow.data();
     delete m_window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     App::setHelpFolder(QString());
     Extraction::HelpFetch::setTrustedCertificates({});
     Extraction::HelpFetch::setTimeoutMs(30000);
@@ -771,6 +777,7 @@ void WizardEndTest::walkThroughTheExtractionWindow()
     QVERIFY2(check.exitCode() == 0, qPrintable(check.readAllStandardOutput()));
     // The installed PPD, read back as the Maintenance tab reads it.
     UtilityMod::SetPrintSetDefaults();
+    QVERIFY(extractionKeys() != computed); // the crop is no default
     QCOMPARE(UtilityMod::getprinteroptions("Cut Walk", QString(), false).result, 0);
     QCOMPARE(text("extrac"), QStringLiteral("True"));
     QCOMPARE(extractionKeys(), computed);
