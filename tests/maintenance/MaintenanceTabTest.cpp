@@ -725,6 +725,7 @@ void MaintenanceTabTest::deleteThisPrinter()
     QVERIFY(m_cupsd->lpstat({"-p", "DockPrinter"}).exitCode != 0);
     QCOMPARE(port->ListCount(), 1);
     QCOMPARE(port->List(0), QStringLiteral("No Printers Found Using Varnholt Labrisk"));
+    QCOMPARE(port->ListIndex(), 0);
     QVERIFY(!m_window->maintTestBtn()->isEnabled());
     QVERIFY(!m_window->maintDelBtn()->isEnabled());
     QVERIFY(!m_window->portloader()->isVisible());
