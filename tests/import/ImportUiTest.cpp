@@ -656,7 +656,8 @@ void ImportUiTest::handOverFromImportedSettings()
         bool spinning = false;
         QString model, name, darkness, connection;
     } atPress;
-    connect(m_window->addPrinterBtn(), &QPushButton::clicked, this, [&] {
+    // Read as the button goes down, before the install step acts on it.
+    connect(m_window->addPrinterBtn(), &QPushButton::pressed, this, [&] {
         atPress = {m_window->PagePanel3()->value(), int(m_window->MainTabs()->SelectedTab()),
                    m_window->TabPanel1()->value(),
                    m_window->printInstallSpin()->isVisible() && m_window->printInstallSpin()->isAnimating(),
@@ -672,6 +673,9 @@ void ImportUiTest::handOverFromImportedSettings()
     w->TextField3->setText("Imported Desk");
     QTest::mouseClick(w->nextBtn2, Qt::LeftButton);
     QCOMPARE(w->MainTabs->value(), 3);
+    // The install step then runs for real; this scheduler has no LPD
+    // backend, so it reports the installer's refusal.
+    DialogHook::pushAnswer(QMessageBox::Ok);
     QTest::keyClick(w->addPrinterBtn, Qt::Key_Return);
 
     QCOMPARE(pressed.count(), 1);
