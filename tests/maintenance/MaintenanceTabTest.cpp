@@ -2,11 +2,21 @@
 // settings file, driven by clicks on the real main window against a
 // private scheduler: queues made by the real PPD writer and installer
 // (the real privileged runner when root, as in CI), printing to a loopback
-// listener. The import walks the real import window, linked as at start-up;
-// the extraction window is a recording double.
+// listener. The import and extraction windows are the real ones, linked
+// as the running application links them.
 #include "App.h"
 #include "Controls.h"
 #include "Desktop.h"
+#include "CanvasModel.h"
+#include "ExtracWindow.h"
+#include "ExtractionKeys.h"
+#include "ExtractionSave.h"
+#include "LetterPdf.h"
+#include "PageSplit.h"
+#include "QueueDialogs.h"
+#include "SelectCanvas.h"
+#include "SelectControl.h"
+#include "WindowLinks.h"
 #include "DialogHook.h"
 #include "DriverPrinting.h"
 #include "FormControls.h"
@@ -28,7 +38,6 @@
 #include "TabView.h"
 #include "TempRoot.h"
 #include "Window1.h"
-#include "WindowLinks.h"
 #include "WizardPages.h"
 #include "WizardUi.h"
 #include "advancedSettings.h"
@@ -38,6 +47,7 @@
 #include "sizeWin.h"
 
 #include <QDir>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -87,6 +97,66 @@ QStringList sizeLines()
     return lines;
 }
 
+QMap<QString, QString> extractionKeys()
+{
+    QMap<QString, QString> keys;
+    for (const Extraction::ExtractionKey &k : Extraction::kExtractionKeys)
+        keys[QLatin1String(k.key)] = printerVars->text(QLatin1String(k.key));
+    return keys;
+}
+
+// What a user's hand does on the extraction window's canvas.
+void send(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void drag(QWidget *w, QPoint from, QPoint to)
+{
+    send(w, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    send(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+void dropFile(QWidget *w, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &drop);
+}
+
+// In the extraction window: the courier's page dropped on the canvas and its
+// crop's right edge moved in by `cut` points; the keys the extraction settings
+// compute for it, before Save or Cancel is pressed.
+QMap<QString, QString> cropPage(ExtracWindow *w, const QString &pdf, int cut)
+{
+    SelectCanvasModel &m = w->canvas();
+    if (m.pictureLoc.isEmpty())
+        dropFile(w->SelectControl1->editCanvas(), pdf);
+    if (w->repeatsBack->isVisible())
+        w->repeatsNBtn->click();
+    if (!w->cropCheck->isChecked())
+        w->cropCheck->click();
+    const RectRef crop = m.cropRect;
+    if (!crop)
+        return {};
+    const QPoint right(int(m.viewX + crop->Left + crop->Width), int(m.viewY + crop->Top + crop->Height / 2));
+    drag(w->SelectControl1->editCanvas(), right, right - QPoint(cut, 0));
+    PrinterVars computed = *printerVars;
+    if (Extraction::saveExtraction(w->snapshot(), computed).outcome != Extraction::SaveOutcome::Saved)
+        return {};
+    QMap<QString, QString> keys;
+    for (const Extraction::ExtractionKey &k : Extraction::kExtractionKeys)
+        keys[QLatin1String(k.key)] = computed.text(QLatin1String(k.key));
+    return keys;
+}
+
 } // namespace
 
 class MaintenanceTabTest : public QObject {
@@ -104,6 +174,7 @@ private slots:
     void failedInstallKeepsOldPpd();
     void exportImportToSecondQueue();
     void networkAndMediaTypeWindows();
+    void deleteThisPrinter();
 
 private:
     // Installs a queue through the real writer and installer, printing to
@@ -336,40 +407,77 @@ void MaintenanceTabTest::extractionRoad()
     installQueue(QStringLiteral("Dock Printer"));
     showMaintenance();
     choose(QStringLiteral("Dock Printer"));
+    linkWindows();
+    UtilityMod::setPageFolderBase(m_files.path());
+    const QString pdf = m_files.filePath(QStringLiteral("Courier Label.pdf"));
+    QVERIFY(writeLetterPdf(pdf, 1, [](QPainter &p, int) {
+        p.fillRect(QRect(0, 0, 612, 792), Qt::white);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawRect(QRect(40, 60, 288, 432));
+    }));
     const QByteArray before = ppdBytes("Dock Printer");
-    int opened = 0;
-    MaintenanceUi::setExtractionModifier([&opened] {
-        ++opened;
-        return false;
+
+    // Cancel after a crop: nothing written.
+    bool shown = false;
+    DialogHook::pushScript([&](QDialog *d) {
+        auto *w = qobject_cast<ExtracWindow *>(d);
+        QVERIFY(w);
+        shown = true;
+        QVERIFY(!cropPage(w, pdf, 30).isEmpty());
+        w->cancelBtn->click();
     });
     QTest::mouseClick(m_window->maintAdjExtracBtn(), Qt::LeftButton);
-    QCOMPARE(opened, 1);
+    QVERIFY(shown);
     QCOMPARE(ppdBytes("Dock Printer"), before);
 
-    MaintenanceUi::setExtractionModifier([&opened] {
-        ++opened;
-        printerVars->setValue("extracTop", "0.25"); // what the window saves
-        return true;
+    // Save: the queue is installed again with the recipe's keys.
+    QMap<QString, QString> computed;
+    DialogHook::pushScript([&](QDialog *d) {
+        auto *w = qobject_cast<ExtracWindow *>(d);
+        QVERIFY(w);
+        QVERIFY(w->canvas().adjusting);
+        computed = cropPage(w, pdf, 40);
+        w->saveBtn->click();
     });
     QTest::mouseClick(m_window->maintAdjExtracBtn(), Qt::LeftButton);
-    QCOMPARE(opened, 2);
-    const auto settings = settingsOf("Dock Printer");
-    QCOMPARE(settings.value("extrac"), QStringLiteral("True"));
+    QVERIFY(!computed.isEmpty());
+    QVERIFY(ppdBytes("Dock Printer") != before);
     QString output;
     QVERIFY2(cupsAccepts(ppdPathOf("Dock Printer"), &output), qPrintable(output));
+    QVERIFY(m_cupsd->lpstat({"-v", "DockPrinter"}).out.contains(QString("socket://127.0.0.1:%1").arg(m_printer->port())));
+    const auto settings = settingsOf("Dock Printer");
+    QCOMPARE(settings.value("extrac"), QStringLiteral("True"));
+    QCOMPARE(extractionKeys(), computed);
+
+    // A second crop, saved over the first.
+    QMap<QString, QString> again;
+    DialogHook::pushScript([&](QDialog *d) {
+        auto *w = qobject_cast<ExtracWindow *>(d);
+        QVERIFY(w);
+        again = cropPage(w, pdf, 70);
+        w->saveBtn->click();
+    });
+    QTest::mouseClick(m_window->maintAdjExtracBtn(), Qt::LeftButton);
+    QVERIFY(!again.isEmpty() && again.value("cropWidth") != computed.value("cropWidth"));
+    settingsOf("Dock Printer");
+    QCOMPARE(extractionKeys(), again);
+    QVERIFY2(cupsAccepts(ppdPathOf("Dock Printer"), &output), qPrintable(output));
+    UtilityMod::setPageFolderBase(QString());
 
     // A recipe the window cannot read (a key it reads is missing): the
     // user is told, and the queue stays as it is.
     const QByteArray saved = ppdBytes("Dock Printer");
+    int opened = 0;
     MaintenanceUi::setExtractionModifier([&opened]() -> bool {
         ++opened;
         throw UtilityMod::KeyNotFound(QStringLiteral("repeatAcross"));
     });
     DialogHook::pushAnswer(QMessageBox::Ok);
     QTest::mouseClick(m_window->maintAdjExtracBtn(), Qt::LeftButton);
-    QCOMPARE(opened, 3);
+    QCOMPARE(opened, 1);
     QVERIFY(DialogHook::shownTexts().last().contains("\"repeatAcross\""));
     QCOMPARE(ppdBytes("Dock Printer"), saved);
+    linkWindows();
 }
 
 void MaintenanceTabTest::sizesRoad()
@@ -633,6 +741,61 @@ void MaintenanceTabTest::networkAndMediaTypeWindows()
     QTest::mouseClick(m_window->butMedType(), Qt::LeftButton);
     QCOMPARE(queue, QStringLiteral("DockPrinter"));
     App::therver = 1;
+}
+
+void MaintenanceTabTest::deleteThisPrinter()
+{
+    installQueue(QStringLiteral("Dock Printer"));
+    installQueue(QStringLiteral("Front Desk"));
+    QueueDialogs::install();
+    UtilityMod::MainWindow = m_window;
+    showMaintenance();
+    m_window->refrBtn_Action();
+    PopupMenu *port = m_window->port();
+    QCOMPARE(port->ListCount(), 2);
+    auto answer = [](bool yes) {
+        DialogHook::pushScript([yes](QDialog *d) {
+            auto *ask = qobject_cast<answerwin *>(d);
+            QVERIFY(ask);
+            (yes ? ask->PushButton1 : ask->PushButton2)->click();
+        });
+    };
+
+    // "No": the queue stays, and the chooser is still refilled at its first row.
+    choose(QStringLiteral("Front Desk"));
+    answer(false);
+    QTest::mouseClick(m_window->maintDelBtn(), Qt::LeftButton);
+    QCOMPARE(m_cupsd->lpstat({"-p", "FrontDesk"}).exitCode, 0);
+    QCOMPARE(port->ListCount(), 2);
+    QCOMPARE(port->ListIndex(), 0);
+
+    // "Yes": gone from CUPS and from the chooser; the other queue is chosen.
+    choose(QStringLiteral("Front Desk"));
+    answer(true);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->maintDelBtn(), Qt::LeftButton);
+    QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("Printer deleted"));
+    QVERIFY(m_cupsd->lpstat({"-p", "FrontDesk"}).exitCode != 0);
+    QVERIFY(!QFile::exists(ppdPathOf("Front Desk")));
+    QCOMPARE(port->ListCount(), 1);
+    QCOMPARE(port->ListIndex(), 0);
+    QCOMPARE(port->Text(), QStringLiteral("Dock Printer"));
+    QCOMPARE(m_window->gport, QStringLiteral("DockPrinter"));
+    QVERIFY(m_window->maintDelBtn()->isEnabled());
+
+    // The last one: the placeholder row, and nothing left to act on.
+    answer(true);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->maintDelBtn(), Qt::LeftButton);
+    QVERIFY(m_cupsd->lpstat({"-p", "DockPrinter"}).exitCode != 0);
+    QCOMPARE(port->ListCount(), 1);
+    QCOMPARE(port->List(0), QStringLiteral("No Printers Found Using Varnholt Labrisk"));
+    QCOMPARE(port->ListIndex(), 0);
+    QVERIFY(!m_window->maintTestBtn()->isEnabled());
+    QVERIFY(!m_window->maintDelBtn()->isEnabled());
+    QVERIFY(!m_window->portloader()->isVisible());
+    UtilityMod::setQueueUi(nullptr);
+    UtilityMod::MainWindow = nullptr;
 }
 
 QTEST_MAIN(MaintenanceTabTest)

@@ -3,7 +3,9 @@
 // HTTPS on loopback, the install status display, the answers and the
 // completion page, and a walk by clicks from "Get Started" to the completion
 // page that installs a queue on a private cupsd through the real installer
-// and prints the test label to a loopback listener.
+// and prints the test label to a loopback listener. The last cases walk the
+// real windows as the running application links them: the courier's manual
+// road through the shared extraction window, and the instructions window.
 #include "App.h"
 #include "ArtifactsDir.h"
 #include "Controls.h"
@@ -34,11 +36,22 @@
 #include "WizardPages.h"
 #include "WizardUi.h"
 #include "Catalogue.h"
+#include "CanvasModel.h"
+#include "ExtracWindow.h"
+#include "ExtractionKeys.h"
+#include "ExtractionSave.h"
+#include "LetterPdf.h"
+#include "SelectCanvas.h"
+#include "SelectControl.h"
+#include "SettingsPPD.h"
+#include "WindowLinks.h"
+#include "instrWin.h"
 #include "Editions.h"
 #include "System.h"
 #include "SizeCatalogue.h"
 
 #include <QDir>
+#include <QMimeData>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -74,6 +87,40 @@ int modeOf(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
+QMap<QString, QString> extractionKeys()
+{
+    QMap<QString, QString> keys;
+    for (const Extraction::ExtractionKey &k : Extraction::kExtractionKeys)
+        keys[QLatin1String(k.key)] = printerVars->text(QLatin1String(k.key));
+    return keys;
+}
+
+// What a user's hand does on the extraction window's canvas.
+void send(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void drag(QWidget *w, QPoint from, QPoint to)
+{
+    send(w, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    send(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+void dropFile(QWidget *w, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &drop);
+}
+
 } // namespace
 
 class WizardEndTest : public QObject {
@@ -95,8 +142,17 @@ private slots:
     void courierRoads();
     void failedInstallationReturnsToTheInstallPage();
     void walkToTheCompletionPage();
+    void instructionsWindowOnTheOffRoad();
+    void walkThroughTheExtractionWindow();
 
 private:
+    void useRecordingWindows();
+    void installFilterDouble();
+    void serveCourierList(const QByteArray &list);
+    // By clicks from "Get Started" to the whole-page question, for a network
+    // printer at the listener.
+    void walkToTheWholePageQuestion(const LoopbackPrinter &printer, const QString &name);
+
     QString labelText() const { return m_window->checkingInstallLbl1()->text(); }
     int height() const { return m_window->content()->height(); }
 
@@ -120,7 +176,9 @@ void WizardEndTest::initTestCase()
     m_root = std::make_unique<TempRoot>();
     const QString resources = m_root->sys("/Bundle/Resources/");
     QDir().mkpath(resources);
-    for (const char *file : {"printersDB", "exclaim.png", "tick.png", "authTick.png", "zpl.ppd"})
+    // The page splitter and pictures serve the extraction and instructions windows.
+    for (const char *file : {"printersDB", "exclaim.png", "tick.png", "authTick.png", "zpl.ppd", "pdfsplit",
+                             "extracPrinSet.jpg", "custStep1.jpg", "custStep2.jpg", "custStep3.jpg", "custStep4.jpg"})
         QVERIFY2(QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/") + file, resources + file), file);
     // The tab bar's icon font, for the screenshot.
     QDir().mkpath(resources + "fonts");
@@ -159,11 +217,16 @@ void WizardEndTest::initTestCase()
     };
     QueueDialogs::install();
     WizardUi::setTestLabelWaitMs(100);
-    WizardUi::setExtractionWindow([this] { ++m_extractionWindows; });
-    WizardUi::setInstructionsWindow([this] { ++m_instructionsWindows; });
+    useRecordingWindows();
     m_window->show();
     m_window->mainPanel()->setValue(1);
     m_window->TabPanel1()->setValue(0);
+}
+
+void WizardEndTest::useRecordingWindows()
+{
+    WizardUi::setExtractionWindow([this] { ++m_extractionWindows; });
+    WizardUi::setInstructionsWindow([this] { ++m_instructionsWindows; });
 }
 
 void WizardEndTest::cleanupTestCase()
@@ -173,7 +236,11 @@ void WizardEndTest::cleanupTestCase()
     WizardUi::setTestLabelWaitMs(10000);
     UtilityMod::mainWindowInstallStatus = nullptr;
     UtilityMod::MainWindow = nullptr;
+    // The help views end before the browser engine's profile does.
+    instrWin::closeShared();
+    delete App::instructionsWindow.data();
     delete m_window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     App::setHelpFolder(QString());
     Extraction::HelpFetch::setTrustedCertificates({});
     Extraction::HelpFetch::setTimeoutMs(30000);
@@ -209,6 +276,7 @@ void WizardEndTest::init()
     m_states.clear();
     m_tabsEnabledAtState.clear();
     m_extractionWindows = m_instructionsWindows = 0;
+    useRecordingWindows();
 }
 
 void WizardEndTest::cleanup()
@@ -504,13 +572,23 @@ void WizardEndTest::failedInstallationReturnsToTheInstallPage()
     QVERIFY(m_window->MainTabs()->isEnabled());
 }
 
-void WizardEndTest::walkToTheCompletionPage()
+void WizardEndTest::installFilterDouble()
 {
-    if (!m_cupsd)
-        QSKIP("no CUPS scheduler on this machine");
+    // The driver's raster filter: a pass-through double where the driver
+    // installation puts the real one.
     QVERIFY(installDriverDoubles(*m_root, UtilityMod::rasterName));
-    LoopbackPrinter printer;
+}
 
+void WizardEndTest::serveCourierList(const QByteArray &list)
+{
+    m_server->files["/help/helplist.html"] = list;
+    App::setHelpFolder(m_server->folder());
+    m_window->courierPop_Open();
+    QTRY_COMPARE(m_window->courierPop()->List(1), QString::fromLatin1(list.split('|').value(0)));
+}
+
+void WizardEndTest::walkToTheWholePageQuestion(const LoopbackPrinter &printer, const QString &name)
+{
     QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kConnectionPage));
     m_window->connectionPop()->setListIndex(1);
@@ -532,7 +610,7 @@ void WizardEndTest::walkToTheCompletionPage()
     QTest::mouseClick(m_window->nextBtn20(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kNamePage));
     m_window->EditField3()->clear();
-    QTest::keyClicks(m_window->EditField3(), "End Walk");
+    QTest::keyClicks(m_window->EditField3(), name);
     QTest::mouseClick(m_window->nextBtn7(), Qt::LeftButton);
     QTest::keyClicks(m_window->EditField4(), "Dock 4");
     QTest::mouseClick(m_window->nextBtn8(), Qt::LeftButton);
@@ -540,6 +618,19 @@ void WizardEndTest::walkToTheCompletionPage()
     QTest::mouseClick(m_window->sizeAddBtn(), Qt::LeftButton);
     QTest::mouseClick(m_window->nextBtn9(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kWholePagePage));
+}
+
+void WizardEndTest::walkToTheCompletionPage()
+{
+    if (!m_cupsd)
+        QSKIP("no CUPS scheduler on this machine");
+    installFilterDouble();
+    if (QTest::currentTestFailed())
+        return;
+    LoopbackPrinter printer;
+    walkToTheWholePageQuestion(printer, "End Walk");
+    if (QTest::currentTestFailed())
+        return;
     m_window->FullPageLblSeg()->setSelectedSegmentIndex(0);
     QTest::mouseClick(m_window->whatAppNextBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kInstallPage));
@@ -575,6 +666,111 @@ void WizardEndTest::walkToTheCompletionPage()
     check.start("cupstestppd", {"-W", "translations", QString(text("PPDLoc")).remove('\'')});
     QVERIFY(check.waitForFinished(30000));
     QVERIFY2(check.exitCode() == 0, qPrintable(check.readAllStandardOutput()));
+}
+
+// The off road as the running application links its windows: the
+// instructions window opens for the chosen courier.
+void WizardEndTest::instructionsWindowOnTheOffRoad()
+{
+    serveCourierList("EVRi|evri.html|n\r\nDPD|dpdi.html|m");
+    linkWindows();
+    printerVars->setValue("Name", "Dock Printer");
+    m_window->PagePanel3()->setValue(kCourierPage);
+    m_window->courierPop()->setListIndex(m_window->courierPop()->findText("EVRi"));
+    QTest::mouseClick(m_window->nextBtn821(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kInstallPage));
+    QPointer<instrWin> shown = instrWin::current();
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(shown->instMode, 3);
+    instrWin::closeShared();
+    QTRY_VERIFY(!shown);
+    App::setHelpFolder(QString());
+}
+
+// The courier's manual road by clicks: the shared extraction window opens
+// modally, a courier's page is dropped on it and cropped, Save moves the
+// wizard to the second name page, and the queue installed afterwards prints
+// and carries the recipe that the extraction settings compute.
+void WizardEndTest::walkThroughTheExtractionWindow()
+{
+    if (!m_cupsd)
+        QSKIP("no CUPS scheduler on this machine");
+    installFilterDouble();
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir docs;
+    const QString pdf = docs.filePath("Courier Label.pdf");
+    QVERIFY(writeLetterPdf(pdf, 1, [](QPainter &p, int) {
+        p.fillRect(QRect(0, 0, 612, 792), Qt::white);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawRect(QRect(40, 60, 288, 432));
+        p.drawText(QPointF(60, 100), QStringLiteral("Ship to Dock 4"));
+    }));
+    serveCourierList("DPD|dpdi.html|m\r\nEVRi|evri.html|n");
+    linkWindows();
+    LoopbackPrinter printer;
+    walkToTheWholePageQuestion(printer, "Cut Walk");
+    if (QTest::currentTestFailed())
+        return;
+    m_window->FullPageLblSeg()->setSelectedSegmentIndex(1);
+    QTest::mouseClick(m_window->whatAppNextBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kCourierPage));
+    m_window->courierPop()->setListIndex(m_window->courierPop()->findText("DPD"));
+
+    QPointer<ExtracWindow> opened;
+    QMap<QString, QString> computed;
+    DialogHook::pushScript([&](QDialog *d) {
+        opened = qobject_cast<ExtracWindow *>(d);
+        QVERIFY(opened);
+        ExtracWindow *w = opened;
+        QCOMPARE(ExtracWindow::current(), w); // the shared instance
+        dropFile(w->SelectControl1->editCanvas(), pdf);
+        if (w->repeatsBack->isVisible())
+            w->repeatsNBtn->click(); // one label on the page
+        SelectCanvasModel &m = w->canvas();
+        QCOMPARE(m.pictureLoc, QFileInfo(pdf).absoluteFilePath());
+        w->cropCheck->click();
+        const QPoint right(int(m.viewX + m.labelWid), int(m.viewY + m.labelHei / 2));
+        drag(w->SelectControl1->editCanvas(), right, right - QPoint(40, 0));
+        QVERIFY(m.cropRect && m.cropRect->Width < m.labelWid);
+        QCOMPARE(Extraction::saveExtraction(w->snapshot(), *printerVars).outcome, Extraction::SaveOutcome::Saved);
+        computed = extractionKeys();
+        w->saveBtn->click();
+    });
+    QTest::mouseClick(m_window->nextBtn821(), Qt::LeftButton);
+    QVERIFY(!computed.isEmpty());
+    QCOMPARE(m_window->PagePanel3()->value(), int(kSecondNamePage));
+    QTRY_VERIFY(!opened); // Save closed the wizard's window
+    QCOMPARE(UtilityMod::extractionImage, QFileInfo(pdf).absoluteFilePath());
+    QCOMPARE(m_window->nameFld2()->text(), QStringLiteral("Cut Walk"));
+    QTest::mouseClick(m_window->nextBtn12(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kInstallPage));
+
+    QTest::mouseClick(m_window->addPrinterBtn(), Qt::LeftButton);
+    QVERIFY2(DialogHook::unanswered() == 0, qPrintable(DialogHook::shownTexts().join(" | ") + m_cupsd->errorLog()));
+    QCOMPARE(m_window->PagePanel3()->value(), int(kInstallingPage));
+    QCOMPARE(labelText(), QStringLiteral("Did the test label print?"));
+    // The address check's empty connection, then the courier's page.
+    QVERIFY2(printer.waitForJobs(2), qPrintable(m_cupsd->errorLog()));
+    QVERIFY2(printer.jobs().at(1).startsWith("%PDF"), printer.jobs().at(1).left(40).toHex().constData());
+    QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kCompletionPage));
+
+    const QString queue = "CutWalk";
+    const auto state = m_cupsd->lpstat({"-p", queue});
+    QVERIFY2(state.exitCode == 0 && state.out.contains("enabled"), qPrintable(state.out + state.err));
+    const QString ppd = QString(text("PPDLoc")).remove('\'');
+    QProcess check;
+    check.start("cupstestppd", {"-W", "translations", ppd});
+    QVERIFY(check.waitForFinished(30000));
+    QVERIFY2(check.exitCode() == 0, qPrintable(check.readAllStandardOutput()));
+    // The installed PPD, read back as the Maintenance tab reads it.
+    UtilityMod::SetPrintSetDefaults();
+    QVERIFY(extractionKeys() != computed); // the crop is no default
+    QCOMPARE(UtilityMod::getprinteroptions("Cut Walk", QString(), false).result, 0);
+    QCOMPARE(text("extrac"), QStringLiteral("True"));
+    QCOMPARE(extractionKeys(), computed);
+    App::setHelpFolder(QString());
 }
 
 QTEST_MAIN(WizardEndTest)

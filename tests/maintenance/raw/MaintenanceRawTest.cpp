@@ -344,9 +344,18 @@ void MaintenanceRawTest::queueWindowOnRealJobs()
     QCOMPARE(win->queuelist->ListCount(), 0);
     QCOMPARE(win->queuename->text(), QStringLiteral("Untitled"));
 
-    // Delete All Jobs cancels every job and closes the window.
+    // Escape is "Close", wherever the focus is: the window goes, the jobs stay.
     m_w->gport = QStringLiteral("Notebook");
     QTest::mouseClick(m_w->maintQueueBtn(), Qt::LeftButton);
+    QCOMPARE(win->queuelist->Cell(0, 2), third);
+    QTest::keyClick(win->queuelist, Qt::Key_Escape);
+    QTRY_VERIFY(!win);
+    QCOMPARE(jobsOf("Notebook"), QStringList{third});
+
+    // Delete All Jobs cancels every job and closes the window.
+    QTest::mouseClick(m_w->maintQueueBtn(), Qt::LeftButton);
+    win = returneddata::existing();
+    QVERIFY(win);
     QCOMPARE(win->queuelist->Cell(0, 2), third);
     QTest::mouseClick(win->PushButton2, Qt::LeftButton);
     QTRY_VERIFY(!win);

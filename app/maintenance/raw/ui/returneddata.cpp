@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -288,6 +289,17 @@ bool returneddata::queuelist_CellClick(int row, int column)
 void returneddata::PushButton1_Action()
 {
     close();
+}
+
+// Both buttons are the window's cancel buttons; Escape takes "Close", the
+// one that loses nothing, and never deletes the jobs.
+void returneddata::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        PushButton1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void returneddata::PushButton2_Action()

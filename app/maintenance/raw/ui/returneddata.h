@@ -6,6 +6,7 @@
 #include "FormControls.h"
 
 class ProgressWheel;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -62,6 +63,9 @@ public:
     bool queuelist_CellClick(int row, int column);
     void PushButton1_Action();
     void PushButton2_Action();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     returneddata();
