@@ -103,16 +103,7 @@ void Window1::port_Change()
 
 void Window1::refrBtn_Action()
 {
-    refrBtn()->hide();
-    portloader()->show();
-    ProgressWheelExtension::StartAnimation(portloader());
-    UtilityMod::GetInstalledPrinters();
-    fillprintmenu(port());
-    if (port()->ListCount() > 0)
-        port()->setListIndex(0);
-    refrBtn()->show();
-    portloader()->hide();
-    ProgressWheelExtension::StopAnimation(portloader());
+    refillPrinterChooser(true, true);
 }
 
 void Window1::maintNetBtn_Action()

@@ -5,6 +5,7 @@
 
 #include "Controls.h"
 #include "Desktop.h"
+#include "InstalledPrinters.h"
 #include "PrinterVars.h"
 #include "TabView.h"
 
@@ -66,11 +67,22 @@ void Window1::MainTabs_SelectedTabChanged(qint64 index)
             control->setVisible(advanced);
     setWindowHeight(advanced ? kAdvancedHeight : kMaintenanceHeight);
 
-    refrBtn()->hide();
+    refillPrinterChooser(false, false);
+}
+
+void Window1::refillPrinterChooser(bool reread, bool selectFirst, bool hideRefresh)
+{
+    if (hideRefresh)
+        refrBtn()->hide();
     portloader()->show();
     ProgressWheelExtension::StartAnimation(portloader());
+    if (reread)
+        UtilityMod::GetInstalledPrinters();
     fillprintmenu(port());
-    refrBtn()->show();
+    if (selectFirst && port()->ListCount() > 0)
+        port()->setListIndex(0);
+    if (hideRefresh)
+        refrBtn()->show();
     portloader()->hide();
     ProgressWheelExtension::StopAnimation(portloader());
 }

@@ -306,6 +306,11 @@ public:
     void HideOverlay();
     void InstallStatus(int state);
     void fillprintmenu(PopupMenu *popup);
+    // Refills the printer chooser `port` while its wheel turns: re-reads the
+    // installed queues first when reread, selects the first row afterwards
+    // when selectFirst (raising port_Change), and hides "Refresh List" for
+    // the time when hideRefresh.
+    void refillPrinterChooser(bool reread, bool selectFirst, bool hideRefresh = true);
     QString checkprinterip();
     void loadRelayonPrinterList();
 

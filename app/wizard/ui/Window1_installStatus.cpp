@@ -128,14 +128,7 @@ void Window1::InstallStatus(int state)
             if (auto *control = qobject_cast<QWidget *>(controlObject(QLatin1String(name))))
                 control->hide();
         setWindowHeight(kMaintenanceTestHeight);
-        refrBtn()->hide();
-        portloader()->show();
-        ProgressWheelExtension::StartAnimation(portloader());
-        UtilityMod::GetInstalledPrinters();
-        fillprintmenu(port());
-        refrBtn()->show();
-        portloader()->hide();
-        ProgressWheelExtension::StopAnimation(portloader());
+        refillPrinterChooser(true, false);
         setStatusText(this, printingText());
         return;
 

@@ -152,14 +152,8 @@ void Window1::maintIntNameBtn_Action()
 void Window1::maintDelBtn_Action()
 {
     UtilityMod::DeletePrinter(gport, false);
-    portloader()->show();
-    portloader()->startAnimation();
-    UtilityMod::GetInstalledPrinters();
-    fillprintmenu(port());
-    if (port()->ListCount() > 0)
-        port()->setListIndex(0);
-    portloader()->hide();
-    portloader()->stopAnimation();
+    // "Refresh List" stays as it is here.
+    refillPrinterChooser(true, true, false);
 }
 
 void Window1::uninstBtn_Action()
