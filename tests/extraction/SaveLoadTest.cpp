@@ -8,6 +8,7 @@
 #include "ExtractionSave.h"
 #include "HelperMod.h"
 #include "PrinterVars.h"
+#include "RecipeKeys.h"
 
 using namespace Extraction;
 using UtilityMod::printerVars;
@@ -51,14 +52,6 @@ SaveSnapshot snapshotFrom(const LoadedExtraction &l, QSize page)
     s.moveTo = l.moveTo;
     s.vAdjustText = l.vAdjustText;
     return s;
-}
-
-QMap<QString, QString> extractionKeys()
-{
-    QMap<QString, QString> keys;
-    for (const ExtractionKey &k : kExtractionKeys)
-        keys[QLatin1String(k.key)] = printerVars->text(QLatin1String(k.key));
-    return keys;
 }
 
 class SaveTest : public SettingsFixture {};

@@ -14,8 +14,10 @@
 #include "LetterPdf.h"
 #include "PageSplit.h"
 #include "QueueDialogs.h"
+#include "RecipeKeys.h"
 #include "SelectCanvas.h"
 #include "SelectControl.h"
+#include "UserInput.h"
 #include "WindowLinks.h"
 #include "DialogHook.h"
 #include "DriverPrinting.h"
@@ -97,40 +99,6 @@ QStringList sizeLines()
     return lines;
 }
 
-QMap<QString, QString> extractionKeys()
-{
-    QMap<QString, QString> keys;
-    for (const Extraction::ExtractionKey &k : Extraction::kExtractionKeys)
-        keys[QLatin1String(k.key)] = printerVars->text(QLatin1String(k.key));
-    return keys;
-}
-
-// What a user's hand does on the extraction window's canvas.
-void send(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &event);
-}
-
-void drag(QWidget *w, QPoint from, QPoint to)
-{
-    send(w, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    send(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    send(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
-void dropFile(QWidget *w, const QString &path)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &enter);
-    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &drop);
-}
-
 // In the extraction window: the courier's page dropped on the canvas and its
 // crop's right edge moved in by `cut` points; the keys the extraction settings
 // compute for it, before Save or Cancel is pressed.
@@ -151,10 +119,7 @@ QMap<QString, QString> cropPage(ExtracWindow *w, const QString &pdf, int cut)
     PrinterVars computed = *printerVars;
     if (Extraction::saveExtraction(w->snapshot(), computed).outcome != Extraction::SaveOutcome::Saved)
         return {};
-    QMap<QString, QString> keys;
-    for (const Extraction::ExtractionKey &k : Extraction::kExtractionKeys)
-        keys[QLatin1String(k.key)] = computed.text(QLatin1String(k.key));
-    return keys;
+    return extractionKeys(computed);
 }
 
 } // namespace

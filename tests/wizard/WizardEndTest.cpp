@@ -27,11 +27,13 @@
 #include "PrivateCupsd.h"
 #include "QueueDialogs.h"
 #include "QueueUi.h"
+#include "RecipeKeys.h"
 #include "Resources.h"
 #include "SmallWindows.h"
 #include "StandInAuthorization.h"
 #include "TabView.h"
 #include "TempRoot.h"
+#include "UserInput.h"
 #include "Window1.h"
 #include "WizardPages.h"
 #include "WizardUi.h"
@@ -85,40 +87,6 @@ int modeOf(const QString &path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
-QMap<QString, QString> extractionKeys()
-{
-    QMap<QString, QString> keys;
-    for (const Extraction::ExtractionKey &k : Extraction::kExtractionKeys)
-        keys[QLatin1String(k.key)] = printerVars->text(QLatin1String(k.key));
-    return keys;
-}
-
-// What a user's hand does on the extraction window's canvas.
-void send(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &event);
-}
-
-void drag(QWidget *w, QPoint from, QPoint to)
-{
-    send(w, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    send(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    send(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
-void dropFile(QWidget *w, const QString &path)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &enter);
-    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &drop);
 }
 
 } // namespace

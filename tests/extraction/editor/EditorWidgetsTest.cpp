@@ -12,6 +12,7 @@
 #include "Resources.h"
 #include "SelectCanvas.h"
 #include "SelectControl.h"
+#include "UserInput.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -37,33 +38,6 @@ bool writePdf(const QString &path, int pages)
         p.fillRect(QRect(240, 40, 30, 30), kMark);
         p.drawText(QPointF(30, 250), QStringLiteral("Page %1").arg(i + 1));
     });
-}
-
-void send(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &event);
-}
-
-// A hover, a press, moves with the button held, a release: a user's drag.
-void drag(QWidget *w, QPoint from, const QList<QPoint> &path)
-{
-    send(w, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    send(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    for (const QPoint &p : path)
-        send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
-    send(w, QEvent::MouseButtonRelease, path.isEmpty() ? from : path.last(), Qt::LeftButton, Qt::NoButton);
-}
-
-void dropFile(QWidget *w, const QString &path)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(QStringLiteral("/nonexistent/second.pdf"))});
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &drop);
 }
 
 void wheel(QWidget *w, QPoint angle)
@@ -124,7 +98,8 @@ private slots:
 
         const QString pdf = m_docs.path() + QStringLiteral("/Courier Label.pdf");
         QVERIFY(writePdf(pdf, 3));
-        dropFile(canvas, pdf);
+        // Only the first of the dropped files counts.
+        QVERIFY(dropFiles(canvas, {pdf, QStringLiteral("/nonexistent/second.pdf")}));
         QCOMPARE(dropped.count(), 1);
         QCOMPARE(dropped.first().first().toString(), QStringLiteral("pdf"));
         QCOMPARE(popup.count(), 3);
@@ -212,7 +187,7 @@ private slots:
         m.setMoveStep(1);
         drag(canvas, frame + QPoint(30, 30), {frame + QPoint(80, 60), frame + QPoint(130, 90)});
         m.setMoveStep(1);
-        drag(canvas, frame + QPoint(242, 42), {frame + QPoint(266, 66)});
+        drag(canvas, frame + QPoint(242, 42), QList<QPoint>{frame + QPoint(266, 66)});
         QCOMPARE(added.count(), 2);
         // The event carries the canvas's own records; the drag's size is in them.
         const RectRef first = added.first().at(0).value<RectRef>();
@@ -224,7 +199,7 @@ private slots:
         QCOMPARE(palette.selectedRow(), 1); // the canvas selected the new section
 
         // Move section 0's destination 36 pixels right: "X: 12.7" more millimetres.
-        drag(canvas, frame + QPoint(50, 50), {frame + QPoint(86, 50)});
+        drag(canvas, frame + QPoint(50, 50), QList<QPoint>{frame + QPoint(86, 50)});
         QCOMPARE(m.MoveToPoints[0]->Left, 66);
         QCOMPARE(palette.areasList()->item(0, 1)->text(), QStringLiteral("X: 23.28\rY: 10.58"));
         saveArtifact(canvas, QStringLiteral("extraction-editor-sections.png"));

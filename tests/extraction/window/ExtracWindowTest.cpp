@@ -18,9 +18,11 @@
 #include "PreviewControl.h"
 #include "PrinterVars.h"
 #include "QueueUi.h"
+#include "RecipeKeys.h"
 #include "Resources.h"
 #include "SelectCanvas.h"
 #include "SelectControl.h"
+#include "UserInput.h"
 #include "instrWin.h"
 #include "moreinfo.h"
 
@@ -51,31 +53,6 @@ bool writeCourierPage(const QString &path)
     });
 }
 
-void send(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &event);
-}
-
-void drag(QWidget *w, QPoint from, QPoint to)
-{
-    send(w, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    send(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    send(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
-void dropFile(QWidget *w, const QString &path)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &enter);
-    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &drop);
-}
-
 void focusOut(QWidget *w)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -91,14 +68,6 @@ void typeOver(QLineEdit *field, const QString &text)
 void shoot(QWidget *w, const QString &name)
 {
     QVERIFY(w->grab().save(artifactsDir() + QLatin1Char('/') + name));
-}
-
-QMap<QString, QString> extractionKeys()
-{
-    QMap<QString, QString> keys;
-    for (const Extraction::ExtractionKey &k : Extraction::kExtractionKeys)
-        keys[QLatin1String(k.key)] = printerVars->text(QLatin1String(k.key));
-    return keys;
 }
 
 // A window of its own, shown, closed and deleted by the test.
