@@ -35,6 +35,7 @@
 #include "TabView.h"
 #include "TempRoot.h"
 #include "Window1.h"
+#include "WindowWorld.h"
 #include "WizardPages.h"
 #include "WizardUi.h"
 #include "choosenetworkprinter.h"
@@ -61,18 +62,6 @@ QString text(const char *key)
     return printerVars->textOr(QLatin1String(key), QStringLiteral("<absent>"));
 }
 
-bool writeScript(const QString &path, const QByteArray &body)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    f.write("#!/bin/sh\n" + body + "\n");
-    f.close();
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                           | QFileDevice::ExeOther);
-}
 
 // Answers the next modal dialog by clicking the button with this caption.
 void answerByButton(const QString &caption, QString *seen = nullptr)
@@ -143,18 +132,8 @@ void ImportUiTest::initTestCase()
     if (::geteuid() != 0)
         installStandInAuthorization();
     m_root = std::make_unique<TempRoot>();
-    m_resources = m_root->sys("/Bundle/Resources/");
-    QDir().mkpath(m_resources);
-    for (const char *file : {"printersDB", "exclaim.png", "tick.png", "zpl.ppd"})
-        QVERIFY(QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/") + file, m_resources + file));
-    platform::Paths::instance().setResourcesFolder(m_resources);
-    UtilityMod::resetResourcesCache();
-    UtilityMod::resetDb();
-    platform::setOsVersion(1015);
-    App::osver = 1015;
-    platform::setQuitHandler([](int) {});
-    DialogHook::setScripted(true);
-    UtilityMod::setTextConventions();
+    m_resources = enterWindowWorld(*m_root, {"printersDB", "exclaim.png", "tick.png", "zpl.ppd"}, false);
+    QVERIFY(!m_resources.isEmpty());
 
     if (PrivateCupsd::available()) {
         m_cupsd = std::make_unique<PrivateCupsd>();
@@ -179,10 +158,7 @@ void ImportUiTest::cleanupTestCase()
     delete m_window;
     m_cupsd.reset();
     leavePrintingScheduler();
-    platform::setQuitHandler(nullptr);
-    DialogHook::setScripted(false);
-    platform::Paths::instance().setResourcesFolder(QString());
-    UtilityMod::resetDb();
+    leaveWindowWorld();
     m_root.reset();
     if (::geteuid() != 0)
         restoreRealAuthorization();
@@ -190,14 +166,7 @@ void ImportUiTest::cleanupTestCase()
 
 void ImportUiTest::init()
 {
-    DialogHook::reset();
-    DialogHook::setScripted(true);
-    platform::setKeyboardOverride(Qt::NoModifier);
-    App::therver = 1;
-    UtilityMod::SetDriverType();
-    App::quiter = false;
-    UtilityMod::SetPrintSetDefaults();
-    UtilityMod::InstalledPrinters = UtilityMod::InstalledPrinterTable();
+    startWizardCase();
 }
 
 void ImportUiTest::cleanup()
@@ -211,30 +180,13 @@ void ImportUiTest::cleanup()
 
 void ImportUiTest::usbPrinters(int count)
 {
-    // The suite's backend (as root, from the bundle) and the system's (as the
-    // user): the system's lines complete the suite's records.
-    QByteArray suite, system;
-    for (int i = 1; i <= count; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        suite += "echo 'direct vusb://Vivoz/LP2844?serial=S" + n + " \"Vivoz LP2844\" \"Vivoz LP2844 " + n
-                 + "\" \"MFG:Vivoz;MDL:LP2844;CMD:EPL;\" \"\"'\n";
-        system += "echo 'direct usb://Vivoz/LP2844?serial=S" + n + " \"Vivoz LP2844 " + n + "\" \"\" "
-                  "\"MFG:Vivoz;MDL:LP2844;\" \"\"'\n";
-    }
-    QVERIFY(writeScript(m_resources + "Varnholt/Backend/vusb", suite + "exit 0"));
-    QVERIFY(writeScript(platform::Paths::instance().cupsBackendFolder() + "usb", system + "exit 0"));
+    QVERIFY(writeUsbListings(m_resources, count));
 }
 
 void ImportUiTest::bonjourPrinters(int count)
 {
-    QByteArray lines;
-    for (int i = 1; i <= count; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        lines += "echo 'network zelt://Desk%20" + n + "._ipp._tcp.local./ \"Vivoz LP2844\" \"Desk " + n
-                 + " @ Shipping Mac\" \"MFG:Vivoz;MDL:LP2844;\" \"\"'\n";
-    }
     App::zeltver = QStringLiteral("zelt");
-    QVERIFY(writeScript(platform::Paths::instance().cupsBackendFolder() + "zelt", lines + "exit 0"));
+    QVERIFY(writeScript(platform::Paths::instance().cupsBackendFolder() + "zelt", bonjourListingLines(count, "") + "exit 0"));
 }
 
 printerSelWindow *ImportUiTest::openWindow()

@@ -35,6 +35,7 @@
 #include "TempRoot.h"
 #include "UserInput.h"
 #include "Window1.h"
+#include "WindowWorld.h"
 #include "WizardPages.h"
 #include "WizardUi.h"
 #include "Catalogue.h"
@@ -142,24 +143,13 @@ void WizardEndTest::initTestCase()
         installStandInAuthorization();
     QStandardPaths::setTestModeEnabled(true);
     m_root = std::make_unique<TempRoot>();
-    const QString resources = m_root->sys("/Bundle/Resources/");
-    QDir().mkpath(resources);
-    // The page splitter and pictures serve the extraction and instructions windows.
-    for (const char *file : {"printersDB", "exclaim.png", "tick.png", "authTick.png", "zpl.ppd", "pdfsplit",
-                             "extracPrinSet.jpg", "custStep1.jpg", "custStep2.jpg", "custStep3.jpg", "custStep4.jpg"})
-        QVERIFY2(QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/") + file, resources + file), file);
-    // The tab bar's icon font, for the screenshot.
-    QDir().mkpath(resources + "fonts");
-    for (const QString &font : QDir(QStringLiteral(CARDOVEL_RESOURCES_DIR "/fonts")).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/fonts/") + font, resources + "fonts/" + font);
-    platform::Paths::instance().setResourcesFolder(resources);
-    UtilityMod::resetResourcesCache();
-    UtilityMod::resetDb();
-    platform::setOsVersion(1015);
-    App::osver = 1015;
-    platform::setQuitHandler([](int) {});
-    DialogHook::setScripted(true);
-    UtilityMod::setTextConventions();
+    // The page splitter and pictures serve the extraction and instructions
+    // windows; the tab bar's icon font, the screenshot.
+    QVERIFY(!enterWindowWorld(*m_root,
+                              {"printersDB", "exclaim.png", "tick.png", "authTick.png", "zpl.ppd", "pdfsplit",
+                               "extracPrinSet.jpg", "custStep1.jpg", "custStep2.jpg", "custStep3.jpg", "custStep4.jpg"},
+                              true)
+                 .isEmpty());
     QVERIFY(m_runtime.isValid());
     qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
 
@@ -215,10 +205,7 @@ void WizardEndTest::cleanupTestCase()
     m_server.reset();
     m_cupsd.reset();
     leavePrintingScheduler();
-    platform::setQuitHandler(nullptr);
-    DialogHook::setScripted(false);
-    platform::Paths::instance().setResourcesFolder(QString());
-    UtilityMod::resetDb();
+    leaveWindowWorld();
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
     QStandardPaths::setTestModeEnabled(false);
     m_root.reset();
@@ -228,14 +215,7 @@ void WizardEndTest::cleanupTestCase()
 
 void WizardEndTest::init()
 {
-    DialogHook::reset();
-    DialogHook::setScripted(true);
-    platform::setKeyboardOverride(Qt::NoModifier);
-    App::therver = 1;
-    UtilityMod::SetDriverType();
-    App::quiter = false;
-    UtilityMod::SetPrintSetDefaults();
-    UtilityMod::InstalledPrinters = UtilityMod::InstalledPrinterTable();
+    startWizardCase();
     UtilityMod::extractionImage.clear();
     m_window->TabPanel1()->setValue(0);
     m_window->PagePanel4()->setValue(kListSubPage);

@@ -34,6 +34,7 @@
 #include "System.h"
 #include "TempRoot.h"
 #include "Window1.h"
+#include "WindowWorld.h"
 #include "WizardPages.h"
 #include "WizardUi.h"
 #include "Catalogue.h"
@@ -64,18 +65,6 @@ QString text(const char *key)
     return printerVars->textOr(QLatin1String(key), QStringLiteral("<absent>"));
 }
 
-bool writeScript(const QString &path, const QByteArray &body)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    f.write("#!/bin/sh\n" + body + "\n");
-    f.close();
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                           | QFileDevice::ExeOther);
-}
 
 // Answers the next modal dialog by clicking the button with this text.
 void answerByButton(const QString &caption, QString *seenTitle = nullptr, QString *seenText = nullptr)
@@ -172,22 +161,9 @@ void WizardUiTest::initTestCase()
     if (::geteuid() != 0)
         installStandInAuthorization();
     m_root = std::make_unique<TempRoot>();
-    m_resources = m_root->sys("/Bundle/Resources/");
-    QDir().mkpath(m_resources);
-    for (const char *file : {"printersDB", "exclaim.png", "tick.png", "zpl.ppd"})
-        QVERIFY(QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/") + file, m_resources + file));
-    // The tab bar's icon font, for the screenshots.
-    QDir().mkpath(m_resources + "fonts");
-    for (const QString &font : QDir(QStringLiteral(CARDOVEL_RESOURCES_DIR "/fonts")).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(CARDOVEL_RESOURCES_DIR "/fonts/") + font, m_resources + "fonts/" + font);
-    platform::Paths::instance().setResourcesFolder(m_resources);
-    UtilityMod::resetResourcesCache();
-    UtilityMod::resetDb();
-    platform::setOsVersion(1015);
-    App::osver = 1015;
-    platform::setQuitHandler([](int) {});
-    DialogHook::setScripted(true);
-    UtilityMod::setTextConventions();
+    // With the tab bar's icon font, for the screenshots.
+    m_resources = enterWindowWorld(*m_root, {"printersDB", "exclaim.png", "tick.png", "zpl.ppd"}, true);
+    QVERIFY(!m_resources.isEmpty());
 
     if (PrivateCupsd::available()) {
         m_cupsd = std::make_unique<PrivateCupsd>();
@@ -240,10 +216,7 @@ void WizardUiTest::cleanupTestCase()
     qunsetenv("CUPS_SERVER");
     qunsetenv("CUPS_SERVERROOT");
     UtilityMod::RelayonSearch::setQueryDestination(QHostAddress(QHostAddress::Broadcast));
-    platform::setQuitHandler(nullptr);
-    DialogHook::setScripted(false);
-    platform::Paths::instance().setResourcesFolder(QString());
-    UtilityMod::resetDb();
+    leaveWindowWorld();
     m_root.reset();
     if (::geteuid() != 0)
         restoreRealAuthorization();
@@ -251,14 +224,7 @@ void WizardUiTest::cleanupTestCase()
 
 void WizardUiTest::init()
 {
-    DialogHook::reset();
-    DialogHook::setScripted(true);
-    platform::setKeyboardOverride(Qt::NoModifier);
-    App::therver = 1;
-    UtilityMod::SetDriverType();
-    App::quiter = false;
-    UtilityMod::SetPrintSetDefaults();
-    UtilityMod::InstalledPrinters = UtilityMod::InstalledPrinterTable();
+    startWizardCase();
     m_window->PagePanel4()->setValue(Wizard::kListSubPage);
     m_window->PagePanel3()->setValue(Wizard::kStartPage);
 }
@@ -280,30 +246,14 @@ void WizardUiTest::shot(const QString &name)
 
 void WizardUiTest::usbPrinters(int count)
 {
-    // The suite's backend (run as root, from the bundle) and the system's
-    // (run as the user): the system's lines complete the suite's records.
-    QByteArray suite, system;
-    for (int i = 1; i <= count; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        suite += "echo 'direct vusb://Vivoz/LP2844?serial=S" + n + " \"Vivoz LP2844\" \"Vivoz LP2844 " + n
-                 + "\" \"MFG:Vivoz;MDL:LP2844;CMD:EPL;\" \"\"'\n";
-        system += "echo 'direct usb://Vivoz/LP2844?serial=S" + n + " \"Vivoz LP2844 " + n + "\" \"\" "
-                  "\"MFG:Vivoz;MDL:LP2844;\" \"\"'\n";
-    }
-    QVERIFY(writeScript(m_resources + "Varnholt/Backend/vusb", suite + "exit 0"));
-    QVERIFY(writeScript(platform::Paths::instance().cupsBackendFolder() + "usb", system + "exit 0"));
+    QVERIFY(writeUsbListings(m_resources, count));
 }
 
 void WizardUiTest::bonjourPrinters(int count)
 {
-    QByteArray lines;
-    for (int i = 1; i <= count; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        lines += "echo 'network zelt://Desk%20" + n + "._ipp._tcp.local./ \"Vivoz LP2844\" \"Desk " + n
-                 + " @ Shipping Mac\" \"MFG:Vivoz;MDL:LP2844;CMD:EPL;\" \"\"'\n";
-    }
     // The scheduler runs the copy in its server-bin folder.
-    QVERIFY(writeScript(m_cupsd->serverBin() + "/backend/zelt", "[ $# -eq 0 ] || exit 1\n" + lines + "exit 0"));
+    QVERIFY(writeScript(m_cupsd->serverBin() + "/backend/zelt",
+                        "[ $# -eq 0 ] || exit 1\n" + bonjourListingLines(count, "CMD:EPL;") + "exit 0"));
 }
 
 void WizardUiTest::zsbPrinters(int count)
