@@ -108,7 +108,7 @@ private slots:
     void naming();
     void overwriteAsksFirst();
     void importInstallsAndPrints();
-    // Inside the test's network namespace only (netns/network_step.sh).
+    // Inside the test's network namespace only (testsupport/netns/silent_link.sh).
     void probeTimesOut();
     void findNetworkPrinters();
 
@@ -697,7 +697,7 @@ void ImportUiTest::importInstallsAndPrints()
 
 void ImportUiTest::probeTimesOut()
 {
-    const QString unroutable = qEnvironmentVariable("IMPORT_UNROUTABLE_ADDRESS");
+    const QString unroutable = qEnvironmentVariable("SILENT_LINK_ADDRESS");
     if (unroutable.isEmpty())
         QSKIP("runs inside the test's network namespace only");
     printerSelWindow *w = networkPanel("HP Jet Direct - RAW");
@@ -716,7 +716,7 @@ void ImportUiTest::probeTimesOut()
 // row, the chooser's choice lands on the print server row (still LPD).
 void ImportUiTest::findNetworkPrinters()
 {
-    const QString prefix = qEnvironmentVariable("IMPORT_SWEEP_PREFIX");
+    const QString prefix = qEnvironmentVariable("SILENT_LINK_PREFIX");
     if (prefix.isEmpty())
         QSKIP("sweeps only inside the test's network namespace");
     DriverMod::SweepOptions options;

@@ -678,10 +678,10 @@ void WizardUiTest::networkNextProbes()
 }
 
 // An address that never answers: only inside a network namespace of the
-// test's own (netns/network_page.sh), where it lies behind a link with ARP off.
+// test's own (testsupport/netns/silent_link.sh), where it lies behind a link with ARP off.
 void WizardUiTest::networkNextTimesOut()
 {
-    const QString unroutable = qEnvironmentVariable("WIZARD_UNROUTABLE_ADDRESS");
+    const QString unroutable = qEnvironmentVariable("SILENT_LINK_ADDRESS");
     if (unroutable.isEmpty())
         QSKIP("runs inside the test's network namespace only");
     printerVars->setValue("Connection", "Network Connected Printer");
@@ -705,7 +705,7 @@ void WizardUiTest::networkNextTimesOut()
 // raw-socket server on .1 is offered and chosen; with none, the message.
 void WizardUiTest::findNetworkPrinters()
 {
-    const QString prefix = qEnvironmentVariable("WIZARD_SWEEP_PREFIX");
+    const QString prefix = qEnvironmentVariable("SILENT_LINK_PREFIX");
     if (prefix.isEmpty())
         QSKIP("sweeps only inside the test's network namespace");
     DriverMod::SweepOptions options;
