@@ -6,8 +6,7 @@
 #include "jobhandoff.h"
 
 #include "messages.h"
-
-#include <cups/backend.h>
+#include "resolve.h"
 
 #include <algorithm>
 #include <cctype>
@@ -184,14 +183,34 @@ int makeJobCopy(const std::string &supportDir, int jobFd, bool *written, int *er
 {
     g_jobCanceled = -1;
 
-    const char *resolved;
-    while ((resolved = cupsBackendDeviceURI(args.data())) == nullptr) {
+    // The queue's device URI, where libcups' backends look for it.
+    const char *given = getenv("DEVICE_URI");
+    if (!given && args[0] && strchr(args[0], ':'))
+        given = args[0];
+    ServiceRef service;
+    const UriKind kind = given ? parseServiceUri(given, &service) : UriKind::Plain;
+    if (kind == UriKind::Malformed) {
+        logf("ERROR: Device URI \"%s\" does not name a DNS-SD service.\n", given);
+        exit(1);
+    }
+
+    std::string uri;
+    for (;;) {
+        if (given && kind == UriKind::Plain) {
+            uri = given;
+            break;
+        }
+        if (given) {
+            if (auto resolved = resolveService(service)) {
+                uri = *resolved;
+                break;
+            }
+        }
         logFilter("INFO", "Unable to locate printer.");
         sleep(kResolveRetrySeconds);
         if (getenv("CLASS"))
             exit(1);
     }
-    const std::string uri = resolved;
 
     std::string scheme = uri.substr(0, uri.find(':'));
     if (scheme.size() > 1023)

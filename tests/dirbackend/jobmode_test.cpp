@@ -415,7 +415,12 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"OwnSchemeIsNotRunAgain",
                    {{"DEVICE_URI", "zelt94://plainhost/"}},
                    1,
-                   "ERROR: Device URI \"zelt94://plainhost/\" does not name a DNS-SD service."}),
+                   "ERROR: Device URI \"zelt94://plainhost/\" does not name a DNS-SD service."},
+        // A DNS-SD service that no printer protocol speaks: no backend to run.
+        StatusCase{"ServiceOfNoPrinterType",
+                   {{"DEVICE_URI", "zelt94://Web._http._tcp.local./"}},
+                   1,
+                   "ERROR: Device URI \"zelt94://Web._http._tcp.local./\" does not name a DNS-SD service."}),
     [](const ::testing::TestParamInfo<StatusCase> &info) { return std::string(info.param.name); });
 
 TEST_F(JobMode, DefaultServerbinIsTheCupsFolder)
