@@ -7,8 +7,8 @@
 # arrive only because zelt94 resolves the services through avahi-daemon and
 # hands the real backends numeric addresses.
 # `lp` of a small PDF arrives at the IPP printer with the marker line
-# inserted after its first line; a raw job (`lpr -l`) arrives at the socket
-# printer, marked likewise.
+# inserted after its first line; a raw job (`lpr -l`) holding a Wi-Fi key
+# arrives at the socket printer, marked likewise, and leaves no copy behind.
 # The job copy and the job log go to the support folder as the application's
 # own installation lays it out (made by DRIVER_LAYOUT below a root of the
 # test's), with nothing loosened: the scheduler runs the backend as lp.
@@ -117,8 +117,9 @@ done
 [ "$(sed -n 7p "$log" | tr -d '\r')" = "ipp://$ZT_ADDR_NET:8631/ipp/print" ] \
   || { cat -A "$log" >&2; die "log does not name the resolved printer URI"; }
 [ "$(sed -n 10p "$log" | tr -d '\r')" = "arg $SUPPORT/pcxtmp.pdf" ] || { cat -A "$log" >&2; die "log line 10"; }
+cp "$SUPPORT/pcxtmp.pdf" "$ZT_DIR/pdf-copy"
 
-note "raw job to the socket printer"
+note "raw job with a Wi-Fi key to the socket printer"
 KEY=f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e
 printf '^XA\r\n^WX09,%s\r\n^XZ\r\n' "$KEY" | zt_host lpr -l -P zs >"$ZT_DIR/lpr.out" 2>&1 \
   || { cat "$ZT_DIR/lpr.out" >&2; die "lpr failed"; }
@@ -128,4 +129,7 @@ printf '^XA\r\n%%%%%%%%{}\r\n^WX09,%s\r\n^XZ\r\n' "$KEY" >"$ZT_DIR/want-raw"
 cmp "$ZT_DIR/want-raw" "$ZT_DIR/socket-jobs/job-1" || { od -c "$ZT_DIR/socket-jobs/job-1" | head >&2; die "the socket printer did not receive the marked job"; }
 [ "$(sed -n 7p "$log" | tr -d '\r')" = "socket://$ZT_ADDR_NET:9100/" ] \
   || { cat -A "$log" >&2; die "log does not name the resolved socket URI"; }
+# Nothing of the raw job stays with zelt94; the earlier job's copy is as it was.
+if grep -rl "$KEY" "$SUPPORT" >"$ZT_DIR/holders"; then die "left with the key: $(cat "$ZT_DIR/holders")"; fi
+cmp "$ZT_DIR/pdf-copy" "$SUPPORT/pcxtmp.pdf" || die "the earlier job's copy changed"
 note "ok"
