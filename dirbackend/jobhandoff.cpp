@@ -215,6 +215,9 @@ bool isRawJob()
             uri = given;
             break;
         }
+        // An attempt and the wait after it take kResolveRetrySeconds together,
+        // so the message comes at that pace however long the daemon took.
+        const time_t began = time(nullptr);
         if (given) {
             if (auto resolved = resolveService(service)) {
                 uri = *resolved;
@@ -222,7 +225,9 @@ bool isRawJob()
             }
         }
         logFilter("INFO", "Unable to locate printer.");
-        sleep(kResolveRetrySeconds);
+        const time_t spent = time(nullptr) - began;
+        if (spent >= 0 && spent < time_t(kResolveRetrySeconds))
+            sleep(kResolveRetrySeconds - unsigned(spent));
         if (getenv("CLASS"))
             exit(1);
     }

@@ -66,6 +66,30 @@ socket_uri=$(awk '$0 ~ /"Label Socket"/ {print $2}' "$ZT_DIR/report.out")
 [ "$socket_uri" = "zelt94://Label%20Socket._pdl-datastream._tcp.local./" ] \
   || { cat "$ZT_DIR/report.out" >&2; die "unexpected URI '$socket_uri'"; }
 
+note "a service that is not there, and one that another printer now holds"
+# Printed through a class (CLASS set), the job gives up after one attempt
+# and its wait, about ten seconds, with one message. Both run side by side.
+printf '%%PDF-1.4\n' >"$ZT_DIR/tiny.pdf"
+giveup() {  # tag device-uri
+  local start=$(date +%s)
+  zt_host env DEVICE_URI="$2" CLASS=labels ZELT_TEST_SUPPORT_DIR="$ZT_DIR/no-support" \
+    "$ZELT" 1 alice t 1 "" "$ZT_DIR/tiny.pdf" >/dev/null 2>"$ZT_DIR/$1.err"
+  echo "$? $(( $(date +%s) - start ))" >"$ZT_DIR/$1.status"
+}
+giveup absent "zelt94://Nobody._ipp._tcp.local./" &
+absent_pid=$!
+giveup taken "${uri%%\?uuid=*}?uuid=00000000-0000-0000-0000-000000000000" &
+wait "$absent_pid" $!
+for tag in absent taken; do
+  read -r status took <"$ZT_DIR/$tag.status"
+  [ "$status" = 1 ] && [ "$took" -ge 9 ] && [ "$took" -le 13 ] \
+    || { cat "$ZT_DIR/$tag.err" >&2; die "$tag: status $status after $took s"; }
+  [ "$(grep -c '^INFO: Unable to locate printer\.$' "$ZT_DIR/$tag.err")" = 1 ] \
+    || { cat "$ZT_DIR/$tag.err" >&2; die "$tag: not one message"; }
+done
+grep -q '^DEBUG: Not using the service: the service now belongs to the printer with UUID' "$ZT_DIR/taken.err" \
+  || { cat "$ZT_DIR/taken.err" >&2; die "a printer of another UUID was taken"; }
+
 note "cupsd"
 C="$ZT_DIR/cups"
 zt_write_cupsd_conf "$C"
