@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct AvahiSimplePoll AvahiSimplePoll;
 typedef struct AvahiClient AvahiClient;
@@ -35,6 +36,14 @@ using QueryReply = void (*)(Operation *ref, uint32_t flags, int interfaceIndex, 
                             const char *fullName, uint16_t rrtype, uint16_t rrclass,
                             uint16_t rdlen, const void *rdata, uint32_t ttl, void *context);
 
+// One service instance resolved to where it is reached.
+struct ResolvedService {
+    std::string hostTarget;        // the host name it announces ("printer.local")
+    std::string address;           // numeric address; an IPv6 link-local one ends in "%<interface>"
+    uint16_t port = 0;
+    std::vector<std::string> txt;  // TXT entries as announced ("key=value" or "key")
+};
+
 class Connection {
 public:
     // Connects to the DNS-SD daemon. Returns null and sets *error when the
@@ -54,6 +63,13 @@ public:
     // Asks for the TXT record of a full service name on any interface. On
     // failure returns the error code and leaves *ref untouched.
     Error queryTxt(Operation **ref, const char *fullName, QueryReply callback, void *context);
+
+    // Resolves one service instance (name as announced, not escaped; type
+    // "_ipp._tcp"; domain "local.") to its host, address, port and TXT
+    // record, on any interface. Waits up to timeoutMs. Returns 0 and fills
+    // *out, or an error code (Avahi's timeout when nothing answered).
+    Error resolve(const std::string &name, const std::string &regtype, const std::string &domain,
+                  int timeoutMs, ResolvedService *out);
 
     // Stops an operation and frees it.
     void deallocate(Operation *ref);

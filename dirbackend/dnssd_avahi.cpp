@@ -5,12 +5,16 @@
 
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
+#include <avahi-common/address.h>
 #include <avahi-common/error.h>
 #include <avahi-common/simple-watch.h>
+#include <avahi-common/strlst.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <net/if.h>
 #include <poll.h>
 #include <set>
 #include <unistd.h>
@@ -248,6 +252,81 @@ Error Connection::queryTxt(Operation **ref, const char *fullName, QueryReply cal
     }
     *ref = op;
     return 0;
+}
+
+namespace {
+
+struct Resolution {
+    bool done = false;
+    Error error = 0;
+    ResolvedService *out = nullptr;
+};
+
+void serviceResolverCallback(AvahiServiceResolver *r, AvahiIfIndex interface, AvahiProtocol,
+                             AvahiResolverEvent event, const char *, const char *, const char *,
+                             const char *hostName, const AvahiAddress *address, uint16_t port,
+                             AvahiStringList *txt, AvahiLookupResultFlags, void *userdata)
+{
+    auto *res = static_cast<Resolution *>(userdata);
+    if (res->done)
+        return;
+    res->done = true;
+    if (event != AVAHI_RESOLVER_FOUND || !address) {
+        res->error = avahi_client_errno(avahi_service_resolver_get_client(r));
+        if (res->error == 0)
+            res->error = AVAHI_ERR_FAILURE;
+        return;
+    }
+    char text[AVAHI_ADDRESS_STR_MAX];
+    avahi_address_snprint(text, sizeof text, address);
+    ResolvedService &out = *res->out;
+    out.hostTarget = hostName ? hostName : "";
+    out.address = text;
+    // A link-local IPv6 address means nothing without the link it was heard on.
+    if (address->proto == AVAHI_PROTO_INET6 && out.address.compare(0, 5, "fe80:") == 0
+        && interface >= 0) {
+        char ifname[IF_NAMESIZE];
+        if (if_indextoname(unsigned(interface), ifname))
+            out.address += std::string("%") + ifname;
+    }
+    out.port = port;
+    out.txt.clear();
+    for (AvahiStringList *entry = txt; entry; entry = avahi_string_list_get_next(entry))
+        out.txt.emplace_back(reinterpret_cast<const char *>(avahi_string_list_get_text(entry)),
+                             avahi_string_list_get_size(entry));
+}
+
+} // namespace
+
+Error Connection::resolve(const std::string &name, const std::string &regtype,
+                          const std::string &domain, int timeoutMs, ResolvedService *out)
+{
+    Resolution res;
+    res.out = out;
+    AvahiServiceResolver *resolver = avahi_service_resolver_new(
+        m_impl->client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, name.c_str(), regtype.c_str(),
+        domain.c_str(), AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0), serviceResolverCallback, &res);
+    if (!resolver) {
+        const Error err = avahi_client_errno(m_impl->client);
+        return err ? err : AVAHI_ERR_FAILURE;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!res.done) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            res.error = AVAHI_ERR_TIMEOUT;
+            break;
+        }
+        m_impl->pollFailed = false;
+        if (avahi_simple_poll_iterate(m_impl->poll, int(left)) != 0) {
+            res.error = AVAHI_ERR_DISCONNECTED;
+            break;
+        }
+    }
+    avahi_service_resolver_free(resolver);
+    return res.error;
 }
 
 void Connection::deallocate(Operation *ref)

@@ -6,8 +6,7 @@
 #include "jobhandoff.h"
 
 #include "messages.h"
-
-#include <cups/backend.h>
+#include "resolve.h"
 
 #include <algorithm>
 #include <cctype>
@@ -145,11 +144,13 @@ private:
 
 // Makes the job copy: a new private file, filled from `jobFd` and then
 // renamed over the fixed name, so the name always shows one whole job.
-// Returns the copy's descriptor, left open for the real backend, or -1 when
-// no copy could be made. *written is false when the copy was begun but a
-// write failed (disk full): the job has then been read, at least in part.
-// *error gets the reason of a failure (an errno value).
-int makeJobCopy(const std::string &supportDir, int jobFd, bool *written, int *error)
+// With `keepName` false the file loses its name as soon as it is made: the
+// backend still reads it through the descriptor, and it is gone when the
+// job ends. Returns the copy's descriptor, left open for the real backend,
+// or -1 when no copy could be made. *written is false when the copy was
+// begun but a write failed (disk full): the job has then been read, at least
+// in part. *error gets the reason of a failure (an errno value).
+int makeJobCopy(const std::string &supportDir, int jobFd, bool keepName, bool *written, int *error)
 {
     *written = true;
     const int dir = openFolder(supportDir);
@@ -165,12 +166,16 @@ int makeJobCopy(const std::string &supportDir, int jobFd, bool *written, int *er
         close(dir);
         return -1;
     }
+    if (!keepName)
+        unlinkat(dir, temp.c_str(), 0);
     // A copy cut short by a failed write would print a truncated job.
     errno = EIO;
-    if (!copyWithMarker(jobFd, fd) || renameat(dir, temp.c_str(), dir, kCopyName) != 0) {
+    if (!copyWithMarker(jobFd, fd)
+        || (keepName && renameat(dir, temp.c_str(), dir, kCopyName) != 0)) {
         *error = errno;
         *written = false;
-        unlinkat(dir, temp.c_str(), 0);
+        if (keepName)
+            unlinkat(dir, temp.c_str(), 0);
         close(dir);
         close(fd);
         return -1;
@@ -179,19 +184,53 @@ int makeJobCopy(const std::string &supportDir, int jobFd, bool *written, int *er
     return fd;
 }
 
+// A job sent raw (lpr -l, lp -o raw) is the printer's own command language,
+// which the sender wrote for the printer alone: a printer's network settings
+// with their Wi-Fi key, for one. Such a job's copy keeps no name.
+bool isRawJob()
+{
+    const char *type = getenv("CONTENT_TYPE");
+    return type && strcmp(type, "application/vnd.cups-raw") == 0;
+}
+
 [[noreturn]] void execBackend(std::vector<char *> &args, JobLog &log, const char *ownScheme,
                               const char *jobFileShown)
 {
     g_jobCanceled = -1;
 
-    const char *resolved;
-    while ((resolved = cupsBackendDeviceURI(args.data())) == nullptr) {
+    // The queue's device URI, where libcups' backends look for it.
+    const char *given = getenv("DEVICE_URI");
+    if (!given && args[0] && strchr(args[0], ':'))
+        given = args[0];
+    ServiceRef service;
+    const UriKind kind = given ? parseServiceUri(given, &service) : UriKind::Plain;
+    if (kind == UriKind::Malformed) {
+        logf("ERROR: Device URI \"%s\" does not name a DNS-SD service.\n", given);
+        exit(1);
+    }
+
+    std::string uri;
+    for (;;) {
+        if (given && kind == UriKind::Plain) {
+            uri = given;
+            break;
+        }
+        // An attempt and the wait after it take kResolveRetrySeconds together,
+        // so the message comes at that pace however long the daemon took.
+        const time_t began = time(nullptr);
+        if (given) {
+            if (auto resolved = resolveService(service)) {
+                uri = *resolved;
+                break;
+            }
+        }
         logFilter("INFO", "Unable to locate printer.");
-        sleep(kResolveRetrySeconds);
+        const time_t spent = time(nullptr) - began;
+        if (spent >= 0 && spent < time_t(kResolveRetrySeconds))
+            sleep(kResolveRetrySeconds - unsigned(spent));
         if (getenv("CLASS"))
             exit(1);
     }
-    const std::string uri = resolved;
 
     std::string scheme = uri.substr(0, uri.find(':'));
     if (scheme.size() > 1023)
@@ -321,7 +360,7 @@ int runJob(int argc, char **argv, const Config &config)
     std::string copyArg;
     bool written = true;
     int copyError = 0;
-    const int copyFd = makeJobCopy(config.supportDir, jobFd, &written, &copyError);
+    const int copyFd = makeJobCopy(config.supportDir, jobFd, !isRawJob(), &written, &copyError);
     if (copyFd < 0 && !written && fromStdin) {
         // Standard input has been read and cannot be read again.
         logf("ERROR: Unable to write the job copy \"%s\".\n", copyPath.c_str());

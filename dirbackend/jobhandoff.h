@@ -1,5 +1,6 @@
 // Job mode: copy the job with a marker line, resolve the queue's DNS-SD
-// device URI and become the CUPS backend of the printer's real URI.
+// device URI (resolve.h) and become the CUPS backend of the printer's real
+// URI.
 #pragma once
 
 #include "frame.h"

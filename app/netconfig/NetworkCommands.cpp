@@ -1,10 +1,10 @@
 #include "NetworkCommands.h"
 
+#include "JobPurge.h"
+
 #include <QCryptographicHash>
 #include <QLoggingCategory>
 #include <QPasswordDigestor>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 
 Q_LOGGING_CATEGORY(lcNetConfig, "cardovel.netconfig")
@@ -191,27 +191,18 @@ QString calculatepsk(const QString &essid, const QString &passPhrase)
 
 bool sendRaw(const QString &queue, const QByteArray &job, QString *error)
 {
-    QProcess lpr;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    lpr.setProcessEnvironment(env);
-    lpr.setProcessChannelMode(QProcess::MergedChannels);
-    lpr.start(QStringLiteral("/usr/bin/lpr"), {QStringLiteral("-l"), QStringLiteral("-P"), queue});
-    if (!lpr.waitForStarted(10000)) {
+    const Scheduler scheduler = currentScheduler();
+    // Jobs of an earlier run that ended before its job had printed.
+    purgeFinishedNetworkJobs(scheduler);
+    QString reason;
+    const int jobId = submitRawJob(scheduler, queue, job, &reason);
+    if (jobId <= 0) {
         if (error)
-            *error = QStringLiteral("lpr could not be started.");
+            *error = QStringLiteral("The settings could not be sent to %1: %2").arg(queue, reason);
+        qCWarning(lcNetConfig) << "the scheduler refused the network job for" << queue << reason;
         return false;
     }
-    lpr.write(job);
-    lpr.closeWriteChannel();
-    if (!lpr.waitForFinished(30000) || lpr.exitStatus() != QProcess::NormalExit || lpr.exitCode() != 0) {
-        const QString said = QString::fromLocal8Bit(lpr.readAll()).trimmed();
-        lpr.kill();
-        if (error)
-            *error = QStringLiteral("The settings could not be sent to %1: %2").arg(queue, said);
-        qCWarning(lcNetConfig) << "lpr refused the network job for" << queue << said;
-        return false;
-    }
+    JobPurgeWatch::start(scheduler, jobId);
     return true;
 }
 

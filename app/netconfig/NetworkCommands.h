@@ -57,9 +57,10 @@ QByteArray networkJob(const QString &commands, bool model78);
 // as salt, 4096 rounds, 32 bytes, as 64 lower-case hexadecimal digits.
 QString calculatepsk(const QString &essid, const QString &passPhrase);
 
-// Sends a job raw to the queue with lpr as the user, the bytes on lpr's
-// standard input (no file holds the key). False with the reason in error
-// when lpr does not take the job.
+// Sends a job raw to the queue as the user, straight to the scheduler (no
+// file of ours holds the key), and has the scheduler purge the job, files
+// and history, once it has finished (JobPurge.h). False with the reason in
+// error when the scheduler does not take the job.
 bool sendRaw(const QString &queue, const QByteArray &job, QString *error = nullptr);
 
 } // namespace NetConfig

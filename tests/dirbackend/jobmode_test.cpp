@@ -381,6 +381,35 @@ TEST_F(JobMode, TwoJobsAtOnceKeepTheirOwnCopies)
     EXPECT_EQ(l.find("printers/q"), std::string::npos);
 }
 
+// A raw job (lpr -l) is in the printer's own language, and may carry what
+// only the printer is meant to have: a printer's network settings hold the
+// Wi-Fi key. Its backend reads the marked copy, but the copy keeps no name,
+// so nothing of the job stays in the support folder once it has ended. The
+// copy of an earlier, ordinary job stays as it was.
+TEST_F(JobMode, RawJobLeavesNoCopyBehind)
+{
+    ASSERT_EQ(run(jobArgs(), baseEnv("a")).status, 0);
+    const std::string key = "f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e";
+    const std::string raw = "^XA\r\n^WX09," + key + "\r\n^XZ\r\n";
+    writeFile(m_job, raw);
+    auto env = baseEnv("b");
+    env["CONTENT_TYPE"] = "application/vnd.cups-raw";
+    const Outcome r = run(jobArgs(), env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(recordedJob("b"), "^XA\r\n%%%%{}\r\n^WX09," + key + "\r\n^XZ\r\n");
+    EXPECT_NE(recorded("b").find("argv[6]=/dev/fd/"), std::string::npos) << recorded("b");
+    EXPECT_EQ(readFile(m_support + "/pcxtmp.pdf"), "%PDF-1.4\n%%%%{}\nbody\n");
+
+    // Every file left in the support folder, the log included.
+    const std::string list = m_root + "/left";
+    ASSERT_EQ(system(("find '" + m_support + "' -type f > '" + list + "'").c_str()), 0);
+    std::istringstream files(readFile(list));
+    int count = 0;
+    for (std::string path; std::getline(files, path); ++count)
+        EXPECT_EQ(readFile(path).find(key), std::string::npos) << path << " holds the key";
+    EXPECT_EQ(count, 2) << readFile(list);  // the earlier job's copy and the log
+}
+
 struct StatusCase {
     const char *name;
     std::map<std::string, std::string> env;  // added to the base environment
@@ -415,7 +444,12 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"OwnSchemeIsNotRunAgain",
                    {{"DEVICE_URI", "zelt94://plainhost/"}},
                    1,
-                   "ERROR: Device URI \"zelt94://plainhost/\" does not name a DNS-SD service."}),
+                   "ERROR: Device URI \"zelt94://plainhost/\" does not name a DNS-SD service."},
+        // A DNS-SD service that no printer protocol speaks: no backend to run.
+        StatusCase{"ServiceOfNoPrinterType",
+                   {{"DEVICE_URI", "zelt94://Web._http._tcp.local./"}},
+                   1,
+                   "ERROR: Device URI \"zelt94://Web._http._tcp.local./\" does not name a DNS-SD service."}),
     [](const ::testing::TestParamInfo<StatusCase> &info) { return std::string(info.param.name); });
 
 TEST_F(JobMode, DefaultServerbinIsTheCupsFolder)

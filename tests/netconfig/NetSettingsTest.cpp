@@ -5,6 +5,7 @@
 #include "App.h"
 #include "DialogHook.h"
 #include "FormControls.h"
+#include "JobPurge.h"
 #include "LoopbackPrinter.h"
 #include "NetSettings.h"
 #include "Paths.h"
@@ -14,6 +15,8 @@
 #include "Window1.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,7 +58,9 @@ private slots:
     void panelFollowsTheIpType();
     void securityMode();
     void refusalsSendNothing();
+    void sendReachesThePrinter_data();
     void sendReachesThePrinter();
+    void earlierJobIsPurgedByTheNextSend();
 
 private:
     NetSettings *open();
@@ -197,7 +202,7 @@ void NetSettingsTest::securityMode()
 
 void NetSettingsTest::refusalsSendNothing()
 {
-    // No queue is set up at all: anything that reached lpr would fail loudly.
+    // No queue is set up at all: anything that reached the scheduler would fail loudly.
     NetSettings *w = open();
     w->NetType[1]->click();
     w->SaveBtn->click();
@@ -236,35 +241,136 @@ void NetSettingsTest::refusalsSendNothing()
     QVERIFY(!m_window->OverlayedControl);
 }
 
+void NetSettingsTest::sendReachesThePrinter_data()
+{
+    QTest::addColumn<int>("mode");       // row of the security mode popup
+    QTest::addColumn<QString>("typed");  // what the user types as key 1
+    QTest::addColumn<QByteArray>("line"); // the line that carries the key
+    // The pre-shared key of pass phrase "password" on ESSID "IEEE", from the
+    // published 802.11i test vectors.
+    QTest::newRow("wpa") << 3 << "password"
+                         << QByteArray("^WX09,f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e\r\n");
+    QTest::newRow("wep") << 1 << "A1B2C3D4E5" << QByteArray("^WX02,1,O,H,A1B2C3D4E5,,,\r\n");
+}
+
+// The job reaches the printer; once it has, the scheduler keeps no file
+// with the key, where a stock scheduler keeps a finished job's files a day
+// (the ordinary job sent first shows that it does here too).
 void NetSettingsTest::sendReachesThePrinter()
 {
+    QFETCH(int, mode);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, line);
     if (!PrivateCupsd::available())
         QSKIP("no CUPS scheduler on this machine");
     LoopbackPrinter printer;
     PrivateCupsd cupsd;
+    cupsd.keepFinishedJobs();
     QVERIFY2(cupsd.start({"socket"}), qPrintable(cupsd.lastError()));
     const auto made = cupsd.lpadmin({"-p", "NetQ", "-E", "-v", QString("socket://127.0.0.1:%1").arg(printer.port())});
     QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+
+    QTemporaryDir scratch;
+    QFile ordinary(scratch.filePath("ordinary.zpl"));
+    QVERIFY(ordinary.open(QIODevice::WriteOnly));
+    ordinary.write("^XA^FDordinary job^FS^XZ\r\n");
+    ordinary.close();
+    QVERIFY(cupsd.run("lpr", {"-l", "-P", "NetQ", ordinary.fileName()}).exitCode == 0);
+    QVERIFY(printer.waitForJobs(1));
+
     qputenv("CUPS_SERVER", cupsd.socketPath().toUtf8());
     UtilityMod::printerVars->setValue("cupsModel", "78");
-
     NetSettings *w = open();
     w->NetType[1]->click();
     w->SaveBtn->click();
     w->SaveBtn->click();
     w->WIFISSIDFld->setText("IEEE");
-    w->WIFISecModePop->setListIndex(3);
-    w->WIFIKeyFld->setText("password");
+    w->WIFISecModePop->setListIndex(mode);
+    w->WIFIKeyFld->setText(typed);
     const NetConfig::NetworkBuild expected = NetConfig::MakeNetworkSettings(w->entries(), "Z");
     answer(true);
     w->SaveBtn->click();
     qunsetenv("CUPS_SERVER");
     QVERIFY(!m_window->OverlayedControl);
-    QVERIFY(printer.waitForJobs(1));
-    const QByteArray job = printer.jobs().first();
+    QVERIFY(printer.waitForJobs(2));
+    const QByteArray job = printer.jobs().at(1);
     QCOMPARE(job, NetConfig::networkJob(expected.commands, true));
-    QVERIFY(job.contains("^WX09,f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e\r\n"));
+    QVERIFY(job.contains(line));
     QVERIFY(!job.contains("password"));
+
+    const QByteArray secret = line.mid(line.indexOf(',') + 1).trimmed();
+    const auto spoolFiles = [&cupsd] {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(cupsd.spoolFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                files.insert(QFileInfo(f).fileName(), f.readAll());
+        }
+        return files;
+    };
+    const auto holders = [&] {
+        QStringList names;
+        const auto files = spoolFiles();
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (it.value().contains(secret))
+                names << it.key();
+        }
+        return names;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(holders().isEmpty(), 30000);
+    // The network job's files and history are gone; the ordinary job's stay.
+    const auto left = spoolFiles();
+    QVERIFY(!left.contains("d00002-001") && !left.contains("c00002"));
+    QCOMPARE(left.value("d00001-001"), QByteArray("^XA^FDordinary job^FS^XZ\r\n"));
+    const QString completed = cupsd.lpstat({"-W", "completed", "-o", "NetQ"}).out;
+    QVERIFY2(completed.contains("NetQ-1 ") && !completed.contains("NetQ-2 "), qPrintable(completed));
+}
+
+// A run that ended before its job had printed could not purge it: the
+// next send purges every finished network settings job of the user's, and
+// leaves the user's other jobs alone.
+void NetSettingsTest::earlierJobIsPurgedByTheNextSend()
+{
+    if (!PrivateCupsd::available())
+        QSKIP("no CUPS scheduler on this machine");
+    LoopbackPrinter printer;
+    PrivateCupsd cupsd;
+    cupsd.keepFinishedJobs();
+    QVERIFY2(cupsd.start({"socket"}), qPrintable(cupsd.lastError()));
+    const auto made = cupsd.lpadmin({"-p", "NetQ", "-E", "-v", QString("socket://127.0.0.1:%1").arg(printer.port())});
+    QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+    qputenv("CUPS_SERVER", cupsd.socketPath().toUtf8());
+
+    QString error;
+    const QByteArray earlier = "^XA\r\n^WX02,1,O,H,0A0B0C0D0E,,,\r\n^XZ\r\n";
+    QCOMPARE(NetConfig::submitRawJob(NetConfig::currentScheduler(), "NetQ", earlier, &error), 1);
+    QTemporaryDir scratch;
+    QFile ordinary(scratch.filePath("ordinary.zpl"));
+    QVERIFY(ordinary.open(QIODevice::WriteOnly));
+    ordinary.write("^XA^FDordinary job^FS^XZ\r\n");
+    ordinary.close();
+    QVERIFY(cupsd.run("lpr", {"-l", "-P", "NetQ", ordinary.fileName()}).exitCode == 0);
+    QVERIFY(printer.waitForJobs(2));
+    QTRY_VERIFY_WITH_TIMEOUT(cupsd.lpstat({"-W", "completed", "-o", "NetQ"}).out.contains("NetQ-2"), 20000);
+    const QString spool = cupsd.spoolFolder();
+    QVERIFY(QFileInfo::exists(spool + "/d00001-001"));
+
+    const bool sent = NetConfig::sendRaw("NetQ", "^XA\r\n^WX09,later^XZ\r\n", &error);
+    qunsetenv("CUPS_SERVER");
+    QVERIFY2(sent, qPrintable(error));
+    // Purged while sending, before the new job has even printed: its files
+    // and its history.
+    QVERIFY(!QFileInfo::exists(spool + "/d00001-001"));
+    QVERIFY(!QFileInfo::exists(spool + "/c00001"));
+    QVERIFY(!cupsd.lpstat({"-W", "completed", "-o", "NetQ"}).out.contains("NetQ-1 "));
+    QVERIFY(printer.waitForJobs(3));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(spool + "/d00003-001"), 30000);
+    QVERIFY(!QFileInfo::exists(spool + "/c00003"));
+    // The ordinary job stays, as the scheduler keeps it.
+    QVERIFY(QFileInfo::exists(spool + "/d00002-001"));
+    const QString completed = cupsd.lpstat({"-W", "completed", "-o", "NetQ"}).out;
+    QVERIFY2(completed.contains("NetQ-2 ") && !completed.contains("NetQ-3 "), qPrintable(completed));
 }
 
 QTEST_MAIN(NetSettingsTest)

@@ -115,6 +115,11 @@ QString PrivateCupsd::errorLog() const
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
+QString PrivateCupsd::spoolFolder() const
+{
+    return m_dir.path() + QStringLiteral("/spool");
+}
+
 QString PrivateCupsd::serverAssignment() const
 {
     return QStringLiteral("CUPS_SERVER=") + socketPath() + QStringLiteral(" CUPS_SERVERROOT=") + m_dir.path();
@@ -233,7 +238,10 @@ bool PrivateCupsd::writeConfiguration()
     QString c;
     c += QStringLiteral("Listen %1\nListen 127.0.0.1:%2\n").arg(socketPath()).arg(m_port);
     c += QStringLiteral("Browsing Off\nDefaultShared No\nWebInterface No\nLogLevel debug\n");
-    c += QStringLiteral("MaxLogSize 0\nJobRetryInterval 1\nPreserveJobHistory No\n");
+    c += QStringLiteral("MaxLogSize 0\nJobRetryInterval 1\n");
+    // CUPS's own defaults keep a finished job's history and files for a day.
+    c += m_keepFinishedJobs ? QStringLiteral("PreserveJobHistory Yes\nPreserveJobFiles 1d\n")
+                            : QStringLiteral("PreserveJobHistory No\n");
     c += QStringLiteral("<Location />\n  Order allow,deny\n  Allow localhost\n</Location>\n");
     c += QStringLiteral("<Location /admin>\n  Order allow,deny\n  Allow localhost\n</Location>\n");
     c += QStringLiteral("<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");

@@ -46,6 +46,10 @@ public:
     // Before start(): a variable the scheduler sets for its backends and
     // filters (SetEnv), as the installation of a test build may need.
     void setJobEnvironment(const QString &name, const QString &value);
+    // Before start(): keeps finished jobs, their files in the spool included,
+    // as a stock scheduler does (a day), instead of forgetting them at once.
+    void keepFinishedJobs() { m_keepFinishedJobs = true; }
+    QString spoolFolder() const; // the job files: d<job>-<doc> and c<job>
 
     // Writes the configuration, starts cupsd -f under setsid and waits until
     // it answers (at most timeoutMs). backends: system backends to link.
@@ -84,5 +88,6 @@ private:
     int m_port = 0;
     bool m_treeReady = false;
     QStringList m_jobEnvironment; // "NAME value" lines
+    bool m_keepFinishedJobs = false;
     QString m_error;
 };

@@ -212,3 +212,20 @@ WebInterface No
 </Location>
 CONF
 }
+
+# Name service of a stock Debian 12 without multicast DNS, written into
+# folder $1: a hosts file that knows only this computer ("hosts"), name
+# service through files and DNS only ("nsswitch.conf"), and a DNS server on
+# loopback where none listens ("resolv.conf"), so a DNS question fails at
+# once inside the namespace and never leaves it. Run a command under them
+# with: unshare -m sh -c "$ZT_STOCK_NAMES" sh FOLDER COMMAND... (bind mounts
+# over /etc in a mount namespace of the command's own).
+zt_write_stock_names() {
+  mkdir -p "$1"
+  printf '127.0.0.1\tlocalhost\n127.0.1.1\tcardovel-test\n::1\tlocalhost ip6-localhost ip6-loopback\n' >"$1/hosts"
+  printf 'passwd: files\ngroup: files\nshadow: files\nhosts: files dns\nnetworks: files\nservices: files\n' >"$1/nsswitch.conf"
+  printf 'nameserver 127.0.0.1\n' >"$1/resolv.conf"
+}
+ZT_STOCK_NAMES='d=$1; shift
+for f in hosts nsswitch.conf resolv.conf; do mount --bind "$d/$f" "/etc/$f" || exit 97; done
+exec "$@"'

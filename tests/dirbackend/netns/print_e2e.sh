@@ -1,8 +1,14 @@
 #!/bin/bash
-# End to end: discovery finds an IPP printer (ippeveprinter) on the network
-# side, a private cupsd on this computer's side gets a queue with the
-# reported zelt94 URI, and `lp` of a small PDF arrives at the printer with
-# the marker line inserted after its first line.
+# End to end: discovery finds an IPP printer (ippeveprinter) and a raw
+# socket printer (a listener on port 9100) on the network side; a private
+# cupsd on this computer's side gets a queue for each with the reported
+# zelt94 URIs. On this side the name service is a stock Debian's without
+# multicast DNS: the printers' ".local" names resolve nowhere, so the jobs
+# arrive only because zelt94 resolves the services through avahi-daemon and
+# hands the real backends numeric addresses.
+# `lp` of a small PDF arrives at the IPP printer with the marker line
+# inserted after its first line; a raw job (`lpr -l`) holding a Wi-Fi key
+# arrives at the socket printer, marked likewise, and leaves no copy behind.
 # The job copy and the job log go to the support folder as the application's
 # own installation lays it out (made by DRIVER_LAYOUT below a root of the
 # test's), with nothing loosened: the scheduler runs the backend as lp.
@@ -11,18 +17,19 @@ set -u
 ZELT=$1
 LAYOUT=$2
 . "$(dirname "$0")/lib.sh"
-for tool in cupsd lpadmin lp ippeveprinter; do
+for tool in cupsd lpadmin lp lpr ippeveprinter getent; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool not installed" >&2; exit $SKIP; }
 done
 IPP_BACKEND=$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)/backend/ipp
-[ -x "$IPP_BACKEND" ] || { echo "SKIP: no CUPS ipp backend" >&2; exit $SKIP; }
+SOCKET_BACKEND=$(dirname "$IPP_BACKEND")/socket
+[ -x "$IPP_BACKEND" ] && [ -x "$SOCKET_BACKEND" ] || { echo "SKIP: no CUPS ipp or socket backend" >&2; exit $SKIP; }
 zt_setup
 
-# The printer's mDNS host name resolves through a hosts file of this test's
-# own, bind-mounted in the printer's and cupsd's private mount namespaces.
-# ippeveprinter also wants an IPv6 address for its name: loopback will do.
-{ cat /etc/hosts; echo "$ZT_ADDR_NET $ZT_NS_NET.local"; } >"$ZT_DIR/hosts"
-{ cat "$ZT_DIR/hosts"; echo "::1 $ZT_NS_NET.local"; } >"$ZT_DIR/hosts.printer"
+# The printer side may know its own name: ippeveprinter looks it up, and
+# wants an IPv6 address for it too (loopback will do). This computer's side
+# does not know it.
+{ cat /etc/hosts; echo "$ZT_ADDR_NET $ZT_NS_NET.local"; echo "::1 $ZT_NS_NET.local"; } >"$ZT_DIR/hosts.printer"
+zt_write_stock_names "$ZT_DIR/names"
 
 note "printer"
 mkdir -p "$ZT_DIR/printer-spool"
@@ -37,6 +44,17 @@ zt_wait_for 20 sh -c "grep -q 'Label Printer' '$ZT_DIR/report.tmp' 2>/dev/null |
   ip netns exec '$ZT_NS_HOST' env DBUS_SYSTEM_BUS_ADDRESS='unix:path=$ZT_DIR/host/bus' \
   avahi-browse -rpkt _ipp._tcp >'$ZT_DIR/report.tmp' 2>/dev/null; grep -q '^=.*Label' '$ZT_DIR/report.tmp'" \
   || { cat "$ZT_DIR/ippeveprinter.log" >&2; die "ippeveprinter not visible"; }
+zt_bg "$ZT_NS_NET" "$ZT_DIR/listener.log" python3 "$(dirname "$0")/listener.py" "$ZT_ADDR_NET" 9100 "$ZT_DIR/socket-jobs"
+zt_wait_for 10 grep -q listening "$ZT_DIR/listener.log" || die "socket printer did not start"
+zt_publish "$ZT_NS_NET" "Label Socket" _pdl-datastream._tcp 9100
+zt_published
+zt_wait_visible 2 20
+
+note "this computer's name service knows nothing of the printers"
+zt_host unshare -m sh -c "$ZT_STOCK_NAMES" sh "$ZT_DIR/names" getent hosts "$ZT_NS_NET.local" >"$ZT_DIR/getent.out" 2>&1
+rc=$?
+[ $rc -ne 97 ] || die "cannot put the stock name service in place"
+[ $rc -ne 0 ] || die "$ZT_NS_NET.local resolves on this computer's side: $(cat "$ZT_DIR/getent.out")"
 
 note "discovery"
 zt_host "$ZELT" >"$ZT_DIR/report.out" 2>"$ZT_DIR/report.err" || die "discovery status $?"
@@ -44,6 +62,33 @@ uri=$(awk '$0 ~ /"Label Printer"/ {print $2}' "$ZT_DIR/report.out")
 # ippeveprinter advertises its UUID; the queue's URI carries it.
 case "$uri" in zelt94://Label%20Printer._ipp._tcp.local./\?uuid=?*) ;; *) false ;; esac \
   || { cat "$ZT_DIR/report.out" >&2; die "unexpected URI '$uri'"; }
+socket_uri=$(awk '$0 ~ /"Label Socket"/ {print $2}' "$ZT_DIR/report.out")
+[ "$socket_uri" = "zelt94://Label%20Socket._pdl-datastream._tcp.local./" ] \
+  || { cat "$ZT_DIR/report.out" >&2; die "unexpected URI '$socket_uri'"; }
+
+note "a service that is not there, and one that another printer now holds"
+# Printed through a class (CLASS set), the job gives up after one attempt
+# and its wait, about ten seconds, with one message. Both run side by side.
+printf '%%PDF-1.4\n' >"$ZT_DIR/tiny.pdf"
+giveup() {  # tag device-uri
+  local start=$(date +%s)
+  zt_host env DEVICE_URI="$2" CLASS=labels ZELT_TEST_SUPPORT_DIR="$ZT_DIR/no-support" \
+    "$ZELT" 1 alice t 1 "" "$ZT_DIR/tiny.pdf" >/dev/null 2>"$ZT_DIR/$1.err"
+  echo "$? $(( $(date +%s) - start ))" >"$ZT_DIR/$1.status"
+}
+giveup absent "zelt94://Nobody._ipp._tcp.local./" &
+absent_pid=$!
+giveup taken "${uri%%\?uuid=*}?uuid=00000000-0000-0000-0000-000000000000" &
+wait "$absent_pid" $!
+for tag in absent taken; do
+  read -r status took <"$ZT_DIR/$tag.status"
+  [ "$status" = 1 ] && [ "$took" -ge 9 ] && [ "$took" -le 13 ] \
+    || { cat "$ZT_DIR/$tag.err" >&2; die "$tag: status $status after $took s"; }
+  [ "$(grep -c '^INFO: Unable to locate printer\.$' "$ZT_DIR/$tag.err")" = 1 ] \
+    || { cat "$ZT_DIR/$tag.err" >&2; die "$tag: not one message"; }
+done
+grep -q '^DEBUG: Not using the service: the service now belongs to the printer with UUID' "$ZT_DIR/taken.err" \
+  || { cat "$ZT_DIR/taken.err" >&2; die "a printer of another UUID was taken"; }
 
 note "cupsd"
 C="$ZT_DIR/cups"
@@ -53,6 +98,7 @@ mkdir "$ZT_DIR/root" && chmod 755 "$ZT_DIR/root"   # stands for "/"
 SUPPORT="$ZT_DIR/root/Library/Application Support/Varnholt"
 install -m 755 "$ZELT" "$C/serverbin/backend/zelt94"
 ln -s "$IPP_BACKEND" "$C/serverbin/backend/ipp"
+ln -s "$SOCKET_BACKEND" "$C/serverbin/backend/socket"
 for d in filter daemon cgi-bin notifier; do
   [ -e "$(dirname "$(dirname "$IPP_BACKEND")")/$d" ] && ln -s "$(dirname "$(dirname "$IPP_BACKEND")")/$d" "$C/serverbin/$d"
 done
@@ -64,13 +110,14 @@ cat >>"$C/cupsd.conf" <<CONF
   </Limit>
 </Policy>
 CONF
-zt_bg "$ZT_NS_HOST" "$ZT_DIR/cupsd.out" unshare -m sh -c \
-  'mount --bind "$1" /etc/hosts && exec cupsd -f -c "$2/cupsd.conf" -s "$2/cups-files.conf"' \
-  sh "$ZT_DIR/hosts" "$C"
+zt_bg "$ZT_NS_HOST" "$ZT_DIR/cupsd.out" unshare -m sh -c "$ZT_STOCK_NAMES" \
+  sh "$ZT_DIR/names" cupsd -f -c "$C/cupsd.conf" -s "$C/cups-files.conf"
 zt_wait_for 10 test -S "$C/sock" || { cat "$ZT_DIR/cupsd.out" "$C/log/error_log" >&2; die "cupsd did not start"; }
 export CUPS_SERVER="$C/sock"
 
 zt_host lpadmin -p zq -E -v "$uri" -m raw >"$ZT_DIR/lpadmin.out" 2>&1 \
+  || { cat "$ZT_DIR/lpadmin.out" >&2; die "lpadmin failed"; }
+zt_host lpadmin -p zs -E -v "$socket_uri" -m raw >"$ZT_DIR/lpadmin.out" 2>&1 \
   || { cat "$ZT_DIR/lpadmin.out" >&2; die "lpadmin failed"; }
 printf '%%PDF-1.4\n%% zelt94 end-to-end\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%%%EOF\n' \
   >"$ZT_DIR/small.pdf"
@@ -90,7 +137,23 @@ log="$SUPPORT/Debug/dil.txt"
 for f in "$log" "$SUPPORT/pcxtmp.pdf"; do
   [ "$(stat -c %U:%a "$f")" = lp:600 ] || die "$f is not private to the scheduler's user: $(stat -c %U:%a "$f")"
 done
-[ "$(sed -n 7p "$log" | tr -d '\r')" = "ipp://$ZT_NS_NET.local:8631/ipp/print" ] \
+# The resolved URI names the printer by the address its service announced.
+[ "$(sed -n 7p "$log" | tr -d '\r')" = "ipp://$ZT_ADDR_NET:8631/ipp/print" ] \
   || { cat -A "$log" >&2; die "log does not name the resolved printer URI"; }
 [ "$(sed -n 10p "$log" | tr -d '\r')" = "arg $SUPPORT/pcxtmp.pdf" ] || { cat -A "$log" >&2; die "log line 10"; }
+cp "$SUPPORT/pcxtmp.pdf" "$ZT_DIR/pdf-copy"
+
+note "raw job with a Wi-Fi key to the socket printer"
+KEY=f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e
+printf '^XA\r\n^WX09,%s\r\n^XZ\r\n' "$KEY" | zt_host lpr -l -P zs >"$ZT_DIR/lpr.out" 2>&1 \
+  || { cat "$ZT_DIR/lpr.out" >&2; die "lpr failed"; }
+zt_wait_for 40 test -e "$ZT_DIR/socket-jobs/job-1" \
+  || { grep -E 'zelt94|socket|Job|DEBUG: Resolv' "$C/log/error_log" | tail -40 >&2; die "raw job did not arrive"; }
+printf '^XA\r\n%%%%%%%%{}\r\n^WX09,%s\r\n^XZ\r\n' "$KEY" >"$ZT_DIR/want-raw"
+cmp "$ZT_DIR/want-raw" "$ZT_DIR/socket-jobs/job-1" || { od -c "$ZT_DIR/socket-jobs/job-1" | head >&2; die "the socket printer did not receive the marked job"; }
+[ "$(sed -n 7p "$log" | tr -d '\r')" = "socket://$ZT_ADDR_NET:9100/" ] \
+  || { cat -A "$log" >&2; die "log does not name the resolved socket URI"; }
+# Nothing of the raw job stays with zelt94; the earlier job's copy is as it was.
+if grep -rl "$KEY" "$SUPPORT" >"$ZT_DIR/holders"; then die "left with the key: $(cat "$ZT_DIR/holders")"; fi
+cmp "$ZT_DIR/pdf-copy" "$SUPPORT/pcxtmp.pdf" || die "the earlier job's copy changed"
 note "ok"

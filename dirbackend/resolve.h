@@ -1,0 +1,56 @@
+// Job mode's resolution of a device URI that names a DNS-SD service
+// ("zelt94://Label%20Printer._ipp._tcp.local./?uuid=..."): the service is
+// resolved through the DNS-SD daemon at job time, and the real backend is
+// given the printer's numeric address. A ".local" host name would need a
+// name service for multicast DNS, which a stock Debian does not have.
+#pragma once
+
+#include "dnssd.h"
+
+#include <optional>
+#include <string>
+
+namespace zelt {
+
+// How long one attempt waits for the service to answer. The daemon's own
+// resolver gives up after about as long; the caller retries.
+constexpr int kResolveTimeoutMs = 5000;
+
+// The DNS-SD service that a device URI names.
+struct ServiceRef {
+    std::string name;     // instance name as announced ("Label Printer")
+    std::string regtype;  // service type ("_ipp._tcp")
+    std::string domain;   // "local." or a wide-area domain, ending in a dot
+    std::string uuid;     // the printer's UUID from "?uuid=", or empty
+};
+
+enum class UriKind {
+    Plain,      // the host names no DNS-SD service: the URI is used as it is
+    Service,    // a DNS-SD service of a printer type
+    Malformed,  // a DNS-SD host without an instance name, or of a type that is no printer's
+};
+
+// Reads a device URI as libcups decodes it (percent escapes of host and
+// resource undone). For a Service fills *ref: the host is split at its last
+// "._tcp" into instance name, type and domain (an empty domain is "local.").
+UriKind parseServiceUri(const std::string &uri, ServiceRef *ref);
+
+// The CUPS backend scheme of a printer service type ("_ipp._tcp" → "ipp"),
+// or null for a type that no printer protocol uses.
+const char *schemeOfType(const std::string &regtype);
+
+// The URI by which the printer behind a resolved service is reached: the
+// scheme of its type, its numeric address and port, and the resource that
+// its TXT "rp" key names ("/" without one). Returns nothing, with the reason
+// in *why, when the service's TXT "UUID" differs from the one the device URI
+// carries (another printer now holds the name) or the URI cannot be built.
+std::optional<std::string> printerUri(const ServiceRef &ref, const dnssd::ResolvedService &service,
+                                      std::string *why);
+
+// One attempt: connects to the DNS-SD daemon, resolves the service and
+// builds the printer's URI. Returns nothing when the daemon cannot be
+// reached or the service does not answer in time; the reason goes to
+// standard error as a DEBUG line.
+std::optional<std::string> resolveService(const ServiceRef &ref);
+
+} // namespace zelt
