@@ -59,27 +59,6 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Poppler's own rendering of page 1, through its pdftoppm tool, at the
-// resolution, without smoothing; a grey level below the threshold is a dot.
-QImage popplerDots(const QString &pdf, int dpi, int threshold = 130)
-{
-    QTemporaryDir dir;
-    const QString base = dir.filePath(QStringLiteral("page"));
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
-                                         QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
-                                         QStringLiteral("no"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
-                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, base});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QImage();
-    QImage grey(base + QStringLiteral(".pgm"));
-    QImage dots(grey.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < grey.height(); ++y)
-        for (int x = 0; x < grey.width(); ++x)
-            dots.setPixel(x, y, qGray(grey.pixel(x, y)) < threshold ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-    return dots;
-}
-
 // Dots that differ between the label's picture (its first width x height)
 // and the reference, and the dots the reference prints.
 struct Difference {
@@ -214,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FilterProgram, PictureIsPopplersRenderingInZplAndEpl)
 {
-    const QImage reference = popplerDots(label, 203);
+    const QImage reference = labelbytes::popplerDots(label, 203);
     ASSERT_EQ(reference.size(), QSize(812, 1218));
     for (const char *language : {"Z", "E"}) {
         const FilterRun run = runFilter(ppd({{"Language", language}}), label);

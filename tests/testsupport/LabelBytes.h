@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 
@@ -203,6 +205,93 @@ inline QList<PrintedLabel> parseEpl(const QByteArray &bytes)
         }
     }
     return labels;
+}
+
+// The labels of a job in whichever of the two languages it is written.
+inline QList<PrintedLabel> printedLabels(const QByteArray &job)
+{
+    return job.contains("^XA") ? parseZpl(job) : parseEpl(job);
+}
+
+// What is wrong with a job that should be labels of the language ("ZPL" or
+// "EPL") with a picture on each; empty when nothing is. labels: how many.
+inline QString labelJobProblem(const QByteArray &job, const QString &language, int labels = 1)
+{
+    if (job.startsWith("%PDF"))
+        return QStringLiteral("the printer received a PDF document");
+    const bool zpl = language == QLatin1String("ZPL");
+    if (zpl != job.contains("^XA"))
+        return QStringLiteral("the job is not %1: %2").arg(language, QString::fromLatin1(job.left(60).toHex()));
+    const QList<PrintedLabel> found = zpl ? parseZpl(job) : parseEpl(job);
+    if (found.size() != labels)
+        return QStringLiteral("%1 labels, not %2").arg(found.size()).arg(labels);
+    for (const PrintedLabel &l : found) {
+        if (!l.error.isEmpty())
+            return l.error;
+        if (!l.rows.contains(char(0xff)) && l.rows.count(char(0)) == l.rows.size())
+            return QStringLiteral("a label without a printed dot");
+    }
+    return QString();
+}
+
+// Poppler's own rendering of one page (from 1), through its pdftoppm tool,
+// at a resolution, without smoothing, as dots: a grey level below the
+// threshold prints. Null when the tool fails.
+inline QImage popplerDots(const QString &pdf, double dpi, int page = 1, int threshold = 130)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("page"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi, 'f', 4), QStringLiteral("-gray"), QStringLiteral("-aa"),
+             QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-singlefile"),
+             QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, base});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QImage();
+    const QImage grey(base + QStringLiteral(".pgm"));
+    QImage dots(grey.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            dots.setPixel(x, y, qGray(grey.pixel(x, y)) < threshold ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return dots;
+}
+
+// How far a label's picture is from a reference picture of dots (black
+// prints) of the label's size: dots printed on one side with no printed dot
+// within slack dots on the other, against the dots the reference prints.
+struct DotMismatch {
+    qint64 stray = 0;   // printed where the reference has nothing near
+    qint64 missing = 0; // the reference prints, the label has nothing near
+    qint64 printed = 0; // the reference's printed dots
+};
+inline DotMismatch compareDots(const PrintedLabel &label, const QImage &reference, int slack = 1)
+{
+    const auto refDot = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < reference.width() && y < reference.height() && qGray(reference.pixel(x, y)) < 128;
+    };
+    const auto labelDot = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < label.width && y < label.height && label.dot(x, y);
+    };
+    const auto near = [slack](auto dot, int x, int y) {
+        for (int dy = -slack; dy <= slack; ++dy)
+            for (int dx = -slack; dx <= slack; ++dx)
+                if (dot(x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    DotMismatch m;
+    const int w = qMax(label.width, reference.width()), h = qMax(label.height, reference.height());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool r = refDot(x, y), l = labelDot(x, y);
+            m.printed += r;
+            if (l && !r && !near(refDot, x, y))
+                ++m.stray;
+            if (r && !l && !near(labelDot, x, y))
+                ++m.missing;
+        }
+    }
+    return m;
 }
 
 } // namespace labelbytes
