@@ -306,4 +306,22 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
     return result;
 }
 
+std::optional<int> pdftopdfCopies(const std::string &head)
+{
+    static const std::string kComment = "%%PDFTOPDFNumCopies";
+    const std::size_t at = head.find(kComment);
+    if (at == std::string::npos)
+        return std::nullopt;
+    std::size_t i = at + kComment.size();
+    while (i < head.size() && (head[i] == ' ' || head[i] == ':'))
+        ++i;
+    std::size_t end = i;
+    while (end < head.size() && head[end] >= '0' && head[end] <= '9')
+        ++end;
+    double copies = 0;
+    if (!parseNumber(head.substr(i, end - i), copies) || copies < 1 || copies > 9999)
+        return std::nullopt;
+    return int(copies);
+}
+
 } // namespace labelfilter

@@ -76,4 +76,11 @@ struct SettingsResult {
 // the queue passes jobs on raw.
 SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, const std::string &copies);
 
+// The copies that CUPS's pdftopdf leaves to the printer: it makes the copies
+// the device cannot (for a queue whose PPD says cupsManualCopies) and notes
+// in its output's head how many remain, "%%PDFTOPDFNumCopies : 1". The
+// number from the head of a PDF, or nullopt when pdftopdf wrote none (the
+// job did not pass through it, and argument 4 holds).
+std::optional<int> pdftopdfCopies(const std::string &head);
+
 } // namespace labelfilter

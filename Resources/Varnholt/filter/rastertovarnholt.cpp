@@ -321,7 +321,7 @@ int main(int argc, char **argv)
     const SettingsResult read = readSettings(ppd, parseJobOptions(argv[5]), argv[4]);
     if (!read.settings)
         return fail(read.error);
-    const FilterSettings &s = *read.settings;
+    FilterSettings s = *read.settings;
 
     int in = 0;
     if (argc == 7 && (in = ::open(argv[6], O_RDONLY | O_CLOEXEC)) < 0)
@@ -341,6 +341,17 @@ int main(int argc, char **argv)
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || st.st_size == 0)
         return fail("The job is empty: there is nothing to print.");
+    // Copies that CUPS's pdftopdf has already made are not made again.
+    {
+        std::string head(4096, '\0');
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const ssize_t n = fd < 0 ? 0 : ::read(fd, head.data(), head.size());
+        if (fd >= 0)
+            ::close(fd);
+        head.resize(std::size_t(std::max<ssize_t>(0, n)));
+        if (const std::optional<int> left = pdftopdfCopies(head))
+            s.copies = *left;
+    }
     std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path));
     if (!document)
         return fail("The job is not a PDF document that can be read, so nothing was printed.");
