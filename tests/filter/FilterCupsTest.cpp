@@ -5,7 +5,7 @@
 // language's commands in order and the picture as poppler renders the page.
 #include "App.h"
 #include "DriverPrinting.h"
-#include "FilterRun.h"
+#include "QueuePpd.h"
 #include "Installer.h"
 #include "LabelBytes.h"
 #include "LoopbackPrinter.h"

@@ -2,7 +2,7 @@
 // product's writer made: the command lines each setting gives in ZPL and
 // EPL, the picture against poppler's own rendering, raw queues, other
 // languages and hostile jobs.
-#include "FilterRun.h"
+#include "QueuePpd.h"
 #include "LabelBytes.h"
 
 #include <QDir>
