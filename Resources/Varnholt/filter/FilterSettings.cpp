@@ -232,8 +232,12 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
                     + " is not supported by this driver yet: it prints ZPL and EPL only, so nothing was sent.");
 
     OptionReader o(ppd, options);
-    if (!resolution(o.value("Resolution"), s.dpiX, s.dpiY))
-        return fail("The resolution \"" + printableValue(o.value("Resolution")) + "\" is not one this driver prints at.");
+    // A PPD without a Resolution option still names its resolution.
+    std::string dpi = o.value("Resolution");
+    if (dpi.empty())
+        dpi = find(ppd.attributes, "DefaultResolution");
+    if (!resolution(dpi, s.dpiX, s.dpiY))
+        return fail("The resolution \"" + printableValue(dpi) + "\" is not one this driver prints at.");
 
     s.darkness = int(std::lround(o.number("vpTemp", 0, s.language == Language::ZPL ? 30 : 15, 0)));
     s.speed = o.number("vpSpeed", 1, 14, 0);
