@@ -1,6 +1,7 @@
 // The filter's pure parts: ZPL's row compression against its published
 // scheme (and read back by the test's own decoder), EPL's speed values,
 // the strict number reader, pdftopdf's copies note and the dot threshold.
+#include "ExtractionRecipe.h"
 #include "FilterSettings.h"
 #include "LabelBitmap.h"
 #include "LabelBytes.h"
@@ -126,6 +127,57 @@ TEST(Dots, ThresholdIsStrictlyBelow)
     threshold.convertRow(grey, out);
     EXPECT_EQ(out[0], 0b11001011); // 0, 129 print; 130, 255 not; 129 prints; 130 not; 0, 0 print
     EXPECT_EQ(out[1], 0b01000000); // 255 not, 0 prints; the padding stays empty
+}
+
+// The extraction window's worked example: scale 50 %, rotation 90, the page
+// shown 306 x 396 (unturned, scaled: 396 x 306), a 288 x 144 frame at 10, 20,
+// saved as left 1411, top 564, width 5080, height 10160. At 72 dpi a dot is
+// a canvas pixel: the frame's corner shows the shown picture's (10, 20),
+// which is the scaled page's (20, 305 - 10); its far corner (297, 163) is the
+// page's (163, 305 - 297).
+TEST(Recipe, FrameMapsBackToThePageAsTheWindowShowedIt)
+{
+    const std::map<std::string, std::string> keys{
+        {"vrnExtractionRotation", "90"}, {"vrnExtractionTop", "564"},   {"vrnExtractionLeft", "1411"},
+        {"vrnExtractionScale", "50"},    {"vrnExtractionWidth", "5080"}, {"vrnExtractionHeight", "10160"},
+        {"vrnCropLeft", "0"},            {"vrnCropTop", "0"},           {"vrnCropWidth", "5080"},
+        {"vrnCropHeight", "10160"},      {"vrnRepeatAcross", "1"},      {"vrnRepeatDown", "1"},
+        {"vrnRepeatHOffset", "0"},       {"vrnRepeatVOffset", "0"},     {"vrnSecondPageAdjust", "0"},
+        {"vrnOverCount", "0"}};
+    std::string error;
+    const std::optional<ExtractionRecipe> recipe = readRecipe(keys, error);
+    ASSERT_TRUE(recipe) << error;
+    const FrameGeometry g(*recipe, 0, 72, 72, 1);
+    EXPECT_EQ(g.frameWidth(), 288);
+    EXPECT_EQ(g.frameHeight(), 144);
+    EXPECT_DOUBLE_EQ(g.renderDpiX(), 36);
+    long px = 0, py = 0;
+    g.pageDot(0, 0, px, py);
+    EXPECT_EQ(std::make_pair(px, py), std::make_pair(20L, 295L));
+    g.pageDot(287, 143, px, py);
+    EXPECT_EQ(std::make_pair(px, py), std::make_pair(163L, 8L));
+
+    // Forms the window never writes are refused, naming the key.
+    struct Bad {
+        const char *key;
+        const char *value;
+        const char *named; // a count the lists disagree with names the first list
+    };
+    for (const Bad &b : {Bad{"vrnExtractionRotation", "45", "vrnExtractionRotation"},
+                         Bad{"vrnExtractionScale", "0", "vrnExtractionScale"},
+                         Bad{"vrnRepeatAcross", "101", "vrnRepeatAcross"},
+                         Bad{"vrnExtractionLeft", "1|2|3", "vrnExtractionLeft"},
+                         Bad{"vrnOverCount", "1", "vrnOverTop"}, Bad{"vrnCropLeft", "1e3", "vrnCropLeft"}}) {
+        std::map<std::string, std::string> bad = keys;
+        bad[b.key] = b.value;
+        EXPECT_FALSE(readRecipe(bad, error)) << b.key;
+        EXPECT_NE(error.find(b.named), std::string::npos) << b.key << ": " << error;
+    }
+    // No area: no recipe, and no error.
+    std::map<std::string, std::string> none = keys;
+    none["vrnExtractionWidth"] = "0";
+    EXPECT_FALSE(readRecipe(none, error));
+    EXPECT_TRUE(error.empty());
 }
 
 } // namespace
