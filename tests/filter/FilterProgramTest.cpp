@@ -265,6 +265,43 @@ TEST_F(FilterProgram, FiveHundredPagesPrintFiveHundredLabels)
     }
 }
 
+// Without a recipe a page of another size is fitted into the label, whole and
+// centred; a landscape page on a portrait label is turned a quarter counter-
+// clockwise (the PPD's Plus90 landscape), so its top edge runs down the
+// label's left side.
+TEST_F(FilterProgram, OtherPageSizesAreFittedIntoTheLabel)
+{
+    const QString landscape = docs.filePath(QStringLiteral("landscape.pdf"));
+    ASSERT_TRUE(writePdf(landscape, 432, 288, 1, [](QPainter &p, int) {
+        p.fillRect(QRectF(0, 0, 432, 288), Qt::white);
+        p.fillRect(QRectF(0, 0, 432, 20), Qt::black); // the top edge
+    }));
+    const QString letter = docs.filePath(QStringLiteral("letter.pdf"));
+    ASSERT_TRUE(writePdf(letter, 612, 792, 1, [](QPainter &p, int) { p.fillRect(QRectF(0, 0, 612, 792), Qt::black); }));
+    const QString queue = ppd({});
+
+    const FilterRun turned = runFilter(queue, landscape);
+    ASSERT_EQ(turned.exitCode, 0) << turned.log.toStdString();
+    const PrintedLabel a = labelbytes::parseZpl(turned.out).value(0);
+    ASSERT_EQ(a.height, 1218);
+    // 20 points at 203 dpi: 56 dots from the left, the whole length.
+    for (int y : {2, 600, 1215}) {
+        EXPECT_TRUE(a.dot(2, y) && a.dot(50, y)) << y;
+        EXPECT_FALSE(a.dot(62, y) || a.dot(700, y)) << y;
+    }
+
+    // Letter (8.5 x 11 in) into 4 x 6 in: 4 / 8.5 of its size, 812 x 1051
+    // dots, with 83 white rows above and below.
+    const FilterRun fitted = runFilter(queue, letter);
+    ASSERT_EQ(fitted.exitCode, 0) << fitted.log.toStdString();
+    const PrintedLabel b = labelbytes::parseZpl(fitted.out).value(0);
+    ASSERT_EQ(b.height, 1218);
+    for (int x : {1, 400, 810}) {
+        EXPECT_FALSE(b.dot(x, 80) || b.dot(x, 1137)) << x;
+        EXPECT_TRUE(b.dot(x, 86) && b.dot(x, 609) && b.dot(x, 1131)) << x;
+    }
+}
+
 // --- what is not printed -----------------------------------------------------
 
 TEST_F(FilterProgram, RawQueuePassesTheJobOnUnchanged)
