@@ -85,15 +85,18 @@ bool writeAll(int fd, const char *data, std::size_t size)
     return true;
 }
 
-// Standard output, written in large pieces.
+// Standard output, written in large pieces. A failed write (the backend
+// gone) is remembered with its reason.
 class Output {
 public:
     std::string buffer;
+    int error = 0;
     bool flush()
     {
-        const bool ok = writeAll(1, buffer.data(), buffer.size());
+        if (!writeAll(1, buffer.data(), buffer.size()) && !error)
+            error = errno ? errno : EIO;
         buffer.clear();
-        return ok;
+        return !error;
     }
     bool flushIfFull() { return buffer.size() < (1u << 16) || flush(); }
 };
@@ -383,7 +386,7 @@ int main(int argc, char **argv)
         const bool ok = s.recipe ? printRecipePage(*page, i + 1, s, *writer, out)
                                  : printWholePage(*page, i + 1, s, *writer, out);
         if (!ok)
-            return errno == EPIPE ? fail("The printer connection ended.") : 1;
+            return out.error ? fail(std::string("The printer connection ended: ") + std::strerror(out.error) + ".") : 1;
     }
     return 0;
 }
