@@ -7,7 +7,6 @@
 // a settings file that the export's writer made and installs a queue on the
 // private cupsd, which prints its test label at a loopback printer.
 #include "App.h"
-#include "LabelBytes.h"
 #include "AvailablePrinter.h"
 #include "ComboBoxPopup.h"
 #include "Controls.h"
@@ -19,6 +18,7 @@
 #include "Editions.h"
 #include "FormControls.h"
 #include "InstalledPrinters.h"
+#include "LabelBytes.h"
 #include "LabelSize.h"
 #include "LoopbackPrinter.h"
 #include "Paths.h"

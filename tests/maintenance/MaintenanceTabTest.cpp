@@ -5,13 +5,13 @@
 // listener. The import and extraction windows are the real ones, linked
 // as the running application links them.
 #include "App.h"
-#include "LabelBytes.h"
 #include "Controls.h"
 #include "Desktop.h"
 #include "CanvasModel.h"
 #include "ExtracWindow.h"
 #include "ExtractionKeys.h"
 #include "ExtractionSave.h"
+#include "LabelBytes.h"
 #include "LetterPdf.h"
 #include "PageSplit.h"
 #include "QueueDialogs.h"
