@@ -180,4 +180,50 @@ TEST(Recipe, FrameMapsBackToThePageAsTheWindowShowedIt)
     EXPECT_TRUE(error.empty());
 }
 
+// A recipe with a shipment instructions area prints it first, whole, then
+// the label with its crop, repeats and move sections; at 72 dpi a dot is a
+// canvas pixel and a hundredth of a millimetre 72 / 2540 of one.
+TEST(Recipe, ShipmentAreaFirstThenTheCroppedRepeatedLabel)
+{
+    const auto h = [](int px) { return std::to_string(px * 2540 / 72); }; // exact for multiples of 18
+    const std::map<std::string, std::string> keys{
+        {"vrnExtractionRotation", "0"}, {"vrnExtractionTop", "0|" + h(36)}, {"vrnExtractionLeft", "0|" + h(72)},
+        {"vrnExtractionScale", "100|100"}, {"vrnExtractionWidth", h(288) + "|" + h(288)},
+        {"vrnExtractionHeight", h(144) + "|" + h(144)}, {"vrnCropLeft", h(18)}, {"vrnCropTop", "0"},
+        {"vrnCropWidth", h(108)}, {"vrnCropHeight", h(144)}, {"vrnRepeatAcross", "2"}, {"vrnRepeatDown", "1"},
+        {"vrnRepeatHOffset", h(36)}, {"vrnRepeatVOffset", "0"}, {"vrnSecondPageAdjust", "0"}, {"vrnOverCount", "1"},
+        {"vrnOverTop", h(18) + "|"}, {"vrnOverLeft", h(36) + "|"}, {"vrnOverWidth", h(54) + "|"},
+        {"vrnOverHeight", h(18) + "|"}, {"vrnOverToTop", h(108) + "|"}, {"vrnOverToLeft", h(180) + "|"}};
+    std::string error;
+    const std::optional<ExtractionRecipe> recipe = readRecipe(keys, error);
+    ASSERT_TRUE(recipe) << error;
+    ASSERT_EQ(recipe->placements.size(), 2u);
+
+    const FrameGeometry shipment(*recipe, 0, 72, 72, 1);
+    const std::vector<LabelLayout> first = labelLayouts(*recipe, 0, shipment);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].content.width, 288);
+    EXPECT_TRUE(first[0].moves.empty());
+    long px = 0, py = 0;
+    shipment.pageDot(0, 0, px, py);
+    EXPECT_EQ(std::make_pair(px, py), std::make_pair(0L, 0L));
+
+    const FrameGeometry label(*recipe, 1, 72, 72, 1);
+    label.pageDot(0, 0, px, py);
+    EXPECT_EQ(std::make_pair(px, py), std::make_pair(72L, 36L));
+    const std::vector<LabelLayout> labels = labelLayouts(*recipe, 1, label);
+    ASSERT_EQ(labels.size(), 2u);
+    // The crop (18, 0, 108 x 144) at the corner; the second one 108 + 36 on.
+    EXPECT_EQ(labels[0].content.x, 18);
+    EXPECT_EQ(labels[1].content.x, 18 + 144);
+    EXPECT_EQ(labels[1].content.width, 108);
+    // The section from (36, 18) to (180, 108) of the frame: beside the crop
+    // area that now starts at the label's corner, 18 further left.
+    ASSERT_EQ(labels[1].moves.size(), 1u);
+    EXPECT_EQ(labels[1].moves[0].source.x, 36 + 144);
+    EXPECT_EQ(labels[1].moves[0].source.width, 54);
+    EXPECT_EQ(labels[1].moves[0].toX, 180 - 18);
+    EXPECT_EQ(labels[1].moves[0].toY, 108);
+}
+
 } // namespace
