@@ -2,12 +2,12 @@
 # The bench target: every benchmark in turn, then one table of work, anchor,
 # project and ratio (project / anchor), each anchor measured in the same run
 # on this machine. Run as root. Progress and details go to standard error.
-# usage: bench/bench.sh BUILD_DIR [discovery|sweep|queues|start]...
+# usage: bench/bench.sh BUILD_DIR [discovery|sweep|queues|start|filter]...
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(readlink -f "${1:-$HERE/../build}")
 shift
-PARTS=${*:-discovery sweep queues start}
+PARTS=${*:-discovery sweep queues start filter}
 [ "$(id -u)" -eq 0 ] || { echo "the bench runs as root" >&2; exit 2; }
 ROWS=$(mktemp /tmp/cardovel-bench-rows.XXXXXX)
 trap 'rm -f "$ROWS"' EXIT
@@ -29,6 +29,9 @@ for part in $PARTS; do
           }
         }' ;;
     start) bash "$HERE/start.sh" "$BUILD" ;;
+    filter)
+      QT_QPA_PLATFORM=offscreen "$BUILD/bench/filter_bench" \
+        "$BUILD/Cardovel.app/Contents/Resources/Varnholt/Filters/rastertovarnholtP" ;;
     *) echo "unknown part $part" >&2; exit 2 ;;
   esac | tee -a "$ROWS" | grep -v '^ROW|' >&2
 done

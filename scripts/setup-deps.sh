@@ -3,7 +3,7 @@
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config
  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
- qt6-webengine-dev libpoppler-qt6-dev libqpdf-dev qpdf qt6-image-formats-plugins
+ qt6-webengine-dev libpoppler-qt6-dev libpoppler-cpp-dev poppler-utils libqpdf-dev qpdf qt6-image-formats-plugins
  libcups2-dev cups cups-bsd cups-daemon cups-client cups-ipp-utils
  libavahi-client-dev libavahi-compat-libdnssd-dev avahi-daemon avahi-utils dbus-daemon
  pkexec polkitd xvfb xdotool desktop-file-utils systemd libgtest-dev sqlite3 openssl iproute2 util-linux procps time fonts-dejavu-core python3"

@@ -50,17 +50,31 @@ TEST(BundleComponents, EveryFilterOfTheEditionListIsInTheBundle)
     EXPECT_EQ(QSet<QString>(bundled.begin(), bundled.end()), distinct);
 }
 
-TEST(BundleComponents, FiltersPassTheJobThroughUnchanged)
+// Every filter name carries the one raster filter, which keeps CUPS's filter
+// convention: a wrong argument count or no PPD from the scheduler is an
+// "ERROR:" line and status 1, with nothing for the printer.
+TEST(BundleComponents, EveryFilterNameIsTheRasterFilter)
 {
-    const QString filter = kVarnholt + QStringLiteral("Filters/rastertovarnholtP");
-    const QByteArray job("\x00\x01raster\xff\n", 10);
-    // From standard input, and from a file.
-    EXPECT_EQ(run(filter, {"1", "u", "t", "1", ""}, job).out, job);
-    TempRoot root;
-    ASSERT_TRUE(root.writeFile(QStringLiteral("/job"), job));
-    EXPECT_EQ(run(filter, {"1", "u", "t", "1", "", root.sys(QStringLiteral("/job"))}).out, job);
-    EXPECT_EQ(run(filter, {"only", "two"}).exitCode, 1);
-    EXPECT_EQ(run(filter, {"1", "u", "t", "1", "", root.sys(QStringLiteral("/missing"))}).exitCode, 1);
+    const QString folder = kVarnholt + QStringLiteral("Filters/");
+    QFile first(folder + QStringLiteral("rastertovarnholtP"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray program = first.readAll();
+    QProcessEnvironment noPpd = QProcessEnvironment::systemEnvironment();
+    noPpd.remove(QStringLiteral("PPD"));
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(f.readAll(), program) << name.toStdString();
+        EXPECT_TRUE(QFileInfo(f).isExecutable()) << name.toStdString();
+    }
+    const QString filter = folder + QStringLiteral("rastertovarnholtZP");
+    const RunResult usage = run(filter, {"only", "two"});
+    EXPECT_EQ(usage.exitCode, 1);
+    EXPECT_TRUE(usage.out.isEmpty());
+    const RunResult orphan = run(filter, {"1", "u", "t", "1", ""}, QByteArray("%PDF-1.4\n"), noPpd);
+    EXPECT_EQ(orphan.exitCode, 1);
+    EXPECT_TRUE(orphan.out.isEmpty());
+    EXPECT_TRUE(orphan.err.startsWith("ERROR: The scheduler gave the filter no PPD")) << orphan.err.constData();
 }
 
 TEST(BundleComponents, UsbBackendsListTheSystemBackendsPrintersUnderTheirScheme)

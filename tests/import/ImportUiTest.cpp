@@ -18,6 +18,7 @@
 #include "Editions.h"
 #include "FormControls.h"
 #include "InstalledPrinters.h"
+#include "LabelBytes.h"
 #include "LabelSize.h"
 #include "LoopbackPrinter.h"
 #include "Paths.h"
@@ -597,7 +598,7 @@ void ImportUiTest::importInstallsAndPrints()
 {
     if (!m_cupsd)
         QSKIP("no cupsd on this machine");
-    QVERIFY(installDriverDoubles(*m_root, UtilityMod::rasterName));
+    QVERIFY(installDriverFilter(*m_root, UtilityMod::rasterName));
     const std::unique_ptr<LoopbackPrinter> printer = jetDirectPrinter();
     QVERIFY(printer);
     ::LoadModels(nullptr, m_window->printerModelPop());
@@ -686,7 +687,8 @@ void ImportUiTest::importInstallsAndPrints()
     // The probe connected once and sent nothing; then the test label.
     QVERIFY2(printer->waitForJobs(2), qPrintable(m_cupsd->errorLog()));
     QCOMPARE(printer->jobs().at(0), QByteArray());
-    QVERIFY2(printer->jobs().at(1).startsWith("%PDF"), printer->jobs().at(1).left(40).toHex().constData());
+    const QString problem = labelbytes::labelJobProblem(printer->jobs().at(1), QStringLiteral("EPL"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kCompletionPage));

@@ -11,6 +11,7 @@
 #include "ExtracWindow.h"
 #include "ExtractionKeys.h"
 #include "ExtractionSave.h"
+#include "LabelBytes.h"
 #include "LetterPdf.h"
 #include "PageSplit.h"
 #include "QueueDialogs.h"
@@ -170,7 +171,7 @@ void MaintenanceTabTest::initTestCase()
     setTextConventions();
     App::driverType = QStringLiteral("Vivoz");
     rasterName = QStringLiteral("rastertovarnholtP");
-    QVERIFY(installDriverDoubles(*m_root, rasterName));
+    QVERIFY(installDriverFilter(*m_root, rasterName));
     m_cupsd = std::make_unique<PrivateCupsd>();
     QVERIFY2(startPrintingScheduler(*m_cupsd), qPrintable(m_cupsd->lastError()));
     m_printer = std::make_unique<LoopbackPrinter>();
@@ -630,7 +631,8 @@ void MaintenanceTabTest::exportImportToSecondQueue()
     QVERIFY2(second->waitForJobs(3), qPrintable(m_cupsd->errorLog()));
     QCOMPARE(second->jobs().at(0), QByteArray());
     QCOMPARE(second->jobs().at(1), QByteArray("~JC\r\n"));
-    QVERIFY2(second->jobs().at(2).startsWith("%PDF"), second->jobs().at(2).left(40).toHex().constData());
+    const QString problem = labelbytes::labelJobProblem(second->jobs().at(2), QStringLiteral("ZPL"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kInstallingPage));
     QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kCompletionPage));

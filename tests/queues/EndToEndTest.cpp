@@ -2,9 +2,11 @@
 // scheduler: lpadmin through the real privileged runner (CI is root), the
 // system's socket backend to a loopback listener, the suite's own USB backend
 // as a recording double, the test label through the system's image filters
-// and a pass-through double of the driver's filter, and deletion.
+// and the driver's filter (behind a double that keeps what it was handed),
+// and deletion.
 #include "App.h"
 #include "InstalledPrinters.h"
+#include "LabelBytes.h"
 #include "Installer.h"
 #include "LabelSize.h"
 #include "LpadminOutcome.h"
@@ -47,6 +49,7 @@ QString doubleScript(const QString &source, const QString &recordDir, const QStr
     in.open(QIODevice::ReadOnly);
     QByteArray text = in.readAll();
     text.replace("@RECORD_DIR@", recordDir.toUtf8());
+    text.replace("@FILTER@", CARDOVEL_RESOURCES_DIR "/Varnholt/Filters/rastertovarnholtP");
     QFile out(into);
     out.open(QIODevice::WriteOnly);
     out.write(text);
@@ -192,7 +195,9 @@ TEST_F(EndToEnd, SocketPrinterInstallCalibrateTestLabelDelete)
     const QString pdf = QString::fromUtf8(info.readAllStandardOutput() + info.readAllStandardError());
     EXPECT_TRUE(pdf.contains(QRegularExpression("Pages:\\s+1\\n"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QRegularExpression("Page size:\\s+288 x 432 pts"))) << pdf.toStdString();
-    EXPECT_EQ(printer.jobs().at(1), readFileBytes(copy));
+    // The printer gets it as a ZPL label (the queue's language).
+    const QString problem = labelbytes::labelJobProblem(printer.jobs().at(1), QStringLiteral("ZPL"));
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
     EXPECT_FALSE(QFile::exists(runtime.filePath("cardovel-spool/picTmp.jpg")));
     EXPECT_TRUE(QFileInfo::exists(runtime.filePath("cardovel-spool")));
 

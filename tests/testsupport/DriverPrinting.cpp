@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -29,14 +30,16 @@ void leavePrintingScheduler()
     qunsetenv("CUPS_SERVERROOT");
 }
 
-bool installDriverDoubles(const TempRoot &root, const QString &rasterFilter)
+bool installDriverFilter(const TempRoot &root, const QString &rasterFilter)
 {
     const platform::Paths &paths = platform::Paths::instance();
     const QString filter = paths.printerSubfolder(QStringLiteral("Filters")) + rasterFilter;
-    if (!filter.startsWith(root.path() + QLatin1Char('/')) || !QDir().mkpath(paths.ppdFolder()))
+    const QString built = QStringLiteral(CARDOVEL_RESOURCES_DIR "/Varnholt/Filters/") + rasterFilter;
+    if (!filter.startsWith(root.path() + QLatin1Char('/')) || rasterFilter.contains(QLatin1Char('/'))
+        || !QFileInfo::exists(built) || !QDir().mkpath(paths.ppdFolder())
+        || !QDir().mkpath(paths.printerSubfolder(QStringLiteral("Filters"))))
         return false;
-    return ::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0
-           && root.writeFile(filter.mid(root.path().size()),
-                             "#!/bin/sh\nif [ $# -ge 6 ]; then exec cat \"$6\"; else exec cat; fi\n")
+    QFile::remove(filter);
+    return ::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0 && QFile::copy(built, filter)
            && ::chmod(QFile::encodeName(filter).constData(), 0755) == 0;
 }

@@ -16,8 +16,8 @@ bool startPrintingScheduler(PrivateCupsd &cupsd);
 void leavePrintingScheduler();
 
 // What the driver installation leaves in the temporary root for a queue to
-// print: the PPD folder, and the raster filter (by the name the PPD writer
-// gives it) as a pass-through double, so the job reaches the printer as the
-// PDF the filter would have turned into printer commands. The root is
+// print: the PPD folder, and the raster filter by the name the PPD writer
+// gives it, the bundle's own program copied into the printer folder's
+// Filters as the installation copies it (root's, mode 0755). The root is
 // opened (0755) for the scheduler's filter user to walk down to it.
-bool installDriverDoubles(const TempRoot &root, const QString &rasterFilter);
+bool installDriverFilter(const TempRoot &root, const QString &rasterFilter);

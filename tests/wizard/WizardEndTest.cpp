@@ -17,6 +17,7 @@
 #include "FormControls.h"
 #include "FormatText.h"
 #include "HelpServer.h"
+#include "LabelBytes.h"
 #include "InstallStep.h"
 #include "InstalledPrinters.h"
 #include "LabelSize.h"
@@ -522,9 +523,9 @@ void WizardEndTest::failedInstallationReturnsToTheInstallPage()
 
 void WizardEndTest::installFilterDouble()
 {
-    // The driver's raster filter: a pass-through double where the driver
-    // installation puts the real one.
-    QVERIFY(installDriverDoubles(*m_root, UtilityMod::rasterName));
+    // The driver's raster filter, the bundle's own, where the driver
+    // installation puts it.
+    QVERIFY(installDriverFilter(*m_root, UtilityMod::rasterName));
 }
 
 void WizardEndTest::serveCourierList(const QByteArray &list)
@@ -597,7 +598,9 @@ void WizardEndTest::walkToTheCompletionPage()
     // The network page's address check connected once and sent nothing.
     QVERIFY2(printer.waitForJobs(2), qPrintable(m_cupsd->errorLog()));
     QCOMPARE(printer.jobs().at(0), QByteArray());
-    QVERIFY2(printer.jobs().at(1).startsWith("%PDF"), printer.jobs().at(1).left(40).toHex().constData());
+    // The test label in the model's language (VX420d - EPL).
+    const QString problem = labelbytes::labelJobProblem(printer.jobs().at(1), QStringLiteral("EPL"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kCompletionPage));
@@ -667,6 +670,9 @@ void WizardEndTest::walkThroughTheExtractionWindow()
 
     QPointer<ExtracWindow> opened;
     QMap<QString, QString> computed;
+    // Where the window put the frame and the crop, in canvas pixels.
+    qint64 xPos = 0, yPos = 0, labelWid = 0, labelHei = 0;
+    Rect crop;
     DialogHook::pushScript([&](QDialog *d) {
         opened = qobject_cast<ExtracWindow *>(d);
         QVERIFY(opened);
@@ -681,6 +687,13 @@ void WizardEndTest::walkThroughTheExtractionWindow()
         const QPoint right(int(m.viewX + m.labelWid), int(m.viewY + m.labelHei / 2));
         drag(w->SelectControl1->editCanvas(), right, right - QPoint(40, 0));
         QVERIFY(m.cropRect && m.cropRect->Width < m.labelWid);
+        QCOMPARE(m.rotation, 0);
+        QCOMPARE(m.myScale, 100.0);
+        xPos = m.xPos;
+        yPos = m.yPos;
+        labelWid = m.labelWid;
+        labelHei = m.labelHei;
+        crop = *m.cropRect;
         QCOMPARE(Extraction::saveExtraction(w->snapshot(), *printerVars).outcome, Extraction::SaveOutcome::Saved);
         computed = extractionKeys();
         w->saveBtn->click();
@@ -700,7 +713,21 @@ void WizardEndTest::walkThroughTheExtractionWindow()
     QCOMPARE(labelText(), QStringLiteral("Did the test label print?"));
     // The address check's empty connection, then the courier's page.
     QVERIFY2(printer.waitForJobs(2), qPrintable(m_cupsd->errorLog()));
-    QVERIFY2(printer.jobs().at(1).startsWith("%PDF"), printer.jobs().at(1).left(40).toHex().constData());
+    // It arrives as the label the recipe cuts: the frame's size, the crop
+    // area of the page (as poppler renders it) at its corner, white beside.
+    const QList<PrintedLabel> labels = labelbytes::printedLabels(printer.jobs().at(1));
+    QVERIFY2(!printer.jobs().at(1).contains("^XA") && labels.size() == 1, printer.jobs().at(1).left(60).toHex().constData());
+    QVERIFY2(labels.first().error.isEmpty(), qPrintable(labels.first().error));
+    const double dots = 203.0 / 72.0;
+    QCOMPARE(labels.first().height, qRound(labelHei * dots));
+    const QImage page = labelbytes::popplerDots(pdf, 203);
+    QImage cut(qRound(labelWid * dots), qRound(labelHei * dots), QImage::Format_Grayscale8);
+    cut.fill(Qt::white);
+    QPainter(&cut).drawImage(QPoint(0, 0), page.copy(qRound((xPos + crop.Left) * dots), qRound((yPos + crop.Top) * dots),
+                                                    qRound(crop.Width * dots), qRound(crop.Height * dots)));
+    const labelbytes::DotMismatch off = labelbytes::compareDots(labels.first(), cut);
+    QVERIFY2(off.printed > 1000 && off.stray + off.missing <= off.printed / 100,
+             qPrintable(QStringLiteral("%1 stray, %2 missing of %3").arg(off.stray).arg(off.missing).arg(off.printed)));
     QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kCompletionPage));
 

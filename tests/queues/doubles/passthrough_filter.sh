@@ -1,6 +1,8 @@
 #!/bin/sh
-# Test double of the driver's raster filter: passes its input on unchanged and
-# keeps a copy (one per job) in the folder written below at installation.
+# Test double around the driver's raster filter: keeps a copy of the job it
+# is handed (one per job) in the folder written below at installation, then
+# runs the bundle's own filter on that copy, so the printer gets labels.
 RECORD_DIR="@RECORD_DIR@"
 if [ $# -ge 6 ]; then src="$6"; else src=-; fi
-cat "$src" | tee "$RECORD_DIR/filter.$1.data"
+cat "$src" > "$RECORD_DIR/filter.$1.data" || exit 1
+exec "@FILTER@" "$1" "$2" "$3" "$4" "$5" "$RECORD_DIR/filter.$1.data"

@@ -1,0 +1,331 @@
+#include "FilterSettings.h"
+
+#include "NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace labelfilter {
+
+namespace {
+
+constexpr double kPointsPerInch = 72.0;
+// No label printer takes media longer or wider than this; ZPL's label
+// length ends at 32000 dots, about 157 inches at 203 dpi.
+constexpr double kLargestLabelPt = 100 * kPointsPerInch;
+
+// The record's language codes and the names users know them by.
+struct LanguageRow {
+    const char *code;
+    const char *name;
+};
+constexpr LanguageRow kLanguages[] = {
+    {"Z", "ZPL"},          {"E", "EPL"},          {"D", "DPL (Datamax)"},  {"EZ", "EZPL (Godex)"},
+    {"LP", "LabelPoint"},  {"ST", "Stamps"},      {"CAB", "JScript (CAB)"}, {"BR", "Brother"},
+    {"BL", "Brady"},       {"DPC", "DPC"},        {"TPCL", "TPCL"},        {"TSPL", "TSPL"},
+    {"SPL", "SPL"},        {"IPL", "IPL"},        {"FIN", "Fingerprint"},  {"FPL", "Fingerprint"},
+    {"DY", "DYMO"},        {"MP", "MPL (Monarch)"}, {"SLCS", "SLCS"},      {"SCLS", "SBPL (SATO)"},
+    {"THA", "THA"},        {"EPSCOL", "ESC/Label (Epson ColorWorks)"},
+};
+
+bool sameText(const std::string &a, const char *b)
+{
+    std::size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return i == a.size() && !b[i];
+}
+
+std::string find(const std::map<std::string, std::string> &m, const std::string &key)
+{
+    const auto it = m.find(key);
+    return it == m.end() ? std::string() : it->second;
+}
+
+std::string format(double v)
+{
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s;
+}
+
+// Reads the job's options in place of the PPD's defaults, checking each.
+class OptionReader {
+public:
+    OptionReader(const PpdValues &ppd, const JobOptions &job)
+        : m_ppd(ppd)
+        , m_job(job)
+    {
+    }
+    std::string error;
+
+    // The option's value: the job's, else the PPD's default; "" for neither.
+    std::string value(const std::string &name) const
+    {
+        const auto it = m_job.find(name);
+        return it != m_job.end() ? it->second : find(m_ppd.defaults, name);
+    }
+    bool fromJob(const std::string &name) const { return m_job.count(name) != 0; }
+
+    // A number within the range the PPD offers for the option (its smallest
+    // and largest numeric choice), or within [low, high] when the PPD offers
+    // fewer than two. A missing option gives fallback.
+    double number(const std::string &name, double low, double high, double fallback)
+    {
+        if (!error.empty())
+            return fallback;
+        const std::string text = value(name);
+        if (text.empty() && !fromJob(name))
+            return fallback;
+        std::vector<double> offered;
+        const auto choices = m_ppd.choices.find(name);
+        if (choices != m_ppd.choices.end()) {
+            for (const std::string &c : choices->second) {
+                double v = 0;
+                if (parseNumber(c, v))
+                    offered.push_back(v);
+            }
+        }
+        if (offered.size() >= 2) {
+            low = *std::min_element(offered.begin(), offered.end());
+            high = *std::max_element(offered.begin(), offered.end());
+        }
+        double v = 0;
+        if (!parseNumber(text, v) || v < low || v > high) {
+            error = "The option " + name + " has the value \"" + printableValue(text)
+                    + "\", which is not a number from " + format(low) + " to " + format(high) + ".";
+            return fallback;
+        }
+        return v;
+    }
+
+    // One of the given keywords (compared without regard to case).
+    std::string keyword(const std::string &name, std::initializer_list<const char *> allowed, const char *fallback)
+    {
+        if (!error.empty())
+            return fallback;
+        const std::string text = value(name);
+        if (text.empty() && !fromJob(name))
+            return fallback;
+        for (const char *a : allowed) {
+            if (sameText(text, a))
+                return a;
+        }
+        std::string list;
+        for (const char *a : allowed)
+            list += (list.empty() ? "" : ", ") + std::string(a);
+        error = "The option " + name + " has the value \"" + printableValue(text) + "\", which is not one of " + list
+                + ".";
+        return fallback;
+    }
+
+private:
+    const PpdValues &m_ppd;
+    const JobOptions &m_job;
+};
+
+// The chosen page size: the job's PageSize, or the first size its media
+// names, or the PPD's default.
+bool pageSize(const PpdValues &ppd, const JobOptions &job, PpdValues::Size &size, std::string &error)
+{
+    std::string keyword;
+    if (const auto it = job.find("PageSize"); it != job.end()) {
+        keyword = it->second;
+        if (!ppd.sizes.count(keyword)) {
+            error = "The page size \"" + printableValue(keyword) + "\" is not one of the queue's label sizes.";
+            return false;
+        }
+    } else if (const auto media = job.find("media"); media != job.end()) {
+        std::size_t start = 0;
+        while (start <= media->second.size()) {
+            const std::size_t comma = media->second.find(',', start);
+            const std::string item = media->second.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            if (ppd.sizes.count(item)) {
+                keyword = item;
+                break;
+            }
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+    }
+    if (keyword.empty())
+        keyword = find(ppd.defaults, "PageSize");
+    const auto it = ppd.sizes.find(keyword);
+    if (it == ppd.sizes.end()) {
+        error = "The queue's PPD names no label size to print on.";
+        return false;
+    }
+    size = it->second;
+    return true;
+}
+
+// "203dpi" or "300x600dpi".
+bool resolution(const std::string &text, int &x, int &y)
+{
+    if (text.size() < 4 || text.compare(text.size() - 3, 3, "dpi") != 0)
+        return false;
+    const std::string numbers = text.substr(0, text.size() - 3);
+    const std::size_t cross = numbers.find('x');
+    double a = 0, b = 0;
+    if (!parseNumber(numbers.substr(0, cross), a))
+        return false;
+    b = a;
+    if (cross != std::string::npos && !parseNumber(numbers.substr(cross + 1), b))
+        return false;
+    const auto fine = [](double v) { return v == std::floor(v) && v >= 100 && v <= 1200; };
+    if (!fine(a) || !fine(b))
+        return false;
+    x = int(a);
+    y = int(b);
+    return true;
+}
+
+} // namespace
+
+std::string languageCode(const std::string &vrnLanguage)
+{
+    return vrnLanguage.substr(0, vrnLanguage.find('|'));
+}
+
+std::string languageName(const std::string &code)
+{
+    for (const LanguageRow &row : kLanguages) {
+        if (sameText(code, row.code))
+            return row.name;
+    }
+    return code.empty() ? std::string("(none)") : printableValue(code);
+}
+
+SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, const std::string &copiesText)
+{
+    SettingsResult result;
+    FilterSettings s;
+    const auto fail = [&result](const std::string &message) {
+        result.error = message;
+        return result;
+    };
+
+    double copies = 0;
+    if (!parseNumber(copiesText, copies) || copies != std::floor(copies) || copies < 1 || copies > 9999)
+        return fail("The job asks for \"" + printableValue(copiesText) + "\" copies, which is not a number from 1 to 9999.");
+    s.copies = int(copies);
+
+    // Raw queues take whatever the job holds, in any language.
+    if (find(ppd.attributes, "vrnRawOut") == "1") {
+        s.raw = true;
+        result.settings = s;
+        return result;
+    }
+
+    const std::string code = languageCode(find(ppd.attributes, "vrnLanguage"));
+    if (sameText(code, "Z"))
+        s.language = Language::ZPL;
+    else if (sameText(code, "E"))
+        s.language = Language::EPL;
+    else
+        return fail("The printer language " + languageName(code)
+                    + " is not supported by this driver yet: it prints ZPL and EPL only, so nothing was sent.");
+
+    OptionReader o(ppd, options);
+    // A PPD without a Resolution option still names its resolution.
+    std::string dpi = o.value("Resolution");
+    if (dpi.empty())
+        dpi = find(ppd.attributes, "DefaultResolution");
+    if (!resolution(dpi, s.dpiX, s.dpiY))
+        return fail("The resolution \"" + printableValue(dpi) + "\" is not one this driver prints at.");
+
+    s.darkness = int(std::lround(o.number("vpTemp", 0, s.language == Language::ZPL ? 30 : 15, 0)));
+    s.speed = o.number("vpSpeed", 1, 14, 0);
+    s.gapMM = o.number("vpGap", 0, 50, 0);
+    s.blackMarkMM = o.number("vpBlackMark", 0, 50, 0);
+    s.threshold = int(std::lround(o.number("vpThresh", 0, 255, 130)));
+    const std::string orient = o.keyword("vpOrient", {"0", "1"}, "");
+    const std::string extract = o.keyword("vpExtrac", {"On", "Off"}, "Off");
+    if (!o.error.empty())
+        return fail(o.error);
+    // The PPD writer turns EPL's orientation choice round: there "1" is the
+    // printer's usual way and "0" the half turn.
+    s.turned = s.language == Language::ZPL ? orient == "1" : orient == "0";
+
+    const auto flag = [&](const char *key, bool &into) {
+        const std::string v = find(ppd.attributes, key);
+        if (v != "0" && v != "1" && !v.empty())
+            return false;
+        into = v == "1";
+        return true;
+    };
+    bool dither = false;
+    if (!flag("vrnThermalTransfer", s.thermalTransfer))
+        return fail("The queue's setting vrnThermalTransfer is not 0 or 1.");
+    if (!flag("vrnDitherMode", dither))
+        return fail("The queue's setting vrnDitherMode is not 0 or 1.");
+    s.dotMode = dither ? DotMode::Dither : DotMode::Threshold;
+    const std::string sensing = find(ppd.attributes, "vrnMediaSensing");
+    const MediaSensing rows[] = {MediaSensing::Gap, MediaSensing::Continuous, MediaSensing::Reflective,
+                                 MediaSensing::BlackMark};
+    double row = 0;
+    if (!sensing.empty() && (!parseNumber(sensing, row) || row != std::floor(row) || row < 0 || row > 3))
+        return fail("The queue's media sensing \"" + printableValue(sensing) + "\" is not one this driver knows.");
+    s.sensing = rows[int(row)];
+    const std::string offset = find(ppd.attributes, "vrnPrintOffset");
+    if (!offset.empty()) {
+        const std::size_t comma = offset.find(',');
+        double top = 0, left = 0;
+        if (comma == std::string::npos || !parseNumber(offset.substr(0, comma), top)
+            || !parseNumber(offset.substr(comma + 1), left) || std::fabs(top) > 10000 || std::fabs(left) > 10000)
+            return fail("The queue's print offset \"" + printableValue(offset) + "\" is not two numbers.");
+        s.offsetTopMM = top / 100.0;
+        s.offsetLeftMM = left / 100.0;
+    }
+
+    const bool forced = find(ppd.attributes, "vrnSpecialOptions").find("2|") != std::string::npos;
+    if (extract == "On" || forced) {
+        std::string error;
+        s.recipe = readRecipe(ppd.attributes, error);
+        if (!error.empty())
+            return fail(error);
+    }
+    if (s.recipe) {
+        s.labelWidthPt = s.recipe->labelWidthMM() / 25.4 * kPointsPerInch;
+        s.labelLengthPt = s.recipe->labelLengthMM() / 25.4 * kPointsPerInch;
+    } else {
+        PpdValues::Size size;
+        std::string error;
+        if (!pageSize(ppd, options, size, error))
+            return fail(error);
+        s.labelWidthPt = size.width;
+        s.labelLengthPt = size.length;
+    }
+    if (!(s.labelWidthPt >= 1 && s.labelLengthPt >= 1 && s.labelWidthPt <= kLargestLabelPt
+          && s.labelLengthPt <= kLargestLabelPt))
+        return fail("The label of " + format(s.labelWidthPt / kPointsPerInch) + " x "
+                    + format(s.labelLengthPt / kPointsPerInch)
+                    + " inches is larger than any label printer takes (100 inches at most).");
+    result.settings = s;
+    return result;
+}
+
+std::optional<int> pdftopdfCopies(const std::string &head)
+{
+    static const std::string kComment = "%%PDFTOPDFNumCopies";
+    const std::size_t at = head.find(kComment);
+    if (at == std::string::npos)
+        return std::nullopt;
+    std::size_t i = at + kComment.size();
+    while (i < head.size() && (head[i] == ' ' || head[i] == ':'))
+        ++i;
+    std::size_t end = i;
+    while (end < head.size() && head[end] >= '0' && head[end] <= '9')
+        ++end;
+    double copies = 0;
+    if (!parseNumber(head.substr(i, end - i), copies) || copies < 1 || copies > 9999)
+        return std::nullopt;
+    return int(copies);
+}
+
+} // namespace labelfilter

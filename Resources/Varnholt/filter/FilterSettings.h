@@ -1,0 +1,86 @@
+// What the filter needs to know of a queue and a job, read from the queue's
+// PPD and the job's options, checked before anything is printed.
+#pragma once
+
+#include "ExtractionRecipe.h"
+#include "LabelBitmap.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace labelfilter {
+
+// The queue's PPD as the filter reads it (PpdReader fills it with libcups).
+struct PpdValues {
+    // Main keywords without the "*" and their values ("vrnLanguage" -> "Z").
+    std::map<std::string, std::string> attributes;
+    // Each option's default choice keyword ("vpTemp" -> "15").
+    std::map<std::string, std::string> defaults;
+    // Each option's choice keywords, in PPD order.
+    std::map<std::string, std::vector<std::string>> choices;
+    // The page sizes: keyword -> width and length in points.
+    struct Size {
+        double width = 0;
+        double length = 0;
+    };
+    std::map<std::string, Size> sizes;
+};
+
+// The job's options (argument 5), parsed: name -> value.
+using JobOptions = std::map<std::string, std::string>;
+
+enum class Language { ZPL, EPL };
+
+// Media sensing, the queue's "vrnMediaSensing" (the wizard's label type row).
+enum class MediaSensing { Gap, Continuous, Reflective, BlackMark };
+
+struct FilterSettings {
+    bool raw = false; // "vrnRawOut" 1: the job goes to the printer unchanged
+    Language language = Language::ZPL;
+    int dpiX = 203;
+    int dpiY = 203;
+    // The label, from the job's page size (or the recipe's frame).
+    double labelWidthPt = 0;
+    double labelLengthPt = 0;
+    int darkness = 0;       // the language's own scale
+    double speed = 0;       // inches per second
+    double gapMM = 0;       // label gap
+    double blackMarkMM = 0; // black mark length
+    MediaSensing sensing = MediaSensing::Gap;
+    bool thermalTransfer = false;
+    bool turned = false; // "vpOrient": the label printed turned by 180 degrees
+    double offsetTopMM = 0;
+    double offsetLeftMM = 0;
+    DotMode dotMode = DotMode::Threshold;
+    int threshold = 130;
+    int copies = 1;
+    std::optional<ExtractionRecipe> recipe; // when the queue cuts labels out of pages
+};
+
+// The language code of "vrnLanguage" (before a "|"), and its name for
+// messages ("TSPL", "Fingerprint").
+std::string languageCode(const std::string &vrnLanguage);
+std::string languageName(const std::string &code);
+
+struct SettingsResult {
+    std::optional<FilterSettings> settings;
+    std::string error; // one line, for "ERROR: ", when settings is empty
+};
+
+// Reads the settings: the PPD's values, each job option in place of the
+// default of the option of its name, and the job's copies (argument 4). Every
+// value is checked; the first bad one ends the reading with a message that
+// names it. A language the filter cannot write is such a message too, unless
+// the queue passes jobs on raw.
+SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, const std::string &copies);
+
+// The copies that CUPS's pdftopdf leaves to the printer: it makes the copies
+// the device cannot (for a queue whose PPD says cupsManualCopies) and notes
+// in its output's head how many remain, "%%PDFTOPDFNumCopies : 1". The
+// number from the head of a PDF, or nullopt when pdftopdf wrote none (the
+// job did not pass through it, and argument 4 holds).
+std::optional<int> pdftopdfCopies(const std::string &head);
+
+} // namespace labelfilter

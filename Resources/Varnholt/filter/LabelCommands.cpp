@@ -1,0 +1,223 @@
+#include "LabelCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace labelfilter {
+
+namespace {
+
+constexpr double kMMPerInch = 25.4;
+
+long dots(double mm, int dpi)
+{
+    return std::lround(mm / kMMPerInch * dpi);
+}
+
+std::string number(long v)
+{
+    return std::to_string(v);
+}
+
+// ZPL II (^XA ... ^XZ): one label format per label.
+class ZplWriter : public LabelWriter {
+public:
+    explicit ZplWriter(const FilterSettings &s)
+        : m_s(s)
+    {
+    }
+    void begin(std::string &out, int width, int height) override
+    {
+        m_bytesPerRow = (width + 7) / 8;
+        m_previous.clear();
+        out += "^XA\n";
+        out += "^PW" + number(width) + "\n";  // print width
+        out += "^LL" + number(height) + "\n"; // label length
+        // Label home: the offsets that move the picture right and down;
+        // ^LT moves it up (at most 120 dot rows) and ^LS left.
+        const long left = dots(m_s.offsetLeftMM, m_s.dpiX);
+        const long top = dots(m_s.offsetTopMM, m_s.dpiY);
+        out += "^LH" + number(std::max(0L, left)) + "," + number(std::max(0L, top)) + "\n";
+        if (top < 0)
+            out += "^LT" + number(std::max(-120L, top)) + "\n";
+        if (left < 0)
+            out += "^LS" + number(std::min(9999L, -left)) + "\n";
+        // Media tracking: Y web (gap) sensing, N continuous, M mark sensing.
+        switch (m_s.sensing) {
+        case MediaSensing::Continuous:
+            out += "^MNN\n";
+            break;
+        case MediaSensing::BlackMark:
+            out += "^MNM\n";
+            break;
+        default:
+            out += "^MNY\n";
+            break;
+        }
+        out += m_s.thermalTransfer ? "^MTT\n" : "^MTD\n"; // media type: ribbon or direct thermal
+        if (m_s.speed > 0)
+            out += "^PR" + number(std::clamp(std::lround(m_s.speed), 1L, 14L)) + "\n";
+        char darkness[8];
+        std::snprintf(darkness, sizeof darkness, "%02d", std::clamp(m_s.darkness, 0, 30));
+        out += std::string("~SD") + darkness + "\n";
+        out += m_s.turned ? "^POI\n" : "^PON\n";
+        const long total = long(m_bytesPerRow) * height;
+        out += "^FO0,0^GFA," + number(total) + "," + number(total) + "," + number(m_bytesPerRow) + ",\n";
+    }
+    void row(std::string &out, const uint8_t *bits) override
+    {
+        out += zplCompressedRow(bits, m_previous.empty() ? nullptr : m_previous.data(), m_bytesPerRow);
+        out += '\n';
+        m_previous.assign(bits, bits + m_bytesPerRow);
+    }
+    void end(std::string &out) override
+    {
+        out += "^FS\n";
+        out += "^PQ" + number(m_s.copies) + "\n";
+        out += "^XZ\n";
+    }
+
+private:
+    const FilterSettings &m_s;
+    int m_bytesPerRow = 0;
+    std::vector<uint8_t> m_previous;
+};
+
+// EPL2: N clears the image buffer, q and Q give the label's width and length,
+// GW stores the picture, P prints.
+class EplWriter : public LabelWriter {
+public:
+    explicit EplWriter(const FilterSettings &s)
+        : m_s(s)
+    {
+    }
+    void begin(std::string &out, int width, int height) override
+    {
+        m_bytesPerRow = (width + 7) / 8;
+        // A line feed first ends whatever half command the printer holds.
+        out += "\nN\n";
+        out += "q" + number(width) + "\n";
+        switch (m_s.sensing) {
+        case MediaSensing::Continuous:
+            out += "Q" + number(height) + ",0\n"; // gap 0: continuous media
+            break;
+        case MediaSensing::BlackMark:
+            out += "Q" + number(height) + ",B" + number(dots(markOrDefault(m_s.blackMarkMM), m_s.dpiY)) + ",0\n";
+            break;
+        default:
+            out += "Q" + number(height) + "," + number(dots(markOrDefault(m_s.gapMM), m_s.dpiY)) + "\n";
+            break;
+        }
+        out += "D" + number(std::clamp(m_s.darkness, 0, 15)) + "\n";
+        if (m_s.speed > 0)
+            out += "S" + number(eplSpeedCode(m_s.speed)) + "\n";
+        out += m_s.thermalTransfer ? "O\n" : "OD\n"; // OD: direct thermal; O alone: ribbon
+        out += m_s.turned ? "ZT\n" : "ZB\n";         // ZB: printed from the bottom, the usual way
+        const long left = dots(m_s.offsetLeftMM, m_s.dpiX);
+        const long top = dots(m_s.offsetTopMM, m_s.dpiY);
+        out += "R" + number(std::max(0L, left)) + "," + number(std::max(0L, top)) + "\n";
+        out += "GW0,0," + number(m_bytesPerRow) + "," + number(height) + ",";
+        m_row.resize(std::size_t(m_bytesPerRow));
+    }
+    void row(std::string &out, const uint8_t *bits) override
+    {
+        // EPL's graphic data burns a dot for a 0 bit.
+        for (int i = 0; i < m_bytesPerRow; ++i)
+            m_row[std::size_t(i)] = char(~bits[i]);
+        out.append(m_row.data(), m_row.size());
+    }
+    void end(std::string &out) override
+    {
+        out += "\n";
+        out += "P" + number(m_s.copies) + "\n";
+    }
+
+private:
+    // A gap or mark of 0 would read as continuous media: gapped media whose
+    // queue gives no gap take the catalogue's usual 3 mm.
+    static double markOrDefault(double mm) { return mm > 0 ? mm : 3.0; }
+
+    const FilterSettings &m_s;
+    int m_bytesPerRow = 0;
+    std::vector<char> m_row;
+};
+
+// A repeat count of 1 to 400: a multiple of 20 as g (20) to z (400), the rest
+// as G (1) to Y (19).
+void appendCount(std::string &out, int count)
+{
+    if (count >= 20)
+        out += char('g' + count / 20 - 1);
+    if (count % 20)
+        out += char('G' + count % 20 - 1);
+}
+
+} // namespace
+
+std::unique_ptr<LabelWriter> labelWriter(const FilterSettings &settings)
+{
+    if (settings.language == Language::EPL)
+        return std::make_unique<EplWriter>(settings);
+    return std::make_unique<ZplWriter>(settings);
+}
+
+int labelDotsAcross(const FilterSettings &s)
+{
+    return int(std::lround(s.labelWidthPt / 72.0 * s.dpiX));
+}
+
+int labelDotsDown(const FilterSettings &s)
+{
+    return int(std::lround(s.labelLengthPt / 72.0 * s.dpiY));
+}
+
+std::string zplCompressedRow(const uint8_t *bits, const uint8_t *previous, int bytesPerRow)
+{
+    if (previous && std::memcmp(bits, previous, std::size_t(bytesPerRow)) == 0)
+        return ":";
+    static const char hex[] = "0123456789ABCDEF";
+    const int digits = bytesPerRow * 2;
+    const auto digit = [&](int i) { return hex[(bits[i / 2] >> (i % 2 ? 0 : 4)) & 0xF]; };
+    // A row that ends in zeros (or ones) ends with "," (or "!").
+    int end = digits;
+    char tail = 0;
+    if (digits > 0 && (digit(digits - 1) == '0' || digit(digits - 1) == 'F')) {
+        tail = digit(digits - 1);
+        while (end > 0 && digit(end - 1) == tail)
+            --end;
+    }
+    std::string out;
+    for (int i = 0; i < end;) {
+        const char d = digit(i);
+        int run = 1;
+        while (i + run < end && digit(i + run) == d)
+            ++run;
+        i += run;
+        while (run > 400) {
+            out += 'z';
+            out += d;
+            run -= 400;
+        }
+        if (run > 1)
+            appendCount(out, run);
+        out += d;
+    }
+    if (tail)
+        out += tail == '0' ? ',' : '!';
+    return out;
+}
+
+int eplSpeedCode(double ips)
+{
+    constexpr double kSpeeds[] = {1.5, 2.0, 2.5, 3.5, 5.0, 6.0};
+    int code = 1;
+    for (int i = 0; i < 6; ++i) {
+        if (kSpeeds[i] <= ips)
+            code = i + 1;
+    }
+    return code;
+}
+
+} // namespace labelfilter

@@ -1,0 +1,209 @@
+// The raster filter against poppler's own pdftoppm -mono, the rendering alone
+// at the same resolution: a 4 x 6 in label at 203 and 300 dpi and a 200-page
+// job, on a queue's PPD written by the product's writer. Prints one ROW line
+// per comparison for bench.sh (time: best of several runs; memory: peak
+// resident size, through GNU time).
+//     filter_bench FILTER
+#include "LabelSize.h"
+#include "Paths.h"
+#include "PrinterVars.h"
+#include "Resources.h"
+#include "SettingsPPD.h"
+#include "StandInAuthorization.h"
+#include "System.h"
+#include "TempRoot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+struct Run {
+    double seconds = 0;
+    long peakKB = 0;
+    bool ok = false;
+};
+
+// Runs a program with standard output to /dev/null; its time, and its peak
+// memory as GNU time reports it (a child spawned from this process would
+// count this process's memory from before its exec).
+Run run(const std::vector<std::string> &program, const std::vector<std::string> &env)
+{
+    char peakFile[] = "/tmp/filter-bench-peak-XXXXXX";
+    const int peakFd = mkstemp(peakFile);
+    if (peakFd >= 0)
+        close(peakFd);
+    std::vector<std::string> args{"/usr/bin/time", "-f", "%M", "-o", peakFile};
+    args.insert(args.end(), program.begin(), program.end());
+    std::vector<char *> argv, envp;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    for (char **e = environ; *e; ++e)
+        envp.push_back(*e);
+    for (const std::string &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    timespec start{}, end{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    pid_t pid = 0;
+    Run r;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    posix_spawn_file_actions_destroy(&actions);
+    r.seconds = double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (FILE *f = std::fopen(peakFile, "r")) {
+        if (std::fscanf(f, "%ld", &r.peakKB) != 1)
+            r.ok = false;
+        std::fclose(f);
+    }
+    unlink(peakFile);
+    return r;
+}
+
+Run best(int times, const std::vector<std::string> &args, const std::vector<std::string> &env = {})
+{
+    Run b;
+    for (int i = 0; i < times; ++i) {
+        const Run r = run(args, env);
+        if (!r.ok)
+            return r;
+        if (i == 0 || r.seconds < b.seconds)
+            b = r;
+    }
+    return b;
+}
+
+// Shipping labels: a frame, text, bars and a picture-like gradient block.
+bool writeLabels(const QString &path, int pages)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QSizeF(288, 432), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    QFont font;
+    font.setPixelSize(16);
+    p.setFont(font);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        p.fillRect(QRectF(0, 0, 288, 432), Qt::white);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawRect(QRectF(8, 8, 272, 416));
+        for (int line = 0; line < 10; ++line)
+            p.drawText(QPointF(20, 40 + line * 20), QStringLiteral("Line %1 of label %2 ADDRESS").arg(line).arg(i));
+        for (int b = 0; b < 60; ++b)
+            p.fillRect(QRectF(20 + b * 4, 280, 1 + (b * 7 + i) % 3, 80), Qt::black);
+        QLinearGradient g(0, 370, 288, 410);
+        g.setColorAt(0, Qt::black);
+        g.setColorAt(1, Qt::white);
+        p.fillRect(QRectF(20, 370, 248, 40), g);
+    }
+    return p.end();
+}
+
+QString writePpd(const QString &name, const char *dpi)
+{
+    UtilityMod::setTextConventions();
+    UtilityMod::SetPrintSetDefaults();
+    UtilityMod::resetSizeLists();
+    UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>(QStringLiteral("4 x 6"), 4.0, 6.0, 0, false);
+    UtilityMod::PrinterVars &r = *UtilityMod::printerVars;
+    r.setValue(QStringLiteral("Name"), name);
+    r.setValue(QStringLiteral("Make"), QStringLiteral("Vivoz"));
+    r.setValue(QStringLiteral("Model"), QStringLiteral("VZ410"));
+    r.setValue(QStringLiteral("Language"), QStringLiteral("Z"));
+    r.setValue(QStringLiteral("DPI"), QString::fromLatin1(dpi));
+    r.setValue(QStringLiteral("DPIOpts"), QString::fromLatin1(dpi));
+    const UtilityMod::MakePPDResult written = UtilityMod::MakePPD();
+    return written.ok ? written.path : QString();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: filter_bench FILTER\n");
+        return 2;
+    }
+    const std::string filter = argv[1];
+    TempRoot root;
+    installStandInAuthorization();
+    platform::setQuitHandler([](int) {});
+    platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR "/"));
+    UtilityMod::resetResourcesCache();
+    QDir().mkpath(root.sys(QStringLiteral("/Library/Printers/Varnholt/PPDS")));
+    QTemporaryDir work;
+    const QString one = work.filePath(QStringLiteral("label.pdf"));
+    const QString many = work.filePath(QStringLiteral("job200.pdf"));
+    const QString out = work.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    if (!writeLabels(one, 1) || !writeLabels(many, 200)) {
+        std::fprintf(stderr, "cannot write the test PDFs\n");
+        return 1;
+    }
+    const std::string pdftoppm = "/usr/bin/pdftoppm";
+    struct Case {
+        const char *dpi;
+        QString pdf;
+        int times;
+        const char *what;
+    };
+    Run onePage;
+    for (const Case &c : {Case{"203", one, 7, "4 x 6 in label at 203 dpi"}, Case{"300", one, 7, "4 x 6 in label at 300 dpi"},
+                          Case{"203", many, 3, "200-page job of 4 x 6 in labels at 203 dpi"}}) {
+        const QString ppd = writePpd(QStringLiteral("Bench %1").arg(QLatin1String(c.dpi)), c.dpi);
+        if (ppd.isEmpty()) {
+            std::fprintf(stderr, "the PPD writer failed\n");
+            return 1;
+        }
+        const Run anchor = best(c.times, {pdftoppm, "-mono", "-r", c.dpi, c.pdf.toStdString(),
+                                          (out + QStringLiteral("/page")).toStdString()});
+        const Run project = best(c.times, {filter, "1", "bench", "label", "1", "", c.pdf.toStdString()},
+                                 {"PPD=" + ppd.toStdString()});
+        if (!anchor.ok || !project.ok) {
+            std::fprintf(stderr, "%s: a run failed (pdftoppm %d, filter %d)\n", c.what, anchor.ok, project.ok);
+            return 1;
+        }
+        const double ratio = project.seconds / anchor.seconds;
+        std::printf("ROW|raster filter, %s (anchor: pdftoppm -mono, same resolution)|%.1f ms|%.1f ms|%.2f|<= 1.5 %s\n",
+                    c.what, anchor.seconds * 1000, project.seconds * 1000, ratio, ratio <= 1.5 ? "met" : "NOT MET");
+        std::fprintf(stderr, "%s: peak memory pdftoppm %ld KB, filter %ld KB\n", c.what, anchor.peakKB, project.peakKB);
+        if (c.pdf == one && QLatin1String(c.dpi) == QLatin1String("203"))
+            onePage = project;
+        if (c.pdf == many) {
+            const double memory = double(project.peakKB) / double(onePage.peakKB);
+            std::printf("ROW|raster filter peak memory, 200 pages (anchor: the filter on one page)|%ld KB|%ld KB|%.2f|<= 1.5 %s\n",
+                        onePage.peakKB, project.peakKB, memory, memory <= 1.5 ? "met" : "NOT MET");
+        }
+    }
+    platform::setQuitHandler(nullptr);
+    restoreRealAuthorization();
+    return 0;
+}
