@@ -3,6 +3,7 @@
 // place, a cancelled prompt, and the error window with its quit.
 #include "DriverFixture.h"
 
+#include "Authorization.h"
 #include "LaunchAgents.h"
 #include "ShellQuote.h"
 
@@ -44,6 +45,10 @@ const Expected kFirstStart[] = {
     {"/Library/Printers/Varnholt/PPDS", "root:admin", 0775},
     {"/Library/Printers/Varnholt/Utility", "", 0755},
     {"/Library/LaunchAgents/com.varnholt-group.helper.plist", "root:wheel", 0644},
+    // The root broker and its polkit action, for an understandable prompt.
+    {"/usr/libexec/cardovel", "root:wheel", 0755},
+    {"/usr/libexec/cardovel/cardovel-root-broker", "root:wheel", 0755},
+    {"/usr/share/polkit-1/actions/com.varnholt-group.cardovel.root-broker.policy", "root:wheel", 0644},
 };
 
 TEST_F(DriverFixture, FirstStartOnAnEmptySystemInstallsEveryComponent)
@@ -66,6 +71,8 @@ TEST_F(DriverFixture, FirstStartOnAnEmptySystemInstallsEveryComponent)
         if (e.mode >= 0)
             EXPECT_EQ(modeOf(path), e.mode);
     }
+    EXPECT_EQ(readFileBytes(sys(platform::RootBroker::programPath())), platform::RootBroker::programText());
+    EXPECT_EQ(readFileBytes(sys(platform::RootBroker::policyPath())), platform::RootBroker::policyText());
     // The six CUPS backends are root's, 755 (the discovery backend keeps the
     // bundle's 755), and only the edition's discovery backend is installed.
     for (const char *file : {"vusb", "vusbu", "vusbl", "vdri", "vusbo", "zelt"}) {
