@@ -11,6 +11,7 @@
 #include "CardovelApp.h"
 #include "Controls.h"
 #include "Desktop.h"
+#include "DebugMode.h"
 #include "DialogHook.h"
 #include "DriverMod.h"
 #include "Editions.h"
@@ -375,9 +376,15 @@ void StartUpTest::firstStartThenEverythingCurrent()
     if (m_cupsd)
         QVERIFY(m_cupsd->lpstat({"-p", "FrontDesk"}).exitCode == 0);
 
+    // Debug mode switched off and on again from the Maintenance tab.
+    QVERIFY(Maintenance::setDebugMode(false).notRemoved.isEmpty());
+    QVERIFY(!QFileInfo::exists(paths.supportDebugFolder() + QStringLiteral("On")));
+    QVERIFY(Maintenance::setDebugMode(true).warnings.isEmpty());
+
     // Every later start finds the folders as the first start, the PPD
-    // writer and the debug pass left them, whoever starts: they have one
-    // state that does not depend on who started last. No root step.
+    // writer, the debug switch and the debug pass left them, whoever
+    // starts: they have one state that does not depend on who started
+    // last. No root step.
     resetProcessState();
     StandInAuthorization *later = installStandInAuthorization();
     startUp();
