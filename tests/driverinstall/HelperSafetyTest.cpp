@@ -9,6 +9,7 @@
 #include "FileSafety.h"
 #include "RootTool.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QProcess>
 
@@ -222,8 +223,12 @@ TEST_P(HelperRaceTest, NeitherSwapNorRenameSucceeds)
         ASSERT_TRUE(plist.open(QIODevice::Append));
         plist.write("\n");
         plist.close();
-        for (const char *sub : {"/Contents/Info.plist", "/Contents/MacOS/Halvorn", "/Contents/MacOS", "/Contents", ""})
-            setAge(helper() + QLatin1String(sub), -3600);
+        // An hour older than the bundle's own copy, whenever that was built.
+        for (const char *sub : {"/Contents/Info.plist", "/Contents/MacOS/Halvorn", "/Contents/MacOS", "/Contents", ""}) {
+            const QString bundled = bundleItem(QStringLiteral("Helpers/Halvorn.app") + QLatin1String(sub));
+            const qint64 age = QFileInfo(bundled).lastModified().toSecsSinceEpoch() - 3600;
+            setAge(helper() + QLatin1String(sub), int(age - QDateTime::currentSecsSinceEpoch()));
+        }
         const VictimState before = victimState(victim);
         {
             ForeignLinkSwapper swapper(item, victimFolder, racer);
