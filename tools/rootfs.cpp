@@ -6,24 +6,36 @@
 // and what was opened is what gets changed. A link swapped in while a step
 // runs is therefore neither followed nor changed.
 //
-//   cardovel-rootfs chmod [-R] [--entries] [--keep-owner USER] MODE PATH
-//   cardovel-rootfs chown [-R] [--keep-owner USER] USER:GROUP PATH
+//   cardovel-rootfs chmod [-R] [--entries] [--keep-owner USER]... MODE PATH
+//   cardovel-rootfs chown [-R] [--keep-owner USER]... [USER]:GROUP PATH
+//   cardovel-rootfs mkdir MODE USER:GROUP PATH
 //   cardovel-rootfs install SOURCE PATH
 //   cardovel-rootfs remove PATH
 //   cardovel-rootfs link TARGET PATH
 //   cardovel-rootfs grant USER PATH
 //
-// chmod    MODE is octal ("755") or clauses such as "ug+rwX,go-w". -R walks
-//          the tree by descriptor; links below are skipped. --entries changes
-//          each entry of the folder PATH whose own mode is not MODE (and,
-//          with -R, everything below that entry) instead of PATH itself.
-// chown    the same walk for owner and group.
-//          --keep-owner leaves every item that USER owns as it is: the
-//          scheduler's private files (the discovery backend's job copy and
-//          job log) are not the application's to open up.
+// chmod    MODE is octal ("755", "1775") or clauses such as "ug+rwX,go-w".
+//          -R walks the tree by descriptor; links below are skipped.
+//          --entries changes each entry of the folder PATH whose own mode is
+//          not MODE (and, with -R, everything below that entry) instead of
+//          PATH itself.
+// chown    the same walk for owner and group; ":GROUP" keeps each item's
+//          owner and changes its group only.
+//          --keep-owner (once or more) leaves every item below PATH that
+//          USER owns as it is, and what lies below that item: the scheduler's private files (the
+//          discovery backend's job copy and job log) are not the
+//          application's to open up, nor root's own items (the installed
+//          helper) the administrators' to write.
+// mkdir    makes the folder PATH when it is missing and gives it exactly
+//          MODE, USER and GROUP; anything else in its place (a file, a link)
+//          is refused.
 // install  copies SOURCE (a file or a folder tree, modes and times kept)
 //          under a fresh name beside PATH and then puts it in PATH's place in
 //          one rename; an old item there (file, folder or link) is removed.
+//          SOURCE is opened like PATH, one component at a time from "/", and
+//          a link anywhere in it or below it ends the copy: whoever may
+//          change the source (the user whose bundle it is) must not make root
+//          read a file that user could not read.
 // remove   removes PATH (a folder with everything in it; a link itself).
 // link     makes PATH a symbolic link to TARGET, replacing what is there.
 // grant    gives USER read, write and search on the folder PATH through an
@@ -201,8 +213,7 @@ mode_t applyMode(const Mode &mode, const struct stat &st)
 struct Walk {
     bool recursive = false;
     bool entries = false;
-    bool keepOwner = false;
-    uid_t keptUid = 0;
+    std::vector<uid_t> keptUids;
     // The change; receives an O_PATH descriptor of a non-link and its status.
     bool (*change)(int fd, const struct stat &st, const Walk &walk) = nullptr;
     Mode mode;
@@ -218,7 +229,7 @@ bool changeMode(int fd, const struct stat &st, const Walk &walk)
 
 bool changeOwner(int fd, const struct stat &st, const Walk &walk)
 {
-    if (st.st_uid == walk.uid && st.st_gid == walk.gid)
+    if ((walk.uid == uid_t(-1) || st.st_uid == walk.uid) && st.st_gid == walk.gid)
         return true;
     // Changing the owner clears set-id bits; chown(1) does the same.
     return ::fchownat(fd, "", walk.uid, walk.gid, AT_EMPTY_PATH) == 0;
@@ -226,7 +237,7 @@ bool changeOwner(int fd, const struct stat &st, const Walk &walk)
 
 // Applies the walk's change to the entry `name` of the open folder `dir`,
 // and below it when recursive. A link is never changed nor followed.
-void walkItem(int dir, const char *name, const std::string &shown, const Walk &walk)
+void walkItem(int dir, const char *name, const std::string &shown, const Walk &walk, bool named = false)
 {
     Fd item(::openat(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
@@ -236,7 +247,9 @@ void walkItem(int dir, const char *name, const std::string &shown, const Walk &w
     }
     if (S_ISLNK(st.st_mode))
         return;
-    if (walk.keepOwner && st.st_uid == walk.keptUid)
+    // What the command names is changed whoever owns it; the kept owners'
+    // items are those below it.
+    if (!named && std::find(walk.keptUids.begin(), walk.keptUids.end(), st.st_uid) != walk.keptUids.end())
         return;
     if (!walk.change(item.get(), st, walk))
         fail(shown, errno);
@@ -272,7 +285,7 @@ int runWalk(const std::string &path, const Walk &walk)
         return 1;
     }
     if (!walk.entries) {
-        walkItem(parent.get(), name.c_str(), path, walk);
+        walkItem(parent.get(), name.c_str(), path, walk, true);
         return g_failed ? 1 : 0;
     }
     Fd folder(::openat(parent.get(), name.c_str(), kDirFlags));
@@ -365,28 +378,39 @@ bool copyAt(int srcDir, const char *srcName, int dstDir, const char *dstName)
         return false;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (S_ISLNK(st.st_mode)) {
-        std::vector<char> target(size_t(st.st_size) + 2);
-        const ssize_t n = ::readlinkat(srcDir, srcName, target.data(), target.size() - 1);
-        if (n < 0)
-            return false;
-        target[size_t(n)] = '\0';
-        return ::symlinkat(target.data(), dstDir, dstName) == 0;
+        errno = ELOOP; // a component holds no links: one here was planted
+        return false;
     }
     if (S_ISREG(st.st_mode)) {
-        Fd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        // What is read is what was looked at: an item swapped in since the
+        // look (another file, a link) is not copied.
+        Fd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened;
+        if (!in.ok() || ::fstat(in.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev
+            || opened.st_ino != st.st_ino) {
+            if (in.ok())
+                errno = ESTALE;
+            return false;
+        }
         Fd out(::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        return in.ok() && out.ok() && copyBytes(in.get(), out.get()) && ::fchmod(out.get(), st.st_mode & 07777) == 0
+        return out.ok() && copyBytes(in.get(), out.get()) && ::fchmod(out.get(), st.st_mode & 07777) == 0
             && ::futimens(out.get(), times) == 0;
     }
     if (!S_ISDIR(st.st_mode)) {
         errno = EINVAL; // devices, pipes and sockets are no components
         return false;
     }
+    Fd in(::openat(srcDir, srcName, kDirFlags));
+    struct stat opened;
+    if (!in.ok() || ::fstat(in.get(), &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+        if (in.ok())
+            errno = ESTALE;
+        return false;
+    }
     if (::mkdirat(dstDir, dstName, 0700) != 0)
         return false;
-    Fd in(::openat(srcDir, srcName, kDirFlags));
     Fd out(::openat(dstDir, dstName, kDirFlags));
-    if (!in.ok() || !out.ok())
+    if (!out.ok())
         return false;
     DIR *listing = ::fdopendir(::dup(in.get()));
     if (!listing)
@@ -429,20 +453,17 @@ int install(const std::string &source, const std::string &path)
         return 1;
     }
     // The source is the running bundle's, a folder of the user who runs the
-    // application; only its last component is checked to be no link.
-    const size_t slash = source.find_last_of('/');
-    if (source.empty() || source[0] != '/' || slash + 1 >= source.size()) {
-        fail(source, EINVAL);
-        return 1;
-    }
-    Fd srcDir(::open(slash == 0 ? "/" : source.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // application, who may change it while root reads: it is walked like
+    // PATH, and a link on the way or inside it ends the copy.
+    std::string sourceName;
+    Fd srcDir = openParent(source, &sourceName);
     if (!srcDir.ok()) {
         fail(source, errno);
         return 1;
     }
     const std::string fresh = freshName(name, "new");
     removeAt(parent.get(), fresh.c_str());
-    if (!copyAt(srcDir.get(), source.substr(slash + 1).c_str(), parent.get(), fresh.c_str())) {
+    if (!copyAt(srcDir.get(), sourceName.c_str(), parent.get(), fresh.c_str())) {
         fail(source, errno);
         removeAt(parent.get(), fresh.c_str());
         return 1;
@@ -450,6 +471,39 @@ int install(const std::string &source, const std::string &path)
     if (!putInPlace(parent.get(), fresh, name)) {
         fail(path, errno);
         removeAt(parent.get(), fresh.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int makeFolder(const std::string &modeText, const std::string &owner, const std::string &path)
+{
+    Mode mode;
+    const size_t colon = owner.find(':');
+    if (!parseMode(modeText, &mode) || !mode.octal || colon == std::string::npos)
+        return 2;
+    uid_t uid;
+    gid_t primary;
+    const group *gr = ::getgrnam(owner.substr(colon + 1).c_str());
+    if (!lookUpUser(owner.substr(0, colon), &uid, &primary) || !gr) {
+        fail(owner, ENOENT);
+        return 1;
+    }
+    std::string name;
+    Fd parent = openParent(path, &name);
+    if (!parent.ok()) {
+        fail(path, errno);
+        return 1;
+    }
+    // Made private first: the folder is root's until it has its owner and
+    // mode, so no one can put anything into it in between.
+    if (::mkdirat(parent.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
+        fail(path, errno);
+        return 1;
+    }
+    Fd folder(::openat(parent.get(), name.c_str(), kDirFlags));
+    if (!folder.ok() || ::fchown(folder.get(), uid, gr->gr_gid) != 0 || ::fchmod(folder.get(), mode.value) != 0) {
+        fail(path, errno);
         return 1;
     }
     return 0;
@@ -554,8 +608,9 @@ int grant(const std::string &user, const std::string &path)
 
 int usage()
 {
-    fprintf(stderr, "usage: cardovel-rootfs chmod [-R] [--entries] [--keep-owner USER] MODE PATH\n"
-                    "       cardovel-rootfs chown [-R] [--keep-owner USER] USER:GROUP PATH\n"
+    fprintf(stderr, "usage: cardovel-rootfs chmod [-R] [--entries] [--keep-owner USER]... MODE PATH\n"
+                    "       cardovel-rootfs chown [-R] [--keep-owner USER]... [USER]:GROUP PATH\n"
+                    "       cardovel-rootfs mkdir MODE USER:GROUP PATH\n"
                     "       cardovel-rootfs install SOURCE PATH | remove PATH | link TARGET PATH\n"
                     "       cardovel-rootfs grant USER PATH\n");
     return 2;
@@ -582,7 +637,9 @@ int main(int argc, char **argv)
                 walk.entries = true;
             else if (args[i] == "--keep-owner" && i + 1 < args.size()) {
                 // An unknown user owns nothing: nothing is kept.
-                walk.keepOwner = lookUpUser(args[++i], &walk.keptUid, nullptr);
+                uid_t kept;
+                if (lookUpUser(args[++i], &kept, nullptr))
+                    walk.keptUids.push_back(kept);
             } else
                 return usage();
         }
@@ -599,7 +656,7 @@ int main(int argc, char **argv)
                 return usage();
             gid_t primary;
             const group *gr = ::getgrnam(owner.substr(colon + 1).c_str());
-            if (!lookUpUser(owner.substr(0, colon), &walk.uid, &primary) || !gr) {
+            if ((colon > 0 && !lookUpUser(owner.substr(0, colon), &walk.uid, &primary)) || !gr) {
                 fail(owner, ENOENT);
                 return 1;
             }
@@ -607,6 +664,10 @@ int main(int argc, char **argv)
             walk.change = changeOwner;
         }
         return runWalk(args[i + 1], walk);
+    }
+    if (verb == "mkdir" && args.size() == 3) {
+        const int status = makeFolder(args[0], args[1], args[2]);
+        return status == 2 ? usage() : status;
     }
     if (verb == "install" && args.size() == 2)
         return install(args[0], args[1]);

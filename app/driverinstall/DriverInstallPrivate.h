@@ -40,6 +40,12 @@ QString ownerOf(const QString &path);
 // write to `base` may have planted.
 bool linkOnTheWay(const QString &base, const QString &path);
 
+// The two halves of the write-access rule on one folder; false when the
+// root step failed or the folder is not so afterwards. Nothing runs when
+// it already is.
+bool applyWriterOwner(const QString &path);
+bool applyWriterMode(const QString &path, const QString &mode);
+
 // One progress tick, then a short turn of the event loop (10 ms at most),
 // so that the busy page is drawn.
 void tick();
@@ -56,6 +62,11 @@ namespace DriverMod::detail {
 // of the failed step and returns false.
 bool newerAndCopy(const QString &installed, const QString &source, const std::function<void()> &afterNewer,
                   const QString &removeLine, const QString &copyLine);
+
+// A helper found changed by someone else (the Helpers folder or the helper
+// bundle not root's alone) is taken away and installed anew; the helper
+// component then says so, once per start.
+void noteHelperReplaced();
 
 // Refresh step 3: owner and group ("root:wheel", mapped to this system's
 // names), recursively as root where the item itself differs; true only when

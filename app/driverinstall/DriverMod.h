@@ -46,7 +46,7 @@ QString checkingInstallationText(); // "Checking Installation", CR CR, "Please W
 QString installingUpdateText();     // "Installing Updated Driver", CR CR, "Please Wait"
 
 // ---------------------------------------------------------------------------
-// Write access (owner the current user, group admin = lpadmin, mode 775).
+// Write access (owner root, group admin = lpadmin, mode 775).
 // ---------------------------------------------------------------------------
 
 // What enableWriting did: the messages of the root steps that failed, in the
@@ -57,21 +57,31 @@ struct WriteAccessResult {
     QStringList failures;
 };
 
-// The owner, group and mode of an item that the current user must write with
-// ordinary file calls while root reads from it (PPDs, the debug folder).
-// The Mac build opens such items to everyone (mode 777); here the group of
-// printer administrators gets write access instead and nobody else does.
-QString writerOwnerText(); // "user:lpadmin"
+// The wanted state of a folder that the printer administrators write with
+// ordinary file calls while root reads from it (the support folder, its
+// Debug folder, the PPD folder). The Mac build gives such a folder to
+// whoever started last, with mode 777; here it has one state, whoever
+// starts: root's, group lpadmin (the printer administrators, who may
+// write it), nobody else writing. So a start by another user, or by root
+// after a user, finds it in place and runs no root step. The support
+// folder is sticky as well: the helper that every user's session runs lies
+// in it, and only root may rename or remove root's entries there.
+QString writerOwnerText(); // "root:lpadmin"
 constexpr char kWriterMode[] = "775";
+constexpr char kSupportFolderMode[] = "1775";
+// The mode the rule wants for this folder: kSupportFolderMode for the
+// support folder, else kWriterMode.
+QString writerMode(const QString &path);
 
-// Makes an existing file or folder writable by the current user: owner the
-// current user and group admin (lpadmin here) on the item and everything
-// below it; mode 775 on the item itself, and read and write for owner and
-// group on everything below it, whose bits for others stay as they were (a
-// private file stays private). Each step runs through the privileged shell,
-// and only when the item itself is not already so. A trailing "/" is
-// ignored. A missing item, or one whose name is empty (the root folder), is
-// left alone. A symbolic link is refused: root must not follow
+// Applies the rule to an existing folder: owner root and group admin
+// (lpadmin here) on the item; the group on what others left below it; the
+// mode exactly on the item, and read and write for owner and group below
+// it, whose bits for others stay as they were (a private file stays
+// private). Root's own items below (the installed helper) and the
+// scheduler's are left as they are. Each step runs through the privileged
+// shell, and only when the item itself is not already so. A trailing "/"
+// is ignored. A missing item, or one whose name is empty (the root
+// folder), is left alone. A symbolic link is refused: root must not follow
 // a link someone planted to change another file; links inside a folder are
 // changed themselves, never followed.
 WriteAccessResult enableWriting(const std::optional<QFileInfo> &item);
@@ -120,6 +130,12 @@ bool bundleCopyIsNewer(const QString &source, const QString &installed);
 // application is quitting or the name is unknown. Never throws.
 void checkDriverInstallation(const QString &name);
 
+// The root broker's program and its polkit action (Authorization.h's
+// RootBroker), put in place as root where missing or different. Not one of
+// the eighteen components: a failure is logged, and the prompt then keeps
+// asking to run a shell. Does nothing when the application is quitting.
+void installRootBroker();
+
 // The installation run: every component in order, then the preferences
 // file. When fileErrors holds lines, shows them in the errors window and
 // quits (exit code 0) once it is closed. Returns true when the start-up may
@@ -157,11 +173,13 @@ struct MoveResult {
 
 // Copies the running bundle into the Applications folder, replacing an
 // older copy there only once the new one is complete, and starts the copy's
-// executable (exeName, in Contents/MacOS) with the documents. The folder is
-// made when missing and the copy is made as root, both through the root
-// shell; the files keep their times. Quitting is the caller's.
+// executable (exeName, in Contents/MacOS) with the documents and, added to
+// this process's environment, the "NAME=value" entries of `environment`.
+// The folder is made when missing and the copy is made as root, both
+// through the root shell; the copy reads the bundle by descriptor and ends
+// at a link in it. The files keep their times. Quitting is the caller's.
 MoveResult moveToApplications(const QString &bundlePath, const QString &exeName,
-                              const QStringList &documents = {});
+                              const QStringList &documents = {}, const QStringList &environment = {});
 
 // The running bundle: three levels above the executable (MacOS, Contents,
 // the ".app" folder).

@@ -9,8 +9,12 @@
 #include "Paths.h"
 #include "RootTool.h"
 #include "ShellQuote.h"
+#include "System.h"
 
 #include <QDir>
+
+#include <cstring>
+#include <sys/stat.h>
 
 namespace DriverMod {
 
@@ -19,15 +23,17 @@ using namespace detail;
 namespace {
 
 // One row of the tree: where, with which mode and owner, and the lines of
-// its failures. The support folder's mode is the write-access rule's 775:
-// root later reads and copies from it, so it is not opened to everyone.
-// The printer folder is 755, not the Mac's 775: root runs the suite's USB
-// backend from its Backend folder, and root runs only a program whose
-// folders no one else may write (nothing writes the printer folder itself;
-// its PPDS folder gets the write-access rule of its own).
+// its failures. The printer folder is 755, not the Mac's 775: root runs the
+// suite's USB backend from its Backend folder, and root runs only a program
+// whose folders no one else may write (nothing writes the printer folder
+// itself). The folders that the printer administrators write (the support
+// folder, its Debug folder and the PPD folder) get the write-access rule's
+// one state instead of a mode of the table, so that this run and the rule
+// want the same and neither undoes the other at the next start. The
+// Helpers folder is root's: the helper in it runs in every user's session.
 struct FolderRow {
     const char *path;      // below the system root
-    const char *mode;      // "" = no mode step
+    const char *mode;      // "" = no mode step; "rule" = the write-access rule
     const char *owner;     // "" = no owner step
     const char *createLine;
     const char *modeLine;
@@ -45,13 +51,14 @@ constexpr FolderRow kPrinterRows[] = {
      "Could not set perms on Printers/Varnholt/Frameworks/", ""},
     {"/Library/Printers/Varnholt/Icons/", "755", "root:wheel", "Could not create Printers/Varnholt/Icons/ Folder",
      "Could not set perms on Printers/Varnholt/Icons/", "Could not set owner on Printers/Varnholt/Icons/"},
-    {"/Library/Printers/Varnholt/PPDS/", "755", "", "Could not create Printers/Varnholt/PPDS/ Folder",
+    {"/Library/Printers/Varnholt/PPDS/", "rule", "", "Could not create Printers/Varnholt/PPDS/ Folder",
      "Could not set perms on Printers/Varnholt/PPDS/", ""},
     {"/Library/Printers/Varnholt/Utility/", "755", "", "Could not create Printers/Varnholt/Utility/ Folder",
      "Could not set perms on Printers/Varnholt/Utility/", ""},
-    {"/Library/Application Support/Varnholt/Helpers/", "755", "", "Could not create Varnholt/Helpers Folder",
-     "Could not set perms on Application Support/Varnholt/Helpers/", ""},
 };
+
+constexpr char kHelpersCreateLine[] = "Could not create Varnholt/Helpers Folder";
+constexpr char kHelpersModeLine[] = "Could not set perms on Application Support/Varnholt/Helpers/";
 
 QString sysPath(const char *path)
 {
@@ -85,6 +92,38 @@ bool setMode(const QString &folder, const char *mode)
     return setModeAsRoot(clean, QLatin1String(mode));
 }
 
+// The write-access rule, owner and mode, on a folder the printer
+// administrators write; false when either half failed.
+bool applyRule(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (platform::isSymlink(clean) || !QFileInfo(clean).isDir())
+        return false;
+    const bool owned = applyWriterOwner(clean);
+    return applyWriterMode(clean, writerMode(clean)) && owned;
+}
+
+// The Helpers folder: root's, mode 755. One that is not (someone else's,
+// writable by others, a link or no folder at all) may hold a program that
+// someone put there to run in every user's session: it is taken away whole,
+// never given to root as it is, and the helper is installed anew.
+bool makeHelpersFolder(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    const QString owner = platform::mapOwnerText(QStringLiteral("root:admin"));
+    struct stat st {};
+    if (::lstat(QFile::encodeName(clean).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) && st.st_uid == 0 && (st.st_mode & 022) == 0)
+            return setMode(clean, "755") && (ownerOf(clean) == owner || ownerStep(clean, owner));
+        qCWarning(lcDriver) << "the helper's folder was changed by someone else:" << clean;
+        noteHelperReplaced();
+        if (!runRootTool({QStringLiteral("remove"), clean}))
+            return false;
+    }
+    return runRootTool({QStringLiteral("mkdir"), QStringLiteral("755"), owner, clean}) && QFileInfo(clean).isDir()
+        && !platform::isSymlink(clean);
+}
+
 // CUPS runs the discovery backend as its own user (lp on Debian), who is
 // no printer administrator, and the backend writes its job copy into the
 // support folder and its job log into the Debug folder. An entry of the
@@ -115,13 +154,16 @@ void makeFolders()
         tick();
         if (App::quiter)
             return;
-        if (!setMode(support, kWriterMode))
+        if (!QFileInfo(support).isDir() || !applyWriterMode(QDir::cleanPath(support), QLatin1String(kSupportFolderMode)))
             fileErrors << QStringLiteral("Could not set perms on App Support");
         letSchedulerWrite(support);
         tick();
-        if (!makeFolder(support + QStringLiteral("Debug")))
+        const QString debug = support + QStringLiteral("Debug");
+        if (!makeFolder(debug))
             fileErrors << QStringLiteral("Could not create Application Support/Varnholt/Debug Folder");
-        letSchedulerWrite(support + QStringLiteral("Debug"));
+        else if (!applyRule(debug))
+            qCWarning(lcDriver) << "the debug folder is not the printer administrators' to write";
+        letSchedulerWrite(debug);
         tick();
 
         makeSystemParent(platform::Paths::instance().printerFolder());
@@ -129,12 +171,17 @@ void makeFolders()
             const QString folder = sysPath(row.path);
             if (!makeFolder(folder))
                 fileErrors << QLatin1String(row.createLine);
-            if (*row.mode && !setMode(folder, row.mode))
+            const bool rule = !strcmp(row.mode, "rule");
+            if (*row.mode && !(rule ? applyRule(folder) : setMode(folder, row.mode)))
                 fileErrors << QLatin1String(row.modeLine);
             if (*row.owner && !ownerStep(QDir::cleanPath(folder), QLatin1String(row.owner)))
                 fileErrors << QLatin1String(row.ownerLine);
             tick();
         }
+        const QString helpers = support + QStringLiteral("Helpers");
+        if (!makeHelpersFolder(helpers))
+            fileErrors << QLatin1String(QFileInfo(helpers).isDir() ? kHelpersModeLine : kHelpersCreateLine);
+        tick();
 
         // The system's launch-agent folder, which the Mac always has and
         // this system has not; the launch agent is installed into it.

@@ -5,6 +5,7 @@
 #include "App.h"
 #include "Paths.h"
 #include "Preferences.h"
+#include "RootTool.h"
 #include "ShellQuote.h"
 #include "System.h"
 
@@ -25,6 +26,7 @@ bool installDriverParts()
     // and the lines gathered before a cancelled prompt are still shown.
     for (const QString &name : componentNames())
         checkDriverInstallation(name);
+    installRootBroker();
     UtilityMod::SavePreferences();
     if (fileErrors.isEmpty())
         return !App::quiter;
@@ -66,7 +68,8 @@ Mover moverFor(const QString &folder)
 
 } // namespace
 
-MoveResult moveToApplications(const QString &bundlePath, const QString &exeName, const QStringList &documents)
+MoveResult moveToApplications(const QString &bundlePath, const QString &exeName, const QStringList &documents,
+                              const QStringList &environment)
 {
     MoveResult result;
     const QString bundle = QDir::cleanPath(bundlePath);
@@ -89,34 +92,34 @@ MoveResult moveToApplications(const QString &bundlePath, const QString &exeName,
         result.message = QLatin1String(kCopyFailed);
         return result;
     }
-    const auto run = [mover](const QString &line) {
-        return mover == Mover::Root ? runRoot(line) : platform::plainShell(line).exitCode == 0;
-    };
 
     const QString name = QFileInfo(bundle).fileName();
     result.destination = applications + name;
-    const QString fresh = applications + QLatin1Char('.') + name + QStringLiteral(".cardovel-new");
-    const QString qFresh = ShellQuote::shellPath(fresh);
-    const QString qDestination = ShellQuote::shellPath(result.destination);
     const QString executable = QStringLiteral("/Contents/MacOS/") + exeName;
-    // The copy goes in beside an older one first; the older one is removed
-    // only once the new one is complete, so a failed copy loses nothing.
-    // The files keep their times: the copy, once started, finds the driver
-    // components it installed from the same files current, and installs
-    // (and asks for the password) nothing again. They become the mover's.
-    const bool copied = run(QStringLiteral("/bin/rm -rf ") + qFresh
-                            + QStringLiteral(" && /bin/cp -R --preserve=mode,timestamps -- ")
-                            + ShellQuote::shellPath(bundle) + QLatin1Char(' ') + qFresh);
-    if (!copied || platform::isSymlink(fresh) || !QFileInfo(fresh + executable).isExecutable()) {
-        run(QStringLiteral("/bin/rm -rf ") + qFresh);
-        result.message = QLatin1String(kCopyFailed);
-        qCWarning(lcDriver) << "copy of" << bundle << "to" << applications << "failed";
-        return result;
+    // The bundle is the user's, who may change it while root reads it: the
+    // root file tool copies it by descriptor, one folder at a time from
+    // "/", and a link anywhere on the way or inside ends the copy, so root
+    // never reads through a link what the user could not read. The path is
+    // the one the user's own rights resolve. The copy goes in beside an
+    // older one first and takes its place in one rename once complete, so
+    // a failed copy loses nothing. The files keep their times: the copy,
+    // once started, finds the driver components it installed from the same
+    // files current, and installs (and asks for the password) nothing
+    // again. They become the mover's.
+    const QString source = QFileInfo(bundle).canonicalFilePath();
+    const QStringList install{QStringLiteral("install"), source, QDir::cleanPath(result.destination)};
+    bool copied = false;
+    if (source.isEmpty()) {
+        copied = false;
+    } else if (mover == Mover::Root) {
+        copied = runRootTool(install);
+    } else {
+        QProcess tool;
+        tool.start(platform::RootTool::toolPath(), install);
+        copied = tool.waitForFinished(-1) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     }
-    const bool replaced = run(QStringLiteral("/bin/rm -rf ") + qDestination + QStringLiteral(" && /bin/mv -f -T ")
-                              + qFresh + QLatin1Char(' ') + qDestination);
-    if (!replaced || !QFileInfo(result.destination + executable).isExecutable()) {
-        run(QStringLiteral("/bin/rm -rf ") + qFresh);
+    if (!copied || platform::isSymlink(result.destination) || !QFileInfo(result.destination + executable).isExecutable()) {
+        qCWarning(lcDriver) << "copy of" << bundle << "to" << applications << "failed";
         result.message = QFileInfo::exists(result.destination)
             ? QStringLiteral("The older Cardovel in the Applications folder could not be replaced.")
             : QLatin1String(kCopyFailed);
@@ -126,7 +129,16 @@ MoveResult moveToApplications(const QString &bundlePath, const QString &exeName,
     QStringList absolute;
     for (const QString &document : documents)
         absolute << QFileInfo(document).absoluteFilePath();
-    if (!QProcess::startDetached(result.destination + executable, absolute)) {
+    QProcess copy;
+    copy.setProgram(result.destination + executable);
+    copy.setArguments(absolute);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &entry : environment)
+            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        copy.setProcessEnvironment(env);
+    }
+    if (!copy.startDetached()) {
         result.message = QStringLiteral("The copy in the Applications folder could not be started.");
         return result;
     }

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <functional>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -503,6 +504,34 @@ void utilityLink()
     tick();
 }
 
+bool g_helperReplaced = false;
+
+// Whether every item of the installed helper is root's, writable by no one
+// else, and a plain file or folder: as the installation leaves it. A link,
+// or an item of someone else's, was put there by someone who may write the
+// support folder, so that every user's session would run their program.
+bool helperIsRootsAlone(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT;
+    if (st.st_uid != 0 || (st.st_mode & 022) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)))
+        return false;
+    if (!S_ISDIR(st.st_mode))
+        return true;
+    const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        if (!helperIsRootsAlone(path + QLatin1Char('/') + name))
+            return false;
+    return true;
+}
+
+QString helperReplacedMessage()
+{
+    return QStringLiteral("The helper application in ") + platform::Paths::instance().supportFolder()
+        + QStringLiteral("Helpers had been changed by someone else. Cardovel has put its own copy back.");
+}
+
 void helper()
 {
     const QString support = platform::Paths::instance().supportFolder();
@@ -515,11 +544,25 @@ void helper()
     r.permsMessage = QStringLiteral("Could not set perms on Helper");
     // The support folder is the user's: a link planted on the way to the
     // helper would make root copy, chown and chmod somewhere else.
-    if (linkOnTheWay(support, r.installed)) {
+    if (linkOnTheWay(support, QFileInfo(r.installed).path())) {
         qCWarning(lcDriver) << "a symbolic link lies on the way to" << r.installed;
         fileErrors << QStringLiteral("Could not copy updated helper");
         return;
     }
+    // A helper that is not root's alone is never owned and moded as it is
+    // (that would make someone's program root's): it goes, and the bundle's
+    // copy takes its place below.
+    if (!helperIsRootsAlone(r.installed)) {
+        qCWarning(lcDriver) << "the installed helper was changed by someone else:" << r.installed;
+        g_helperReplaced = true;
+        if (!runRootTool({QStringLiteral("remove"), QDir::cleanPath(r.installed)}) || QFileInfo::exists(r.installed)
+            || platform::isSymlink(r.installed)) {
+            fileErrors << QStringLiteral("Could not remove old helper");
+            return;
+        }
+    }
+    const bool replaced = g_helperReplaced;
+    g_helperReplaced = false;
     if (!newerAndCopy(r, tick))
         return;
     tick();
@@ -530,6 +573,8 @@ void helper()
     tick();
     if (modeStep(r))
         tick();
+    if (replaced && helperIsRootsAlone(r.installed) && sameContents(r.source, r.installed))
+        progress().message(helperReplacedMessage());
 }
 
 } // namespace
@@ -581,9 +626,17 @@ void checkDriverInstallation(const QString &name)
     }
 }
 
+namespace detail {
+void noteHelperReplaced()
+{
+    g_helperReplaced = true;
+}
+} // namespace detail
+
 void resetState()
 {
     fileErrors.clear();
+    g_helperReplaced = false;
     g_progress = nullptr;
 }
 

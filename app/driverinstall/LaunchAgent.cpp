@@ -4,6 +4,8 @@
 #include "DriverMod.h"
 #include "DriverInstallPrivate.h"
 
+#include "App.h"
+#include "Authorization.h"
 #include "LaunchAgents.h"
 #include "MainMod.h"
 #include "Paths.h"
@@ -157,6 +159,48 @@ void installLaunchAgent()
     tick();
     launchctl({QStringLiteral("start"), QLatin1String(kHelperLabel)});
     tick();
+}
+
+namespace {
+
+// Puts one file of the root broker in place from its text: staged in a
+// folder of this user's alone, then the refresh steps (replaced only when
+// the text differs), root's, with the mode. False when a step failed.
+bool installBrokerFile(const QString &installed, const QByteArray &text, const QString &mode)
+{
+    const QString folder = QFileInfo(installed).path();
+    if (!QFileInfo(folder).isDir() && !platform::isSymlink(folder)
+        && !runRoot(QStringLiteral("/bin/mkdir -p -m 755 ") + ShellQuote::shellPath(folder)))
+        return false;
+    QTemporaryDir stage(QDir::tempPath() + QStringLiteral("/cardovel-broker-XXXXXX"));
+    const QString staged = stage.path() + QLatin1Char('/') + QFileInfo(installed).fileName();
+    QFile file(staged);
+    if (!stage.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(text) != text.size()
+        || !file.flush())
+        return false;
+    file.close();
+    const QStringList before = fileErrors;
+    const bool ok = newerAndCopy(installed, staged, [] {}, QStringLiteral("old root broker"),
+                                 QStringLiteral("root broker"))
+        && ownerStep(installed, QStringLiteral("root:wheel")) && setModeAsRoot(installed, mode);
+    fileErrors = before; // not a component of the list: its failure ends nothing
+    return ok;
+}
+
+} // namespace
+
+void installRootBroker()
+{
+    if (App::quiter)
+        return;
+    const platform::Paths &paths = platform::Paths::instance();
+    const bool program = installBrokerFile(paths.sys(platform::RootBroker::programPath()),
+                                           platform::RootBroker::programText(), QStringLiteral("755"));
+    const bool policy = installBrokerFile(paths.sys(platform::RootBroker::policyPath()),
+                                          platform::RootBroker::policyText(), QStringLiteral("644"));
+    if (!program || !policy)
+        qCWarning(lcDriver) << "the root broker's program or polkit action could not be installed; the password "
+                               "prompt asks to run a shell";
 }
 
 } // namespace DriverMod

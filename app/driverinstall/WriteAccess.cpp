@@ -1,6 +1,7 @@
-// The write-access rule: owner the current user, group admin (lpadmin here),
-// mode 775, for items the user writes with ordinary file calls; and the
-// helpers that every root step of the installation shares.
+// The write-access rule: owner root, group admin (lpadmin here), mode 775
+// (the support folder 1775), for folders that the printer administrators
+// write with ordinary file calls; and the helpers that every root step of
+// the installation shares.
 #include "DriverMod.h"
 #include "DriverInstallPrivate.h"
 
@@ -86,56 +87,59 @@ using namespace detail;
 
 QString writerOwnerText()
 {
-    return platform::mapOwnerText(platform::currentUser() + QStringLiteral(":admin"));
+    return platform::mapOwnerText(QStringLiteral("root:admin"));
 }
 
 namespace {
 
-// What the scheduler owns below an item stays as it is: the discovery
-// backend's job copy and job log are private to the user CUPS runs it as.
-QStringList keepSchedulersOwn()
+// What the rule leaves alone below an item: the scheduler's private files
+// (the discovery backend's job copy and job log), and root's own items,
+// such as the installed helper, which the printer administrators must not
+// be given to write.
+QStringList keptOwners()
 {
-    return {QStringLiteral("--keep-owner"), platform::RootTool::schedulerUser()};
+    return {QStringLiteral("--keep-owner"), QStringLiteral("root"), QStringLiteral("--keep-owner"),
+            platform::RootTool::schedulerUser()};
 }
 
-// The owner half of the rule; false when its command failed or the item
-// does not have the owner afterwards. Links below are neither followed
-// nor changed.
+} // namespace
+
+namespace detail {
+
 bool applyWriterOwner(const QString &path)
 {
     const QString owner = writerOwnerText();
     if (ownerOf(path) == owner && !platform::isSymlink(path))
         return true;
-    if (runRootTool(QStringList{QStringLiteral("chown"), QStringLiteral("-R")} + keepSchedulersOwn()
-                    + QStringList{owner, QDir::cleanPath(path)})
-        && !platform::isSymlink(path) && ownerOf(path) == owner)
+    const QString clean = QDir::cleanPath(path);
+    // Below the item, what someone else left there joins the group; the
+    // item itself becomes root's. Links are neither followed nor changed.
+    if (runRootTool(QStringList{QStringLiteral("chown"), QStringLiteral("-R")} + keptOwners()
+                    + QStringList{QLatin1Char(':') + owner.section(QLatin1Char(':'), 1), clean})
+        && runRootTool({QStringLiteral("chown"), owner, clean}) && !platform::isSymlink(path) && ownerOf(path) == owner)
         return true;
     qCWarning(lcDriver) << "owner command failed for" << path;
     return false;
 }
 
-// The mode half of the rule; false when its command failed or the item
-// does not have the mode afterwards. The item itself gets 775 exactly; what
-// lies below it only gains read and write for owner and group (and search
-// where someone may already search or run it). The bits of others stay as
-// they were, so a file kept private below a folder stays private, and the
-// scheduler's own files are not touched at all.
-bool applyWriterMode(const QString &path)
+bool applyWriterMode(const QString &path, const QString &mode)
 {
-    if (modeText(path) == QLatin1String(kWriterMode) && !platform::isSymlink(path))
+    if (modeText(path) == mode && !platform::isSymlink(path))
         return true;
     const QString clean = QDir::cleanPath(path);
-    if (runRootTool(QStringList{QStringLiteral("chmod"), QStringLiteral("-R")} + keepSchedulersOwn()
+    // The item itself gets the mode exactly; what lies below it only gains
+    // read and write for owner and group (and search where someone may
+    // already search or run it). The bits of others stay as they were, so
+    // a file kept private below a folder stays private.
+    if (runRootTool(QStringList{QStringLiteral("chmod"), QStringLiteral("-R")} + keptOwners()
                     + QStringList{QStringLiteral("ug+rwX"), clean})
-        && runRootTool(QStringList{QStringLiteral("chmod")} + keepSchedulersOwn()
-                       + QStringList{QLatin1String(kWriterMode), clean})
-        && !platform::isSymlink(path) && modeText(path) == QLatin1String(kWriterMode))
+        && runRootTool({QStringLiteral("chmod"), mode, clean}) && !platform::isSymlink(path) && modeText(path) == mode)
         return true;
     qCWarning(lcDriver) << "mode command failed for" << path;
     return false;
 }
 
-} // namespace
+} // namespace detail
 
 WriteAccessResult enableWriting(const std::optional<QFileInfo> &item)
 {
@@ -162,11 +166,17 @@ WriteAccessResult enableWriting(const std::optional<QFileInfo> &item)
         result.failures << QStringLiteral("Could not set owner on ") + shellPath;
     }
     // Mode test, whatever the owner step gave.
-    if (!applyWriterMode(path)) {
+    if (!applyWriterMode(path, writerMode(path))) {
         result.ok = false;
         result.failures << QStringLiteral("Could not set perms on ") + shellPath;
     }
     return result;
+}
+
+QString writerMode(const QString &path)
+{
+    const QString support = QDir::cleanPath(platform::Paths::instance().supportFolder());
+    return QDir::cleanPath(path) == support ? QLatin1String(kSupportFolderMode) : QLatin1String(kWriterMode);
 }
 
 void fixSupportFolderPermissions()
@@ -183,7 +193,7 @@ void fixSupportFolderPermissions()
         progress().message(QStringLiteral("Could not set owner on Library/Application Support/Varnholt folder"));
     if (!App::quiter)
         tick();
-    if (!applyWriterMode(folder))
+    if (!applyWriterMode(folder, QLatin1String(kSupportFolderMode)))
         progress().message(QStringLiteral("Could not set permissions on Library/Application Support/Varnholt folder"));
     if (!App::quiter)
         tick();

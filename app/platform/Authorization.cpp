@@ -1,5 +1,6 @@
 #include "Authorization.h"
 
+#include "FileSafety.h"
 #include "ShellQuote.h"
 
 #include <QByteArray>
@@ -185,9 +186,72 @@ constexpr char kBrokerScript[] =
     "while IFS= read -r request; do eval \"$request\"; done";
 } // namespace
 
-LinuxAuthorization::LinuxAuthorization(Mode mode, QString elevator)
+namespace RootBroker {
+
+QString programPath()
+{
+    return QStringLiteral("/usr/libexec/cardovel/cardovel-root-broker");
+}
+
+QString policyPath()
+{
+    return QStringLiteral("/usr/share/polkit-1/actions/") + QLatin1String(kActionId) + QStringLiteral(".policy");
+}
+
+QByteArray programText()
+{
+    return QByteArray("#!/bin/sh\n"
+                      "# The root broker of Cardovel, the label printer set-up: run through\n"
+                      "# pkexec once per run of Cardovel, it runs the application's root steps\n"
+                      "# as Cardovel hands them over on its standard input.\n")
+        + kBrokerScript + '\n';
+}
+
+QByteArray policyText()
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<!DOCTYPE policyconfig PUBLIC \"-//freedesktop//DTD PolicyKit Policy Configuration 1.0//EN\"\n"
+                      " \"http://www.freedesktop.org/standards/PolicyKit/1/policyconfig.dtd\">\n"
+                      "<policyconfig>\n"
+                      "  <vendor>Varnholt</vendor>\n"
+                      "  <action id=\"")
+        + kActionId
+        + "\">\n"
+          "    <description>Install and maintain label printer drivers and printer queues</description>\n"
+          "    <message>Cardovel, the label printer set-up, needs an administrator's password to install or "
+          "repair its label printer drivers (in /Library/Printers, /Library/Application Support, the CUPS "
+          "backend folder and /Applications) and to add, change or remove printer queues.</message>\n"
+          "    <defaults>\n"
+          "      <allow_any>auth_admin</allow_any>\n"
+          "      <allow_inactive>auth_admin</allow_inactive>\n"
+          "      <allow_active>auth_admin</allow_active>\n"
+          "    </defaults>\n"
+          "    <annotate key=\"org.freedesktop.policykit.exec.path\">"
+        + programPath().toUtf8()
+        + "</annotate>\n"
+          "  </action>\n"
+          "</policyconfig>\n";
+}
+
+bool isUsable(const QString &program)
+{
+    struct stat st;
+    if (program.isEmpty() || ::lstat(QFile::encodeName(program).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+        || st.st_uid != 0 || (st.st_mode & 022) != 0)
+        return false;
+    QString why;
+    if (!safeForRoot(program, &why))
+        return false;
+    QFile file(program);
+    return file.open(QIODevice::ReadOnly) && file.read(64 * 1024) == programText();
+}
+
+} // namespace RootBroker
+
+LinuxAuthorization::LinuxAuthorization(Mode mode, QString elevator, QString broker)
     : m_mode(mode)
     , m_elevator(std::move(elevator))
+    , m_brokerProgram(std::move(broker))
 {
 }
 
@@ -224,11 +288,14 @@ int LinuxAuthorization::startBroker()
 {
     if (m_broker.pid > 0)
         return errAuthorizationSuccess;
+    // The installed broker, whose polkit action says what Cardovel changes;
+    // until it is installed, the same script through the shell.
+    const QStringList broker = RootBroker::isUsable(m_brokerProgram)
+        ? QStringList{m_brokerProgram}
+        : QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromLatin1(kBrokerScript)};
     // Each start asks the administrator once: the line shows how often.
-    qCInfo(lcAuthorization).noquote() << "starting the root broker through" << m_elevator;
-    const int status = spawnWithHandshake({m_elevator, QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                                           QString::fromLatin1(kBrokerScript)},
-                                          &m_broker);
+    qCInfo(lcAuthorization).noquote() << "starting the root broker through" << m_elevator << broker.first();
+    const int status = spawnWithHandshake(QStringList{m_elevator} + broker, &m_broker);
     if (status != errAuthorizationSuccess) {
         m_broker = PrivilegedProcess();
         return status;

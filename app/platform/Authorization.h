@@ -56,6 +56,26 @@ void setAuthorization(std::unique_ptr<Authorization> service);
 // Returns 0, or a status above. Shared by the real service and test stand-ins.
 int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process);
 
+// The root broker as a program of its own, which the driver installation
+// puts in place with a polkit action of its own. Through pkexec, the
+// password prompt then names the action and says what Cardovel will change,
+// instead of asking to run a shell. Before the first installation (and
+// wherever the installed program is not this version's, or not root's
+// alone) the broker runs as an inline shell script, to the same effect.
+namespace RootBroker {
+constexpr char kActionId[] = "com.varnholt-group.cardovel.root-broker";
+// Where pkexec and polkit find them: always the real system's paths (the
+// installation writes them below the paths object's root).
+QString programPath(); // /usr/libexec/cardovel/cardovel-root-broker
+QString policyPath();  // /usr/share/polkit-1/actions/<action id>.policy
+// The broker program (a shell script) and the polkit policy, byte for byte.
+QByteArray programText();
+QByteArray policyText();
+// Whether `program` is the broker of this version, root's and writable by
+// no one else, as the installation leaves it.
+bool isUsable(const QString &program);
+} // namespace RootBroker
+
 // Root runs the tool directly. Anyone else goes through one root broker per
 // run, started through pkexec at the first command: so the administrator's
 // password is asked for once, not at every command. The broker is a root
@@ -67,8 +87,11 @@ int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process);
 class LinuxAuthorization : public Authorization {
 public:
     enum class Mode { Automatic, Direct, Broker };
+    // `broker`: the installed broker program to elevate when it is usable
+    // (RootBroker::isUsable); else the inline script runs through /bin/sh.
     explicit LinuxAuthorization(Mode mode = Mode::Automatic,
-                                QString elevator = QStringLiteral("/usr/bin/pkexec"));
+                                QString elevator = QStringLiteral("/usr/bin/pkexec"),
+                                QString broker = RootBroker::programPath());
     ~LinuxAuthorization() override;
     int create() override;
     int executeWithPrivileges(const QString &tool, const QStringList &arguments,
@@ -83,6 +106,7 @@ private:
     QByteArray brokerLine(int timeoutMs);
     Mode m_mode;
     QString m_elevator;
+    QString m_brokerProgram;
     PrivilegedProcess m_broker;
     QString m_folder; // the broker's root-owned folder of pipes
     int m_requests = 0;

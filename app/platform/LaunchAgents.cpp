@@ -18,8 +18,12 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform::LaunchAgents {
@@ -219,8 +223,38 @@ public:
             f.write(verb.toUtf8() + '\n');
     }
 
+    // Holds the label's lock until the returned descriptor is closed: a
+    // start and a stop of one label never interleave, so a stop always
+    // finds the process id of an agent that a start has begun.
+    int lock(const QString &label) const
+    {
+        const int fd = ::open(QFile::encodeName(file(label, ".lock")).constData(),
+                              O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return -1;
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        return fd;
+    }
+
 private:
     QString m_folder;
+};
+
+// The label's lock for the life of a scope.
+class LabelLock {
+public:
+    LabelLock(const State &state, const QString &label) : m_fd(state.lock(label)) {}
+    ~LabelLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LabelLock(const LabelLock &) = delete;
+    LabelLock &operator=(const LabelLock &) = delete;
+
+private:
+    int m_fd;
 };
 
 bool running(pid_t pid)
@@ -288,7 +322,11 @@ QString loadedProgram(const State &state, const QString &label)
 }
 
 // Starts the agent's program in the background, as `user`, with its output
-// in the state folder. Returns the process id, or -1.
+// in the state folder. Returns the process id once the program runs (its
+// exec has succeeded), or -1 when it could not be started: a pipe that
+// closes on exec tells which. Until the exec, the child still runs this
+// program, and a stop that looked at it then would take it for someone
+// else's process: so no caller sees the id before the agent's program runs.
 pid_t spawn(const Agent &agent, const QString &user, const QString &outFile)
 {
     const passwd *pw = ::getpwnam(user.toLocal8Bit().constData());
@@ -308,29 +346,60 @@ pid_t spawn(const Agent &agent, const QString &user, const QString &outFile)
     argv.push_back(nullptr);
     const QByteArray out = QFile::encodeName(outFile);
 
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return -1;
     const pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
-    ::setsid();
-    const int devnull = ::open("/dev/null", O_RDONLY);
-    if (devnull >= 0)
-        ::dup2(devnull, 0);
-    const int log = ::open(out.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0644);
-    if (log >= 0) {
-        ::dup2(log, 1);
-        ::dup2(log, 2);
+    if (pid < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return -1;
     }
-    if (uid == 0)
-        ::_exit(126);
-    if (::getuid() == 0) {
-        if (::initgroups(name.constData(), gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-            ::_exit(126);
+    if (pid == 0) {
+        ::close(report[0]);
+        // Tells the parent why the program does not run; never returns.
+        const auto failed = [&](int status) {
+            const int err = errno;
+            ssize_t ignored = ::write(report[1], &err, sizeof err);
+            (void)ignored;
+            ::_exit(status);
+        };
+        ::setsid();
+        const int devnull = ::open("/dev/null", O_RDONLY);
+        if (devnull >= 0)
+            ::dup2(devnull, 0);
+        const int log = ::open(out.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0644);
+        if (log >= 0) {
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+        }
+        if (uid == 0) {
+            errno = EPERM;
+            failed(126);
+        }
+        if (::getuid() == 0) {
+            if (::initgroups(name.constData(), gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                failed(126);
+        }
+        ::setenv("HOME", home.constData(), 1);
+        ::setenv("USER", name.constData(), 1);
+        ::setenv("LOGNAME", name.constData(), 1);
+        ::execv(argv[0], argv.data());
+        failed(127);
     }
-    ::setenv("HOME", home.constData(), 1);
-    ::setenv("USER", name.constData(), 1);
-    ::setenv("LOGNAME", name.constData(), 1);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    ::close(report[1]);
+    int err = 0;
+    ssize_t n;
+    do {
+        n = ::read(report[0], &err, sizeof err);
+    } while (n < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (n == 0)
+        return pid; // closed by the exec: the agent's program runs
+    // The child has ended, or is about to: it is ours to collect.
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
 }
 
 // The program path as one word of a unit's ExecStart: in double quotes,
@@ -463,6 +532,7 @@ bool writeSessionFiles(const Agent &agent, QTextStream &err)
 
 int startAgent(const State &state, const QString &label, const QString &user, QTextStream &err)
 {
+    const LabelLock lock(state, label);
     const QString plist = state.read(label, ".loaded");
     Agent agent;
     QString why;
@@ -494,11 +564,36 @@ int startAgent(const State &state, const QString &label, const QString &user, QT
     return 0;
 }
 
+// Waits until the process has ended, at most `ms` milliseconds; true when
+// it has. The agent is no child of ours (the launchctl that started it has
+// ended): a process descriptor tells when it goes.
+bool waitForEnd(pid_t pid, int ms)
+{
+    const int fd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0)
+        return errno == ESRCH;
+    pollfd pfd{fd, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&pfd, 1, ms);
+    } while (ready < 0 && errno == EINTR);
+    ::close(fd);
+    return ready > 0;
+}
+
+// Milliseconds an agent gets to end after SIGTERM before it is killed, as
+// launchd's exit timeout does.
+constexpr int kExitTimeoutMs = 20000;
+
 void stopAgent(const State &state, const QString &label)
 {
+    const LabelLock lock(state, label);
     const pid_t pid = state.read(label, ".pid").toInt();
-    if (runsProgram(pid, loadedProgram(state, label)))
+    if (runsProgram(pid, loadedProgram(state, label))) {
         ::kill(pid, SIGTERM);
+        if (!waitForEnd(pid, kExitTimeoutMs) && runsProgram(pid, loadedProgram(state, label)))
+            ::kill(pid, SIGKILL);
+    }
     QFile::remove(state.file(label, ".pid"));
 }
 

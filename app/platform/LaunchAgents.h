@@ -90,9 +90,13 @@ bool parseAgentPlist(const QByteArray &plist, AgentPlist *agent, QString *why);
 // user is root or unknown, the desktop user is taken, and when there is
 // none nothing runs now (the session files still start it at the next
 // login and at the daily time). A program path that a session file cannot
-// hold (a control character) is refused (status 5). A stop or
-// unload signals the recorded process only while it still runs the agent's
-// program, so a process that got the number later is never ended.
+// hold (a control character) is refused (status 5). A start records the
+// process id only once the program runs (its exec succeeded); a program
+// that cannot run is status 4 and leaves no id. A stop or unload signals
+// the recorded process only while it still runs the agent's program, so a
+// process that got the number later is never ended, and returns once it
+// has ended (SIGTERM, then SIGKILL after launchd's 20 seconds). Start and
+// stop of one label take a lock, so a stop never misses a start under way.
 int run(const QStringList &arguments, QTextStream &err);
 
 } // namespace platform::LaunchAgents

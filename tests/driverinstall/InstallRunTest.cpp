@@ -3,6 +3,7 @@
 // place, a cancelled prompt, and the error window with its quit.
 #include "DriverFixture.h"
 
+#include "Authorization.h"
 #include "LaunchAgents.h"
 #include "ShellQuote.h"
 
@@ -17,13 +18,15 @@ struct Expected {
     int mode;          // -1 = not checked
 };
 
-// What a first start leaves, with the safe changes: the support folder is
-// the user's (group lpadmin) with 775, not 777; the printer folder's
-// backends are root's.
+// What a first start leaves, with the safe changes: the folders that the
+// printer administrators write are root's, group lpadmin, 775 (not the
+// user's with 777), the support folder sticky besides, so that no one but
+// root renames the helper's folder in it; the helper's folder is root's;
+// the printer folder's backends are root's.
 const Expected kFirstStart[] = {
-    {"/Library/Application Support/Varnholt", "user:admin", 0775},
-    {"/Library/Application Support/Varnholt/Debug", "", -1},
-    {"/Library/Application Support/Varnholt/Helpers", "", 0755},
+    {"/Library/Application Support/Varnholt", "root:admin", 01775},
+    {"/Library/Application Support/Varnholt/Debug", "root:admin", 0775},
+    {"/Library/Application Support/Varnholt/Helpers", "root:admin", 0755},
     {"/Library/Application Support/Varnholt/Helpers/Halvorn.app", "root:admin", 0755},
     {"/Library/Application Support/Varnholt/Helpers/Halvorn.app/Contents/MacOS/Halvorn", "root:admin", 0755},
     {"/Library/Printers/Varnholt", "", 0755}, // root runs the USB backend below it
@@ -39,9 +42,13 @@ const Expected kFirstStart[] = {
     {"/Library/Printers/Varnholt/Icons", "root:wheel", 0755},
     {"/Library/Printers/Varnholt/Icons/Varnholt.svg", "root:wheel", 0644},
     {"/Library/Printers/Varnholt/Icons/VarnholtLabel.svg", "root:wheel", 0644},
-    {"/Library/Printers/Varnholt/PPDS", "", 0755},
+    {"/Library/Printers/Varnholt/PPDS", "root:admin", 0775},
     {"/Library/Printers/Varnholt/Utility", "", 0755},
     {"/Library/LaunchAgents/com.varnholt-group.helper.plist", "root:wheel", 0644},
+    // The root broker and its polkit action, for an understandable prompt.
+    {"/usr/libexec/cardovel", "root:wheel", 0755},
+    {"/usr/libexec/cardovel/cardovel-root-broker", "root:wheel", 0755},
+    {"/usr/share/polkit-1/actions/com.varnholt-group.cardovel.root-broker.policy", "root:wheel", 0644},
 };
 
 TEST_F(DriverFixture, FirstStartOnAnEmptySystemInstallsEveryComponent)
@@ -64,6 +71,8 @@ TEST_F(DriverFixture, FirstStartOnAnEmptySystemInstallsEveryComponent)
         if (e.mode >= 0)
             EXPECT_EQ(modeOf(path), e.mode);
     }
+    EXPECT_EQ(readFileBytes(sys(platform::RootBroker::programPath())), platform::RootBroker::programText());
+    EXPECT_EQ(readFileBytes(sys(platform::RootBroker::policyPath())), platform::RootBroker::policyText());
     // The six CUPS backends are root's, 755 (the discovery backend keeps the
     // bundle's 755), and only the edition's discovery backend is installed.
     for (const char *file : {"vusb", "vusbu", "vusbl", "vdri", "vusbo", "zelt"}) {
@@ -158,13 +167,17 @@ TEST_F(DriverFixture, FolderLinesComeFirstInTheErrorWindow)
 TEST_F(DriverFixture, FolderTreesRepairModesAndStopAtACancelledPrompt)
 {
     // A printer subfolder with mode 700 and a file inside: both become 755.
-    ASSERT_TRUE(root.writeFile(QStringLiteral("/Library/Printers/Varnholt/PPDS/a.ppd"), "x"));
+    ASSERT_TRUE(root.writeFile(QStringLiteral("/Library/Printers/Varnholt/Filters/a"), "x"));
+    ::chmod(QFile::encodeName(printerFolder(QStringLiteral("Filters"))).constData(), 0700);
+    ::chmod(QFile::encodeName(printerFolder(QStringLiteral("Filters/a"))).constData(), 0600);
+    // The PPD folder gets the write-access rule instead: root's, lpadmin, 775.
     ::chmod(QFile::encodeName(printerFolder(QStringLiteral("PPDS"))).constData(), 0700);
-    ::chmod(QFile::encodeName(printerFolder(QStringLiteral("PPDS/a.ppd"))).constData(), 0600);
     DriverMod::makeFolders();
     EXPECT_EQ(busy.ticks, 12);
-    EXPECT_EQ(modeOf(printerFolder(QStringLiteral("PPDS"))), 0755);
-    EXPECT_EQ(modeOf(printerFolder(QStringLiteral("PPDS/a.ppd"))), 0755);
+    EXPECT_EQ(modeOf(printerFolder(QStringLiteral("Filters"))), 0755);
+    EXPECT_EQ(modeOf(printerFolder(QStringLiteral("Filters/a"))), 0755);
+    EXPECT_EQ(modeOf(printerFolder(QStringLiteral("PPDS"))), 0775);
+    EXPECT_EQ(ownerOf(printerFolder(QStringLiteral("PPDS"))), rootAdmin());
     EXPECT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join('\n').toStdString();
 }
 

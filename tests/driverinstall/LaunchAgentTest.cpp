@@ -333,18 +333,38 @@ TEST_F(LaunchAgentTest, StopEndsOnlyTheAgentsOwnProcess)
     other.kill();
     other.waitForFinished();
 
-    // The agent's own process is ended.
-    const ToolRun started = launchctlAs(root.path(), "nobody", {"start", "sleeper"});
-    ASSERT_EQ(started.exitCode, 0) << started.err.toStdString();
-    const qint64 pid = readFileBytes(pidFile).trimmed().toLongLong();
-    ASSERT_GT(pid, 0);
-    EXPECT_FALSE(ended(pid));
-    EXPECT_EQ(launchctl({QStringLiteral("stop"), QStringLiteral("sleeper")}).exitCode, 0);
-    for (int i = 0; i < 100 && !ended(pid); ++i)
-        QThread::msleep(20);
-    EXPECT_TRUE(ended(pid));
-    if (!ended(pid))
-        ::kill(pid_t(pid), SIGKILL);
+    // The agent's own process is ended, by a stop that comes at once after
+    // each start: the start answers only once the agent's program runs, and
+    // the stop returns only once it has ended. Many pairs in a row, as a
+    // loaded machine leaves a start's child the most time before its exec.
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        const ToolRun started = launchctlAs(root.path(), "nobody", {"start", "sleeper"});
+        ASSERT_EQ(started.exitCode, 0) << started.err.toStdString();
+        const qint64 pid = readFileBytes(pidFile).trimmed().toLongLong();
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)), QFileInfo("/bin/sleep").canonicalFilePath());
+        EXPECT_EQ(launchctl({QStringLiteral("stop"), QStringLiteral("sleeper")}).exitCode, 0);
+        EXPECT_TRUE(ended(pid));
+        EXPECT_FALSE(QFileInfo::exists(pidFile));
+        if (!ended(pid))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+}
+
+TEST_F(LaunchAgentTest, ProgramThatCannotRunLeavesNoProcessId)
+{
+    const QString plist = sys(QStringLiteral("/agents/missing.plist"));
+    ASSERT_TRUE(root.writeFile(QStringLiteral("/agents/missing.plist"),
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                               "<key>Label</key>\n<string>missing</string>\n"
+                               "<key>Program</key>\n<string>/nonexistent/program</string>\n</dict>\n</plist>\n"));
+    ::chmod(QFile::encodeName(plist).constData(), 0644);
+    ASSERT_EQ(launchctlAs(root.path(), "nobody", {"load", plist}).exitCode, 0);
+    const ToolRun started = launchctlAs(root.path(), "nobody", {"start", "missing"});
+    EXPECT_NE(started.exitCode, 0);
+    EXPECT_TRUE(started.err.contains("could not start")) << started.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(platform::LaunchAgents::stateFolder(root.path()) + QStringLiteral("missing.pid")));
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 // (owners and modes are real when the tests run as root, as CI does).
 #include "DriverMod.h"
 #include "DriverFixture.h"
+#include "RootTool.h"
 #include "ShellQuote.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,17 +33,31 @@ protected:
 
 TEST_F(WriteAccessTest, AppliesOwnerGroupAndModeToTheTreeOnce)
 {
-    // The folder gets 775; what is below it gains owner and group writing
-    // and keeps its bits for others: a private job copy stays private.
+    // The folder as the earlier rule and start left it: a user's, group
+    // lpadmin, 755. It becomes root's, group lpadmin, 775; what another user left
+    // below it joins the group and gains owner and group writing, keeping
+    // its bits for others (a private file stays private); root's items and
+    // the scheduler's are left as they are.
+    // getpwnam's answer lives in one static buffer: the ids are kept.
+    const passwd *entry = ::getpwnam("nobody");
+    ASSERT_TRUE(entry);
+    const uid_t nobody = entry->pw_uid;
+    entry = ::getpwnam(platform::RootTool::schedulerUser().toLocal8Bit().constData());
+    ASSERT_TRUE(entry);
+    const uid_t lp = entry->pw_uid;
+    const gid_t lpadmin = ::getgrnam("lpadmin")->gr_gid;
     const struct {
         const char *item;
+        uid_t owner;
         mode_t before;
         int after;
+        bool joinsGroup;
     } rows[] = {
-        {"/a.PPD", 0644, 0664},
-        {"/job.private", 0600, 0660},
-        {"/run.sh", 0700, 0770},
-        {"/sub", 0700, 0770},
+        {"/a.PPD", nobody, 0644, 0664, true},
+        {"/job.private", nobody, 0600, 0660, true},
+        {"/sub", nobody, 0700, 0770, true},
+        {"/root.PPD", 0, 0644, 0644, false},
+        {"/lp.job", lp, 0600, 0600, false},
     };
     for (const auto &row : rows) {
         const QString path = folder + QLatin1String(row.item);
@@ -48,19 +65,29 @@ TEST_F(WriteAccessTest, AppliesOwnerGroupAndModeToTheTreeOnce)
             ASSERT_TRUE(QDir().mkpath(path));
         else
             ASSERT_TRUE(root.writeFile(path.mid(root.path().size()), "x"));
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), row.owner, 0), 0);
         ::chmod(QFile::encodeName(path).constData(), row.before);
     }
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
-    ::chown(QFile::encodeName(folder).constData(), 0, 0);
+    ::chown(QFile::encodeName(folder).constData(), nobody, lpadmin);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
     // Named with a trailing "/", as the callers name folders.
     const DriverMod::WriteAccessResult r = DriverMod::enableWriting(QFileInfo(folder + QLatin1Char('/')));
     EXPECT_TRUE(r.ok) << r.failures.join(',').toStdString();
-    const QFileInfo after(folder);
-    EXPECT_EQ(after.owner() + ':' + after.group(), DriverMod::writerOwnerText());
+    EXPECT_EQ(ownerOf(folder), DriverMod::writerOwnerText());
+    EXPECT_EQ(DriverMod::writerOwnerText(), QStringLiteral("root:lpadmin"));
     EXPECT_EQ(modeOf(folder), 0775);
-    for (const auto &row : rows)
-        EXPECT_EQ(modeOf(folder + QLatin1String(row.item)), row.after) << row.item;
-    EXPECT_EQ(DriverMod::writerOwnerText().section(':', 1), QStringLiteral("lpadmin"));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.item);
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(folder + QLatin1String(row.item)).constData(), &st), 0);
+        EXPECT_EQ(int(st.st_mode & 07777), row.after);
+        EXPECT_EQ(st.st_uid, row.owner);
+        EXPECT_EQ(st.st_gid, row.joinsGroup ? lpadmin : gid_t(0));
+    }
+    // The same state asked for again runs nothing.
+    gate->commands.clear();
+    EXPECT_TRUE(DriverMod::enableWriting(QFileInfo(folder)).ok);
+    EXPECT_EQ(gate->commands, QStringList());
 }
 
 TEST_F(WriteAccessTest, NothingRunsWhenTheItemIsAsWanted)
@@ -120,11 +147,16 @@ TEST_F(WriteAccessTest, SupportFolderFixAppliesTheRuleAndTicksTwice)
     DriverMod::fixSupportFolderPermissions();
     EXPECT_EQ(busy.ticks, 2);
     EXPECT_EQ(ownerOf(support), DriverMod::writerOwnerText());
-    EXPECT_EQ(modeOf(support), 0775);
-    EXPECT_EQ(modeOf(support + QStringLiteral("Debug")), 0775);
-    // root:root is not user:lpadmin, and 700 is not 775: the owner, then the
-    // mode below the folder and of the folder itself.
-    EXPECT_EQ(gate->commands.size(), 3);
+    // Sticky: the group may add entries, but only root may rename or
+    // remove root's (the helper's folder among them).
+    EXPECT_EQ(modeOf(support), 01775);
+    EXPECT_EQ(modeOf(support + QStringLiteral("Debug")), 0755) << "root's own folder is left as it is";
+    // root:root is not root:lpadmin, and 700 is not 1775: the group below
+    // and the owner of the folder, then the mode below and of the folder.
+    EXPECT_EQ(gate->commands.size(), 4);
+    resetRecords();
+    DriverMod::fixSupportFolderPermissions();
+    EXPECT_EQ(gate->commands, QStringList());
     // Failing commands: the fixed boxes, then the fix goes on.
     ::chmod(QFile::encodeName(support).constData(), 0700);
     ::chown(QFile::encodeName(support).constData(), 65534, 65534);

@@ -11,6 +11,7 @@
 #include "CardovelApp.h"
 #include "Controls.h"
 #include "Desktop.h"
+#include "DebugMode.h"
 #include "DialogHook.h"
 #include "DriverMod.h"
 #include "Editions.h"
@@ -23,7 +24,9 @@
 #include "PrinterVars.h"
 #include "PrivateCupsd.h"
 #include "QueueUi.h"
+#include "Pictures.h"
 #include "SmallWindows.h"
+#include "StartUpLogic.h"
 #include "SettingsPPD.h"
 #include "StandInAuthorization.h"
 #include "System.h"
@@ -41,6 +44,7 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <unistd.h>
 
@@ -90,6 +94,8 @@ private slots:
     void cancelledPromptStopsTheStartUp();
     void noticeChoice_data();
     void noticeChoice();
+    void noticeShowsOncePerFirstStart();
+    void noticeLayout();
     void openedDocuments_data();
     void openedDocuments();
     void documentsForwardedFromAnotherCopy();
@@ -189,7 +195,8 @@ void StartUpTest::freshRoot()
     QVERIFY(QFile::remove(exe));
     m_launched = m_root->sys(QStringLiteral("/launched"));
     QVERIFY(m_root->writeFile(exe.mid(m_root->path().size()),
-                              "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > " + QFile::encodeName(m_launched)
+                              "#!/bin/sh\nprintf '%s' \"${CARDOVEL_NOTICE_SHOWN:-}\" > " + QFile::encodeName(m_launched)
+                                  + ".env && printf '%s\\n' \"$0\" \"$@\" > " + QFile::encodeName(m_launched)
                                   + ".part && mv " + QFile::encodeName(m_launched) + ".part "
                                   + QFile::encodeName(m_launched) + "\n"));
     QVERIFY(QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
@@ -231,6 +238,8 @@ void StartUpTest::resetProcessState()
     UtilityMod::resetEditionState();
     UtilityMod::extractionImage.clear();
     CardovelApp::instance()->setLaunchDocuments({});
+    StartUp::setNoticeShownThisLaunch(false);
+    qunsetenv(StartUp::kNoticeShownVariable);
     MainMod::shutdownShell();
     DialogHook::reset();
     DialogHook::setScripted(true);
@@ -366,6 +375,22 @@ void StartUpTest::firstStartThenEverythingCurrent()
              mode755);
     if (m_cupsd)
         QVERIFY(m_cupsd->lpstat({"-p", "FrontDesk"}).exitCode == 0);
+
+    // Debug mode switched off and on again from the Maintenance tab.
+    QVERIFY(Maintenance::setDebugMode(false).notRemoved.isEmpty());
+    QVERIFY(!QFileInfo::exists(paths.supportDebugFolder() + QStringLiteral("On")));
+    QVERIFY(Maintenance::setDebugMode(true).warnings.isEmpty());
+
+    // Every later start finds the folders as the first start, the PPD
+    // writer, the debug switch and the debug pass left them, whoever
+    // starts: they have one state that does not depend on who started
+    // last. No root step.
+    resetProcessState();
+    StandInAuthorization *later = installStandInAuthorization();
+    startUp();
+    QCOMPARE(later->executes, 0);
+    QCOMPARE(window()->mainPanel()->value(), 1);
+    restoreRealAuthorization();
 }
 
 // Another copy holds the Relayon port: the second copy runs its start-up to
@@ -458,6 +483,107 @@ void StartUpTest::noticeChoice()
     notice->hideme()->setChecked(!startsTicked);
     notice->close();
     QCOMPARE(App::varpref, stored);
+    delete notice;
+}
+
+// The first start shows the notice once: the copy that the move starts in
+// the same launch does not show it again, though the stored choice (box
+// left unticked) asks for it; a later launch shows it as the choice says.
+void StartUpTest::noticeShowsOncePerFirstStart()
+{
+    if (!m_isRoot)
+        QSKIP("the installation's owners and modes are real only as root");
+    DialogHook::pushScript(continueNotice(false));
+    DialogHook::pushScript([](QDialog *) {}); // the move window works on its own
+    startUp();
+    QCOMPARE(DialogHook::shownTexts(), (QStringList{"passwordinfo", "MovingAppWIndow"}));
+    QTRY_VERIFY(QFileInfo::exists(m_launched));
+    QVERIFY(StartUp::noticeShownThisLaunch());
+    const QByteArray handedOver = readFileBytes(m_launched + QStringLiteral(".env"));
+    QCOMPARE(handedOver, QByteArray("1"));
+
+    // The copy, started by the move with what the move handed it.
+    resetProcessState();
+    useBundle(installedBundle());
+    qputenv(StartUp::kNoticeShownVariable, handedOver);
+    startUp();
+    QVERIFY2(DialogHook::shownTexts().isEmpty(), qPrintable(DialogHook::shownTexts().join('|')));
+    QCOMPARE(App::varpref, QString("false"));
+    QVERIFY(!qEnvironmentVariableIsSet(StartUp::kNoticeShownVariable)); // not handed to what it starts
+    QCOMPARE(window()->mainPanel()->value(), 1);
+
+    // A later launch of the copy: the stored choice shows the notice.
+    resetProcessState();
+    DialogHook::pushScript(continueNotice(true));
+    startUp();
+    QCOMPARE(DialogHook::shownTexts(), QStringList{"passwordinfo"});
+}
+
+// The notice at 96 dpi (one form point a pixel): a title of its own, the
+// picture beside the message and never under its text, the message within
+// its box, Continue and the box inside the window and clear of the text,
+// and the white title readable on its band.
+void StartUpTest::noticeLayout()
+{
+    passwordinfo *notice = passwordinfo::instance();
+    notice->show();
+    QVERIFY(QTest::qWaitForWindowExposed(notice));
+    QCOMPARE(notice->windowTitle(), QStringLiteral("Important Setup Information"));
+    QCOMPARE(notice->size(), QSize(720, 500));
+
+    // Where the message's lines are drawn, in the window.
+    QLabel *text = notice->TextArea1();
+    const QFontMetrics metrics(text->font());
+    const QRect box(text->mapTo(notice, QPoint(0, 0)), text->size());
+    const QRect drawn = metrics.boundingRect(QRect(box.topLeft(), QSize(box.width(), 100000)),
+                                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text->text());
+    QVERIFY2(drawn.height() <= box.height(), qPrintable(QStringLiteral("%1 > %2").arg(drawn.height()).arg(box.height())));
+    QVERIFY(notice->rect().contains(box));
+
+    // Where the picture's visible pixels are, in the window.
+    const QImage shot = notice->grab().toImage();
+    const QImage picture = _x_printerbox::printerbox()->toImage();
+    QRect inked;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) > 0)
+                inked |= QRect(x, y, 1, 1);
+    QVERIFY(!inked.isEmpty());
+    const QRect pictureInWindow = inked.translated(notice->Canvas1()->mapTo(notice, QPoint(0, 0)));
+    QVERIFY(notice->rect().contains(pictureInWindow));
+    QVERIFY2(!pictureInWindow.intersects(drawn), qPrintable(QStringLiteral("picture %1,%2 %3x%4 under the text")
+                                                                .arg(pictureInWindow.x())
+                                                                .arg(pictureInWindow.y())
+                                                                .arg(pictureInWindow.width())
+                                                                .arg(pictureInWindow.height())));
+
+    // Continue and the box: inside the window, clear of the text and of
+    // each other, their captions within them.
+    QPushButton *button = notice->cancelBtn();
+    QCheckBox *hide = notice->hideme();
+    const QRect buttonRect(button->mapTo(notice, QPoint(0, 0)), button->size());
+    const QRect hideRect(hide->mapTo(notice, QPoint(0, 0)), hide->size());
+    for (const QRect &r : {buttonRect, hideRect}) {
+        QVERIFY(notice->rect().contains(r));
+        QVERIFY(!r.intersects(drawn));
+        QVERIFY(!r.intersects(pictureInWindow));
+    }
+    QVERIFY(!buttonRect.intersects(hideRect));
+    QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width());
+    QVERIFY(hide->sizeHint().width() <= hide->width());
+    QCOMPARE(notice->childAt(buttonRect.center()), static_cast<QWidget *>(button));
+
+    // The title: within its label, and white on the band at 3:1 or better.
+    QLabel *title = notice->titleTxt();
+    QVERIFY(QFontMetrics(title->font()).horizontalAdvance(title->text()) <= title->width());
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const QColor band = shot.pixelColor(5, 5);
+    const double contrast = (1.0 + 0.05) / (luminance(band) + 0.05);
+    QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("white on %1: %2:1").arg(band.name()).arg(contrast)));
+    QVERIFY(shot.save(artifactsDir() + QStringLiteral("/startup-notice.png")));
     delete notice;
 }
 

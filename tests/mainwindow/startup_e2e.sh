@@ -1,10 +1,19 @@
 #!/bin/sh
 # Cardovel started as a new user would start it, on this machine's real
-# system folders: first as root, then as a normal user (member of sudo and
-# lpadmin) whose password prompt goes through the real pkexec and a polkitd
-# of our own. Each run starts from a machine without Cardovel (what was there
-# is moved aside and put back at the end) and must end on the main window of
-# the copy in /Applications, with the launch's PDF handed to that copy.
+# system folders, with the real pkexec and a polkitd of our own:
+#   1. as root, the README's command on a machine without Cardovel; then a
+#      queue's PPD written as root; then starts from /Applications by a
+#      normal user (member of sudo and lpadmin), twice, and by another such
+#      user: none of these may ask for the password (no root broker);
+#   2. again from a machine without Cardovel, the README's command from the
+#      user's own clone: one password prompt, through pkexec running a
+#      shell (the broker's own program is not installed yet); then, with a
+#      component missing, a start from /Applications: one prompt, through
+#      the broker's own program and polkit action.
+# Every first start must end on the main window of the copy in
+# /Applications, with the launch's PDF handed to that copy, and show the
+# start-up notice once. Everything the start-up writes is set aside before
+# and put back after, and the script checks that the machine is as before.
 #
 #   startup_e2e.sh SOURCE_DIR BUILD_DIR ARTIFACTS_DIR
 #
@@ -16,6 +25,9 @@ BUILD=$(cd "$2" && pwd)
 ARTIFACTS=$3
 NAME=cardovel-e2e-i14a
 E2E_USER=cve2e-i14a
+E2E_OTHER=cve2e-i14b
+ACTION=com.varnholt-group.cardovel.root-broker
+BROKER=/usr/libexec/cardovel/cardovel-root-broker
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: the real system folders and a test user need root"
@@ -44,12 +56,46 @@ mkdir "$BACKUP"
 BUNDLE="$BUILD/Cardovel.app"
 
 # Every system place the start-up writes; what another part of the
-# installation comes to write goes into this list too.
+# installation comes to write goes into this list too. The launch agent's
+# session files (the autostart entry, the user service, its timer and the
+# timer's link that enables it) and the root broker's program and polkit
+# action are named one by one: their folders hold other programs' files.
 BACKENDS=$(ls "$BUNDLE/Contents/Resources/Varnholt/Backend")
-PLACES="/Applications /Library /var/lib/cardovel /root/.local/LaunchAgents"
+LABEL=com.varnholt-group.helper
+PLACES="/Applications /Library /var/lib/cardovel /root/.local/LaunchAgents
+ /etc/xdg/autostart/$LABEL.desktop /etc/systemd/user/$LABEL.service /etc/systemd/user/$LABEL.timer
+ /etc/systemd/user/timers.target.wants/$LABEL.timer /usr/libexec/cardovel
+ /usr/share/polkit-1/actions/$ACTION.policy"
 for b in $BACKENDS; do
     PLACES="$PLACES /usr/lib/cups/backend/$b"
 done
+# Folders the start-up makes when they are missing: removed again when
+# they were missing before.
+FOLDERS="/etc/xdg/autostart /etc/systemd/user/timers.target.wants /etc/systemd/user /usr/share/polkit-1/actions"
+MISSING_FOLDERS=""
+for f in $FOLDERS; do
+    [ -d "$f" ] || MISSING_FOLDERS="$MISSING_FOLDERS $f"
+done
+
+# What the places and folders look like now, to compare at the end: each
+# place with all it holds (times too), each folder with its entries' names
+# (its own time changes with every entry added and removed).
+snapshot() {
+    for p in $PLACES; do
+        if [ -e "$p" ] || [ -L "$p" ]; then
+            find "$p" -xdev -printf '%p %y %m %u:%g %s %T@ %l\n' 2>/dev/null | sort
+        else
+            echo "$p absent"
+        fi
+    done
+    for f in $FOLDERS; do
+        if [ -d "$f" ]; then
+            echo "$f $(stat -c '%a %U:%G' "$f"): $(ls -A "$f" | tr '\n' ' ')"
+        else
+            echo "$f absent"
+        fi
+    done
+}
 
 PIDS=""
 XVFB_PID=""
@@ -68,6 +114,7 @@ fail() {
 }
 
 # Moves what Cardovel would find of an earlier installation aside.
+SET_ASIDE=0
 set_aside() {
     for p in $PLACES; do
         if [ -e "$p" ] || [ -L "$p" ]; then
@@ -75,16 +122,23 @@ set_aside() {
             mv "$p" "$BACKUP$p"
         fi
     done
+    SET_ASIDE=1
 }
 
-# Removes what the runs made and puts back what was there.
+# Removes what the runs made and puts back what was there (once per
+# set_aside, so that the trap's call after an explicit one changes nothing).
 restore() {
+    [ "$SET_ASIDE" -eq 1 ] || return 0
     for p in $PLACES; do
         rm -rf "$p"
         if [ -e "$BACKUP$p" ] || [ -L "$BACKUP$p" ]; then
             mv "$BACKUP$p" "$p"
         fi
     done
+    for f in $MISSING_FOLDERS; do
+        rmdir "$f" 2>/dev/null || true
+    done
+    SET_ASIDE=0
 }
 
 stop_pid() {
@@ -111,16 +165,19 @@ cleanup() {
     stop_pid "$DBUS_PID"
     stop_pid "$XVFB_PID"
     restore
-    if id "$E2E_USER" >/dev/null 2>&1; then
-        uid=$(id -u "$E2E_USER")
-        userdel -r "$E2E_USER" >/dev/null 2>&1 || userdel "$E2E_USER" || true
-        rm -rf "/tmp/cardovel-$uid"
-    fi
+    for u in "$E2E_USER" "$E2E_OTHER"; do
+        if id "$u" >/dev/null 2>&1; then
+            uid=$(id -u "$u")
+            userdel -r "$u" >/dev/null 2>&1 || userdel "$u" || true
+            rm -rf "/tmp/cardovel-$uid"
+        fi
+    done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
+BEFORE=$(snapshot)
 set_aside
 
 # --- a display, a private system bus and polkitd ----------------------------
@@ -136,9 +193,12 @@ done
 
 mount -t tmpfs tmpfs /run/dbus
 mkdir "$WORK/rules"
+# The test's users are let through without a password: by pkexec's own
+# action before the broker's is installed, by the broker's own after.
 cat >"$WORK/rules/50-$NAME.rules" <<EOF
 polkit.addRule(function(action, subject) {
-    if (action.id == "org.freedesktop.policykit.exec" && subject.user == "$E2E_USER")
+    if ((action.id == "org.freedesktop.policykit.exec" || action.id == "$ACTION")
+        && (subject.user == "$E2E_USER" || subject.user == "$E2E_OTHER"))
         return polkit.Result.YES;
 });
 EOF
@@ -165,11 +225,13 @@ copy_pid() {
     return 1
 }
 
-# Answers the start-up notice ("Preview") with Continue (Escape), whenever it
-# shows, for as long as the run lasts.
+# Answers the start-up notice with Continue (Escape), whenever it shows,
+# for as long as the run lasts; each notice answered is a line of $1.
 answer_notices() {
+    answered=""
     while :; do
-        for w in $(xdotool search --onlyvisible --name '^Preview$' 2>/dev/null); do
+        for w in $(xdotool search --onlyvisible --name '^Important Setup Information$' 2>/dev/null); do
+            case " $answered " in *" $w "*) ;; *) answered="$answered $w"; echo "$w" >>"$1" ;; esac
             xdotool windowfocus --sync "$w" key Escape 2>/dev/null || true
         done
         sleep 0.3
@@ -190,7 +252,8 @@ run_start() {
     log="$ARTIFACTS/startup-e2e-$who.log"
     : >"$log"
     chmod 666 "$log"
-    answer_notices &
+    : >"$WORK/notices-$who"
+    answer_notices "$WORK/notices-$who" &
     PIDS="$PIDS $!"
     notices=$!
     env DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
@@ -231,9 +294,51 @@ run_start() {
     fi
     after_startup "$who"
     stop_pid "$notices"
+    # One notice for the whole first start: the copy that the move started
+    # does not show it again.
+    shown=$(wc -l <"$WORK/notices-$who")
+    [ "$shown" -eq 1 ] || fail "$who: the start-up notice showed $shown times"
     stop_pid "$pid"
     stop_helper
     PIDS=""
+}
+
+# run_installed WHO USER: USER starts the copy in /Applications, which must
+# reach its main page; BROKERS gets the number of root brokers it started
+# (password prompts).
+run_installed() {
+    who=$1
+    user=$2
+    log="$ARTIFACTS/startup-e2e-$who.log"
+    : >"$log"
+    chmod 666 "$log"
+    : >"$WORK/notices-$who"
+    answer_notices "$WORK/notices-$who" &
+    PIDS="$PIDS $!"
+    notices=$!
+    env DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
+        QT_LOGGING_RULES="cardovel.authorization.info=true;cardovel.startup.info=true" \
+        su "$user" -c "exec /Applications/Cardovel.app/Contents/MacOS/Cardovel" >>"$log" 2>&1 &
+    started=$!
+    PIDS="$PIDS $started"
+    i=0
+    until grep -q "start-up done: the main page shows" "$log"; do
+        kill -0 "$started" 2>/dev/null || fail "$who: the start ended (log: $log)"
+        i=$((i + 1)); [ $i -lt 3000 ] || fail "$who: no main page (log: $log)"; sleep 0.1
+    done
+    pid=$(copy_pid) || fail "$who: no process of the copy"
+    windows=$(xdotool search --onlyvisible --pid "$pid" --class '.' | wc -l)
+    [ "$windows" -eq 1 ] || fail "$who: the start shows $windows windows (log: $log)"
+    stop_pid "$notices"
+    stop_pid "$pid"
+    stop_pid "$started"
+    stop_helper
+    PIDS=""
+    BROKERS=$(grep -c "starting the root broker" "$log" || true)
+}
+
+make_user() {
+    useradd -m -s /bin/sh -G sudo,lpadmin "$1"
 }
 
 # --- as root: the README's command ----------------------------------------------
@@ -248,11 +353,20 @@ else
 fi
 run_start root "$START"
 grep -q "starting the root broker" "$ARTIFACTS/startup-e2e-root.log" && fail "root: a root broker was started"
+
+# --- later starts, after a start as root and a queue installed ------------------
+"$BUILD/tests/mainwindow/write_queue_ppd" "$BUNDLE/Contents/Resources/" "E2E Desk" >/dev/null \
+    || fail "the queue's PPD could not be written"
+make_user "$E2E_USER"
+make_user "$E2E_OTHER"
+for run in user-later-1:$E2E_USER user-later-2:$E2E_USER other-user:$E2E_OTHER; do
+    run_installed "${run%%:*}" "${run#*:}"
+    [ "$BROKERS" -eq 0 ] || fail "${run%%:*}: the password was asked for $BROKERS times (log: $ARTIFACTS/startup-e2e-${run%%:*}.log)"
+done
 restore
 set_aside
 
 # --- as a normal user, with an administrator's rights ---------------------------
-useradd -m -s /bin/sh -G sudo,lpadmin "$E2E_USER"
 HOME_DIR=$(getent passwd "$E2E_USER" | cut -d: -f6)
 # The user's own checkout and build: the start script's folder and the same
 # bundle, in a folder of the user's (the source folder may be closed to the
@@ -266,4 +380,27 @@ PDF="$HOME_DIR/Label One.pdf"
 run_start user "su $E2E_USER -c \"cd '$HOME_DIR/cardovel' && sh scripts/setup-deps.sh && exec build/Cardovel.app/Contents/MacOS/Cardovel '$PDF'\""
 brokers=$(grep -c "starting the root broker" "$ARTIFACTS/startup-e2e-user.log" || true)
 [ "$brokers" -eq 1 ] || fail "user: the password was asked for $brokers times (log: $ARTIFACTS/startup-e2e-user.log)"
+
+# --- the broker's own polkit action ---------------------------------------------
+# Installed by that first start, and known to polkitd with its message and
+# the broker's program.
+pkaction --action-id "$ACTION" --verbose >"$WORK/action" 2>&1 || fail "polkitd does not know $ACTION"
+grep -q "message: *Cardovel" "$WORK/action" || fail "the action has no message of Cardovel's: $(cat "$WORK/action")"
+grep -q "org.freedesktop.policykit.exec.path -> $BROKER" "$WORK/action" || fail "the action does not name $BROKER"
+# A component gone: the next start asks once, through the broker's program.
+rm -f "/usr/lib/cups/backend/vusb"
+run_installed user-repair "$E2E_USER"
+[ "$BROKERS" -eq 1 ] || fail "user-repair: the password was asked for $BROKERS times"
+grep -q "starting the root broker through /usr/bin/pkexec $BROKER" "$ARTIFACTS/startup-e2e-user-repair.log" \
+    || fail "user-repair: pkexec was not asked to run $BROKER (log: $ARTIFACTS/startup-e2e-user-repair.log)"
+[ -x /usr/lib/cups/backend/vusb ] || fail "user-repair: the missing backend was not put back"
+
+# --- the machine as it was -------------------------------------------------------
+restore
+AFTER=$(snapshot)
+if [ "$BEFORE" != "$AFTER" ]; then
+    printf '%s\n' "$BEFORE" >"$ARTIFACTS/startup-e2e-before.txt"
+    printf '%s\n' "$AFTER" >"$ARTIFACTS/startup-e2e-after.txt"
+    fail "the system places differ from before the test: $(diff "$ARTIFACTS/startup-e2e-before.txt" "$ARTIFACTS/startup-e2e-after.txt" | head -20)"
+fi
 echo "PASS"

@@ -2,6 +2,7 @@
 // authorization service, otherwise through the stand-in, which starts the
 // same /bin/sh -i with the test's own rights.
 #include "App.h"
+#include "Authorization.h"
 #include "AuthorizationShell.h"
 #include "MainMod.h"
 #include "ShellQuote.h"
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -266,11 +268,11 @@ protected:
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return path;
     }
-    void useBroker(const QString &elevator)
+    void useBroker(const QString &elevator, const QString &broker = QStringLiteral("/nonexistent/broker"))
     {
         MainMod::shutdownShell();
         platform::setAuthorization(std::make_unique<platform::LinuxAuthorization>(
-            platform::LinuxAuthorization::Mode::Broker, elevator));
+            platform::LinuxAuthorization::Mode::Broker, elevator, broker));
     }
     int elevations() const
     {
@@ -319,6 +321,82 @@ TEST_F(BrokerShellTest, BrokerKeepsItsPipesInAClosedFolderAndRemovesIt)
         << "the pipes of an ended command are gone";
     restoreRealAuthorization(); // ends the broker
     QTRY_COMPARE_BROKER(folders(), before);
+}
+
+// The broker program that the installation puts in place is what pkexec is
+// asked to run, so that the prompt shows the broker's own polkit action;
+// one that is not this version's, or that others may write, is not run,
+// and the inline script does the same work.
+TEST_F(BrokerShellTest, InstalledBrokerIsElevatedByItsOwnPath)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "an installed broker is root's";
+    const QString args = dir.filePath("args");
+    const QString elevator = writeElevator("printf '%s\\n' \"$@\" > " + ShellQuote::word(args) + "; exec \"$@\"");
+    const QString broker = dir.filePath("cardovel-root-broker");
+    const auto install = [&](const QByteArray &text, QFileDevice::Permissions extra) {
+        QFile::remove(broker);
+        QFile f(broker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther | extra);
+    };
+    const auto firstArgument = [&] {
+        QFile f(args);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readLine()).trimmed() : QString();
+    };
+
+    install(platform::RootBroker::programText(), {});
+    ASSERT_TRUE(platform::RootBroker::isUsable(broker));
+    useBroker(elevator, broker);
+    EXPECT_EQ(MainMod::doSecureShellString("echo one"), "one\n");
+    EXPECT_EQ(firstArgument(), broker);
+
+    const struct {
+        const char *name;
+        QByteArray text;
+        QFileDevice::Permissions extra;
+    } refused[] = {
+        {"another version's", platform::RootBroker::programText() + "# changed\n", {}},
+        {"writable by the group", platform::RootBroker::programText(), QFileDevice::WriteGroup},
+    };
+    for (const auto &row : refused) {
+        SCOPED_TRACE(row.name);
+        install(row.text, row.extra);
+        EXPECT_FALSE(platform::RootBroker::isUsable(broker));
+        useBroker(elevator, broker);
+        EXPECT_EQ(MainMod::doSecureShellString("echo two"), "two\n");
+        EXPECT_EQ(firstArgument(), QStringLiteral("/bin/sh"));
+    }
+    EXPECT_EQ(elevations(), 3);
+}
+
+// The polkit action names the broker's program, so that pkexec takes it
+// (and its message) for that program and no other.
+TEST(RootBrokerPolicy, ActionNamesTheBrokerProgram)
+{
+    QXmlStreamReader xml(platform::RootBroker::policyText());
+    QString action, message, execPath, key;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("action"))
+            action = xml.attributes().value("id").toString();
+        else if (xml.name() == QLatin1String("message"))
+            message = xml.readElementText();
+        else if (xml.name() == QLatin1String("annotate") && xml.attributes().value("key") == QLatin1String("org.freedesktop.policykit.exec.path"))
+            execPath = xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(action, QLatin1String(platform::RootBroker::kActionId));
+    EXPECT_EQ(execPath, platform::RootBroker::programPath());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cardovel"))) << message.toStdString();
+    EXPECT_EQ(platform::RootBroker::policyPath(),
+              QStringLiteral("/usr/share/polkit-1/actions/com.varnholt-group.cardovel.root-broker.policy"));
+    EXPECT_TRUE(platform::RootBroker::programText().startsWith("#!/bin/sh\n"));
 }
 
 TEST_F(BrokerShellTest, DismissedPromptIsACancel)

@@ -9,12 +9,17 @@
 #include <QString>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 class LinkSwapper {
 public:
@@ -54,6 +59,95 @@ private:
     bool m_ok = false;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
+};
+
+// Who races: an ordinary user (uid, primary group, further groups), as the
+// scheduler's user or a printer administrator would.
+struct Racer {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+};
+
+// The same swap as LinkSwapper, and the rename of the item aside with a
+// link put in its place, done by a process of its own that runs as
+// `racer`: what that user may do to the folder, and nothing more. It counts
+// the swaps that succeeded (0 when the folder lets that user rename nothing
+// of root's). Stopped by the destructor or stop(); the real item is put
+// back as root.
+class ForeignLinkSwapper {
+public:
+    ForeignLinkSwapper(const QString &item, const QString &target, const Racer &racer)
+        : m_item(QFile::encodeName(item)), m_link(QFile::encodeName(item + QStringLiteral(".swap"))),
+          m_aside(QFile::encodeName(item + QStringLiteral(".aside")))
+    {
+        m_count = static_cast<std::atomic<long> *>(
+            ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        if (m_count == MAP_FAILED) {
+            m_count = nullptr;
+            return;
+        }
+        new (m_count) std::atomic<long>(0);
+        const QByteArray to = QFile::encodeName(target);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            if (::setgroups(racer.groups.size(), racer.groups.data()) != 0 || ::setgid(racer.gid) != 0
+                || ::setuid(racer.uid) != 0)
+                ::_exit(1);
+            // The link is the racer's own, made where the racer may make it.
+            ::symlink(to.constData(), m_link.constData());
+            for (;;) {
+                if (::renameat2(AT_FDCWD, m_item.constData(), AT_FDCWD, m_link.constData(), RENAME_EXCHANGE) == 0)
+                    ++*m_count;
+                if (::rename(m_item.constData(), m_aside.constData()) == 0) {
+                    ++*m_count;
+                    ::symlink(to.constData(), m_item.constData());
+                }
+                sched_yield();
+            }
+        }
+    }
+    ~ForeignLinkSwapper() { stop(); }
+    bool ok() const { return m_pid > 0 && m_count; }
+    // The racer is running (it could drop to its user and has not died).
+    bool running() const { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
+    // Swaps and renames that succeeded so far.
+    long successes() const { return m_count ? m_count->load() : m_final; }
+    void stop()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+            // Whatever the racer managed, the real item goes back: the one of
+            // the three names that is no link, under the item's name.
+            for (const QByteArray *name : {&m_item, &m_aside, &m_link}) {
+                struct stat st;
+                if (::lstat(name->constData(), &st) == 0 && S_ISLNK(st.st_mode))
+                    ::unlink(name->constData());
+            }
+            for (const QByteArray *name : {&m_aside, &m_link}) {
+                struct stat st;
+                if (::lstat(m_item.constData(), &st) != 0 && ::lstat(name->constData(), &st) == 0)
+                    ::rename(name->constData(), m_item.constData());
+            }
+        }
+        if (m_count) {
+            m_final = m_count->load();
+            ::munmap(m_count, sizeof(std::atomic<long>));
+            m_count = nullptr;
+        }
+    }
+    ForeignLinkSwapper(const ForeignLinkSwapper &) = delete;
+    ForeignLinkSwapper &operator=(const ForeignLinkSwapper &) = delete;
+
+private:
+    QByteArray m_item;
+    QByteArray m_link;
+    QByteArray m_aside;
+    std::atomic<long> *m_count = nullptr;
+    long m_final = -1;
+    pid_t m_pid = -1;
 };
 
 // What a victim looks like: mode, owner, group and content.

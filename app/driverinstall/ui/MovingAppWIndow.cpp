@@ -53,7 +53,7 @@ void MovingAppWIndow::Event_Open()
     const QString bundle = m_bundle.isEmpty() ? DriverMod::runningBundlePath() : m_bundle;
     const QString exeName = m_exeName.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
                                                 : m_exeName;
-    const DriverMod::MoveResult result = DriverMod::moveToApplications(bundle, exeName, m_documents);
+    const DriverMod::MoveResult result = DriverMod::moveToApplications(bundle, exeName, m_documents, m_environment);
     if (result.alreadyThere) {
         close();
         return;

@@ -23,6 +23,8 @@ public:
     void setBundle(const QString &bundlePath, const QString &exeName);
     // Documents the application was started with: the copy gets them.
     void setDocuments(const QStringList &documents) { m_documents = documents; }
+    // "NAME=value" entries the copy gets in its environment.
+    void setEnvironment(const QStringList &environment) { m_environment = environment; }
 
     void Event_Open();
 
@@ -36,5 +38,6 @@ private:
     QString m_bundle;
     QString m_exeName;
     QStringList m_documents;
+    QStringList m_environment;
     bool m_opened = false;
 };

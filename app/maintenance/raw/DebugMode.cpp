@@ -13,6 +13,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Maintenance {
@@ -36,9 +37,14 @@ DebugModeResult setDebugMode(bool on)
         return result;
     }
     if (on) {
-        const int fd = ::openat(dir, "On", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0664);
-        if (fd >= 0)
+        // Made with the mode the start-up's debug pass gives every item of
+        // the folder (755), so that the next start finds it so and runs no
+        // root step for it.
+        const int fd = ::openat(dir, "On", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0755);
+        if (fd >= 0) {
+            ::fchmod(fd, 0755);
             ::close(fd);
+        }
         else if (errno != EEXIST)
             qCWarning(lcMaintenanceRaw) << "cannot create the debug marker in" << folder;
         ::close(dir);

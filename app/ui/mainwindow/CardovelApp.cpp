@@ -151,6 +151,8 @@ void CardovelApp::Event_Open()
     move->setBundle(bundlePath(), bundleExecutableName());
     // This copy quits: the documents it was started with go to the new one.
     move->setDocuments(m_launchDocuments);
+    if (StartUp::noticeShownThisLaunch())
+        move->setEnvironment({QLatin1String(StartUp::kNoticeShownVariable) + QStringLiteral("=1")});
     DialogHook::exec(move);
 }
 

@@ -97,10 +97,17 @@ void Window1::Event_Open()
         UtilityMod::LoadPreferences();
 
     // 5. The start-up notice; a closed window goes, the next use builds anew.
-    if (StartUp::noticeShownAtStartUp(App::varpref, &platform::controlKeyDown)) {
+    // A copy that the move to the Applications folder started has had it
+    // shown in the same launch, by the copy that moved: once is enough.
+    const bool shownBeforeMove = qEnvironmentVariableIsSet(StartUp::kNoticeShownVariable);
+    qunsetenv(StartUp::kNoticeShownVariable);
+    if (!shownBeforeMove && StartUp::noticeShownAtStartUp(App::varpref, &platform::controlKeyDown)) {
         passwordinfo *notice = passwordinfo::instance();
+        StartUp::setNoticeShownThisLaunch(true);
         DialogHook::exec(notice);
         delete notice;
+    } else if (shownBeforeMove) {
+        qCInfo(lcStartUp) << "start-up notice: shown before the move in this launch";
     }
 
     // 6. The busy window for other steps' long actions, hidden until then.

@@ -31,6 +31,20 @@ bool noticeShownAtStartUp(const QString &varpref, bool (*controlDown)())
     return controlDown && controlDown();
 }
 
+namespace {
+bool g_noticeShown = false;
+} // namespace
+
+bool noticeShownThisLaunch()
+{
+    return g_noticeShown;
+}
+
+void setNoticeShownThisLaunch(bool shown)
+{
+    g_noticeShown = shown;
+}
+
 bool noticeBoxTicked(const QString &varpref)
 {
     if (varpref.isEmpty())

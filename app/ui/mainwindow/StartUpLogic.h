@@ -23,6 +23,14 @@ bool noticeBoxTicked(const QString &varpref);
 // or "false|" from an empty one, else only the first field replaced.
 QString noticeChoice(const QString &varpref, bool hide);
 
+// The environment entry with which the move to the Applications folder
+// starts the copy when this launch has shown the notice already: the copy
+// then does not show it a second time in the same launch.
+constexpr char kNoticeShownVariable[] = "CARDOVEL_NOTICE_SHOWN";
+// Whether this process showed the notice (the start-up records it).
+bool noticeShownThisLaunch();
+void setNoticeShownThisLaunch(bool shown);
+
 // --- values settled at start ---
 
 // Whether the locale writes 0.01 with a comma (its decimal separator is a

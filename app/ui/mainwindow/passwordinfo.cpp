@@ -53,25 +53,37 @@ QString passwordinfo::messageText()
     return lines.join(QLatin1Char('\r'));
 }
 
-// 720 x 500, a sheet of its own with a close button only. Controls in
-// creation order, places in window coordinates.
+// 720 x 500, a window of its own with a close button only. Controls in
+// creation order, places given in window coordinates.
+//
+// The Mac shows the notice as a sheet, which has no title bar: its form's
+// title ("Preview") never shows there. Here the window manager draws a title
+// bar, so the window carries the notice's own heading as its title. On the
+// Mac the faint printer picture lies under the message; at this system's
+// font sizes the message fills its box, and text drawn over the picture is
+// hard to read: the picture keeps its own size and stands left of the
+// message, which takes the rest of the width and wraps within it.
 passwordinfo::passwordinfo(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("passwordinfo"));
-    setWindowTitle(QStringLiteral("Preview"));
+    setWindowTitle(QStringLiteral("Important Setup Information"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     setMinimumSize(64, 64);
     resize(720, 500);
+    constexpr int kBodyTop = 59;
 
     m_body = new Canvas(this);
     m_body->setObjectName(QStringLiteral("Rectangle2"));
-    m_body->setGeometry(0, 59, 720, 441);
+    m_body->setGeometry(0, kBodyTop, 720, 441);
 
+    // As large as the picture, which is drawn at its own size from the
+    // canvas's corner; left of the message.
     m_picture = new Canvas(m_body);
     m_picture->setObjectName(QStringLiteral("Canvas1"));
-    m_picture->setGeometry(-7, 93 - 59, 477, 414);
+    const QPixmap *box = _x_printerbox::printerbox();
+    m_picture->setGeometry(10, 100 - kBodyTop, box ? box->width() : 200, box ? box->height() : 200);
     m_picture->setAttribute(Qt::WA_TranslucentBackground);
     connect(m_picture, &Canvas::Paint, this, [](QPainter *g) {
         const QPixmap *box = _x_printerbox::printerbox();
@@ -81,16 +93,16 @@ passwordinfo::passwordinfo(QWidget *parent)
         g->drawPixmap(0, 0, *box);
     });
 
-    m_continue = new QPushButton(QStringLiteral("Continue"), m_picture);
+    m_continue = new QPushButton(QStringLiteral("Continue"), m_body);
     m_continue->setObjectName(QStringLiteral("cancelBtn"));
-    m_continue->setGeometry(285 - (-7), 401 - 93, 155, 45);
+    m_continue->setGeometry(285, 401 - kBodyTop, 155, 45);
     m_continue->setAutoDefault(false);
     m_continue->setDefault(false);
     connect(m_continue, &QPushButton::clicked, this, &passwordinfo::cancelBtn_Action);
 
     m_message = new QLabel(displayText(messageText()), m_body);
     m_message->setObjectName(QStringLiteral("TextArea1"));
-    m_message->setGeometry(42, 145 - 59, 658, 242);
+    m_message->setGeometry(220, 75 - kBodyTop, 480, 316);
     m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -105,13 +117,17 @@ passwordinfo::passwordinfo(QWidget *parent)
 
     m_hide = new QCheckBox(QStringLiteral("Hide On Startup"), m_body);
     m_hide->setObjectName(QStringLiteral("hideme"));
-    m_hide->setGeometry(540, 460 - 59, 160, 20);
+    m_hide->setGeometry(540, 460 - kBodyTop, 160, 20);
 
     m_header = new Canvas(this);
     m_header->setObjectName(QStringLiteral("Rectangle1"));
-    m_header->setGeometry(0, 0, 720, 59);
+    m_header->setGeometry(0, 0, 720, kBodyTop);
+    // The Mac's band (black at transparency 80) lies over the dark material
+    // of a sheet; over this system's light window background it would leave
+    // the white title at about 2:1. The band is drawn dark enough for the
+    // title to read at well over 3:1 on any light background.
     connect(m_header, &Canvas::Paint, this, [this](QPainter *g) {
-        g->fillRect(m_header->rect(), QColor(0, 0, 0, alphaOf(80)));
+        g->fillRect(m_header->rect(), QColor(0, 0, 0, alphaOf(kHeaderTransparency)));
     });
 
     m_title = new QLabel(QStringLiteral("Important Setup Information"), m_header);
@@ -125,9 +141,6 @@ passwordinfo::passwordinfo(QWidget *parent)
     white.setColor(QPalette::WindowText, Qt::white);
     m_title->setPalette(white);
 
-    // The picture lies under the message; the message under nothing it must
-    // not cover: the button stays on top of both.
-    m_message->raise();
     m_continue->raise();
     setTabOrder(m_continue, m_hide);
 

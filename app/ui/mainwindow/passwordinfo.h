@@ -28,6 +28,8 @@ public:
 
     // The message, lines joined by CR.
     static QString messageText();
+    // The header band's transparency (0 opaque, 100 invisible).
+    static constexpr int kHeaderTransparency = 40;
 
     void Rectangle2_Open();
     void cancelBtn_Action();
