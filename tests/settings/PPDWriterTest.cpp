@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 
 #include "Editions.h"
+#include "RaceHarness.h"
 #include "ShellQuote.h"
 
 #include <QFileInfo>
@@ -347,6 +348,39 @@ TEST_F(PPDWriterTest, ReplacingKeepsNoTemporaryFilesAndNeedsNoRootForOwnFolder)
     EXPECT_EQ(standIn->executes, afterFirst);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("MyPrinter2.PPD")});
     EXPECT_TRUE(readText(folder + QStringLiteral("MyPrinter2.PPD")).contains(QStringLiteral("Location=Dock 4;")));
+}
+
+// The printer administrators may write the PPD folder: while the writer
+// replaces a queue's PPD (or writes the one kept aside for a re-installation),
+// the name is swapped for a link to a root-only file again and again. The
+// file keeps its content and its 0600 mode in every trial.
+TEST_F(PPDWriterTest, RacedLinkNeverReachesTheVictim)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a root-only victim needs root";
+    constexpr int kTrials = 150;
+    const QString folder = platform::Paths::instance().ppdFolder();
+    ASSERT_TRUE(QDir().mkpath(root.sys(QStringLiteral("/root-only"))));
+    ASSERT_EQ(::chmod(QFile::encodeName(root.sys(QStringLiteral("/root-only"))).constData(), 0700), 0);
+    const QString victim = root.sys(QStringLiteral("/root-only/victim"));
+    for (const bool keepOld : {false, true}) {
+        const QString item = folder + (keepOld ? QStringLiteral(".MyPrinter2.PPD.pending") : QStringLiteral("MyPrinter2.PPD"));
+        const auto prepare = [&] { ASSERT_TRUE(MakePPD(keepOld).ok); };
+        int written = 0;
+        const int changed = raceTrials(kTrials, item, victim, prepare, [&] {
+            if (MakePPD(keepOld).ok)
+                ++written;
+        });
+        EXPECT_EQ(changed, 0) << "the root-only file changed in " << changed << " of " << kTrials << " trials"
+                              << (keepOld ? " (kept aside)" : "");
+        EXPECT_GT(written, 0);
+        // What the name holds afterwards is the writer's own PPD, 0664.
+        EXPECT_FALSE(QFileInfo(item).isSymLink());
+        EXPECT_TRUE(readText(item).contains(QStringLiteral("*cupsModelNumber:")));
+        EXPECT_EQ(QFileInfo(item).permissions(),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                      | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther);
+    }
 }
 
 } // namespace
