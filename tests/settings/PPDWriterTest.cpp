@@ -305,6 +305,7 @@ TEST_P(RefusedValueTest, NothingIsWritten)
     const UtilityMod::MakePPDResult r = MakePPD();
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QString::fromUtf8(row.message))) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains(QStringLiteral("secret"))) << r.error.toStdString();
     EXPECT_EQ(readText(path), before);
     EXPECT_EQ(UtilityMod::MakeQuasiSets(), record);
 }
@@ -333,9 +334,32 @@ const RefusedRow kRefused[] = {
                                    "that faces the car park behind the main building"}},
      "The location is too long: it may have at most 127 characters (this one has 128)"},
     {"notLatin1", {{"Location", "Halle 4 – Süd"}}, "The location \"Halle 4 – Süd\" holds \"–\", which a printer description (ISO Latin-1) cannot carry."},
+    // Every user may read the PPD and its settings lines.
+    {"smbShareWithPassword", {{"Connection", "SMB"}, {"Address", "user:secret@server/labels"}},
+     "SMB shares that need a user name and password are not supported"},
+    {"ippAddressWithUser", {{"Connection", "TCP-IP IPP"}, {"Address", "admin@printer.local"}},
+     "A printer address cannot hold a user name or password"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, RefusedValueTest, ::testing::ValuesIn(kRefused),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// "@" stands in a device's name ("Label Printer @ desk", as CUPS names a
+// shared queue) and may stand in an SMB share's name: only a user name before
+// a typed address is refused.
+TEST_F(PPDWriterTest, AtSignOutsideAUserNameIsWritten)
+{
+    const struct {
+        const char *connection;
+        const char *address;
+    } rows[] = {{"Bonjour", "Label Printer @ desk"}, {"SMB", "server/labels@dock"}, {"USB", "ZD420 @ Front"}};
+    for (const auto &row : rows) {
+        set("Connection", QString::fromLatin1(row.connection));
+        set("Address", QString::fromLatin1(row.address));
+        const UtilityMod::MakePPDResult r = MakePPD();
+        EXPECT_TRUE(r.ok) << row.connection << ": " << r.error.toStdString();
+        EXPECT_TRUE(readText(r.path).contains(QStringLiteral("Address=") + QString::fromLatin1(row.address)));
+    }
+}
 
 TEST_F(PPDWriterTest, ReplacingKeepsNoTemporaryFilesAndNeedsNoRootForOwnFolder)
 {
