@@ -82,6 +82,7 @@ enum class Rule {
     Threshold,   // a whole number from 0 to 255
     Keyword,     // one word: a choice of its option
     SwitchOff,   // a choice, or empty, which leaves its option out
+    ModelNumber, // empty (the writer derives it), or a whole number
 };
 
 struct OptionRule {
@@ -116,6 +117,9 @@ constexpr OptionRule kOptionRules[] = {
     {"defPeelRew", "peeler action", Rule::SwitchOff},
     {"defReverse", "printer reverse", Rule::Keyword},
     {"vpPrinterSpec", "printer spec", Rule::SwitchOff},
+    // Written as it stands into "*cupsModelNumber:", which the raster
+    // filter reads as an integer.
+    {"cupsModel", "printer model number", Rule::ModelNumber},
 };
 
 const OptionRule *ruleOf(const QString &key)
@@ -151,6 +155,13 @@ QString ruleProblem(const OptionRule &rule, const QString &value)
         static const QRegularExpression number(QStringLiteral("^[0-9]{1,3}$"));
         if (!number.match(value).hasMatch() || value.toInt() > 255)
             return QStringLiteral("The %1 \"%2\" is not a whole number from 0 to 255.").arg(what, value);
+        return QString();
+    }
+    case Rule::ModelNumber: {
+        // Nine digits at most: every such number fits the filter's int.
+        static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
+        if (!value.isEmpty() && !number.match(value).hasMatch())
+            return QStringLiteral("The %1 \"%2\" is not a whole number, such as 76.").arg(what, value.left(40));
         return QString();
     }
     case Rule::SwitchOff:

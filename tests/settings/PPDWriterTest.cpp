@@ -334,6 +334,11 @@ const RefusedRow kRefused[] = {
                                    "that faces the car park behind the main building"}},
      "The location is too long: it may have at most 127 characters (this one has 128)"},
     {"notLatin1", {{"Location", "Halle 4 – Süd"}}, "The location \"Halle 4 – Süd\" holds \"–\", which a printer description (ISO Latin-1) cannot carry."},
+    // The filter reads "*cupsModelNumber:" as an integer; the value stands
+    // there as it is.
+    {"modelNumberOpensAnOption", {{"cupsModel", "*OpenUI *Evil: PickOne"}},
+     "The printer model number \"*OpenUI *Evil: PickOne\" is not a whole number"},
+    {"modelNumberWithSign", {{"cupsModel", "-76"}}, "The printer model number \"-76\" is not a whole number"},
     // Every user may read the PPD and its settings lines.
     {"smbShareWithPassword", {{"Connection", "SMB"}, {"Address", "user:secret@server/labels"}},
      "SMB shares that need a user name and password are not supported"},
