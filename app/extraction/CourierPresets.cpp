@@ -107,6 +107,9 @@ HelpReply HelpFetch::get(const QString &subfolder, const QString &name)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply *reply = manager.get(request);
+    // Held back in the socket beyond a megabyte until read, so that nothing
+    // piles up unread past the limit either.
+    reply->setReadBufferSize(1024 * 1024);
     // The body is taken in as it comes and counted here, on the bytes read,
     // whatever the reply announced: a body past the limit is dropped and the
     // transfer stopped.

@@ -172,6 +172,9 @@ TEST_F(CourierPresetsTest, TransformedPresetAndUntrustedServer)
 TEST_F(CourierPresetsTest, BodyLimitCountsTheBytesRead)
 {
     constexpr qsizetype kLimit = 32 * 1024 * 1024;
+    // The test's server encrypts each reply on the test's own thread: 32 MB
+    // take a while on a busy machine, and the client waits meanwhile.
+    HelpFetch::setTimeoutMs(60000);
     server->files["/help/labels/limit.pdf"] = QByteArray(kLimit, 'a');
     server->files["/help/labels/past.pdf"] = QByteArray(kLimit + 1, 'b');
     for (const bool withoutLengths : {false, true}) {
