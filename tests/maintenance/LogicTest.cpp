@@ -247,6 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"nameLeavesPpdFolder", "Name=Dock Printer;", "Name=../../x;"},
                       BadFile{"controlCharacter", "Name=Dock Printer;", "Name=Dock\x01Printer;"},
                       BadFile{"unknownKey", "Name=Dock Printer;", "Name=Dock Printer;Evil=1;"},
+                      // Written as it stands after "*cupsModelNumber:".
+                      BadFile{"modelNumberOpensAnOption", "Name=Dock Printer;",
+                              "Name=Dock Printer;cupsModel=*OpenUI *Evil: PickOne;"},
                       BadFile{"badSizeLine", "Roll 4!-!4!-!6!-!1", "Roll 4!-!4!-!6!-!7"},
                       BadFile{"noSizes", "\r\r\r", "\r"},
                       BadFile{"noSettingsAtAll", "", "hello"}),

@@ -171,6 +171,10 @@ TEST(CharacterEntry, HexAndDecimal)
     EXPECT_FALSE(hexEntry(QStringLiteral("1")).has_value());
     EXPECT_FALSE(hexEntry(QStringLiteral("zz")).has_value());
     EXPECT_FALSE(hexEntry(QStringLiteral("+1")).has_value());
+    // The number reader skips white space beside a digit; the entry does not.
+    for (const char *bad : {"\tA", "A\n", "1B\r0", "-1"})
+        EXPECT_FALSE(hexEntry(QString::fromLatin1(bad)).has_value()) << bad;
+    EXPECT_EQ(hexEntry(QStringLiteral(" 1b 0a ")), QStringLiteral("\x1b\n"));
     EXPECT_EQ(decimalEntry(QStringLiteral("27")), QString(QChar(0x1B)));
     EXPECT_EQ(decimalEntry(QStringLiteral("65.9")), QStringLiteral("A"));
     EXPECT_EQ(decimalEntry(QStringLiteral("0")), QString(QChar(0)));
