@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,8 +116,48 @@ QString shownPath(const QString &folder, const QString &name)
 
 } // namespace
 
-SharedFileResult replaceSharedFile(const QString &folder, const QString &name, const QByteArray &bytes,
-                                   unsigned mode)
+namespace {
+
+// Writes `bytes` into the plain file `target` that exists in `dir`, in place.
+// Only for a file the writer may not rename over: the open does not follow a
+// link and creates nothing, and a file with a second name is refused (a hard
+// link to another's file would otherwise be written through).
+bool writeInPlace(int dir, const QByteArray &target, const QByteArray &bytes, const QString &shown,
+                  SharedFileResult &result)
+{
+    Fd file(::openat(dir, target.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.ok()) {
+        result.error = QStringLiteral("%1 cannot be written: %2").arg(shown, errnoText(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        result.error = QStringLiteral("%1 is not a plain file of its own; it is not written.").arg(shown);
+        return false;
+    }
+    errno = 0;
+    if (::ftruncate(file.get(), 0) != 0 || !writeAll(file.get(), bytes) || ::fsync(file.get()) != 0
+        || ::close(file.release()) != 0) {
+        result.error = QStringLiteral("%1 cannot be written: %2").arg(shown, errnoText(errno ? errno : EIO));
+        return false;
+    }
+    return true;
+}
+
+gid_t groupId(const QString &group)
+{
+    if (group.isEmpty())
+        return gid_t(-1);
+    struct group entry {};
+    struct group *found = nullptr;
+    char buffer[4096];
+    if (::getgrnam_r(group.toLocal8Bit().constData(), &entry, buffer, sizeof buffer, &found) != 0 || !found)
+        return gid_t(-1);
+    return found->gr_gid;
+}
+
+SharedFileResult replace(const QString &folder, const QString &name, const QByteArray &bytes, unsigned mode,
+                         const QString &group, bool inPlaceWhenRefused)
 {
     SharedFileResult result;
     const QString shown = shownPath(folder, name);
@@ -173,13 +214,38 @@ SharedFileResult replaceSharedFile(const QString &folder, const QString &name, c
     // The mode is set on what was opened, exactly, whatever the umask.
     if (::fchmod(file.get(), mode_t(mode & 07777)) != 0 || ::fsync(file.get()) != 0)
         return discard(errno);
+    // The group, when asked for, on the descriptor too; a writer outside the
+    // group keeps its own (the file stays readable, and root sets it later).
+    const gid_t gid = groupId(group);
+    if (gid != gid_t(-1))
+        (void)::fchown(file.get(), uid_t(-1), gid);
     // A write the file system accepted late (a full disk on NFS) shows here.
     if (::close(file.release()) != 0)
         return discard(errno);
-    if (::renameat(dir.get(), temp.constData(), dir.get(), target.constData()) != 0)
-        return discard(errno);
+    if (::renameat(dir.get(), temp.constData(), dir.get(), target.constData()) != 0) {
+        const int err = errno;
+        if (!inPlaceWhenRefused || (err != EPERM && err != EACCES))
+            return discard(err);
+        ::unlinkat(dir.get(), temp.constData(), 0);
+        if (!writeInPlace(dir.get(), target, bytes, shown, result))
+            return result;
+    }
     result.ok = true;
     return result;
+}
+
+} // namespace
+
+SharedFileResult replaceSharedFile(const QString &folder, const QString &name, const QByteArray &bytes,
+                                   unsigned mode)
+{
+    return replace(folder, name, bytes, mode, QString(), false);
+}
+
+SharedFileResult replaceSharedGroupFile(const QString &folder, const QString &name, const QByteArray &bytes,
+                                        unsigned mode, const QString &group)
+{
+    return replace(folder, name, bytes, mode, group, true);
 }
 
 SharedFileResult readSharedFile(const QString &folder, const QString &name, qint64 maxBytes)

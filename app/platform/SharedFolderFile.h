@@ -35,6 +35,16 @@ struct SharedFileResult {
 SharedFileResult replaceSharedFile(const QString &folder, const QString &name, const QByteArray &bytes,
                                    unsigned mode);
 
+// A file that several users keep up to date in a folder with the sticky bit
+// (the support folder is root's, 1775): there, a user may not rename over a
+// file that root or another user made, so the file is made with `group`
+// (mode 0664 lets the group's members write it) and, when the rename is
+// refused for that reason, the existing plain file is written in place,
+// reached from the opened folder without following a link and refused when
+// another name links to it too. `group` empty: the writer's own.
+SharedFileResult replaceSharedGroupFile(const QString &folder, const QString &name, const QByteArray &bytes,
+                                        unsigned mode, const QString &group);
+
 // Reads the plain file `name` in `folder`, reached the same way, when it
 // holds at most `maxBytes`. A link in its place is refused with a message
 // (it could make the reader take another user's file, or root's, for its

@@ -3,6 +3,7 @@
 #include "App.h"
 #include "HelperMod.h"
 #include "SharedFolderFile.h"
+#include "System.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -38,8 +39,11 @@ namespace {
 const QString kFileName = QStringLiteral("main.prx");
 // One line of five short fields; a file far larger is none of ours.
 constexpr qint64 kMaxFileBytes = 64 * 1024;
-// Every user who starts the application reads and replaces the one file.
-constexpr unsigned kFileMode = 0644;
+// Every user who starts the application reads and replaces the one file. The
+// support folder is root's and sticky, so a user may not rename over the file
+// another made: it belongs to the printer administrators' group, which may
+// write it in place.
+constexpr unsigned kFileMode = 0664;
 
 // A port field as the framework reads a number: leading number text, the
 // fraction truncated toward zero, anything else 0. A number that is no port
@@ -102,7 +106,7 @@ QString SavePreferences()
     // Written aside and renamed over the old file, so a failed write never
     // leaves a half file behind; from the opened folder, so a link that
     // someone who may write the folder planted is refused, not followed.
-    const platform::SharedFileResult written = platform::replaceSharedFile(folder, kFileName, stored, kFileMode);
+    const platform::SharedFileResult written = platform::replaceSharedGroupFile(folder, kFileName, stored, kFileMode, platform::mapGroup(QStringLiteral("admin")));
     if (!written.ok) {
         qCWarning(lcApp).noquote() << "The preferences were not saved:" << written.error;
         return written.error;

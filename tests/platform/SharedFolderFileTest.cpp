@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -213,6 +215,63 @@ TEST_F(SharedFolderFileTest, RacedLinkNeverReachesTheVictim)
     EXPECT_EQ(leaked, 0) << "the victim was read in " << leaked << " of " << kTrials << " trials";
     // Nothing but the item (and the racer's link name, gone) is left.
     EXPECT_EQ(entries(), QStringList{"main.prx"});
+}
+
+// The support folder is root's and sticky: a printer administrator may not
+// rename over the file that root (or another user) saved there, so a group
+// file is written in place, through no link and no second name.
+TEST_F(SharedFolderFileTest, GroupFileIsKeptUpToDateByAnotherMemberOfTheGroup)
+{
+    const group *gr = ::getgrnam("lpadmin");
+    if (::geteuid() != 0 || !gr)
+        GTEST_SKIP() << "needs root and the lpadmin group";
+    const gid_t admins = gr->gr_gid;
+    ASSERT_EQ(::chmod(QFile::encodeName(m_top.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, admins), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01775), 0);
+    const QString item = shared + "/main.prx";
+
+    // Root saves first: the file is root's, of the group, 0664.
+    ASSERT_TRUE(platform::replaceSharedGroupFile(shared, "main.prx", "root's\n", 0664, "lpadmin").ok);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(item).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, admins);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+
+    // What another member of the group gets, saving the same file.
+    const auto saveAsMember = [&](const QByteArray &bytes, bool plainReplace) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const gid_t groups[] = {admins};
+            if (::setgroups(1, groups) != 0 || ::setgid(64999) != 0 || ::setuid(64999) != 0)
+                ::_exit(2);
+            const bool ok = plainReplace ? replaceSharedFile(shared, "main.prx", bytes, 0664).ok
+                                         : platform::replaceSharedGroupFile(shared, "main.prx", bytes, 0664, "lpadmin").ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    // A rename over root's file is refused by the sticky folder...
+    EXPECT_EQ(saveAsMember("member's rename\n", true), 1);
+    // ...and the group file is written in place, still root's.
+    EXPECT_EQ(saveAsMember("member's\n", false), 0);
+    QFile f(item);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("member's\n"));
+    ASSERT_EQ(::lstat(QFile::encodeName(item).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(entries(), QStringList{"main.prx"});
+
+    // A second name for the file (a hard link to a file that is not the
+    // group's own) is not written through.
+    const QString other = shared + "/other";
+    ASSERT_EQ(::link(QFile::encodeName(item).constData(), QFile::encodeName(other).constData()), 0);
+    EXPECT_EQ(saveAsMember("through a second name\n", false), 1);
+    f.seek(0);
+    EXPECT_EQ(f.readAll(), QByteArray("member's\n"));
 }
 
 } // namespace
