@@ -110,9 +110,24 @@ PrinterState stateFromLpstat(const QString &output, const QString &queue)
     if (output.isEmpty())
         return state;
     state.known = true;
-    QString words = output;
-    if (!queue.isEmpty())
-        words.remove(queue, Qt::CaseInsensitive);
+    // The state words are read from what lpstat says of the queue, not from
+    // its name: only the leading "printer <queue> " of each line and the
+    // queue's job ids "<queue>-<n>" go (a queue named "Idle", "Disabled" or
+    // "led", inside "enabled", keeps the words around it).
+    QString words;
+    for (const QString &line : linesOf(output)) {
+        QString rest = line;
+        if (!queue.isEmpty()) {
+            const QString lead = QStringLiteral("printer ") + queue + QLatin1Char(' ');
+            if (rest.startsWith(lead, Qt::CaseInsensitive))
+                rest = rest.mid(lead.size());
+            const QRegularExpression jobId(QStringLiteral("(?<![^\\s])") + QRegularExpression::escape(queue)
+                                               + QStringLiteral("-[0-9]+\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+            rest.remove(jobId);
+        }
+        words += rest + QLatin1Char('\n');
+    }
     auto has = [&words](const char *word) { return words.contains(QLatin1String(word), Qt::CaseInsensitive); };
     if (has("offline")) {
         state.text = QStringLiteral("The printer is not connected");
