@@ -143,6 +143,40 @@ PrinterState stateFromLpstat(const QString &output, const QString &queue)
     return state;
 }
 
+QStringList heldJobs(const QString &output, const QString &queue)
+{
+    QStringList held;
+    if (queue.isEmpty())
+        return held;
+    const QString prefix = queue + QLatin1Char('-');
+    QString job;
+    for (const QString &line : linesOf(output)) {
+        if (line.isEmpty())
+            continue;
+        if (!line.at(0).isSpace()) {
+            // A job line: "<queue>-<n>  owner  size  date".
+            const QString id = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+            job = id.startsWith(prefix, Qt::CaseInsensitive) && isJobNumber(id.mid(prefix.size())) ? id.mid(prefix.size())
+                                                                                                  : QString();
+            continue;
+        }
+        const QString detail = line.trimmed();
+        if (!job.isEmpty() && detail.startsWith(QLatin1String("Alerts:"), Qt::CaseInsensitive)
+            && (detail.contains(QLatin1String("job-hold-until"), Qt::CaseInsensitive)
+                || detail.contains(QLatin1String("job-held"), Qt::CaseInsensitive))
+            && !held.contains(job))
+            held << job;
+    }
+    return held;
+}
+
+QString withHeldJobs(const QString &statusLine, int held)
+{
+    if (held <= 0)
+        return statusLine;
+    return statusLine + (held == 1 ? QStringLiteral(" - 1 job held") : QStringLiteral(" - %1 jobs held").arg(held));
+}
+
 bool isJobNumber(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("\\A[0-9]{1,10}\\z"));
@@ -157,6 +191,11 @@ QString lpqLine(const QString &queue)
 QString lpstatLine(const QString &queue)
 {
     return queueCommand(QStringLiteral("/usr/bin/lpstat"), {QStringLiteral("-p")}, queue);
+}
+
+QString jobsLine(const QString &queue)
+{
+    return queueCommand(QStringLiteral("/usr/bin/lpstat"), {QStringLiteral("-l"), QStringLiteral("-o")}, queue);
 }
 
 QString cancelJobLine(const QString &queue, const QString &job)

@@ -131,13 +131,8 @@ void Window1::maintQueueBtn_Action()
                                .arg(gport, UtilityMod::queueNameProblem(gport)));
         return;
     }
-    const QString output = MainMod::doSecureShellString(line);
-    UtilityMod::queueUi().letEventsRun(1);
-    const QueueListing listing = parseLpq(output, gport);
-    if (listing.empty)
-        return;
-    w->showListing(listing, gname);
-    w->checkPrinterState(gport);
+    if (!w->refresh(gname) && !QueueConfig::schedulerRunning())
+        DialogHook::msgBox(QueueConfig::schedulerDownText());
 }
 
 void Window1::maintIntNameBtn_Action()
