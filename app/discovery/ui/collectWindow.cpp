@@ -21,7 +21,7 @@ collectWindow::collectWindow(QWidget *parent)
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setTextInteractionFlags(Qt::NoTextInteraction);
     QFont font = StaticText1->font();
-    font.setPointSize(16);
+    font.setPixelSize(16); // a point of the form is one pixel
     StaticText1->setFont(font);
     StaticText1->setStyleSheet(QStringLiteral("color: black"));
     StaticText1->setText(QStringLiteral("Collecting Printer Information\n\nPlease Wait"));

@@ -60,7 +60,7 @@ QLabel *label(QWidget *parent, const QString &text, const QRect &place, int poin
     l->setAlignment(align);
     if (pointSize > 0) {
         QFont f = l->font();
-        f.setPointSize(pointSize);
+        f.setPixelSize(pointSize); // a point of the form is one pixel
         l->setFont(f);
     }
     return l;

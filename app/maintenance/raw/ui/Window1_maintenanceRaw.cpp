@@ -176,7 +176,7 @@ void Window1::uninstBtn_Action()
     loadCanv()->stopAnimation();
     loadCanv()->hide();
     QFont font = checkingInstallLbl()->font();
-    font.setPointSize(20);
+    font.setPixelSize(20); // a point of the form is one pixel
     checkingInstallLbl()->setFont(font);
     checkingInstallLbl()->setText(displayText(uninstallEndText(report)));
     unCompBtn()->setEnabled(true);

@@ -39,7 +39,7 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &place, int po
     label->setObjectName(QLatin1String(name));
     label->setGeometry(place);
     QFont font(QStringLiteral("Helvetica"));
-    font.setPointSize(points);
+    font.setPixelSize(points); // a point of the form is one pixel
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: rgb(255, 254, 254); background: transparent;"));
     return label;
