@@ -1,5 +1,6 @@
 #include "setlabeltype.h"
 
+#include "Desktop.h"
 #include "App.h"
 #include "DialogHook.h"
 #include "FormControls.h"
@@ -159,7 +160,7 @@ bool setlabeltype::isWaiting() const
 
 void setlabeltype::Rectangle1_Paint(QPainter *g)
 {
-    g->fillRect(QRect(0, 0, Rectangle1->width(), Rectangle1->height()), QColor(0, 0, 0, 51));
+    g->fillRect(QRect(0, 0, Rectangle1->width(), Rectangle1->height()), platform::titleBandShade());
 }
 
 void setlabeltype::cancelBtn_Action()

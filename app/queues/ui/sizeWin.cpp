@@ -1,5 +1,6 @@
 #include "sizeWin.h"
 
+#include "Desktop.h"
 #include "LabelSize.h"
 
 #include <QComboBox>
@@ -115,6 +116,6 @@ bool sizeWin::eventFilter(QObject *watched, QEvent *event)
 
 void sizeWin::Rectangle1_Paint(QPainter &painter)
 {
-    // Black at 80 % transparency: a grey band under the white title.
-    painter.fillRect(Rectangle1->rect(), QColor(0, 0, 0, 51));
+    // The title band, dark enough for the white title on this desktop.
+    painter.fillRect(Rectangle1->rect(), platform::titleBandShade());
 }

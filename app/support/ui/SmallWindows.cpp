@@ -1,5 +1,6 @@
 #include "SmallWindows.h"
 
+#include "Desktop.h"
 #include "App.h"
 
 #include <QApplication>
@@ -84,8 +85,8 @@ answerwin::answerwin()
     PushButton2->setAutoDefault(false);
 
     Rectangle1 = new PaintCanvas(this, [](QPainter &p, QWidget *w) {
-        // A translucent dark band: black at 80 % transparency.
-        p.fillRect(0, 0, w->width(), w->height(), QColor(0, 0, 0, 51));
+        // The title band, dark enough for the white title on this desktop.
+        p.fillRect(0, 0, w->width(), w->height(), platform::titleBandShade());
     });
     Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
     Rectangle1->setGeometry(0, 0, 402, 37);
