@@ -151,7 +151,20 @@ void checkLabel(const QLabel *label, const QString &name, QStringList &out)
         indent = QFontMetrics(label->font()).horizontalAdvance(QLatin1Char('x')) / 2;
     if (indent > 0)
         box.setWidth(box.width() - indent);
-    const QSize need = labelTextSize(label, box.width());
+    QSize need = labelTextSize(label, box.width());
+    const QFontMetrics fm(label->font());
+    if (need.height() <= fm.height() && !Qt::mightBeRichText(label->text())) {
+        // One line: what counts is where its glyphs land. The line is
+        // placed by the label's vertical alignment; its ink lies between
+        // the glyphs' tight top and bottom around the baseline.
+        const QRect ink = fm.tightBoundingRect(label->text());
+        const Qt::Alignment v = label->alignment() & Qt::AlignVertical_Mask;
+        const int top = v & Qt::AlignTop ? box.top() : v & Qt::AlignBottom ? box.bottom() + 1 - fm.height()
+                                                                          : box.top() + (box.height() - fm.height()) / 2;
+        const int baseline = top + fm.ascent();
+        if (baseline + ink.top() >= box.top() && baseline + ink.bottom() <= box.bottom())
+            need.setHeight(qMin(need.height(), box.height()));
+    }
     if (need.width() > box.width() || need.height() > box.height())
         out << QStringLiteral("%1: text \"%2\" needs %3x%4, its box is %5x%6")
                    .arg(name, label->text().left(50))
@@ -455,7 +468,9 @@ void checkTextShows(QLabel *label, QWidget *window, const QString &name, QString
             if (!window->rect().contains(p))
                 continue; // reported as reaching past the window
             QWidget *hit = window->childAt(p);
-            if (hit && hit != label && !isUnderVeil(hit, label, window)) {
+            // A label that lets clicks through is found as what lies under
+            // it: its own container.
+            if (hit && hit != label && !hit->isAncestorOf(label) && !isUnderVeil(hit, label, window)) {
                 ++covered;
                 coverer = hit;
             }

@@ -180,7 +180,7 @@ printerSelWindow::printerSelWindow()
     printerPop->setFont(formFont(QString(), 12));
     Label3 = label(list, "Label3", panel, QRect(65, 64, 467, 31),
                    QStringLiteral("Please select your printer from the list below"), true, false);
-    Label7 = label(network, "Label7", panel, QRect(48, 112, 200, 19), QStringLiteral("Choose Network Connection Type"),
+    Label7 = label(network, "Label7", panel, QRect(40, 112, 208, 19), QStringLiteral("Choose Network Connection Type"),
                    false, false);
     Label5 = label(network, "Label5", panel, QRect(48, 145, 208, 19), QStringLiteral("Type an address for the printer."),
                    false, false);

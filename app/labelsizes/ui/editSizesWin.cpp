@@ -51,7 +51,9 @@ editSizesWin::editSizesWin(Window1 *mainWindow)
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    sizeDesclbl = place(new Label, this, "sizeDesclbl", {20, 30, 327, 48});
+    // Four lines of the system font: from under the title down to the custom
+    // fields' row.
+    sizeDesclbl = place(new Label, this, "sizeDesclbl", {20, 28, 327, 56});
     sizeDesclbl->setWordWrap(true);
     sizeDesclbl->setAlignment(Qt::AlignCenter);
     sizeDesclbl->setText(SizeTexts::choosing);

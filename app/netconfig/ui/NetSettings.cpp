@@ -36,7 +36,7 @@ IPFld::IPFld(QWidget *parent) : QWidget(parent)
         if (i < 3) {
             m_dots[i] = new QLabel(QStringLiteral("."), this);
             m_dots[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-            m_dots[i]->setGeometry(dotLeft[i], 3, 7, 20);
+            m_dots[i]->setGeometry(dotLeft[i], 1, 7, 20); // inside the 22-high control
         }
     }
     // Creation order is the tab order: the four fields, the dots never.

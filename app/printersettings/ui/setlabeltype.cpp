@@ -117,7 +117,8 @@ setlabeltype::setlabeltype(QWidget *parent)
 
     labeltypepop = new PopupMenu(Rectangle2);
     labeltypepop->setObjectName(QStringLiteral("labeltypepop"));
-    labeltypepop->setGeometry(163, 310 - 59, 407, 23);
+    // Wide enough for its longest row at 96 dpi, about the same centre.
+    labeltypepop->setGeometry(145, 310 - 59, 444, 23);
     labeltypepop->AddRows({QStringLiteral("Die Cut Standard Labels On Rolls (with backing between each label)"),
                            QStringLiteral("Continuous Paper (Or Continuous Labels)"), QStringLiteral("- "),
                            QStringLiteral("Black Marked on underside of backing Labels")});

@@ -28,7 +28,7 @@ sizeWin::sizeWin(QWidget *parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(12, 4, 640, 29);
     Label2->setStyleSheet(QStringLiteral("color: rgb(255, 254, 254); background: transparent;"
-                                         "font-family: 'Helvetica Neue'; font-size: 18pt;"));
+                                         "font-family: 'Helvetica Neue'; font-size: 18px;"));
 
     auto *layout = new QVBoxLayout(Rectangle2);
     layout->setContentsMargins(20, 45, 20, 12);
@@ -38,7 +38,7 @@ sizeWin::sizeWin(QWidget *parent)
                          Rectangle2);
     mainLbl->setObjectName(QStringLiteral("mainLbl"));
     mainLbl->setAlignment(Qt::AlignCenter);
-    mainLbl->setStyleSheet(QStringLiteral("color: black; font-family: 'Helvetica Neue'; font-size: 16pt;"));
+    mainLbl->setStyleSheet(QStringLiteral("color: black; font-family: 'Helvetica Neue'; font-size: 16px;"));
     layout->addWidget(mainLbl);
 
     sizesPop = new QComboBox(Rectangle2);
@@ -53,7 +53,7 @@ sizeWin::sizeWin(QWidget *parent)
     doneBtn->setObjectName(QStringLiteral("doneBtn"));
     doneBtn->setDefault(true);
     for (QPushButton *b : {cancelBtn, doneBtn})
-        b->setStyleSheet(QStringLiteral("font-family: 'Helvetica Neue'; font-size: 12pt;"));
+        b->setStyleSheet(QStringLiteral("font-family: 'Helvetica Neue'; font-size: 12px;"));
     buttons->addWidget(cancelBtn);
     buttons->addStretch();
     buttons->addWidget(doneBtn);

@@ -106,6 +106,7 @@ returneddata::returneddata()
     connect(checkCanv, &Canvas::Paint, this, &returneddata::checkCanv_Paint);
 
     queuestatus = whiteLabel(this, "queuestatus", QRect(47, 43, 517, 22), 14);
+    showStatusColours();
 
     doingWheel = new ProgressWheel(this);
     doingWheel->setObjectName(QStringLiteral("doingWheel"));
@@ -179,6 +180,7 @@ void returneddata::clearFor(const QString &queue)
     queuestatus->setText(QStringLiteral("Untitled"));
     queuelist->DeleteAllRows();
     queuelist->setHorizontalHeaderLabels(QStringList(6, QString()));
+    showStatusColours();
     update();
 }
 
@@ -204,6 +206,7 @@ void returneddata::showListing(const QueueListing &listing, const QString &shown
         queuelist->AddRow(row);
     }
     queuelist->setListIndex(keep);
+    showStatusColours();
     update();
 }
 
@@ -247,6 +250,7 @@ void returneddata::checkPrinterState(const QString &queue)
     queuestatus->setText(withHeldJobs(state.text, int(m_held.size())));
     // Paused or not is what the printer is now, whatever ran before.
     gpaused = state.paused ? 1 : 0;
+    showStatusColours();
     checkCanv->repaint();
 }
 
@@ -270,6 +274,13 @@ void returneddata::drawcellline(QPainter *g, int row, bool selected, int width, 
     g->drawLine(width - 1, 0, width - 1, height);
     g->setPen(QColor(255, 255, 255, 255 * 30 / 100));
     g->drawLine(1, 0, 1, height);
+}
+
+void returneddata::showStatusColours()
+{
+    // White reads on the red bar; on the green one the status is black.
+    queuestatus->setStyleSheet(gpaused == 1 ? QStringLiteral("color: rgb(255, 254, 254); background: transparent;")
+                                            : QStringLiteral("color: black; background: transparent;"));
 }
 
 void returneddata::isOkCanv_Paint(QPainter *g)
@@ -318,6 +329,7 @@ void returneddata::pauseCanv_MouseUp(int, int)
                                 QueueConfig::explainToolFailure(MainMod::secShellReturn));
     }
     checkPrinterState(cport);
+    showStatusColours();
     update();
     isOkCanv->update();
     checkCanv->update();

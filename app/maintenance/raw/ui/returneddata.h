@@ -79,6 +79,8 @@ protected:
 
 private:
     returneddata();
+    // The status line's colour for the bar under it.
+    void showStatusColours();
     // Runs a queue command with the refresh held off.
     bool runCommand(const QString &line);
     static QPointer<returneddata> s_open;
