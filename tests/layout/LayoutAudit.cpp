@@ -306,9 +306,15 @@ void checkTable(const QTableWidget *table, const QString &name, QStringList &out
             const QTableWidgetItem *item = table->item(r, c);
             if (!item || item->text().isEmpty() || table->isRowHidden(r))
                 continue;
-            QFont font = item->font();
-            const int need = QFontMetrics(font).horizontalAdvance(item->text()) + 2 * margin;
-            if (need > width)
+            // The cell as drawn: the grid line takes its share.
+            const QRect cell = table->visualRect(table->model()->index(r, c));
+            const int room = cell.width() - 2 * margin;
+            const QFontMetrics fm(item->font());
+            const QRect wrapped = fm.boundingRect(QRect(0, 0, qMax(room, 1), 100000), Qt::TextWordWrap, item->text());
+            const bool fits = table->wordWrap() ? wrapped.width() <= room && wrapped.height() <= cell.height()
+                                                : fm.horizontalAdvance(item->text()) <= room;
+            const int need = (table->wordWrap() ? wrapped.width() : fm.horizontalAdvance(item->text())) + 2 * margin;
+            if (!fits)
                 out << QStringLiteral("%1: cell %2,%3 \"%4\" needs %5, its column is %6")
                            .arg(name)
                            .arg(r)

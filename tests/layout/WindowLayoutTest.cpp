@@ -23,6 +23,7 @@
 #include "QueueUi.h"
 #include "Resources.h"
 #include "SizeCatalogue.h"
+#include "SizeStep.h"
 #include "SmallWindows.h"
 #include "System.h"
 #include "TabView.h"
@@ -181,7 +182,33 @@ void WindowLayoutTest::buildScenes()
              },
                                  [w] { w->mainPanel()->setCurrentIndex(1); }});
     for (int page = 0; page < w->PagePanel3()->pageCount(); ++page) {
-        if (page == Wizard::kPrinterPage || page == Wizard::kSizePage) {
+        if (page == Wizard::kSizePage) {
+            // The catalogue's longest size chosen and added: the popup, the
+            // list and its default mark show real rows.
+            auto filled = [w](int subPage) {
+                UtilityMod::printerVars->setValue(QStringLiteral("Make"), QStringLiteral("Vivoz"));
+                SizeStep::resetLabelSizeStep(w);
+                PopupMenu *pop = w->sizesPop();
+                int longest = -1;
+                for (int row = 0; row + 1 < pop->ListCount(); ++row)
+                    if (longest < 0 || pop->List(row).size() > pop->List(longest).size())
+                        longest = row;
+                if (longest >= 0) {
+                    pop->setListIndex(longest);
+                    w->sizeAddBtn()->click();
+                }
+                // The added size left the popup: show its longest row now.
+                longest = -1;
+                for (int row = 0; row + 1 < pop->ListCount(); ++row)
+                    if (longest < 0 || pop->List(row).size() > pop->List(longest).size())
+                        longest = row;
+                pop->setListIndex(longest);
+                return wizardPage(Wizard::kSizePage, subPage);
+            };
+            t.insert(QStringLiteral("main: wizard page %1, list road").arg(page), {[=] { return filled(0); }, {}});
+            t.insert(QStringLiteral("main: wizard page %1, network road").arg(page),
+                     {[=] { return filled(1); }, [w] { w->PagePanel4()->setCurrentIndex(0); }});
+        } else if (page == Wizard::kPrinterPage) {
             t.insert(QStringLiteral("main: wizard page %1, list road").arg(page), {[page] { return wizardPage(page, 0); }, {}});
             t.insert(QStringLiteral("main: wizard page %1, network road").arg(page),
                      {[page] { return wizardPage(page, 1); }, [w] { w->PagePanel4()->setCurrentIndex(0); }});

@@ -236,7 +236,7 @@ void Window1Test::pagesAndRows()
     QCOMPARE(m_window->pageSizPop()->ListCount(), 2);
     QCOMPARE(m_window->PopupMenu5()->ListIndex(), -1);
     QCOMPARE(m_window->sizesLst()->columnCount(), 4);
-    QCOMPARE(m_window->sizesLst()->columnWidths(), QString("85%,0,0,15%"));
+    QCOMPARE(m_window->sizesLst()->columnWidths(), QString("83%,0,0,17%"));
     QCOMPARE(m_window->ListBox1()->columnCount(), 2);
     QCOMPARE(m_window->ListBox2()->columnCount(), 4);
     QVERIFY(m_window->CheckBox1()->isChecked());

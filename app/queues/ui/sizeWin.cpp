@@ -43,7 +43,8 @@ sizeWin::sizeWin(QWidget *parent)
 
     sizesPop = new QComboBox(Rectangle2);
     sizesPop->setObjectName(QStringLiteral("sizesPop"));
-    sizesPop->setFixedWidth(262);
+    // Wide enough for a long catalogue name with " Test Label" at 96 dpi.
+    sizesPop->setFixedWidth(420);
     layout->addWidget(sizesPop, 0, Qt::AlignHCenter);
 
     auto *buttons = new QHBoxLayout;
