@@ -520,7 +520,7 @@ QStringList audit(QWidget *window)
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QList<QWidget *> controls;
     for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!w->isVisible() || w->isWindow() || isInternal(w, window))
+        if (!w->isVisible() || w->window() != window || isInternal(w, window))
             continue;
         if (isParked(inWindow(w, window), window->rect()))
             continue;

@@ -107,6 +107,7 @@ private slots:
     void init();
     void cleanup();
     void contrastRatio();
+    void windowsOpenWhereTheyCanBeUsed();
     void everyWindow_data();
     void everyWindow();
 
@@ -168,6 +169,34 @@ void WindowLayoutTest::contrastRatio()
     QVERIFY(LayoutAudit::contrast(0xFFFFFFFFu, 0xFFEFEFEFu) < 1.2);
     // ... #767676 on white is the classic 4.5:1 boundary.
     QVERIFY(qAbs(LayoutAudit::contrast(0xFF767676u, 0xFFFFFFFFu) - 4.54) < 0.01);
+}
+
+// The Bonjour wait sheet opens over the main window, not where a parentless
+// dialog would go; the instructions window has a frame to move it by and
+// stays above the extraction window that opens after it.
+void WindowLayoutTest::windowsOpenWhereTheyCanBeUsed()
+{
+    Window1 *w = mainWindow();
+    w->move(300, 200);
+    QTRY_VERIFY(w->geometry().top() >= 200);
+    QPointer<collectWindow> sheet = new collectWindow(w);
+    sheet->show();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    const QRect over = sheet->geometry();
+    QVERIFY2(w->geometry().contains(over.center()), qPrintable(QStringLiteral("%1,%2").arg(over.x()).arg(over.y())));
+    // At the top of the window's content (a frame's width aside), centred.
+    QVERIFY(qAbs(over.top() - w->geometry().top()) <= 4);
+    QVERIFY(qAbs(over.center().x() - w->geometry().center().x()) <= 4);
+    closeLater(sheet);
+
+    QPointer<instrWin> instructions = instrWin::instance();
+    QVERIFY(instructions->windowFlags() & Qt::WindowTitleHint);
+    QVERIFY(instructions->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!(instructions->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
+    const QRect screen = instructions->screen()->availableGeometry();
+    QVERIFY(screen.contains(instructions->frameGeometry()));
+    instrWin::closeShared();
+    QTRY_VERIFY(!instructions);
 }
 
 void WindowLayoutTest::buildScenes()
@@ -341,8 +370,9 @@ void WindowLayoutTest::buildExtraScenes()
     t.insert("resolution", ownWindow<reswin>([] { return new reswin(QStringLiteral("203\t300"), [](const QString &, const QString &) {}); }));
     t.insert("more information", ownWindow<moreinfo>([] { return moreinfo::instance(); }));
     t.insert("extraction instructions", ownWindow<instrWin>([] { return instrWin::instance(); }));
+    t.insert("extraction instructions, after Save", ownWindow<instrWin>([] { return instrWin::savedNotice(); }));
     t.insert("network printers", ownWindow<choosenetworkprinter>([] { return choosenetworkprinter::instance(); }));
-    t.insert("collecting", ownWindow<collectWindow>([] { return new collectWindow; }));
+    t.insert("collecting", ownWindow<collectWindow>([w] { return new collectWindow(w); }));
     t.insert("extraction", ownWindow<ExtracWindow>([] { return ExtracWindow::create(); }));
     t.insert("start-up notice", ownWindow<passwordinfo>([] { return passwordinfo::instance(); }));
 }

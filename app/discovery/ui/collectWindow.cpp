@@ -30,3 +30,13 @@ collectWindow::collectWindow(QWidget *parent)
     loader->setObjectName(QStringLiteral("loader"));
     loader->setGeometry(195, 85, 48, 31);
 }
+
+void collectWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner)
+        return;
+    const QRect area = owner->geometry(); // the owner's content, in screen coordinates
+    move(area.left() + (area.width() - width()) / 2, area.top());
+}
