@@ -197,6 +197,19 @@ void WindowLayoutTest::windowsOpenWhereTheyCanBeUsed()
     QVERIFY(screen.contains(instructions->frameGeometry()));
     instrWin::closeShared();
     QTRY_VERIFY(!instructions);
+
+    // The media type window's Update and Close follow its bottom edge.
+    QPointer<setlabeltype> media = new setlabeltype;
+    media->show();
+    const int updateGap = media->height() - media->updateBtn->mapTo(media, QPoint(0, 0)).y();
+    const int closeGap = media->height() - media->cancelBtn->y();
+    QCOMPARE(updateGap, 500 - 368);
+    QCOMPARE(closeGap, 500 - 455);
+    media->resize(720, 650);
+    QTRY_COMPARE(media->height(), 650);
+    QCOMPARE(media->height() - media->updateBtn->mapTo(media, QPoint(0, 0)).y(), updateGap);
+    QCOMPARE(media->height() - media->cancelBtn->y(), closeGap);
+    closeLater(media);
 }
 
 void WindowLayoutTest::buildScenes()
@@ -349,6 +362,9 @@ void WindowLayoutTest::buildExtraScenes()
     t.insert("label sizes editor", ownWindow<editSizesWin>([w] { return new editSizesWin(w); }));
     t.insert("default settings", ownWindow<advancedSettings>([] { return advancedSettings::instance(); }));
     t.insert("media type", ownWindow<setlabeltype>([] { return new setlabeltype; }));
+    t.insert("media type, made taller", ownWindow<setlabeltype>([] { return new setlabeltype; }, [](setlabeltype *win) {
+                 win->resize(720, 640);
+             }));
     t.insert("test label size", ownWindow<sizeWin>([] { return new sizeWin; }));
     t.insert("test label PDF", ownWindow<pdfSelect>([] { return pdfSelect::instance(); }));
     t.insert("driver errors", ownWindow<errors>([] { return new errors; }));

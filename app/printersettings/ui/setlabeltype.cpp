@@ -169,6 +169,16 @@ void setlabeltype::cancelBtn_Action()
     done(QDialog::Rejected);
 }
 
+void setlabeltype::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The form's distances from the 500-high window's bottom edge.
+    constexpr int kFormHeight = 500;
+    Rectangle2->resize(width(), qMax(0, height() - Rectangle2->y()));
+    updateBtn->move(updateBtn->x(), height() - (kFormHeight - 368) - Rectangle2->y());
+    cancelBtn->move(cancelBtn->x(), height() - (kFormHeight - 455));
+}
+
 void setlabeltype::done(int result)
 {
     // Closing ends a running wait: nothing keeps watching, spinning or
