@@ -496,6 +496,11 @@ void ImportUiTest::returnProbesAndStays()
     QCOMPARE(w->markState(), printerSelWindow::Mark::Tick);
     QCOMPARE(w->MainTabs->value(), 1);
     QVERIFY(DialogHook::shownTexts().isEmpty());
+    // A new address typed: the tick of the old one goes.
+    QTest::keyClick(w->TextField2, Qt::Key_1);
+    QCOMPARE(w->markState(), printerSelWindow::Mark::Blank);
+    QVERIFY(w->valIPCanv->backdrop().isNull());
+    QVERIFY(w->valIPCanv->toolTip().isEmpty());
 }
 
 // --- naming -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "LayoutAudit.h"
 
 #include "ButtonBox.h"
+#include "FormControls.h"
 #include "TabView.h"
 
 #include <QAbstractItemView>
@@ -102,6 +103,8 @@ bool showsText(const QWidget *w)
 // drawing surface, which may reach past an edge by design).
 bool isControl(const QWidget *w)
 {
+    if (auto *canvas = qobject_cast<const Canvas *>(w); canvas && !canvas->backdrop().isNull())
+        return true; // a mark or picture the window shows
     return takesClicks(w) || showsText(w) || qobject_cast<const QProgressBar *>(w);
 }
 
@@ -493,7 +496,10 @@ void checkTextShows(QLabel *label, QWidget *window, const QString &name, QString
 
 void checkInside(const QWidget *w, const QWidget *window, const QString &name, QStringList &out)
 {
-    const QRect r = inWindow(w, window);
+    QRect r = inWindow(w, window);
+    // A canvas counts by the picture it shows, drawn from its top left.
+    if (auto *canvas = qobject_cast<const Canvas *>(w); canvas && !canvas->backdrop().isNull())
+        r.setSize(r.size().boundedTo(canvas->backdrop().deviceIndependentSize().toSize()));
     for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
         const QRect box = p == window ? window->rect() : inWindow(p, window);
         if (!box.contains(r)) {

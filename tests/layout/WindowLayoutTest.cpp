@@ -19,6 +19,7 @@
 #include "MovingAppWIndow.h"
 #include "NetSettings.h"
 #include "Paths.h"
+#include "Pictures.h"
 #include "PrinterVars.h"
 #include "QueueUi.h"
 #include "Resources.h"
@@ -353,11 +354,23 @@ void WindowLayoutTest::buildExtraScenes()
                  ownWindow<printerSelWindow>([] { return printerSelWindow::instance(); },
                                              [page](printerSelWindow *win) { win->MainTabs->setCurrentIndex(page); }));
     }
+    // The network panels with their check mark shown.
+    const QPixmap tick = _x_tick::tick() ? *_x_tick::tick() : QPixmap();
     t.insert("import window: page 2, network panel",
-             ownWindow<printerSelWindow>([] { return printerSelWindow::instance(); }, [](printerSelWindow *win) {
+             ownWindow<printerSelWindow>([] { return printerSelWindow::instance(); }, [tick](printerSelWindow *win) {
                  win->MainTabs->setCurrentIndex(1);
                  win->PagePanel1->setCurrentIndex(1);
+                 win->valIPCanv->setBackdrop(tick);
              }));
+    t.insert("main: wizard page 4, network road, address checked",
+             {[w, tick] {
+                  w->valIPCanv()->setBackdrop(tick);
+                  return wizardPage(Wizard::kPrinterPage, 1);
+              },
+              [w] {
+                  w->valIPCanv()->setBackdrop(QPixmap());
+                  w->PagePanel4()->setCurrentIndex(0);
+              }});
 
     t.insert("label sizes editor", ownWindow<editSizesWin>([w] { return new editSizesWin(w); }));
     t.insert("default settings", ownWindow<advancedSettings>([] { return advancedSettings::instance(); }));

@@ -364,7 +364,11 @@ void printerSelWindow::PopupMenu1_Change()
 
 void printerSelWindow::TextField2_TextChange()
 {
-    // Typing neither clears nor re-checks the mark.
+    // The mark told of the address as it was checked: a changed address has
+    // not been checked, and a tick left beside it would vouch for it.
+    valIPCanv->setBackdrop(QPixmap());
+    valIPCanv->setToolTip(QString());
+    m_mark = Mark::Blank;
 }
 
 bool printerSelWindow::TextField2_KeyDown(const QString &key)
