@@ -123,6 +123,16 @@ void WindowLayoutTest::initTestCase()
 {
     // 96 dpi: one form point is one pixel of a 12-point system font.
     QCOMPARE(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()), 96);
+    // The faces the forms name, as scripts/setup-deps.sh installs them:
+    // Helvetica and Arial are drawn with Nimbus Sans (fonts-urw-base35),
+    // everything else with DejaVu Sans (fonts-dejavu-core). Other faces
+    // would give other metrics than the ones the forms were measured with.
+    for (const char *face : {"Helvetica", "Arial"}) {
+        const QString family = QFontInfo(QFont(QLatin1String(face))).family();
+        QVERIFY2(family.startsWith(QLatin1String("Nimbus Sans")), qPrintable(family)); // may carry "[urw]"
+    }
+    const QString standard = QFontInfo(QApplication::font()).family();
+    QVERIFY2(standard.startsWith(QLatin1String("DejaVu Sans")), qPrintable(standard));
     m_root = std::make_unique<TempRoot>();
     m_resources = enterWindowWorld(*m_root,
                                    {"printersDB", "exclaim.png", "tick.png", "cross.png", "paused.png", "resume.png",
