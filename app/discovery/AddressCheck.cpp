@@ -2,7 +2,6 @@
 
 #include "DiscoveryLog.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QHostAddress>
@@ -90,8 +89,6 @@ QString checkconnection(const QString &host, const QString &portText, int limitM
         socket.waitForConnected(int(qMin<qint64>(left, 20)));
         if (started.elapsed() - before < 2)
             QThread::msleep(5);
-        // The wait window over the attempt gets its paint events.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     if (socket.state() == QAbstractSocket::ConnectedState)
         outcome = QLatin1String(kOpen);

@@ -30,9 +30,7 @@ inline constexpr char kCannotCheck[] = "Cannot check availibility of printer";
 bool isMalformedHost(const QString &host);
 
 // One TCP connection attempt to host:port within the limit; a malformed
-// host gives kMalformed without any attempt. The event loop runs (without
-// user input) between the short waits, so a wait window shown over the
-// attempt is drawn. The port text
+// host gives kMalformed without any attempt. The port text
 // counts by its leading decimal number (0 when it has none, or when that is
 // no port number). Blanks around the host are not part of it: the network
 // printer chooser used to leave one after the address.

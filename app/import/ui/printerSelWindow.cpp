@@ -1,10 +1,10 @@
 #include "printerSelWindow.h"
 
-#include "Desktop.h"
 #include "AddressCheck.h"
 #include "App.h"
 #include "AvailablePrinter.h"
 #include "Controls.h"
+#include "Desktop.h"
 #include "DialogHook.h"
 #include "DiscoveryUi.h"
 #include "FormControls.h"
@@ -435,12 +435,12 @@ QString printerSelWindow::checkprinterip()
 {
     auto *wait = new waitWin;
     wait->mainLbl->setText(QStringLiteral("Checking connection to printer\n\nPlease Wait"));
-    wait->show();
     // Next and Back wait for the outcome: a second probe or a page change
     // must not start under this one.
     nextBtn1->setEnabled(false);
     backBtn1->setEnabled(false);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Drawn before the attempt holds the event loop for up to five seconds.
+    wait->showDrawn();
 
     QString result = QLatin1String(ImportSteps::kCannotCheck);
     const QString address = TextField2->text();

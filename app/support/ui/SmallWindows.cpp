@@ -1,13 +1,16 @@
 #include "SmallWindows.h"
 
-#include "Desktop.h"
 #include "App.h"
+#include "Desktop.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -243,6 +246,28 @@ waitWin::waitWin()
     else if (QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
+}
+
+void waitWin::showDrawn()
+{
+    m_drawn = false;
+    mainLbl->installEventFilter(this);
+    show();
+    raise();
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_drawn && waited.elapsed() < kShowWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        if (!m_drawn && windowHandle() && windowHandle()->isExposed())
+            mainLbl->repaint();
+    }
+}
+
+bool waitWin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mainLbl && event->type() == QEvent::Paint)
+        m_drawn = true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void waitWin::Close()
