@@ -76,7 +76,7 @@ QString explainToolFailure(const QString &toolOutput)
     if (schedulerRunning())
         return said;
     qCWarning(lcQueues) << "a CUPS tool failed while the scheduler is not running:" << said;
-    return said.isEmpty() ? schedulerDownText() : schedulerDownText() + QStringLiteral("\n\n") + said;
+    return said.isEmpty() ? schedulerDownText() : said + QStringLiteral("\n\n") + schedulerDownText();
 }
 
 } // namespace QueueConfig

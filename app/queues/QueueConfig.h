@@ -28,8 +28,9 @@ bool schedulerRunning();
 // What the user is told when a CUPS tool (lpr, lpadmin, lpstat, lprm,
 // cupsenable, ...) failed with `toolOutput`. With the scheduler down the
 // tools blame the printer ("The printer or class does not exist."); then the
-// text says that the printing system is not running and how to start it,
-// and the tool's own words follow. Otherwise the tool's output as it stands.
+// tool's own words are followed by a paragraph that says that the printing
+// system is not running and how to start it. Otherwise the tool's output as
+// it stands.
 // Every window that shows a CUPS tool's failure passes it through here.
 QString explainToolFailure(const QString &toolOutput);
 

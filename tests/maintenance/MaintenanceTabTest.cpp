@@ -13,6 +13,7 @@
 #include "ExtractionSave.h"
 #include "LetterPdf.h"
 #include "PageSplit.h"
+#include "QueueConfig.h"
 #include "QueueDialogs.h"
 #include "RecipeKeys.h"
 #include "SelectCanvas.h"
@@ -533,6 +534,8 @@ void MaintenanceTabTest::failedInstallKeepsOldPpd()
     QTest::mouseClick(m_window->pauseSaveBtn(), Qt::LeftButton);
     qputenv("CUPS_SERVER", m_cupsd->socketPath().toUtf8());
     QCOMPARE(DialogHook::shownTexts().value(0).left(46), QStringLiteral("An error occured while installing your printer"));
+    // ... and why: the printing system does not answer.
+    QVERIFY(DialogHook::shownTexts().value(0).endsWith(QueueConfig::schedulerDownText()));
     QCOMPARE(ppdBytes("Dock Printer"), before);
     QVERIFY(QDir(platform::Paths::instance().ppdFolder()).entryList({"*.pending"}, QDir::Files | QDir::Hidden).isEmpty());
     QVERIFY(printerVars->text("PPDLoc").contains("DockPrinter.PPD"));

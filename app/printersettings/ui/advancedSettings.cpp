@@ -1,7 +1,7 @@
 #include "advancedSettings.h"
 
-#include "Desktop.h"
 #include "DefaultSettings.h"
+#include "Desktop.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "PrinterVars.h"

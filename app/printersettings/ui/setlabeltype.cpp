@@ -1,7 +1,7 @@
 #include "setlabeltype.h"
 
-#include "Desktop.h"
 #include "App.h"
+#include "Desktop.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "Installer.h"
