@@ -206,6 +206,16 @@ void WindowLayoutTest::windowsOpenWhereTheyCanBeUsed()
     QVERIFY(!(instructions->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
     const QRect screen = instructions->screen()->availableGeometry();
     QVERIFY(screen.contains(instructions->frameGeometry()));
+    // The step picture's title ends before the number box laid over it: no
+    // white of its letters under or just left of the box.
+    const QImage step = instructions->view0->backdrop().toImage();
+    QVERIFY(!step.isNull());
+    const QRect box = instructions->stepRect->geometry().adjusted(-4, 0, 0, 0) & QRect(0, 0, step.width(), 36);
+    int letters = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            letters += QColor(step.pixel(x, y)).lightness() > 200;
+    QCOMPARE(letters, 0);
     instrWin::closeShared();
     QTRY_VERIFY(!instructions);
 
