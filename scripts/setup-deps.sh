@@ -6,7 +6,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config
  qt6-webengine-dev libpoppler-qt6-dev libpoppler-cpp-dev poppler-utils libqpdf-dev qpdf qt6-image-formats-plugins
  libcups2-dev cups cups-bsd cups-daemon cups-client cups-ipp-utils
  libavahi-client-dev libavahi-compat-libdnssd-dev avahi-daemon avahi-utils dbus-daemon
- pkexec polkitd xvfb xdotool desktop-file-utils systemd libgtest-dev sqlite3 openssl iproute2 util-linux procps time fonts-dejavu-core python3"
+ pkexec polkitd xvfb xdotool desktop-file-utils shared-mime-info systemd libgtest-dev sqlite3 openssl iproute2 util-linux procps time fonts-dejavu-core fonts-urw-base35 python3"
 # The fuzz targets need clang and its libFuzzer and sanitizer runtimes; only
 # the test run and the fuzz script ask for them ("fuzz" as the argument).
 if [ "${1:-}" = fuzz ]; then

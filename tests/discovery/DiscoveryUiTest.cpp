@@ -120,12 +120,12 @@ void DiscoveryUiTest::checkprinterip()
     if (address.contains(QLatin1String("::1")) || address.startsWith(QLatin1String("0:")))
         if (!m_open6.isListening())
             QSKIP("no IPv6 loopback on this machine");
-    // Mark left by an earlier check: SMB must not change it.
-    m_window->valIPCanv()->setToolTip(QStringLiteral("earlier"));
     UtilityMod::setpopupitem(*m_window->PopupMenu5(), protocol);
     QCOMPARE(m_window->PopupMenu5()->Text(), protocol);
     m_window->EditField5()->setText(address);
     m_window->EditField6()->setText(queue);
+    // Mark left by an earlier check of this address: SMB must not change it.
+    m_window->valIPCanv()->setToolTip(QStringLiteral("earlier"));
 
     QCOMPARE(m_window->checkprinterip(), expected);
     QVERIFY(m_window->nextBtn4()->isEnabled());

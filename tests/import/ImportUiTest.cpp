@@ -31,6 +31,7 @@
 #include "Resources.h"
 #include "SettingsPPD.h"
 #include "SizeCatalogue.h"
+#include "SmallWindows.h"
 #include "StandInAuthorization.h"
 #include "System.h"
 #include "TabView.h"
@@ -497,6 +498,11 @@ void ImportUiTest::returnProbesAndStays()
     QCOMPARE(w->markState(), printerSelWindow::Mark::Tick);
     QCOMPARE(w->MainTabs->value(), 1);
     QVERIFY(DialogHook::shownTexts().isEmpty());
+    // A new address typed: the tick of the old one goes.
+    QTest::keyClick(w->TextField2, Qt::Key_1);
+    QCOMPARE(w->markState(), printerSelWindow::Mark::Blank);
+    QVERIFY(w->valIPCanv->backdrop().isNull());
+    QVERIFY(w->valIPCanv->toolTip().isEmpty());
 }
 
 // --- naming -------------------------------------------------------------------------
@@ -705,9 +711,25 @@ void ImportUiTest::probeTimesOut()
     printerSelWindow *w = networkPanel("HP Jet Direct - RAW");
     w->TextField2->setText(unroutable);
     DialogHook::pushAnswer(QMessageBox::Ok);
+    // The wait window's text is drawn before the five seconds of the
+    // attempt, not left an empty frame until it goes.
+    struct DrawnWhenHidden : QObject {
+        bool seen = false, drawn = false;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (auto *wait = qobject_cast<waitWin *>(o); wait && e->type() == QEvent::Hide && !seen) {
+                seen = true;
+                drawn = wait->wasDrawn();
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
     QElapsedTimer timer;
     timer.start();
     w->nextBtn1->click();
+    qApp->removeEventFilter(&watch);
+    QVERIFY(watch.seen && watch.drawn);
     QVERIFY(timer.elapsed() >= 4500);
     QCOMPARE(DialogHook::shownTexts().join('|'),
              QStringLiteral("Printer is not responding|\u2717 No Response Received. This address is not connected."));

@@ -14,6 +14,7 @@
 #include "LabelBytes.h"
 #include "LetterPdf.h"
 #include "PageSplit.h"
+#include "QueueConfig.h"
 #include "QueueDialogs.h"
 #include "RecipeKeys.h"
 #include "SelectCanvas.h"
@@ -534,6 +535,8 @@ void MaintenanceTabTest::failedInstallKeepsOldPpd()
     QTest::mouseClick(m_window->pauseSaveBtn(), Qt::LeftButton);
     qputenv("CUPS_SERVER", m_cupsd->socketPath().toUtf8());
     QCOMPARE(DialogHook::shownTexts().value(0).left(46), QStringLiteral("An error occured while installing your printer"));
+    // ... and why: the printing system does not answer.
+    QVERIFY(DialogHook::shownTexts().value(0).endsWith(QueueConfig::schedulerDownText()));
     QCOMPARE(ppdBytes("Dock Printer"), before);
     QVERIFY(QDir(platform::Paths::instance().ppdFolder()).entryList({"*.pending"}, QDir::Files | QDir::Hidden).isEmpty());
     QVERIFY(printerVars->text("PPDLoc").contains("DockPrinter.PPD"));

@@ -747,12 +747,14 @@ void StartUpTest::menuCommandsAndTabs()
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("mailto");
     QCOMPARE(urls.opened, (QStringList{"https://127.0.0.1:9/help/", "mailto:" + App::supportEmail()}));
-    // Without a help folder there is no guide to open.
+    // Without a help folder there is no guide to open, and the user is told.
     App::setHelpFolder(QString());
     QDesktopServices::setUrlHandler("https", &urls, "open");
+    DialogHook::pushAnswer(QMessageBox::Ok);
     bar->item("HelpSetup")->trigger();
     QDesktopServices::unsetUrlHandler("https");
     QCOMPARE(urls.opened.size(), 2);
+    QVERIFY(DialogHook::shownTexts().last().contains(QLatin1String("setup guides are not available")));
 
     // Edit commands act on the focused field.
     w->show();

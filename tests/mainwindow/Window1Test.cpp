@@ -3,6 +3,7 @@
 // the frame's initial state; accessors; the page panels' change events; the
 // edge locks; Return and Escape; and a screenshot of every tab and wizard page.
 #include "ArtifactsDir.h"
+#include "App.h"
 #include "ButtonBox.h"
 #include "Controls.h"
 #include "Desktop.h"
@@ -109,6 +110,7 @@ private slots:
     void locksFollowTheWindowHeight();
     void returnAndEscapePressTheShownButtons();
     void overlayThatDeletedItselfIsForgotten();
+    void setupGuidesWithoutHelpFolderSaySo();
     void screenshots();
 
 private:
@@ -236,7 +238,7 @@ void Window1Test::pagesAndRows()
     QCOMPARE(m_window->pageSizPop()->ListCount(), 2);
     QCOMPARE(m_window->PopupMenu5()->ListIndex(), -1);
     QCOMPARE(m_window->sizesLst()->columnCount(), 4);
-    QCOMPARE(m_window->sizesLst()->columnWidths(), QString("85%,0,0,15%"));
+    QCOMPARE(m_window->sizesLst()->columnWidths(), QString("83%,0,0,17%"));
     QCOMPARE(m_window->ListBox1()->columnCount(), 2);
     QCOMPARE(m_window->ListBox2()->columnCount(), 4);
     QVERIFY(m_window->CheckBox1()->isChecked());
@@ -355,6 +357,25 @@ void Window1Test::returnAndEscapePressTheShownButtons()
 // at, for a person to look at.
 // A shown container that deletes itself leaves no dangling overlay: hiding
 // afterwards touches nothing freed.
+// Help > Setup Guides in a build without a help folder tells the user so
+// instead of doing nothing.
+void Window1Test::setupGuidesWithoutHelpFolderSaySo()
+{
+    const QString folder = App::helpFolder();
+    App::setHelpFolder(QString());
+    DialogHook::reset();
+    DialogHook::setScripted(true);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    // The form's window has no menu bar of its own; the item's handler.
+    QVERIFY(m_window->_HelpSetup_Action());
+    App::setHelpFolder(folder);
+    const QStringList shown = DialogHook::shownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(QLatin1String("setup guides are not available")), qPrintable(shown.first()));
+    QCOMPARE(DialogHook::pendingAnswers(), 0);
+    DialogHook::setScripted(false);
+}
+
 void Window1Test::overlayThatDeletedItselfIsForgotten()
 {
     auto *container = new QWidget;

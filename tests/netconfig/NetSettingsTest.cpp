@@ -53,6 +53,7 @@ private slots:
     void init();
     void cleanup();
     void startState();
+    void onlyAUsbPrinterIsSetUp();
     void wiredRoad();
     void wirelessRoad();
     void panelFollowsTheIpType();
@@ -118,6 +119,29 @@ void NetSettingsTest::startState()
     w->CancelBtn->click();
     QVERIFY(!m_window->OverlayedControl);
     QCOMPARE(open()->HostFld->text(), QString());
+}
+
+// The first page says the printer must be connected by USB: for a printer
+// recorded on another connection the wizard says so and goes no further,
+// instead of sending the settings over the network it would change.
+void NetSettingsTest::onlyAUsbPrinterIsSetUp()
+{
+    UtilityMod::printerVars->setValue("Connection", "TCP-IP RAW (Jet Direct)");
+    m_window->gname = "Desk Printer";
+    NetSettings *w = open();
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    w->SaveBtn->click();
+    QCOMPARE(w->mainPanelPnl->value(), 0);
+    const QStringList shown = DialogHook::shownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.first().startsWith(QLatin1String("The printer must be connected by USB to do this!")));
+    QVERIFY(shown.first().contains(QLatin1String("\"Desk Printer\" is connected by TCP-IP RAW (Jet Direct)")));
+
+    // Its USB twin goes on.
+    UtilityMod::printerVars->setValue("Connection", "USB");
+    w->SaveBtn->click();
+    QCOMPARE(w->mainPanelPnl->value(), 1);
+    m_window->gname.clear();
 }
 
 void NetSettingsTest::wiredRoad()

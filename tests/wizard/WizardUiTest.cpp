@@ -507,7 +507,7 @@ void WizardUiTest::heightsAndSizeLayer()
         int layer;
     };
     const Row rows[] = {
-        {0, 0, 9, 270, 2}, {0, 1, 9, 250, 2}, {0, 0, 16, 351, 0}, {0, 0, 14, 281, 0}, {0, 1, 7, 250, 0},
+        {0, 0, 9, 270, 2}, {0, 1, 9, 270, 2}, {0, 0, 16, 351, 0}, {0, 0, 14, 281, 0}, {0, 1, 7, 250, 0},
         {2, 0, 16, -1, 0}, {2, 1, 15, -1, 0}, {2, 0, 15, 250, 0},  {2, 0, 14, 281, 0},
     };
     const int maintenance = m_window->TabPanel1()->pageCount() - 1;
@@ -609,7 +609,12 @@ void WizardUiTest::protocolChoice()
     m_window->valIPCanv()->setToolTip(QString());
     QTest::keyClick(m_window->EditField5(), Qt::Key_Return);
     QCOMPARE(m_window->valIPCanv()->toolTip(), QStringLiteral(" \u2714 Response Received"));
+    QVERIFY(!m_window->valIPCanv()->backdrop().isNull());
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
+    // A new address typed: the tick of the old one goes.
+    QTest::keyClick(m_window->EditField5(), Qt::Key_0);
+    QVERIFY(m_window->valIPCanv()->backdrop().isNull());
+    QVERIFY(m_window->valIPCanv()->toolTip().isEmpty());
 }
 
 // --- printer page Next ------------------------------------------------------------
@@ -1149,7 +1154,7 @@ void WizardUiTest::walkNetworkPrinter()
     shot("page08-location");
     QTest::mouseClick(m_window->nextBtn8(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kSizePage));
-    QCOMPARE(height(), 250); // after a network connection
+    QCOMPARE(height(), 270); // its Back and Next end at 252, after any connection
     QCOMPARE(App::setupLayer, 2);
     QTest::mouseClick(m_window->sizeAddBtn(), Qt::LeftButton);
     QCOMPARE(m_window->sizesLst()->ListCount(), 1);

@@ -4,6 +4,7 @@
 #include "AuthorizationShell.h"
 #include "ButtonBox.h"
 #include "Controls.h"
+#include "Desktop.h"
 #include "TabView.h"
 
 #include <QEvent>
@@ -254,8 +255,10 @@ void Window1::CreateControls()
         }
         case Cls::PopupMenu: {
             auto *popup = new PopupMenu(parentWidget);
+            // The form writes an ampersand of a row as "&&", as menus
+            // escape it; a popup shows its rows as they stand.
             if (row.rows)
-                popup->AddRows(qs(row.rows).split('\t'));
+                popup->AddRows(qs(row.rows).replace(QLatin1String("&&"), QLatin1String("&")).split('\t'));
             popup->setListIndex(row.listIndex);
             widget = popup;
             break;
@@ -325,7 +328,8 @@ void Window1::CreateControls()
         }
         if (row.textColour) {
             QPalette pal = widget->palette();
-            pal.setColor(QPalette::WindowText, QColor::fromRgb(row.textColour));
+            pal.setColor(QPalette::WindowText,
+                         platform::readableTextColour(QColor::fromRgb(row.textColour), widget->palette()));
             widget->setPalette(pal);
         }
         if (auto *button = qobject_cast<QPushButton *>(widget)) {
@@ -347,6 +351,14 @@ void Window1::CreateControls()
             widget->setVisible(false);
     }
 
+    // The Maintenance captions of the buttons that only some printers
+    // offer read as available exactly when their button is.
+    for (const auto &[caption, button] : {std::pair{"Label10", "maintCalibrateBtn"},
+                                          std::pair{"Label11", "maintResetPrinterBtn"},
+                                          std::pair{"LabelMedType", "butMedType"}})
+        followEnabled(qobject_cast<QWidget *>(m_controls.value(QLatin1String(caption))),
+                      qobject_cast<QWidget *>(m_controls.value(QLatin1String(button))));
+
     // The whole-page question's two segments are built after its record.
     SegmentedButton *segments = FullPageLblSeg();
     segments->addSegment(QStringLiteral("Fills Whole Page"), 180, true);
@@ -357,6 +369,31 @@ void Window1::CreateControls()
     TabPanel1()->setCurrentIndex(0);
     PagePanel3()->setCurrentIndex(0);
     PagePanel4()->setCurrentIndex(0);
+}
+
+namespace {
+// Keeps a caption's enabled state that of its control.
+class EnabledFollower : public QObject {
+public:
+    EnabledFollower(QWidget *caption, QObject *parent) : QObject(parent), m_caption(caption) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange && m_caption)
+            m_caption->setEnabled(static_cast<QWidget *>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_caption;
+};
+} // namespace
+
+void Window1::followEnabled(QWidget *caption, QWidget *control)
+{
+    if (!caption || !control)
+        return;
+    caption->setEnabled(control->isEnabled());
+    control->installEventFilter(new EnabledFollower(caption, control));
 }
 
 // Connects each event that the window handles to its handler.
