@@ -440,8 +440,6 @@ void WindowLayoutTest::everyWindow_data()
 void WindowLayoutTest::everyWindow()
 {
     QFETCH(QString, scene);
-    if (scene == QLatin1String("start-up notice"))
-        QSKIP("the start-up notice's form is reworked with the start-up (its title band and picture)");
     const Scene &s = scenes().value(scene);
     QWidget *window = s.open();
     QVERIFY(window);
