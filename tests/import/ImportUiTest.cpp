@@ -13,6 +13,7 @@
 #include "Catalogue.h"
 #include "Desktop.h"
 #include "DriverPrinting.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "DiscoveryUi.h"
 #include "Editions.h"
@@ -87,13 +88,14 @@ void settle()
 
 } // namespace
 
-class ImportUiTest : public QObject {
+class ImportUiTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
 
     void sharedInstanceAndFirstState();
     void connectionRoads_data();
@@ -164,12 +166,12 @@ void ImportUiTest::cleanupTestCase()
         restoreRealAuthorization();
 }
 
-void ImportUiTest::init()
+void ImportUiTest::initTest()
 {
     startWizardCase();
 }
 
-void ImportUiTest::cleanup()
+void ImportUiTest::cleanupTest()
 {
     if (printerSelWindow *w = printerSelWindow::current())
         delete w;
@@ -752,5 +754,5 @@ void ImportUiTest::findNetworkPrinters()
     DriverMod::setSweepOptions({});
 }
 
-QTEST_MAIN(ImportUiTest)
+DIALOG_CASE_MAIN(ImportUiTest)
 #include "ImportUiTest.moc"

@@ -19,6 +19,7 @@
 #include "SelectControl.h"
 #include "UserInput.h"
 #include "WindowLinks.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "DriverPrinting.h"
 #include "FormControls.h"
@@ -124,13 +125,14 @@ QMap<QString, QString> cropPage(ExtracWindow *w, const QString &pdf, int cut)
 
 } // namespace
 
-class MaintenanceTabTest : public QObject {
+class MaintenanceTabTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
     void chooserRowsAndButtons();
     void defaultSettingsRoad();
     void extractionRoad();
@@ -200,7 +202,7 @@ void MaintenanceTabTest::cleanupTestCase()
     m_cupsd.reset();
 }
 
-void MaintenanceTabTest::init()
+void MaintenanceTabTest::initTest()
 {
     App::resetState();
     App::therver = 1;
@@ -210,7 +212,7 @@ void MaintenanceTabTest::init()
     resetSizeLists();
 }
 
-void MaintenanceTabTest::cleanup()
+void MaintenanceTabTest::cleanupTest()
 {
     QCOMPARE(DialogHook::unanswered(), 0);
     MaintenanceUi::setExtractionModifier(nullptr);
@@ -763,5 +765,5 @@ void MaintenanceTabTest::deleteThisPrinter()
     UtilityMod::MainWindow = nullptr;
 }
 
-QTEST_MAIN(MaintenanceTabTest)
+DIALOG_CASE_MAIN(MaintenanceTabTest)
 #include "MaintenanceTabTest.moc"

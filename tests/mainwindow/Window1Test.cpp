@@ -6,6 +6,7 @@
 #include "ButtonBox.h"
 #include "Controls.h"
 #include "Desktop.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "Paths.h"
 #include "PrinterModel.h"
@@ -92,7 +93,7 @@ QString shownText(QObject *object)
 
 } // namespace
 
-class Window1Test : public QObject {
+class Window1Test : public DialogCase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -415,5 +416,5 @@ void Window1Test::screenshots()
     m_window->hide();
 }
 
-QTEST_MAIN(Window1Test)
+DIALOG_CASE_MAIN(Window1Test)
 #include "Window1Test.moc"

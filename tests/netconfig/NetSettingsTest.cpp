@@ -3,6 +3,7 @@
 // refusals that send nothing, and a send that reaches a loopback printer
 // through a private scheduler.
 #include "App.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "LoopbackPrinter.h"
@@ -43,12 +44,13 @@ void saveShot(QWidget *w, const QString &name)
 
 } // namespace
 
-class NetSettingsTest : public QObject {
+class NetSettingsTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void startState();
     void wiredRoad();
     void wirelessRoad();
@@ -70,7 +72,7 @@ void NetSettingsTest::initTestCase()
     m_window->show();
 }
 
-void NetSettingsTest::init()
+void NetSettingsTest::initTest()
 {
     App::resetState();
     UtilityMod::SetPrintSetDefaults();
@@ -80,7 +82,7 @@ void NetSettingsTest::init()
     DialogHook::setScripted(true);
 }
 
-void NetSettingsTest::cleanup()
+void NetSettingsTest::cleanupTest()
 {
     m_window->HideOverlay();
     QCOMPARE(DialogHook::unanswered(), 0);
@@ -267,5 +269,5 @@ void NetSettingsTest::sendReachesThePrinter()
     QVERIFY(!job.contains("password"));
 }
 
-QTEST_MAIN(NetSettingsTest)
+DIALOG_CASE_MAIN(NetSettingsTest)
 #include "NetSettingsTest.moc"

@@ -4,6 +4,7 @@
 // temporary queue is made on each Update and removed only after its job
 // has left; the time-out, the refused rows and names, and closing mid-wait.
 #include "App.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "MediaCommand.h"
@@ -63,13 +64,14 @@ QByteArray commandFor(const char *word)
 
 } // namespace
 
-class MediaTypeTest : public QObject {
+class MediaTypeTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
     void temporaryQueueEndToEnd();
     void printersOwnQueue();
     void timeOutReportsAndCleansUp();
@@ -111,7 +113,7 @@ void MediaTypeTest::cleanupTestCase()
     m_cupsd.reset();
 }
 
-void MediaTypeTest::init()
+void MediaTypeTest::initTest()
 {
     DialogHook::reset();
     DialogHook::setScripted(true);
@@ -119,7 +121,7 @@ void MediaTypeTest::init()
     UtilityMod::SetPrintSetDefaults();
 }
 
-void MediaTypeTest::cleanup()
+void MediaTypeTest::cleanupTest()
 {
     QCOMPARE(DialogHook::unanswered(), 0);
     m_cupsd->lpadmin({"-x", kTempQueueName});
@@ -300,5 +302,5 @@ void MediaTypeTest::refusals()
     QCOMPARE(queueExists(kTempQueueName), !existingTemp.isEmpty()); // never someone else's queue
 }
 
-QTEST_MAIN(MediaTypeTest)
+DIALOG_CASE_MAIN(MediaTypeTest)
 #include "MediaTypeTest.moc"

@@ -11,6 +11,7 @@
 #include "Controls.h"
 #include "CourierList.h"
 #include "CourierPresets.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "Desktop.h"
 #include "DriverPrinting.h"
@@ -92,13 +93,14 @@ int modeOf(const QString &path)
 
 } // namespace
 
-class WizardEndTest : public QObject {
+class WizardEndTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
 
     void installStatusStates_data();
     void installStatusStates();
@@ -213,7 +215,7 @@ void WizardEndTest::cleanupTestCase()
         restoreRealAuthorization();
 }
 
-void WizardEndTest::init()
+void WizardEndTest::initTest()
 {
     startWizardCase();
     UtilityMod::extractionImage.clear();
@@ -227,7 +229,7 @@ void WizardEndTest::init()
     useRecordingWindows();
 }
 
-void WizardEndTest::cleanup()
+void WizardEndTest::cleanupTest()
 {
     QVERIFY2(DialogHook::unanswered() == 0, qPrintable(DialogHook::shownTexts().join(" | ")));
     QCOMPARE(DialogHook::pendingAnswers(), 0);
@@ -721,5 +723,5 @@ void WizardEndTest::walkThroughTheExtractionWindow()
     App::setHelpFolder(QString());
 }
 
-QTEST_MAIN(WizardEndTest)
+DIALOG_CASE_MAIN(WizardEndTest)
 #include "WizardEndTest.moc"

@@ -11,6 +11,7 @@
 #include "ArtifactsDir.h"
 #include "AvailablePrinter.h"
 #include "Controls.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "Desktop.h"
 #include "DiscoveryUi.h"
@@ -97,13 +98,14 @@ void answerYesNo(bool yes)
 
 } // namespace
 
-class WizardUiTest : public QObject {
+class WizardUiTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
 
     void getStartedResets_data();
     void getStartedResets();
@@ -222,14 +224,14 @@ void WizardUiTest::cleanupTestCase()
         restoreRealAuthorization();
 }
 
-void WizardUiTest::init()
+void WizardUiTest::initTest()
 {
     startWizardCase();
     m_window->PagePanel4()->setValue(Wizard::kListSubPage);
     m_window->PagePanel3()->setValue(Wizard::kStartPage);
 }
 
-void WizardUiTest::cleanup()
+void WizardUiTest::cleanupTest()
 {
     QCOMPARE(DialogHook::unanswered(), 0);
     QCOMPARE(DialogHook::pendingAnswers(), 0);
@@ -1227,5 +1229,5 @@ void WizardUiTest::walkUsbPrinter()
     QCOMPARE(WizardUi::installerRefusal(*printerVars), QString());
 }
 
-QTEST_MAIN(WizardUiTest)
+DIALOG_CASE_MAIN(WizardUiTest)
 #include "WizardUiTest.moc"

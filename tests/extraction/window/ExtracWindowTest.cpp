@@ -5,6 +5,7 @@
 #include "ArtifactsDir.h"
 #include "CanvasModel.h"
 #include "Desktop.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "ExtracWindow.h"
 #include "ExtractionKeys.h"
@@ -85,7 +86,7 @@ struct OpenWindow {
 
 } // namespace
 
-class ExtracWindowTest : public QObject {
+class ExtracWindowTest : public DialogCase {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -96,7 +97,8 @@ private slots:
         m_pdf = m_docs.path() + QStringLiteral("/Courier Label.pdf");
         QVERIFY(writeCourierPage(m_pdf));
     }
-    void init()
+protected:
+    void initTest() override
     {
         UtilityMod::setPageFolderBase(m_base.path());
         UtilityMod::setTextConventions();
@@ -110,7 +112,7 @@ private slots:
         DialogHook::reset();
         DialogHook::setScripted(true);
     }
-    void cleanup()
+    void cleanupTest() override
     {
         QCOMPARE(DialogHook::unanswered(), 0);
         DialogHook::reset();
@@ -119,6 +121,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         UtilityMod::setPageFolderBase(QString());
     }
+private slots:
 
     // Sizes set the frame and the unit, the sample page loads (and, in the
     // wizard, brings up the Multiple Labels question), the palette is linked.
@@ -574,5 +577,5 @@ private:
     QString m_pdf;
 };
 
-QTEST_MAIN(ExtracWindowTest)
+DIALOG_CASE_MAIN(ExtracWindowTest)
 #include "ExtracWindowTest.moc"

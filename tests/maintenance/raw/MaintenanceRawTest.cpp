@@ -7,6 +7,7 @@
 #include "../../queues/WriterPpd.h"
 
 #include "CommandWin.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "LoopbackPrinter.h"
@@ -40,13 +41,14 @@ QByteArray hex(const char *digits)
 }
 } // namespace
 
-class MaintenanceRawTest : public QObject {
+class MaintenanceRawTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
     void rawCommandBytes_data();
     void rawCommandBytes();
     void noPrinterChosenSendsNothing();
@@ -121,13 +123,13 @@ void MaintenanceRawTest::cleanupTestCase()
     restoreRealAuthorization();
 }
 
-void MaintenanceRawTest::init()
+void MaintenanceRawTest::initTest()
 {
     DialogHook::reset();
     DialogHook::setScripted(true);
 }
 
-void MaintenanceRawTest::cleanup()
+void MaintenanceRawTest::cleanupTest()
 {
     QCOMPARE(DialogHook::unanswered(), 0);
 }
@@ -525,5 +527,5 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     QVERIFY2(m_w->checkingInstallLbl()->text().startsWith("Uninstallation Complete"), qPrintable(m_w->checkingInstallLbl()->text()));
 }
 
-QTEST_MAIN(MaintenanceRawTest)
+DIALOG_CASE_MAIN(MaintenanceRawTest)
 #include "MaintenanceRawTest.moc"
