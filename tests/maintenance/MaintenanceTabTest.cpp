@@ -142,6 +142,7 @@ private slots:
     void exportImportToSecondQueue();
     void networkAndMediaTypeWindows();
     void deleteThisPrinter();
+    void unreadableQueueIsReportedOnce();
 
 private:
     // Installs a queue through the real writer and installer, printing to
@@ -761,6 +762,49 @@ void MaintenanceTabTest::deleteThisPrinter()
     QVERIFY(!m_window->maintTestBtn()->isEnabled());
     QVERIFY(!m_window->maintDelBtn()->isEnabled());
     QVERIFY(!m_window->portloader()->isVisible());
+    UtilityMod::setQueueUi(nullptr);
+    UtilityMod::MainWindow = nullptr;
+}
+
+// A queue whose PPD can no longer be read back is reported once for each
+// refill that chooses it, by Refresh List as by Delete This Printer.
+void MaintenanceTabTest::unreadableQueueIsReportedOnce()
+{
+    installQueue(QStringLiteral("Dock Printer"));
+    installQueue(QStringLiteral("Front Desk"));
+    QueueDialogs::install();
+    UtilityMod::MainWindow = m_window;
+    showMaintenance();
+    // Dock Printer's PPD has lost its label sizes (a damaged file).
+    QByteArray damaged;
+    for (const QByteArray &line : ppdBytes("Dock Printer").split('\n'))
+        if (!line.contains("PageSet=") && !line.startsWith("*DefaultPageSize") && !line.startsWith("*PageSize"))
+            damaged += line + '\n';
+    QFile ppd(ppdPathOf("Dock Printer"));
+    QVERIFY(ppd.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ppd.write(damaged);
+    ppd.close();
+    const QString refused = QStringLiteral("The printer description of \"Dock Printer\" holds no label size that can be used.");
+
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->refrBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->port()->Text(), QStringLiteral("Dock Printer"));
+    QCOMPARE(DialogHook::shownTexts(), QStringList{refused});
+
+    DialogHook::reset();
+    choose(QStringLiteral("Front Desk"));
+    DialogHook::pushScript([](QDialog *d) {
+        auto *ask = qobject_cast<answerwin *>(d);
+        QVERIFY(ask);
+        ask->PushButton1->click();
+    });
+    DialogHook::pushAnswer(QMessageBox::Ok); // "Printer deleted"
+    DialogHook::pushAnswer(QMessageBox::Ok); // Dock Printer, chosen by the refill
+    QTest::mouseClick(m_window->maintDelBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->port()->Text(), QStringLiteral("Dock Printer"));
+    QCOMPARE(DialogHook::shownTexts().count(refused), 1);
+    m_cupsd->lpadmin({"-x", "DockPrinter"});
+    QFile::remove(ppdPathOf("Dock Printer"));
     UtilityMod::setQueueUi(nullptr);
     UtilityMod::MainWindow = nullptr;
 }
