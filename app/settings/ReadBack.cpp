@@ -163,6 +163,7 @@ struct SizesRead {
     QList<LabelSizeRef> sizes;
     int defaultIndex = -1;
     QStringList refused;
+    int tooMany = 0; // a settings file with more size lines than it may bring: their number
 };
 
 // The text of the installed queue's PPD, in the character set it declares;
@@ -231,7 +232,12 @@ SizesRead readSettingsFileSizes(const QString &text)
     const int end = part.indexOf(QString(CR) + CR);
     if (end >= 0)
         part = part.left(end);
-    for (const QString &line : part.split(CR)) {
+    const QStringList lines = part.split(CR, Qt::SkipEmptyParts);
+    if (lines.size() > kMaxImportedSizes) {
+        read.tooMany = int(lines.size());
+        return read;
+    }
+    for (const QString &line : lines) {
         if (line.trimmed().isEmpty())
             continue;
         const QStringList f = line.split(QStringLiteral("!-!"));
@@ -437,6 +443,11 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
     defaultSizeIndex = read.defaultIndex >= 0 ? read.defaultIndex : firstOrNone();
 
     if (fromFile) {
+        if (read.tooMany > 0)
+            return refuse(QStringLiteral("The settings file holds %1 label sizes; a printer takes at most %2, so it was "
+                                         "not imported.")
+                              .arg(read.tooMany)
+                              .arg(kMaxImportedSizes));
         if (sizes.isEmpty())
             return refuse(QStringLiteral("The settings file holds no label size that can be used, so it was not imported."));
         result.result = 0;

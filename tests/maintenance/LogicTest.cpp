@@ -209,6 +209,38 @@ TEST_F(PrefsFileTest, OtherLineEndsAndShortSizeLines)
     EXPECT_EQ(sizes().continuous.value(1), 0);
 }
 
+// A file may bring as many label sizes as a printer can use, and no more:
+// one more than the bound is refused whole, with the reason.
+TEST_F(PrefsFileTest, NumberOfSizesIsBounded)
+{
+    const QString text = prefsFileText();
+    const QString sizesStart = QStringLiteral("\"\r\r\r");
+    ASSERT_TRUE(text.contains(sizesStart));
+    for (int count : {UtilityMod::kMaxImportedSizes, UtilityMod::kMaxImportedSizes + 1, 249532}) {
+        QString lines;
+        for (int i = 0; i < count; ++i)
+            lines += QStringLiteral("Size %1!-!2!-!1!-!0\r").arg(i);
+        QString many = text;
+        const int at = many.indexOf(sizesStart) + sizesStart.size();
+        const int end = many.indexOf(QStringLiteral("\r\r"), at);
+        many.replace(at, end < 0 ? many.size() - at : end - at + 1, lines);
+        set("Name", QStringLiteral("Front Desk"));
+        const auto recordBefore = record();
+        const QStringList sizesBefore = sizes().names;
+        const ImportResult r = applyPrefsFile(many);
+        if (count <= UtilityMod::kMaxImportedSizes) {
+            EXPECT_TRUE(r.applied) << r.message.toStdString();
+            EXPECT_EQ(sizes().names.size(), count);
+            continue;
+        }
+        EXPECT_FALSE(r.applied) << count;
+        EXPECT_EQ(r.message, QStringLiteral("The settings file holds %1 label sizes; a printer takes at most 1000, so it "
+                                            "was not imported.").arg(count));
+        EXPECT_EQ(record(), recordBefore);
+        EXPECT_EQ(sizes().names, sizesBefore);
+    }
+}
+
 struct BadFile {
     const char *name;
     const char *from; // replaced in the exported text...
