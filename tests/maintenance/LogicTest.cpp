@@ -151,8 +151,19 @@ protected:
 TEST_F(PrefsFileTest, RoundTripInDecimalCommaLocale)
 {
     const char *before = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = before ? before : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    // Put back however the test ends.
+    struct RestoreLocale {
+        std::string saved;
+        ~RestoreLocale()
+        {
+            QLocale::setDefault(QLocale::c());
+            std::setlocale(LC_NUMERIC, saved.c_str());
+        }
+    } restore{before ? before : "C"};
+    // The C library writes numbers with a decimal comma only in a locale
+    // that is installed; scripts/setup-deps.sh generates this one.
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "the locale de_DE.UTF-8 is not installed";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     // A long entry: the settings run over several numbered lines.
     set("Location", QString(110, QLatin1Char('L')) + QStringLiteral(" = north"));
@@ -180,9 +191,6 @@ TEST_F(PrefsFileTest, RoundTripInDecimalCommaLocale)
         EXPECT_NEAR(got.heights.value(i), want.heights.at(i), 1e-6);
     }
     EXPECT_EQ(UtilityMod::defaultSizeIndex, 0);
-
-    QLocale::setDefault(QLocale::c());
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST_F(PrefsFileTest, OtherLineEndsAndShortSizeLines)
