@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
 
@@ -79,6 +80,7 @@ private slots:
     void wizardOpensItForColorWorksModels();
     void refusals_data();
     void refusals();
+    void temporaryQueueFailureIsACommunicationError();
 
 private:
     bool queueExists(const QString &name) { return m_cupsd->lpstat({"-p", name}).exitCode == 0; }
@@ -300,6 +302,33 @@ void MediaTypeTest::refusals()
     QVERIFY(!QFile::exists("/tmp/i22-pwned"));
     QVERIFY(!QFile::exists("i22-pwned") && !QFile::exists("/i22-pwned") && !QFile::exists(QDir::homePath() + "/i22-pwned"));
     QCOMPARE(queueExists(kTempQueueName), !existingTemp.isEmpty()); // never someone else's queue
+}
+
+// lpadmin refuses the temporary queue with one of its known errors (the
+// scheduler cannot be reached): the job reports a failure to communicate
+// with the printer, not to install it.
+void MediaTypeTest::temporaryQueueFailureIsACommunicationError()
+{
+    LoopbackSink printer;
+    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1").arg(printer.port()));
+    QTemporaryDir nowhere;
+    QVERIFY(nowhere.isValid());
+    qputenv("CUPS_SERVER", QFile::encodeName(nowhere.filePath(QStringLiteral("no-such-socket"))));
+    DialogHook::pushScript([&](QDialog *d) {
+        auto *w = static_cast<setlabeltype *>(d);
+        QTest::mouseClick(w->updateBtn, Qt::LeftButton);
+        QVERIFY(!w->isWaiting());
+        d->close();
+    });
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    setlabeltype::SetWithPrinter(0, QString());
+    qputenv("CUPS_SERVER", m_cupsd->socketPath().toUtf8());
+    const QStringList shown = DialogHook::shownTexts();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.at(1).startsWith(QStringLiteral("An error occured while communicating with your printer.")),
+             qPrintable(shown.at(1)));
+    QVERIFY(shown.at(1).contains(QStringLiteral(" error code: ")));
+    QVERIFY(printer.m_jobs.isEmpty());
 }
 
 DIALOG_CASE_MAIN(MediaTypeTest)
