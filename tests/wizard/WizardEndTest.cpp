@@ -57,6 +57,8 @@
 #include <QDir>
 #include <QMimeData>
 #include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -115,6 +117,7 @@ private slots:
     void walkToTheCompletionPage();
     void instructionsWindowOnTheOffRoad();
     void walkThroughTheExtractionWindow();
+    void exportFormatAsksForANameAndWrites();
 
 private:
     void useRecordingWindows();
@@ -721,6 +724,55 @@ void WizardEndTest::walkThroughTheExtractionWindow()
     QCOMPARE(text("extrac"), QStringLiteral("True"));
     QCOMPARE(extractionKeys(), computed);
     App::setHelpFolder(QString());
+}
+
+// Page 22's "Export Format": the one-line prompt for the name, then the
+// format file; Cancel writes nothing, and a record the export cannot write
+// is reported.
+void WizardEndTest::exportFormatAsksForANameAndWrites()
+{
+    const QString formats = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/formats/");
+    QDir(formats).removeRecursively();
+    auto answerWith = [](const QString &name, bool accept) {
+        DialogHook::pushScript([name, accept](QDialog *d) {
+            auto *prompt = qobject_cast<QInputDialog *>(d);
+            QVERIFY(prompt);
+            QCOMPARE(prompt->labelText(), QStringLiteral("Please enter a name for this format"));
+            QCOMPARE(prompt->textValue(), QStringLiteral("newPrinterFormat"));
+            auto *field = prompt->findChild<QLineEdit *>();
+            QVERIFY(field);
+            QCOMPARE(field->placeholderText(), QStringLiteral("Format name"));
+            field->selectAll();
+            QTest::keyClicks(field, name);
+            if (accept)
+                prompt->accept();
+            else
+                prompt->reject();
+        });
+    };
+
+    // A fresh record has no "DPIOpts" or "headwidth": the export says so.
+    answerWith(QStringLiteral("UPS"), true);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->nextBtn822(), Qt::LeftButton);
+    QVERIFY2(DialogHook::shownTexts().last().contains(QStringLiteral("DPIOpts")), qPrintable(DialogHook::shownTexts().join(" | ")));
+    QVERIFY(!QFile::exists(formats + QStringLiteral("textUPS.prt")));
+
+    printerVars->setValue(QStringLiteral("DPIOpts"), QStringLiteral("203"));
+    printerVars->setValue(QStringLiteral("headwidth"), QStringLiteral("832"));
+    answerWith(QStringLiteral("UPS"), false);
+    QTest::mouseClick(m_window->nextBtn822(), Qt::LeftButton);
+    QVERIFY(!QFile::exists(formats + QStringLiteral("textUPS.prt")));
+
+    answerWith(QStringLiteral("UPS"), true);
+    QTest::mouseClick(m_window->nextBtn822(), Qt::LeftButton);
+    QFile written(formats + QStringLiteral("textUPS.prt"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll(); // the transform's key is empty here: the text as it stands
+    QVERIFY2(text.startsWith("vpFormatname=UPS\nvpPname="), text.left(60).constData());
+    QVERIFY(text.contains("\nvpExtrac=False\n"));
+    QVERIFY(text.contains("\nendsettings\nstartpages\n"));
+    QVERIFY(text.endsWith("endpages\n"));
 }
 
 DIALOG_CASE_MAIN(WizardEndTest)
