@@ -475,8 +475,11 @@ void ImportUiTest::networkNextProbes()
 void ImportUiTest::returnProbesAndStays()
 {
     printerSelWindow *w = networkPanel("IPP-Internet Printing Protocol");
-    // IPP probes 631 whatever port is typed: nothing listens there.
-    w->TextField2->setText("127.0.0.1:" + QString::number(m_open.serverPort()));
+    // IPP probes 631 whatever port is typed: an address where nothing
+    // listens on 631 (this machine's own CUPS may, on 127.0.0.1).
+    const QHostAddress closed = loopbackWithClosedPort(631);
+    QVERIFY2(!closed.isNull(), "every loopback address tried answers on port 631");
+    w->TextField2->setText(closed.toString() + ":" + QString::number(m_open.serverPort()));
     // While the probe runs (its wait window lets the event loop turn),
     // neither Next nor Back can start another step.
     bool stepsOpenDuringProbe = true;
