@@ -106,6 +106,7 @@ private slots:
 
     void installStatusStates_data();
     void installStatusStates();
+    void questionWaitsTenSeconds();
     void yesRepairsTheDebugFolderWithoutFollowingLinks();
     void noTellsWhatToCheck_data();
     void noTellsWhatToCheck();
@@ -115,6 +116,8 @@ private slots:
     void courierRoads();
     void failedInstallationReturnsToTheInstallPage();
     void walkToTheCompletionPage();
+    void twoVersionModelAsksAndTriesTheOtherLanguage_data();
+    void twoVersionModelAsksAndTriesTheOtherLanguage();
     void instructionsWindowOnTheOffRoad();
     void walkThroughTheExtractionWindow();
     void exportFormatAsksForANameAndWrites();
@@ -125,7 +128,8 @@ private:
     void serveCourierList(const QByteArray &list);
     // By clicks from "Get Started" to the whole-page question, for a network
     // printer at the listener.
-    void walkToTheWholePageQuestion(const LoopbackPrinter &printer, const QString &name);
+    void walkToTheWholePageQuestion(const LoopbackPrinter &printer, const QString &name,
+                                    const QString &model = QStringLiteral("VX420d - EPL"));
 
     QString labelText() const { return m_window->checkingInstallLbl1()->text(); }
     int height() const { return m_window->content()->height(); }
@@ -140,6 +144,7 @@ private:
     QList<bool> m_tabsEnabledAtState;
     int m_extractionWindows = 0;
     int m_instructionsWindows = 0;
+    int m_defaultWaitMs = 0; // the wait before the question, as the application starts with it
 };
 
 void WizardEndTest::initTestCase()
@@ -179,6 +184,7 @@ void WizardEndTest::initTestCase()
         m_window->InstallStatus(state);
     };
     QueueDialogs::install();
+    m_defaultWaitMs = WizardUi::testLabelWaitMs();
     WizardUi::setTestLabelWaitMs(100);
     useRecordingWindows();
     m_window->show();
@@ -240,6 +246,13 @@ void WizardEndTest::cleanupTest()
 }
 
 // --- install status display ------------------------------------------------------
+
+// After the wizard's test label the page waits 10 seconds before it asks
+// "Did the test label print?" (the other tests shorten the wait).
+void WizardEndTest::questionWaitsTenSeconds()
+{
+    QCOMPARE(m_defaultWaitMs, 10000);
+}
 
 void WizardEndTest::installStatusStates_data()
 {
@@ -540,7 +553,7 @@ void WizardEndTest::serveCourierList(const QByteArray &list)
     QTRY_COMPARE(m_window->courierPop()->List(1), QString::fromLatin1(list.split('|').value(0)));
 }
 
-void WizardEndTest::walkToTheWholePageQuestion(const LoopbackPrinter &printer, const QString &name)
+void WizardEndTest::walkToTheWholePageQuestion(const LoopbackPrinter &printer, const QString &name, const QString &modelName)
 {
     QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kConnectionPage));
@@ -553,8 +566,8 @@ void WizardEndTest::walkToTheWholePageQuestion(const LoopbackPrinter &printer, c
     QTest::keyClicks(m_window->EditField6(), QString::number(printer.port()));
     QTest::mouseClick(m_window->nextBtn4(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kModelPage));
-    const int model = m_window->printerModelPop()->findText("VX420d - EPL");
-    QVERIFY(model >= 0);
+    const int model = m_window->printerModelPop()->findText(modelName);
+    QVERIFY2(model >= 0, qPrintable(modelName));
     m_window->printerModelPop()->setListIndex(model);
     QTest::mouseClick(m_window->nextBtn5(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kLabelTypePage));
@@ -619,6 +632,79 @@ void WizardEndTest::walkToTheCompletionPage()
     check.start("cupstestppd", {"-W", "translations", QString(text("PPDLoc")).remove('\'')});
     QVERIFY(check.waitForFinished(30000));
     QVERIFY2(check.exitCode() == 0, qPrintable(check.readAllStandardOutput()));
+}
+
+// A model that comes in an EPL and a ZPL version (LP2844, languages to try
+// "epl/zpl"), installed by clicks: its notice first, one test label, then
+// "Did the label printed have text on it?". Yes ends on the completion
+// page; No installs again in ZPL ("Z") with a second test label, after
+// which the page asks "Did the test label print?".
+void WizardEndTest::twoVersionModelAsksAndTriesTheOtherLanguage_data()
+{
+    QTest::addColumn<bool>("hadText");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("labels");
+    QTest::newRow("text on it") << true << "E" << 1;
+    QTest::newRow("blank") << false << "Z" << 2;
+}
+
+void WizardEndTest::twoVersionModelAsksAndTriesTheOtherLanguage()
+{
+    QFETCH(bool, hadText);
+    QFETCH(QString, language);
+    QFETCH(int, labels);
+    if (!m_cupsd)
+        QSKIP("no CUPS scheduler on this machine");
+    installFilterDouble();
+    if (QTest::currentTestFailed())
+        return;
+    LoopbackPrinter printer;
+    walkToTheWholePageQuestion(printer, "Two Version", "LP2844");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(text("Language"), QStringLiteral("E"));
+    m_window->FullPageLblSeg()->setSelectedSegmentIndex(0);
+    QTest::mouseClick(m_window->whatAppNextBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kInstallPage));
+
+    DialogHook::pushAnswer(QMessageBox::Ok); // the notice
+    QString asked;
+    DialogHook::pushScript([&](QDialog *d) {
+        auto *ask = qobject_cast<answerwin *>(d);
+        QVERIFY(ask);
+        asked = ask->StaticText1->text();
+        (hadText ? ask->PushButton1 : ask->PushButton2)->click();
+    });
+    QTest::mouseClick(m_window->addPrinterBtn(), Qt::LeftButton);
+    const QStringList shown = DialogHook::shownTexts();
+    QCOMPARE(shown.value(0), QStringLiteral("This printer can come in two versions with different languages. One will "
+                                            "cause the printer to print blank labels. So we do a test to check which "
+                                            "language the printer is using."));
+    QCOMPARE(shown.value(1), QStringLiteral("answerwin"));
+    QCOMPARE(asked, QStringLiteral("Did the label printed have text on it?"));
+    QCOMPARE(text("Language"), language);
+    QCOMPARE(m_window->tries, hadText ? 0 : 1);
+    // The address check's empty connection, then one test label per attempt.
+    QVERIFY2(printer.waitForJobs(1 + labels), qPrintable(m_cupsd->errorLog()));
+    for (int i = 1; i <= labels; ++i)
+        QVERIFY2(printer.jobs().at(i).startsWith("%PDF"), printer.jobs().at(i).left(40).toHex().constData());
+    // The queue's PPD carries the language the last attempt installed.
+    const QString ppd = QString(text("PPDLoc")).remove(QLatin1Char('\''));
+    QFile file(ppd);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains(QByteArray("Language=") + language.toLatin1() + ';'));
+    if (hadText) {
+        QCOMPARE(m_window->PagePanel3()->value(), int(kCompletionPage));
+    } else {
+        QCOMPARE(m_window->PagePanel3()->value(), int(kInstallingPage));
+        QCOMPARE(labelText(), QStringLiteral("Did the test label print?"));
+        QVERIFY(m_window->didPrintBtn()->isVisible());
+        QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
+        QCOMPARE(m_window->PagePanel3()->value(), int(kCompletionPage));
+    }
+    QCOMPARE(printer.jobs().size(), 1 + labels);
+    m_cupsd->lpadmin({"-x", "TwoVersion"});
+    QFile::remove(ppd);
 }
 
 // The off road as the running application links its windows: the
