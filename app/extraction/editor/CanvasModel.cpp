@@ -390,12 +390,12 @@ bool SelectCanvasModel::DrawPic()
         }
     }
     QString error;
-    const QImage picture = openPicture(file, &error, shown);
+    QImage picture = openPicture(file, &error, shown);
     if (picture.isNull()) {
         fail(error);
         return false;
     }
-    setImage(picture);
+    setImage(std::move(picture));
     return true;
 }
 
@@ -448,13 +448,13 @@ QImage SelectCanvasModel::openPicture(const QString &path, QString *error, const
     return picture;
 }
 
-void SelectCanvasModel::setImage(const QImage &picture)
+void SelectCanvasModel::setImage(QImage picture)
 {
     // Flattened onto white: transparent parts of a picture print as paper.
     // Where the picture has no alpha it is taken as it is, and otherwise the
     // white goes under it in its own pixels: a page of the largest size
     // allowed is not held twice.
-    QImage flat = picture;
+    QImage flat = std::move(picture);
     if (flat.hasAlphaChannel()) {
         flat.convertTo(QImage::Format_ARGB32_Premultiplied);
         QPainter p(&flat);

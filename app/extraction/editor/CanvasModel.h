@@ -166,7 +166,8 @@ public:
     bool dropFile(const QString &path);         // a file dropped on the canvas
     bool setImageLocation(const QString &path); // PDFs only
     bool DrawPic();
-    void setImage(const QImage &picture);
+    // Takes the picture as the page (a picture handed over by move is not copied).
+    void setImage(QImage picture);
     void makeImage();
 
     // The rotation and scaling of makeImage as a pure function (tests, bench).
