@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -127,6 +128,7 @@ private:
     Window1 *m_window = nullptr;
     QTcpServer m_open;
     QString m_resources;
+    QTemporaryDir m_runtime; // the spool folder of this run alone
 };
 
 void ImportUiTest::initTestCase()
@@ -134,6 +136,10 @@ void ImportUiTest::initTestCase()
     if (::geteuid() != 0)
         installStandInAuthorization();
     m_root = std::make_unique<TempRoot>();
+    // The test label goes through the user's private spool folder; in a
+    // runtime folder of its own it is not /tmp's, which other runs share.
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
     m_resources = enterWindowWorld(*m_root, {"printersDB", "exclaim.png", "tick.png", "zpl.ppd"}, false);
     QVERIFY(!m_resources.isEmpty());
 
@@ -154,6 +160,7 @@ void ImportUiTest::initTestCase()
 
 void ImportUiTest::cleanupTestCase()
 {
+    qunsetenv("XDG_RUNTIME_DIR");
     WizardUi::setTestLabelWaitMs(10000);
     UtilityMod::mainWindowInstallStatus = nullptr;
     UtilityMod::MainWindow = nullptr;

@@ -157,6 +157,7 @@ private:
     std::unique_ptr<LoopbackPrinter> m_printer;
     Window1 *m_window = nullptr;
     QTemporaryDir m_files;
+    QTemporaryDir m_runtime; // the spool folder of this run alone
 };
 
 void MaintenanceTabTest::initTestCase()
@@ -166,6 +167,11 @@ void MaintenanceTabTest::initTestCase()
     if (::geteuid() != 0)
         installStandInAuthorization(); // root (CI) uses the real runner
     m_root = std::make_unique<TempRoot>();
+    // Test labels and calibrations go through the user's private spool
+    // folder; in a runtime folder of its own it is not /tmp's, which other
+    // runs share.
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
     // The bundle's resources: the templates and the model catalogue.
     platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR "/"));
     resetResourcesCache();
@@ -191,6 +197,7 @@ void MaintenanceTabTest::initTestCase()
 
 void MaintenanceTabTest::cleanupTestCase()
 {
+    qunsetenv("XDG_RUNTIME_DIR");
     leavePrintingScheduler();
     WizardUi::setTestLabelWaitMs(10000);
     mainWindowInstallStatus = nullptr;

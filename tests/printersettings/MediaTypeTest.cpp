@@ -87,6 +87,7 @@ private:
     std::unique_ptr<TempRoot> m_root;
     std::unique_ptr<PrivateCupsd> m_cupsd;
     QString m_ppd;
+    QTemporaryDir m_runtime; // the spool folder of this run alone
 };
 
 void MediaTypeTest::initTestCase()
@@ -96,6 +97,10 @@ void MediaTypeTest::initTestCase()
     if (::geteuid() != 0)
         installStandInAuthorization(); // root (CI) uses the real runner
     m_root = std::make_unique<TempRoot>();
+    // The command file goes through the user's private spool folder; in a
+    // runtime folder of its own it is not /tmp's, which other runs share.
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
     platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR "/"));
     m_ppd = QStringLiteral(CARDOVEL_RESOURCES_DIR "/pdf.ppd");
     QVERIFY(QFile::exists(m_ppd));
@@ -111,6 +116,7 @@ void MediaTypeTest::initTestCase()
 void MediaTypeTest::cleanupTestCase()
 {
     qunsetenv("CUPS_SERVER");
+    qunsetenv("XDG_RUNTIME_DIR");
     restoreRealAuthorization();
     m_cupsd.reset();
 }
@@ -133,7 +139,7 @@ void MediaTypeTest::temporaryQueueEndToEnd()
 {
     LoopbackSink printer;
     UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1").arg(printer.port()));
-    const QString spool = platform::Paths::instance().supportFolder() + QStringLiteral("spool/");
+    const QString spool = m_runtime.path() + QStringLiteral("/cardovel-spool/");
     QPointer<loadingWin> busy = Window1::instance()->loader;
     QDir().mkpath(qEnvironmentVariable("CARDOVEL_TEST_ARTIFACTS"));
     DialogHook::pushScript([&](QDialog *d) {
@@ -206,7 +212,7 @@ void MediaTypeTest::timeOutReportsAndCleansUp()
         QTRY_VERIFY_WITH_TIMEOUT(!w->isWaiting(), 20000);
         QTRY_VERIFY(DialogHook::shownTexts().contains(
             "Could not communicate with printer.\n\nPlease check your printer connection."));
-        QVERIFY(!QFile::exists(platform::Paths::instance().supportFolder() + "spool/" + kCommandFileName));
+        QVERIFY(!QFile::exists(m_runtime.path() + "/cardovel-spool/" + kCommandFileName));
         QVERIFY(!queueExists(kTempQueueName));
         QVERIFY(d->isVisible()); // the window stays open
         d->close();
