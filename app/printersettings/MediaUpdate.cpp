@@ -91,7 +91,8 @@ StepResult createTempQueue(const UtilityMod::PrinterVars &record)
     const QString raw = MainMod::doSecureShellString(UtilityMod::lpadminLine(lpadmin.shellLine()));
     if (App::quiter)
         return result;
-    const UtilityMod::LpadminOutcome outcome = UtilityMod::judgeLpadminAnswer(raw, MainMod::lastExitStatus());
+    const UtilityMod::LpadminOutcome outcome =
+        UtilityMod::judgeLpadminAnswer(raw, MainMod::lastExitStatus(), UtilityMod::LpadminTask::Communicating);
     if (outcome.kind != UtilityMod::LpadminOutcome::Success) {
         qCWarning(lcPrinterSettings) << "lpadmin failed for" << name << ":" << outcome.normalised;
         result.message = QueueConfig::explainToolFailure(outcome.message);

@@ -13,6 +13,7 @@
 #include "Catalogue.h"
 #include "Desktop.h"
 #include "DriverPrinting.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "DiscoveryUi.h"
 #include "Editions.h"
@@ -50,6 +51,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -89,13 +91,14 @@ void settle()
 
 } // namespace
 
-class ImportUiTest : public QObject {
+class ImportUiTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
 
     void sharedInstanceAndFirstState();
     void connectionRoads_data();
@@ -127,6 +130,7 @@ private:
     Window1 *m_window = nullptr;
     QTcpServer m_open;
     QString m_resources;
+    QTemporaryDir m_runtime; // the spool folder of this run alone
 };
 
 void ImportUiTest::initTestCase()
@@ -134,6 +138,10 @@ void ImportUiTest::initTestCase()
     if (::geteuid() != 0)
         installStandInAuthorization();
     m_root = std::make_unique<TempRoot>();
+    // The test label goes through the user's private spool folder; in a
+    // runtime folder of its own it is not /tmp's, which other runs share.
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
     m_resources = enterWindowWorld(*m_root, {"printersDB", "exclaim.png", "tick.png", "zpl.ppd"}, false);
     QVERIFY(!m_resources.isEmpty());
 
@@ -154,6 +162,7 @@ void ImportUiTest::initTestCase()
 
 void ImportUiTest::cleanupTestCase()
 {
+    qunsetenv("XDG_RUNTIME_DIR");
     WizardUi::setTestLabelWaitMs(10000);
     UtilityMod::mainWindowInstallStatus = nullptr;
     UtilityMod::MainWindow = nullptr;
@@ -166,12 +175,12 @@ void ImportUiTest::cleanupTestCase()
         restoreRealAuthorization();
 }
 
-void ImportUiTest::init()
+void ImportUiTest::initTest()
 {
     startWizardCase();
 }
 
-void ImportUiTest::cleanup()
+void ImportUiTest::cleanupTest()
 {
     if (printerSelWindow *w = printerSelWindow::current())
         delete w;
@@ -475,8 +484,11 @@ void ImportUiTest::networkNextProbes()
 void ImportUiTest::returnProbesAndStays()
 {
     printerSelWindow *w = networkPanel("IPP-Internet Printing Protocol");
-    // IPP probes 631 whatever port is typed: nothing listens there.
-    w->TextField2->setText("127.0.0.1:" + QString::number(m_open.serverPort()));
+    // IPP probes 631 whatever port is typed: an address where nothing
+    // listens on 631 (this machine's own CUPS may, on 127.0.0.1).
+    const QHostAddress closed = loopbackWithClosedPort(631);
+    QVERIFY2(!closed.isNull(), "every loopback address tried answers on port 631");
+    w->TextField2->setText(closed.toString() + ":" + QString::number(m_open.serverPort()));
     // While the probe runs (its wait window lets the event loop turn),
     // neither Next nor Back can start another step.
     bool stepsOpenDuringProbe = true;
@@ -776,5 +788,5 @@ void ImportUiTest::findNetworkPrinters()
     DriverMod::setSweepOptions({});
 }
 
-QTEST_MAIN(ImportUiTest)
+DIALOG_CASE_MAIN(ImportUiTest)
 #include "ImportUiTest.moc"

@@ -12,6 +12,7 @@
 #include "Controls.h"
 #include "Desktop.h"
 #include "DebugMode.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "DriverMod.h"
 #include "Editions.h"
@@ -81,12 +82,13 @@ DialogHook::Script continueNotice(bool hide)
 
 } // namespace
 
-class StartUpTest : public QObject {
+class StartUpTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void cleanupTestCase();
 
     void firstStartThenEverythingCurrent();
@@ -157,13 +159,13 @@ void StartUpTest::cleanupTestCase()
     platform::setQuitHandler(nullptr);
 }
 
-void StartUpTest::init()
+void StartUpTest::initTest()
 {
     freshRoot();
     resetProcessState();
 }
 
-void StartUpTest::cleanup()
+void StartUpTest::cleanupTest()
 {
     if (Window1::hasInstance())
         delete Window1::instance();
@@ -878,6 +880,8 @@ void StartUpTest::processStartsAndQuits()
     QVERIFY2(QFileInfo::exists(shot), whole.readAllStandardError().constData());
     QVERIFY(QFileInfo::exists(platform::Paths::instance().supportFolder() + QStringLiteral("main.prx")));
 }
+
+DIALOG_CASE_CHECK(StartUpTest);
 
 int main(int argc, char **argv)
 {

@@ -3,6 +3,7 @@
 // refusals that send nothing, and a send that reaches a loopback printer
 // through a private scheduler.
 #include "App.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "JobPurge.h"
@@ -46,12 +47,13 @@ void saveShot(QWidget *w, const QString &name)
 
 } // namespace
 
-class NetSettingsTest : public QObject {
+class NetSettingsTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void startState();
     void onlyAUsbPrinterIsSetUp();
     void wiredRoad();
@@ -76,7 +78,7 @@ void NetSettingsTest::initTestCase()
     m_window->show();
 }
 
-void NetSettingsTest::init()
+void NetSettingsTest::initTest()
 {
     App::resetState();
     UtilityMod::SetPrintSetDefaults();
@@ -86,7 +88,7 @@ void NetSettingsTest::init()
     DialogHook::setScripted(true);
 }
 
-void NetSettingsTest::cleanup()
+void NetSettingsTest::cleanupTest()
 {
     m_window->HideOverlay();
     QCOMPARE(DialogHook::unanswered(), 0);
@@ -397,5 +399,5 @@ void NetSettingsTest::earlierJobIsPurgedByTheNextSend()
     QVERIFY2(completed.contains("NetQ-2 ") && !completed.contains("NetQ-3 "), qPrintable(completed));
 }
 
-QTEST_MAIN(NetSettingsTest)
+DIALOG_CASE_MAIN(NetSettingsTest)
 #include "NetSettingsTest.moc"

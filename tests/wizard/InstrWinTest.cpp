@@ -2,6 +2,7 @@
 // one help page loaded into the real web view from a loopback HTTPS server.
 #include "App.h"
 #include "ArtifactsDir.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "HelpNavigation.h"
@@ -20,7 +21,7 @@
 #include <QWebEngineView>
 #include <QtTest>
 
-class InstrWinTest : public QObject {
+class InstrWinTest : public DialogCase {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -29,13 +30,15 @@ private slots:
         UtilityMod::resetResourcesCache();
         DialogHook::setScripted(true);
     }
-    void cleanup()
+protected:
+    void cleanupTest() override
     {
         instrWin::closeShared();
         App::setHelpFolder(QString());
         HelpNavigation::setMakerOrigins({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+private slots:
 
     // No courier chosen: the four step pictures, paged.
     void stepPictures()
@@ -175,6 +178,8 @@ private slots:
         QVERIFY(w->grab().save(artifactsDir() + QStringLiteral("/instrWin-help.png")));
     }
 };
+
+DIALOG_CASE_CHECK(InstrWinTest);
 
 int main(int argc, char **argv)
 {

@@ -314,6 +314,67 @@ TEST_F(PageSplitTest, oversizedPagesAreRefused)
     EXPECT_EQ(m.image2.size(), QSize(612, 792));
 }
 
+namespace {
+
+// This process's peak resident size since the last reset, in bytes (Linux
+// keeps it as VmHWM); resetPeak() brings it down to the present size.
+qint64 peakResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+bool resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+} // namespace
+
+// A page just under the size limit loads within a bounded amount of memory:
+// a picture takes 4 bytes a pixel, and the load may hold at most two of them
+// at once (the page picture and what the renderer draws into; the shown
+// picture shares the page's pixels at 100 % and no turn). A page of 7000 x
+// 7000 points (49 million pixels, 196 MB a picture) thus stays under 392 MB
+// above what the process held before; a page of 200 million pixels, which
+// used to be taken, cost 2.3 GB. Larger pages are refused before they are
+// read.
+TEST_F(PageSplitTest, largestPageLoadsWithinTwoPictures)
+{
+    const QString pdf = doc(QStringLiteral("poster.pdf"));
+    ASSERT_TRUE(writePdf(pdf, 1, QSizeF(7000, 7000)));
+    const qint64 picture = qint64(7000) * 7000 * 4;
+    ASSERT_LT(qint64(7000) * 7000, SelectCanvasModel::kMaxPixels);
+    ASSERT_TRUE(resetPeak()) << "this kernel cannot reset the peak resident size";
+    const qint64 before = peakResident();
+    ASSERT_GT(before, 0);
+    QSignalSpy failed(&m, &SelectCanvasModel::loadFailed);
+    ASSERT_TRUE(m.dropFile(pdf)) << (failed.isEmpty() ? "" : failed.first().first().toString().toStdString());
+    EXPECT_EQ(m.image2.size(), QSize(7000, 7000));
+    const qint64 grown = peakResident() - before;
+    EXPECT_LE(grown, 2 * picture) << grown / 1048576 << " MB for a " << picture / 1048576 << " MB picture";
+    // Turned, the page and its turned copy: two pictures at rest.
+    ASSERT_TRUE(resetPeak());
+    const qint64 loaded = peakResident();
+    m.setRotation(90);
+    EXPECT_EQ(m.image.size(), QSize(7000, 7000));
+    EXPECT_LE(peakResident() - loaded, picture + picture / 8);
+
+    // One point more each way is past the limit: refused, unread.
+    const QString larger = doc(QStringLiteral("larger.pdf"));
+    ASSERT_TRUE(writePdf(larger, 1, QSizeF(7072, 7072)));
+    EXPECT_FALSE(m.dropFile(larger));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed.first().first().toString().contains(QLatin1String("too large"))) << failed.first().first().toString().toStdString();
+    EXPECT_EQ(m.pictureLoc, QFileInfo(pdf).absoluteFilePath());
+}
+
 TEST_F(PageSplitTest, pageFolderMustBePrivate)
 {
     const QString pdf = doc(QStringLiteral("label.pdf"));

@@ -7,6 +7,7 @@
 #include "../../queues/WriterPpd.h"
 
 #include "CommandWin.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "LoopbackPrinter.h"
@@ -42,13 +43,14 @@ QByteArray hex(const char *digits)
 }
 } // namespace
 
-class MaintenanceRawTest : public QObject {
+class MaintenanceRawTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
     void rawCommandBytes_data();
     void rawCommandBytes();
     void noPrinterChosenSendsNothing();
@@ -126,13 +128,13 @@ void MaintenanceRawTest::cleanupTestCase()
     restoreRealAuthorization();
 }
 
-void MaintenanceRawTest::init()
+void MaintenanceRawTest::initTest()
 {
     DialogHook::reset();
     DialogHook::setScripted(true);
 }
 
-void MaintenanceRawTest::cleanup()
+void MaintenanceRawTest::cleanupTest()
 {
     QCOMPARE(DialogHook::unanswered(), 0);
 }
@@ -622,5 +624,5 @@ void MaintenanceRawTest::schedulerDownIsSaid()
         win->close();
 }
 
-QTEST_MAIN(MaintenanceRawTest)
+DIALOG_CASE_MAIN(MaintenanceRawTest)
 #include "MaintenanceRawTest.moc"
