@@ -7,6 +7,7 @@
 // as the window turned and scaled it.
 #include "App.h"
 #include "CanvasModel.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "Desktop.h"
 #include "ExtracWindow.h"
@@ -128,7 +129,7 @@ QString mismatch(const PrintedLabel &label, const QImage &want)
 
 } // namespace
 
-class FilterExtractionTest : public QObject {
+class FilterExtractionTest : public DialogCase {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -158,9 +159,6 @@ private slots:
         UtilityMod::resetSizeLists();
         UtilityMod::sizes.append(std::make_shared<UtilityMod::LabelSize>(QStringLiteral("4 x 6"), 4.0, 6.0, 0, false));
         App::isComma = 0;
-        DialogHook::reset();
-        DialogHook::setScripted(true);
-
         Shown shown;
         DialogHook::pushScript([&](QDialog *d) {
             auto *w = qobject_cast<ExtracWindow *>(d);
@@ -260,5 +258,5 @@ private:
     QString m_pdf;
 };
 
-QTEST_MAIN(FilterExtractionTest)
+DIALOG_CASE_MAIN(FilterExtractionTest)
 #include "FilterExtractionTest.moc"

@@ -10,6 +10,7 @@
 #include "Catalogue.h"
 #include "ChooserSheet.h"
 #include "CommandWin.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "ExtracWindow.h"
 #include "FormControls.h"
@@ -100,13 +101,13 @@ void closeLater(QWidget *w)
 
 } // namespace
 
-class WindowLayoutTest : public QObject {
+class WindowLayoutTest : public DialogCase {
     Q_OBJECT
+protected:
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
     void contrastRatio();
     void windowsOpenWhereTheyCanBeUsed();
     void everyWindow_data();
@@ -159,13 +160,7 @@ void WindowLayoutTest::cleanupTestCase()
     m_root.reset();
 }
 
-void WindowLayoutTest::init()
-{
-    DialogHook::reset();
-    DialogHook::setScripted(true);
-}
-
-void WindowLayoutTest::cleanup()
+void WindowLayoutTest::cleanupTest()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
@@ -456,5 +451,5 @@ void WindowLayoutTest::everyWindow()
     QVERIFY2(findings.isEmpty(), qPrintable(QLatin1Char('\n') + findings.join(QLatin1Char('\n'))));
 }
 
-QTEST_MAIN(WindowLayoutTest)
+DIALOG_CASE_MAIN(WindowLayoutTest)
 #include "WindowLayoutTest.moc"
