@@ -83,6 +83,9 @@ QList<Expected> formRows()
         const bool rowsShown = row.cls == Window1Form::Cls::PopupMenu || row.cls == Window1Form::Cls::SegmentedButton;
         const QString text = QString::fromUtf8(row.text ? row.text : rowsShown && row.rows ? row.rows : "");
         e.text = text.section(QLatin1Char('\t'), 0, 0).section(QLatin1Char('\r'), 0, 0);
+        // A popup's row writes its ampersand as "&&", as menus do; it shows one.
+        if (row.cls == Window1Form::Cls::PopupMenu)
+            e.text.replace(QLatin1String("&&"), QLatin1String("&"));
         rows.append(e);
     }
     return rows;
@@ -249,13 +252,18 @@ void Window1Test::layoutTables_data()
         // The label-type page (19).
         stated("backBtn8113111", "PushButtonT", "PagePanel3:19", {262, 212, 100, 20}, false, false, "Back"),
         stated("backBtn82111", "PushButtonT", "PagePanel3:19", {374, 212, 100, 20}, false, false, "Next"),
-        stated("labeltypepop", "PopupMenu", "PagePanel3:19", {164, 135, 407, 20}, false, false, "Die Cut Standard Labels On Rolls (with backing between each label)"),
+        // 164, 135, 407 x 20 in the layout table, widened about its centre so
+        // that the longest row shows whole at 96 dpi.
+        stated("labeltypepop", "PopupMenu", "PagePanel3:19", {146, 135, 444, 20}, false, false, "Die Cut Standard Labels On Rolls (with backing between each label)"),
         stated("locationLbl11211", "LabelT", "PagePanel3:19", {47, 95, 641, 28}, false, false, "Select your label type."),
         // The dither page (20).
         stated("backBtn20", "PushButtonT", "PagePanel3:20", {262, 212, 100, 20}, false, false, "Back"),
         stated("nextBtn20", "PushButtonT", "PagePanel3:20", {374, 212, 100, 20}, false, false, "Next"),
-        stated("ditherpop", "PopupMenu", "PagePanel3:20", {164, 155, 407, 20}, false, false, "Barcodes && Text"),
-        stated("locationLbl112111", "LabelT", "PagePanel3:20", {47, 71, 641, 94}, false, false, "Please choose below what you are printing onto the labels."),
+        // The row "Barcodes && Text" shows one ampersand.
+        stated("ditherpop", "PopupMenu", "PagePanel3:20", {164, 155, 407, 20}, false, false, "Barcodes & Text"),
+        // 641 x 94 in the layout table, which would lie over ditherpop's top
+        // (155); its four lines fit in 84.
+        stated("locationLbl112111", "LabelT", "PagePanel3:20", {47, 71, 641, 84}, false, false, "Please choose below what you are printing onto the labels."),
     };
     for (const Expected &e : rows)
         QTest::newRow(qPrintable(e.name)) << e;

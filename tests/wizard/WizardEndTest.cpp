@@ -676,6 +676,8 @@ void WizardEndTest::twoVersionModelAsksAndTriesTheOtherLanguage()
         auto *ask = qobject_cast<answerwin *>(d);
         QVERIFY(ask);
         asked = ask->StaticText1->text();
+        // The user answers once the label has come out of the printer.
+        QVERIFY(printer.waitForJobs(2));
         (hadText ? ask->PushButton1 : ask->PushButton2)->click();
     });
     QTest::mouseClick(m_window->addPrinterBtn(), Qt::LeftButton);
@@ -689,8 +691,11 @@ void WizardEndTest::twoVersionModelAsksAndTriesTheOtherLanguage()
     QCOMPARE(m_window->tries, hadText ? 0 : 1);
     // The address check's empty connection, then one test label per attempt.
     QVERIFY2(printer.waitForJobs(1 + labels), qPrintable(m_cupsd->errorLog()));
-    for (int i = 1; i <= labels; ++i)
-        QVERIFY2(printer.jobs().at(i).startsWith("%PDF"), printer.jobs().at(i).left(40).toHex().constData());
+    // The first label in EPL, the second (after "No") in ZPL.
+    for (int i = 1; i <= labels; ++i) {
+        const QString problem = labelbytes::labelJobProblem(printer.jobs().at(i), i == 1 ? "EPL" : "ZPL");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
     // The queue's PPD carries the language the last attempt installed.
     const QString ppd = QString(text("PPDLoc")).remove(QLatin1Char('\''));
     QFile file(ppd);
