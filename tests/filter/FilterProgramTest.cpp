@@ -13,6 +13,8 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 namespace {
 
 // A PDF of pages w x h points (72 to the inch, no margins); drawPage paints
@@ -262,6 +264,82 @@ TEST_F(FilterProgram, FiveHundredPagesPrintFiveHundredLabels)
     for (int i : {0, 1, 99, 499}) {
         const int x = int((10 + i % 100) * 203.0 / 72.0) + 3;
         EXPECT_TRUE(labels.at(i).dot(x, 40)) << i;
+    }
+}
+
+// The scheduler cancels a job with SIGTERM and its backend still sends what
+// the filter writes after it. A job read from standard input, cancelled
+// while its first label goes out: the filter ends at once and cleanly, the
+// label half sent is finished blank so that the printer reads the next job
+// as commands (EPL's GW counts its bytes; ZPL's ^GF its rows), it is not
+// printed (no P; ZPL's format scrapped by ~JA, cancel all, without ^XZ), and
+// no copy of the job stays in the temporary folder.
+TEST_F(FilterProgram, CancelledJobStopsCleanlyInTheMiddleOfALabel)
+{
+    // Long dithered labels (4 x 40 in of grey): the first one is still
+    // going out when the first bytes arrive.
+    const QString grey = docs.filePath(QStringLiteral("long grey.pdf"));
+    ASSERT_TRUE(writePdf(grey, 288, 2880, 3, [](QPainter &p, int) {
+        p.fillRect(QRectF(0, 0, 288, 2880), QColor(150, 150, 150));
+        p.fillRect(QRectF(20, 20, 100, 100), Qt::black);
+    }));
+    for (const char *language : {"Z", "E"}) {
+        const QString queue = ppd({{"Language", language}, {"dithermode", "1"}, {"defEdge", "1"}}, {{"4 x 40", 4, 40, 1}});
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PPD"), queue);
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(grey);
+        p.start(bundleFilter(), {QStringLiteral("17"), QStringLiteral("tester"), QStringLiteral("label"),
+                                 QStringLiteral("1"), QString()});
+        ASSERT_TRUE(p.waitForReadyRead(60000)) << language;
+        ASSERT_EQ(::kill(pid_t(p.processId()), SIGTERM), 0);
+        ASSERT_TRUE(p.waitForFinished(60000)) << language;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << language;
+        EXPECT_EQ(p.exitCode(), 0) << language;
+        const QByteArray out = p.readAllStandardOutput();
+        const QString log = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_FALSE(log.contains(QLatin1String("ERROR:"))) << log.toStdString();
+        EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << language;
+
+        const bool zpl = language[0] == 'Z';
+        const QList<PrintedLabel> printed = labelsOf(out, zpl);
+        EXPECT_LT(printed.size(), 3) << language << ": the job ran to its end";
+        for (const PrintedLabel &l : printed)
+            EXPECT_TRUE(l.error.isEmpty()) << language << ": " << l.error.toStdString();
+        if (zpl) {
+            // Either the last label ended whole, or the one cut short is
+            // complete in its rows and scrapped.
+            const qsizetype open = out.lastIndexOf("^XA");
+            ASSERT_GE(open, 0);
+            if (out.indexOf("^XZ", open) < 0) {
+                ASSERT_TRUE(out.endsWith("^FS\n~JA\n")) << out.right(40).toStdString();
+                const qsizetype head = out.indexOf("^GFA,", open);
+                ASSERT_GE(head, 0);
+                const QList<QByteArray> f = out.mid(head + 5, 40).split(',');
+                const qsizetype data = out.indexOf(',', out.indexOf(',', out.indexOf(',', head + 5) + 1) + 1) + 1;
+                QByteArray rows;
+                EXPECT_EQ(labelbytes::decodeGf(out.mid(data, out.lastIndexOf("^FS") - data), f.at(1).toInt(),
+                                               f.at(2).toInt(), rows),
+                          QString());
+            }
+        } else {
+            // The last GW holds all its bytes, and no P follows it unless
+            // that label ended whole.
+            const qsizetype gw = out.lastIndexOf("\nGW");
+            ASSERT_GE(gw, 0);
+            qsizetype data = gw + 1;
+            for (int commas = 0; commas < 4; ++data)
+                commas += out.at(data) == ',';
+            const QList<QByteArray> f = out.mid(gw + 3, data - gw - 4).split(',');
+            const qsizetype end = data + qsizetype(f.at(2).toInt()) * f.at(3).toInt();
+            ASSERT_LE(end, out.size()) << language << ": the picture was cut short";
+            const QByteArray tail = out.mid(end);
+            EXPECT_TRUE(tail == "\n" || tail == "\nP1\n") << tail.left(20).toHex().constData();
+        }
     }
 }
 

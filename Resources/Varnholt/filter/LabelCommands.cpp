@@ -31,6 +31,7 @@ public:
     void begin(std::string &out, int width, int height) override
     {
         m_bytesPerRow = (width + 7) / 8;
+        m_rowsLeft = height;
         m_previous.clear();
         out += "^XA\n";
         out += "^PW" + number(width) + "\n";  // print width
@@ -71,6 +72,7 @@ public:
         out += zplCompressedRow(bits, m_previous.empty() ? nullptr : m_previous.data(), m_bytesPerRow);
         out += '\n';
         m_previous.assign(bits, bits + m_bytesPerRow);
+        --m_rowsLeft;
     }
     void end(std::string &out) override
     {
@@ -78,10 +80,19 @@ public:
         out += "^PQ" + number(m_s.copies) + "\n";
         out += "^XZ\n";
     }
+    void abandon(std::string &out) override
+    {
+        // "," is a row of no dots. ~JA (cancel all) then scraps the format
+        // that has no ^XZ, so nothing of it prints.
+        for (; m_rowsLeft > 0; --m_rowsLeft)
+            out += ",\n";
+        out += "^FS\n~JA\n";
+    }
 
 private:
     const FilterSettings &m_s;
     int m_bytesPerRow = 0;
+    int m_rowsLeft = 0;
     std::vector<uint8_t> m_previous;
 };
 
@@ -120,6 +131,7 @@ public:
         out += "R" + number(std::max(0L, left)) + "," + number(std::max(0L, top)) + "\n";
         out += "GW0,0," + number(m_bytesPerRow) + "," + number(height) + ",";
         m_row.resize(std::size_t(m_bytesPerRow));
+        m_rowsLeft = height;
     }
     void row(std::string &out, const uint8_t *bits) override
     {
@@ -127,11 +139,20 @@ public:
         for (int i = 0; i < m_bytesPerRow; ++i)
             m_row[std::size_t(i)] = char(~bits[i]);
         out.append(m_row.data(), m_row.size());
+        --m_rowsLeft;
     }
     void end(std::string &out) override
     {
         out += "\n";
         out += "P" + number(m_s.copies) + "\n";
+    }
+    void abandon(std::string &out) override
+    {
+        // GW takes exactly its bytes: the rest as white (1 bits). Without P
+        // nothing prints, and the next label's N clears the buffer.
+        out.append(std::size_t(std::max(0, m_rowsLeft)) * std::size_t(m_bytesPerRow), char(0xFF));
+        m_rowsLeft = 0;
+        out += "\n";
     }
 
 private:
@@ -141,6 +162,7 @@ private:
 
     const FilterSettings &m_s;
     int m_bytesPerRow = 0;
+    int m_rowsLeft = 0;
     std::vector<char> m_row;
 };
 
