@@ -158,7 +158,8 @@ TEST_P(Commands, EachSettingGivesItsCommandInEitherLanguage)
 // Expected values from the languages' descriptions: ZPL ^PW/^LL in dots,
 // ^MN Y web (gap) / N continuous / M mark, ^MT D direct thermal / T ribbon,
 // ^PR inches per second, ~SD darkness 00-30, ^PO N normal / I inverted,
-// ^LH label home x,y, ^GFA,bytes,bytes,bytes-per-row, ^PQ quantity; EPL q
+// ^LH label home x,y, ^FOx,y^GFA,bytes,bytes,bytes-per-row (at most 99999
+// bytes, whole rows, a field), ^PQ quantity; EPL q
 // width, Q length,gap (0 continuous, B mark length), D density, S speed
 // select (4 = 3.5 in/s, 5 = 5 in/s on the desktop tables), OD direct
 // thermal, ZB/ZT print direction, R reference point, GW x,y,bytes,rows, P
@@ -167,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, Commands,
     ::testing::ValuesIn(std::vector<CommandRow>{
         {"RecordDefaults", {}, {{"4 x 6", 4, 6, 0}}, "1", "",
-         {"^PW812", "^LL1218", "^LH0,0", "^MNY", "^MTD", "^PR5", "~SD07", "^PON", "^FO0,0", "^GFA,124236,124236,102", "^FS", "^PQ1"},
+         {"^PW812", "^LL1218", "^LH0,0", "^MNY", "^MTD", "^PR5", "~SD07", "^PON", "^FO0,0", "^GFA,99960,99960,102", "^FS",
+          "^FO0,980", "^GFA,24276,24276,102", "^FS", "^PQ1"},
          {"q812", "Q1218,24", "D7", "S5", "OD", "ZB", "R0,0", "GW0,0,102,1218", "P1"}},
         {"ContinuousRibbonSlowDarkCopies",
          {{"defHeat", "12"}, {"defSpeed", "2"}, {"defEdge", "1"}, {"Ribbon", "True"}},
@@ -177,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"BlackMarkAt300Dpi",
          {{"DPI", "300"}, {"DPIOpts", "300"}, {"defEdge", "3"}, {"defBlackMark", "4"}, {"maxBlackMark", "10"}},
          {{"4 x 6", 4, 6, 0}}, "1", "",
-         {"^PW1200", "^LL1800", "^MNM", "^GFA,270000,270000,150"},
+         {"^PW1200", "^LL1800", "^MNM", "^GFA,99900,99900,150", "^FO0,666", "^GFA,99900,99900,150", "^FO0,1332",
+          "^GFA,70200,70200,150"},
          {"q1200", "Q1800,B47,0", "GW0,0,150,1800"}},
         {"ReflectiveGapAndOffsets",
          {{"defEdge", "2"}, {"defGap", "5"}, {"printOff", "200,300"}},
@@ -212,6 +215,46 @@ TEST_F(FilterProgram, PictureIsPopplersRenderingInZplAndEpl)
         for (int y = 0; y < labels.first().height; ++y)
             for (int x = 812; x < labels.first().width; ++x)
                 ASSERT_FALSE(labels.first().dot(x, y)) << x << "," << y;
+    }
+}
+
+// ZPL's ^GF takes byte counts of 1 to 99999 (a larger one is set to the
+// limit, cutting the picture): a 4 x 6 in label of 124236 bytes at 203 dpi,
+// and more at 300 and 600 dpi, goes as fields of whole rows within that,
+// stacked at ^FO0,y, and reads back as poppler's rendering.
+TEST_F(FilterProgram, ZplPictureGoesInGraphicFieldsWithinTheirByteCounts)
+{
+    for (const char *dpi : {"203", "300", "600"}) {
+        const FilterRun run = runFilter(ppd({{"DPI", dpi}, {"DPIOpts", dpi}}), label);
+        ASSERT_EQ(run.exitCode, 0) << run.log.toStdString();
+        const QList<PrintedLabel> labels = labelbytes::parseZpl(run.out);
+        ASSERT_EQ(labels.size(), 1) << dpi;
+        const PrintedLabel &l = labels.first();
+        ASSERT_TRUE(l.error.isEmpty()) << l.error.toStdString();
+        const int across = 4 * QByteArray(dpi).toInt(), down = 6 * QByteArray(dpi).toInt();
+        const int bytesPerRow = (across + 7) / 8;
+        int nextRow = 0;
+        for (int i = 0; i < l.commands.size(); ++i) {
+            if (!l.commands.at(i).startsWith(QLatin1String("^GF")))
+                continue;
+            const QStringList f = l.commands.at(i).mid(3).split(QLatin1Char(','));
+            ASSERT_EQ(f.size(), 4);
+            EXPECT_EQ(f.at(0), QStringLiteral("A"));
+            EXPECT_EQ(f.at(1), f.at(2));
+            EXPECT_LE(f.at(1).toInt(), 99999) << dpi;
+            EXPECT_EQ(f.at(3).toInt(), bytesPerRow);
+            EXPECT_EQ(f.at(1).toInt() % bytesPerRow, 0);
+            ASSERT_GT(i, 0);
+            EXPECT_EQ(l.commands.at(i - 1), QStringLiteral("^FO0,%1").arg(nextRow)) << dpi;
+            nextRow += f.at(1).toInt() / bytesPerRow;
+        }
+        EXPECT_EQ(nextRow, down) << dpi;
+        EXPECT_EQ(l.height, down);
+        const QImage reference = labelbytes::popplerDots(label, QByteArray(dpi).toInt());
+        ASSERT_EQ(reference.size(), QSize(across, down));
+        const Difference d = compare(l, reference);
+        EXPECT_GT(d.printed, 20000);
+        EXPECT_LE(d.differ, d.printed / 200) << dpi << ": " << d.differ << " of " << d.printed;
     }
 }
 

@@ -10,6 +10,10 @@ namespace labelfilter {
 namespace {
 
 constexpr double kMMPerInch = 25.4;
+// ^GF gives its byte counts as 1 to 99999 and sets a larger one to that
+// limit, which would cut the picture short: a picture of more bytes goes as
+// several graphic fields, one under the other.
+constexpr long kMostGraphicFieldBytes = 99999;
 
 long dots(double mm, int dpi)
 {
@@ -32,7 +36,9 @@ public:
     {
         m_bytesPerRow = (width + 7) / 8;
         m_rowsLeft = height;
-        m_previous.clear();
+        m_rowsPerField = int(std::max(1L, kMostGraphicFieldBytes / std::max(1, m_bytesPerRow)));
+        m_fieldRowsLeft = 0;
+        m_rowsDone = 0;
         out += "^XA\n";
         out += "^PW" + number(width) + "\n";  // print width
         out += "^LL" + number(height) + "\n"; // label length
@@ -64,15 +70,17 @@ public:
         std::snprintf(darkness, sizeof darkness, "%02d", std::clamp(m_s.darkness, 0, 30));
         out += std::string("~SD") + darkness + "\n";
         out += m_s.turned ? "^POI\n" : "^PON\n";
-        const long total = long(m_bytesPerRow) * height;
-        out += "^FO0,0^GFA," + number(total) + "," + number(total) + "," + number(m_bytesPerRow) + ",\n";
     }
     void row(std::string &out, const uint8_t *bits) override
     {
+        if (m_fieldRowsLeft == 0)
+            openField(out);
         out += zplCompressedRow(bits, m_previous.empty() ? nullptr : m_previous.data(), m_bytesPerRow);
         out += '\n';
         m_previous.assign(bits, bits + m_bytesPerRow);
         --m_rowsLeft;
+        --m_fieldRowsLeft;
+        ++m_rowsDone;
     }
     void end(std::string &out) override
     {
@@ -82,17 +90,37 @@ public:
     }
     void abandon(std::string &out) override
     {
-        // "," is a row of no dots. ~JA (cancel all) then scraps the format
-        // that has no ^XZ, so nothing of it prints.
-        for (; m_rowsLeft > 0; --m_rowsLeft)
+        // "," is a row of no dots: the field in progress is finished. ~JA
+        // (cancel all) then scraps the format that has no ^XZ, so nothing
+        // of it prints.
+        if (m_rowsDone == 0)
+            openField(out);
+        for (; m_fieldRowsLeft > 0; --m_fieldRowsLeft)
             out += ",\n";
+        m_rowsLeft = 0;
         out += "^FS\n~JA\n";
     }
 
 private:
+    // The next graphic field, at the picture's next row; ":" (the row
+    // before) never reaches back into the field above.
+    void openField(std::string &out)
+    {
+        if (m_rowsDone > 0)
+            out += "^FS\n";
+        m_fieldRowsLeft = std::min(m_rowsPerField, m_rowsLeft);
+        const long bytes = long(m_bytesPerRow) * m_fieldRowsLeft;
+        out += "^FO0," + number(m_rowsDone) + "^GFA," + number(bytes) + "," + number(bytes) + ","
+               + number(m_bytesPerRow) + ",\n";
+        m_previous.clear();
+    }
+
     const FilterSettings &m_s;
     int m_bytesPerRow = 0;
     int m_rowsLeft = 0;
+    int m_rowsPerField = 1;
+    int m_fieldRowsLeft = 0;
+    int m_rowsDone = 0;
     std::vector<uint8_t> m_previous;
 };
 
