@@ -258,6 +258,32 @@ TEST_F(FilterProgram, ZplPictureGoesInGraphicFieldsWithinTheirByteCounts)
     }
 }
 
+// ZPL's label length (^LL) and field places (^FO) end at 32000 dots: a
+// continuous label of 60 in prints at 300 dpi (18000 dots) and is refused
+// at 600 dpi (36000), where ^LL would be set to the limit and the label cut.
+TEST_F(FilterProgram, ZplLabelLongerThanItsLengthCountIsRefused)
+{
+    const QString longLabel = docs.filePath(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(writePdf(longLabel, 288, 60 * 72, 1, [](QPainter &p, int) {
+        p.fillRect(QRectF(0, 0, 288, 60 * 72), Qt::white);
+        p.fillRect(QRectF(20, 20, 100, 100), Qt::black);
+        p.fillRect(QRectF(20, 60 * 72 - 120, 100, 100), Qt::black);
+    }));
+    const std::vector<SizeRow> size{{"4 x 60", 4, 60, 1}};
+    const FilterRun fits = runFilter(ppd({{"DPI", "300"}, {"DPIOpts", "300"}, {"defEdge", "1"}}, size), longLabel);
+    ASSERT_EQ(fits.exitCode, 0) << fits.log.toStdString();
+    const QList<PrintedLabel> labels = labelbytes::parseZpl(fits.out);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_TRUE(labels.first().hasCommand(QStringLiteral("^LL18000")));
+    EXPECT_TRUE(labels.first().dot(100, 18000 - 100)); // the block at its foot
+
+    const FilterRun tooLong = runFilter(ppd({{"DPI", "600"}, {"DPIOpts", "600"}, {"defEdge", "1"}}, size), longLabel);
+    EXPECT_EQ(tooLong.exitCode, 1);
+    EXPECT_TRUE(tooLong.out.isEmpty()) << tooLong.out.left(100).toStdString();
+    EXPECT_TRUE(tooLong.log.startsWith(QStringLiteral("ERROR: ")) && tooLong.log.contains(QLatin1String("32000 dots")))
+        << tooLong.log.toStdString();
+}
+
 TEST_F(FilterProgram, JobOnStandardInputPrintsAsFromAFile)
 {
     const QString queue = ppd({});

@@ -306,6 +306,14 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
         return fail("The label of " + format(s.labelWidthPt / kPointsPerInch) + " x "
                     + format(s.labelLengthPt / kPointsPerInch)
                     + " inches is larger than any label printer takes (100 inches at most).");
+    // ZPL's label length (^LL) and field places (^FO) end at 32000 dots; a
+    // longer label would be cut at the limit.
+    constexpr double kMostZplDots = 32000;
+    if (s.language == Language::ZPL && std::lround(s.labelLengthPt / kPointsPerInch * s.dpiY) > kMostZplDots)
+        return fail("The label of " + format(s.labelWidthPt / kPointsPerInch) + " x "
+                    + format(s.labelLengthPt / kPointsPerInch) + " inches is longer than ZPL prints at "
+                    + std::to_string(s.dpiY) + " dpi (32000 dots, " + format(std::floor(kMostZplDots / s.dpiY * 10) / 10)
+                    + " inches at most).");
     result.settings = s;
     return result;
 }
