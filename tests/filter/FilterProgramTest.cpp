@@ -537,6 +537,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"OptionWithQuotes", "label", {}, "vpSpeed='4\" ^PR14'", "1", "The option vpSpeed"},
         {"DarknessOutOfRange", "label", {}, "vpTemp=99", "1", "not a number from 0 to 15"},
         {"PageSizeOfNoLabel", "label", {}, "PageSize=w1h1", "1", "is not one of the queue's label sizes"},
+        {"ResolutionTheHeadHasNot", "label", {}, "Resolution=600dpi", "1",
+         "The resolution \"600dpi\" is not one of the queue's resolutions (203dpi)"},
         {"CopiesNotANumber", "label", {}, "", "2; rm -rf", "copies"},
     }),
     [](const auto &info) { return std::string(info.param.name); });

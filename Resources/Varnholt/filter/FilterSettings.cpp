@@ -238,6 +238,21 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
         dpi = find(ppd.attributes, "DefaultResolution");
     if (!resolution(dpi, s.dpiX, s.dpiY))
         return fail("The resolution \"" + printableValue(dpi) + "\" is not one this driver prints at.");
+    // The printer's head has the resolutions the PPD offers; a job that asks
+    // for another would print its label at the wrong size.
+    if (const auto offered = ppd.choices.find("Resolution");
+        o.fromJob("Resolution") && offered != ppd.choices.end() && !offered->second.empty()) {
+        std::string list;
+        bool found = false;
+        for (const std::string &c : offered->second) {
+            int x = 0, y = 0;
+            found = found || (resolution(c, x, y) && x == s.dpiX && y == s.dpiY);
+            list += (list.empty() ? "" : ", ") + c;
+        }
+        if (!found)
+            return fail("The resolution \"" + printableValue(dpi) + "\" is not one of the queue's resolutions ("
+                        + printableValue(list) + ").");
+    }
 
     s.darkness = int(std::lround(o.number("vpTemp", 0, s.language == Language::ZPL ? 30 : 15, 0)));
     s.speed = o.number("vpSpeed", 1, 14, 0);
