@@ -157,12 +157,14 @@ private slots:
     void windowsRecipeCutsTheLabelsItShowed_data()
     {
         QTest::addColumn<int>("rotation");
-        QTest::newRow("quarter turn clockwise") << 90;
-        QTest::newRow("quarter turn counter-clockwise") << 270;
+        QTest::addColumn<int>("scale");
+        QTest::newRow("quarter turn clockwise, 80 %") << 90 << 80;
+        QTest::newRow("quarter turn counter-clockwise, 150 %") << 270 << 150;
     }
     void windowsRecipeCutsTheLabelsItShowed()
     {
         QFETCH(int, rotation);
+        QFETCH(int, scale);
         UtilityMod::setPageFolderBase(m_base.path());
         UtilityMod::setTextConventions();
         UtilityMod::SetPrintSetDefaults();
@@ -184,8 +186,8 @@ private slots:
             for (int turned = 0; turned < rotation; turned += 90)
                 w->rotBtn->click();
             QCOMPARE(m.rotation, rotation);
-            typeOver(w->scaleFld, QStringLiteral("80"));
-            QCOMPARE(m.myScale, 80.0);
+            typeOver(w->scaleFld, QString::number(scale));
+            QCOMPARE(m.myScale, double(scale));
             const QPoint grab(int(m.viewX) + 150, int(m.viewY) + 200);
             drag(canvas, grab, grab + QPoint(-40, -25));
             QVERIFY(m.xPos > 0 && m.yPos > 0);
