@@ -532,6 +532,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"NotAPdfAtAll", "^XA^FDhello^FS^XZ\n", {}, "", "1", "not a PDF document"},
         {"EmptyJob", "", {}, "", "1", "The job is empty"},
         {"PageTwoHundredInchesLong", "", QSizeF(288, 200 * 72), "", "1", "larger than any label"},
+        {"PageOfNoSize",
+         "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> "
+         "endobj\n3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 0.5 0.5] >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n",
+         {}, "", "1", "Page 1 is 0.0 x 0.0 inches: smaller than a point"},
         {"OptionWithNewlineAndZpl", "label", {}, "vpTemp=\"7\n^XA^FDinjected^FS^XZ\"", "1",
          "The option vpTemp has the value \"7?^XA^FDinjected^FS^XZ\""},
         {"OptionWithQuotes", "label", {}, "vpSpeed='4\" ^PR14'", "1", "The option vpSpeed"},

@@ -437,8 +437,9 @@ int main(int argc, char **argv)
         if (!(w >= 1 && h >= 1 && w <= kLargestPagePt && h <= kLargestPagePt)) {
             char size[64];
             std::snprintf(size, sizeof size, "%.1f x %.1f", w / 72.0, h / 72.0);
-            return fail("Page " + std::to_string(i + 1) + " is " + size
-                        + " inches: larger than any label (100 inches at most), so nothing was printed.");
+            return fail("Page " + std::to_string(i + 1) + " is " + size + " inches: "
+                        + (w < 1 || h < 1 ? "smaller than a point (1/72 inch)" : "larger than any label (100 inches at most)")
+                        + ", so nothing was printed.");
         }
     }
 
