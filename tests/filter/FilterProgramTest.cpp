@@ -284,6 +284,38 @@ TEST_F(FilterProgram, ZplLabelLongerThanItsLengthCountIsRefused)
         << tooLong.log.toStdString();
 }
 
+// Negative printer offsets (top -2 mm, left -3 mm: 16 and 24 dots at 203
+// dpi) move the print up and left. ZPL says so with ^LT-16 (the format
+// moved up) and ^LS24 (shifted left); EPL's reference point R takes no
+// negative values, so its picture is the rendering moved by those dots.
+TEST_F(FilterProgram, NegativeOffsetsMoveThePrintUpAndLeft)
+{
+    const QImage reference = labelbytes::popplerDots(label, 203);
+    ASSERT_EQ(reference.size(), QSize(812, 1218));
+    QImage moved(reference.size(), QImage::Format_Grayscale8);
+    moved.fill(Qt::white);
+    QPainter(&moved).drawImage(QPoint(-24, -16), reference);
+
+    const FilterRun zpl = runFilter(ppd({{"printOff", "-200,-300"}}), label);
+    ASSERT_EQ(zpl.exitCode, 0) << zpl.log.toStdString();
+    const PrintedLabel z = labelbytes::parseZpl(zpl.out).value(0);
+    QString missing;
+    EXPECT_TRUE(inOrder(z.commands, {QStringLiteral("^LH0,0"), QStringLiteral("^LT-16"), QStringLiteral("^LS24")}, missing))
+        << missing.toStdString() << " in " << z.commands.join(QLatin1Char(' ')).toStdString();
+    const Difference zd = compare(z, reference);
+    EXPECT_LE(zd.differ, zd.printed / 200) << zd.differ << " of " << zd.printed;
+
+    const FilterRun epl = runFilter(ppd({{"Language", "E"}, {"printOff", "-200,-300"}}), label);
+    ASSERT_EQ(epl.exitCode, 0) << epl.log.toStdString();
+    const PrintedLabel e = labelbytes::parseEpl(epl.out).value(0);
+    ASSERT_TRUE(e.error.isEmpty()) << e.error.toStdString();
+    EXPECT_TRUE(e.hasCommand(QStringLiteral("R0,0")));
+    ASSERT_EQ(e.height, 1218);
+    const Difference ed = compare(e, moved);
+    EXPECT_GT(ed.printed, 20000);
+    EXPECT_LE(ed.differ, ed.printed / 200) << ed.differ << " of " << ed.printed;
+}
+
 TEST_F(FilterProgram, JobOnStandardInputPrintsAsFromAFile)
 {
     const QString queue = ppd({});

@@ -154,36 +154,59 @@ public:
             out += "S" + number(eplSpeedCode(m_s.speed)) + "\n";
         out += m_s.thermalTransfer ? "O\n" : "OD\n"; // OD: direct thermal; O alone: ribbon
         out += m_s.turned ? "ZT\n" : "ZB\n";         // ZB: printed from the bottom, the usual way
+        // The reference point moves the picture right and down; R takes no
+        // negative values, so the picture itself moves up (its first rows
+        // left out, blank rows after its last) and left (each row's first
+        // dots left out).
         const long left = dots(m_s.offsetLeftMM, m_s.dpiX);
         const long top = dots(m_s.offsetTopMM, m_s.dpiY);
         out += "R" + number(std::max(0L, left)) + "," + number(std::max(0L, top)) + "\n";
         out += "GW0,0," + number(m_bytesPerRow) + "," + number(height) + ",";
         m_row.resize(std::size_t(m_bytesPerRow));
         m_rowsLeft = height;
+        m_skipRows = int(std::min<long>(height, std::max(0L, -top)));
+        m_skipDots = int(std::min<long>(width, std::max(0L, -left)));
     }
     void row(std::string &out, const uint8_t *bits) override
     {
+        if (m_skipRows > 0) {
+            --m_skipRows;
+            return;
+        }
         // EPL's graphic data burns a dot for a 0 bit.
-        for (int i = 0; i < m_bytesPerRow; ++i)
-            m_row[std::size_t(i)] = char(~bits[i]);
+        const int byteShift = m_skipDots / 8, bitShift = m_skipDots % 8;
+        for (int i = 0; i < m_bytesPerRow; ++i) {
+            const int from = i + byteShift;
+            uint8_t b = from < m_bytesPerRow ? uint8_t(bits[from] << bitShift) : 0;
+            if (bitShift && from + 1 < m_bytesPerRow)
+                b |= uint8_t(bits[from + 1] >> (8 - bitShift));
+            m_row[std::size_t(i)] = char(~b);
+        }
         out.append(m_row.data(), m_row.size());
         --m_rowsLeft;
     }
     void end(std::string &out) override
     {
+        blankRows(out);
         out += "\n";
         out += "P" + number(m_s.copies) + "\n";
     }
     void abandon(std::string &out) override
     {
-        // GW takes exactly its bytes: the rest as white (1 bits). Without P
-        // nothing prints, and the next label's N clears the buffer.
-        out.append(std::size_t(std::max(0, m_rowsLeft)) * std::size_t(m_bytesPerRow), char(0xFF));
-        m_rowsLeft = 0;
+        // GW takes exactly its bytes: the rest as white. Without P nothing
+        // prints, and the next label's N clears the buffer.
+        blankRows(out);
         out += "\n";
     }
 
 private:
+    // The rows the picture still owes GW, white (1 bits).
+    void blankRows(std::string &out)
+    {
+        out.append(std::size_t(std::max(0, m_rowsLeft)) * std::size_t(m_bytesPerRow), char(0xFF));
+        m_rowsLeft = 0;
+    }
+
     // A gap or mark of 0 would read as continuous media: gapped media whose
     // queue gives no gap take the catalogue's usual 3 mm.
     static double markOrDefault(double mm) { return mm > 0 ? mm : 3.0; }
@@ -191,6 +214,8 @@ private:
     const FilterSettings &m_s;
     int m_bytesPerRow = 0;
     int m_rowsLeft = 0;
+    int m_skipRows = 0;
+    int m_skipDots = 0;
     std::vector<char> m_row;
 };
 
