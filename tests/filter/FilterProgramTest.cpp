@@ -187,6 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
          {{"4 x 6", 4, 6, 0}}, "1", "",
          {"^LH24,16", "^MNY"},
          {"Q1218,40", "R24,16"}},
+        // EPL's Q takes a gap or mark of 16 to 240 dots at 203 dpi and 18 to
+        // 240 at 300: 1 mm (8 and 12 dots) is sent as the least it takes.
+        {"NarrowGapWithinEplsRange", {{"defGap", "1"}}, {{"4 x 6", 4, 6, 0}}, "1", "", {"^MNY"}, {"Q1218,16"}},
+        {"NarrowMarkAt300WithinEplsRange",
+         {{"DPI", "300"}, {"DPIOpts", "300"}, {"defEdge", "3"}, {"defBlackMark", "1"}, {"maxBlackMark", "10"}},
+         {{"4 x 6", 4, 6, 0}}, "1", "", {"^MNM"}, {"Q1800,B18,0"}},
         {"JobOptionsOverTheDefaults", {}, {{"4 x 6", 4, 6, 0}, {"2 x 1", 2, 1, 0}}, "2",
          "vpTemp=15 vpSpeed=2 vpOrient=1 PageSize=w144h72",
          {"^PW406", "^LL203", "^PR2", "~SD15", "^POI", "^PQ2"},

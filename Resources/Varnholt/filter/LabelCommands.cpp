@@ -143,10 +143,10 @@ public:
             out += "Q" + number(height) + ",0\n"; // gap 0: continuous media
             break;
         case MediaSensing::BlackMark:
-            out += "Q" + number(height) + ",B" + number(dots(markOrDefault(m_s.blackMarkMM), m_s.dpiY)) + ",0\n";
+            out += "Q" + number(height) + ",B" + number(gapDots(m_s.blackMarkMM)) + ",0\n";
             break;
         default:
-            out += "Q" + number(height) + "," + number(dots(markOrDefault(m_s.gapMM), m_s.dpiY)) + "\n";
+            out += "Q" + number(height) + "," + number(gapDots(m_s.gapMM)) + "\n";
             break;
         }
         out += "D" + number(std::clamp(m_s.darkness, 0, 15)) + "\n";
@@ -207,9 +207,15 @@ private:
         m_rowsLeft = 0;
     }
 
-    // A gap or mark of 0 would read as continuous media: gapped media whose
-    // queue gives no gap take the catalogue's usual 3 mm.
-    static double markOrDefault(double mm) { return mm > 0 ? mm : 3.0; }
+    // Q's gap or mark in dots. 0 would read as continuous media: gapped
+    // media whose queue gives no gap take the catalogue's usual 3 mm. Q
+    // takes 16 to 240 dots at 203 dpi and 18 to 240 at 300; a narrower gap
+    // is sent as the least it takes.
+    long gapDots(double mm) const
+    {
+        const long least = m_s.dpiY >= 300 ? 18 : 16;
+        return std::clamp(dots(mm > 0 ? mm : 3.0, m_s.dpiY), least, 240L);
+    }
 
     const FilterSettings &m_s;
     int m_bytesPerRow = 0;
