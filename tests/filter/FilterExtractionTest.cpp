@@ -1,5 +1,6 @@
 // Extraction at print time: a recipe that the real extraction window saved
-// by clicks (the page turned a quarter, scaled, moved and cropped, two
+// by clicks (the page turned a quarter either way or a half, scaled below
+// and above 100 %, moved and cropped, two
 // labels across with a gap, a move section, a page-2 adjustment), written
 // into the queue's PPD by the product's writer, applied by the bundle's
 // filter to a two-page Letter PDF. Each label that arrives is the area the
@@ -160,6 +161,7 @@ private slots:
         QTest::addColumn<int>("scale");
         QTest::newRow("quarter turn clockwise, 80 %") << 90 << 80;
         QTest::newRow("quarter turn counter-clockwise, 150 %") << 270 << 150;
+        QTest::newRow("half turn, 100 %") << 180 << 100;
     }
     void windowsRecipeCutsTheLabelsItShowed()
     {
