@@ -15,6 +15,7 @@ namespace {
 
 const QString kLpadmin = QStringLiteral("/usr/sbin/lpadmin");
 const QString kNotShared = QStringLiteral("printer-is-shared=false");
+const QString kFitPages = QStringLiteral("print-scaling-default=fit");
 
 bool sameText(const QString &a, const char *b)
 {
@@ -349,6 +350,18 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
         if (!plan.error.isEmpty())
             return plan;
     }
+
+    // A queue with our PPD gets PDF jobs through cups-filters' pdftopdf,
+    // whose default scaling ("auto") fills a label without margins (our
+    // sizes have none) with a larger page and cuts off what sticks out: a
+    // Letter page printed to a 4 x 6 in label loses about 42 points of the
+    // page at each side. The queue's default "fit" shrinks the page whole
+    // onto the label, as a print dialog given the label's size lays it out;
+    // a job may still ask for another scaling. (A PPD cannot set this:
+    // pdftopdf reads print-scaling from the job's options only.) The forms
+    // without a PPD make raw queues, which run no filter.
+    if (plan.lpadmin.arguments.contains(QStringLiteral("-P")))
+        plan.lpadmin.arguments << QStringLiteral("-o") << kFitPages;
 
     // A USB request without an address skipped the preparation, so it has
     // no queue name either: what is missing is the address, not a name.

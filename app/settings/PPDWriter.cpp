@@ -225,8 +225,24 @@ FilledPPD fillTemplate(const QString &templateText)
 
     const bool shared = r.boolean(QStringLiteral("isShared"));
     if (!shared) {
-        tt.block(QStringLiteral("@!!CUPSFILTER"), QStringLiteral("*cupsFilter:    ") + spe
-                     + QStringLiteral("application/vnd.cups-pdf 0 @!FILTERLOC") + spe);
+        QString filterLines = QStringLiteral("*cupsFilter:    ") + spe + QStringLiteral("application/vnd.cups-pdf 0 @!FILTERLOC") + spe;
+        // A queue that carries an extraction area cuts its labels at the
+        // area's place on the sample page, so its filter needs each page as
+        // the user's PDF has it. CUPS would put cups-filters' pdftopdf in
+        // front of the filter for a PDF job (application/pdf to
+        // application/vnd.cups-pdf), and pdftopdf sets every page to the
+        // job's page size whatever its print-scaling: a page of another
+        // size than the sample is scaled or moved and cropped, and the area
+        // lands elsewhere. Taking application/pdf itself (cost 0, cheaper
+        // than pdftopdf's 66), the filter gets PDF jobs unchanged, and
+        // pdftopdf's page ranges, number-up and ordering do not apply to
+        // them; pictures still come through imagetopdf as
+        // application/vnd.cups-pdf. The area's first width and height are
+        // the ones the filter tests.
+        if (leadingNumber(r.textOr(QStringLiteral("extracWidth"))) > 0
+            && leadingNumber(r.textOr(QStringLiteral("extracHeight"))) > 0)
+            filterLines += eol + QStringLiteral("*cupsFilter:    ") + spe + QStringLiteral("application/pdf 0 @!FILTERLOC") + spe;
+        tt.block(QStringLiteral("@!!CUPSFILTER"), filterLines);
         // The maker's own Kelvane 5 prints through the Z filter whatever
         // the edition; both names are of filters the installation puts there.
         const bool kelvane = sameText(r.text(QStringLiteral("Make")), QStringLiteral("Varnholt"))

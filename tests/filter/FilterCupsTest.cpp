@@ -3,8 +3,12 @@
 // bundle's raster filter where the driver installation puts it, a PDF
 // printed with lp, and the bytes at a loopback printer read back: the
 // language's commands in order and the picture as poppler renders the page.
+// The scheduler runs cups-filters' pdftopdf in front of the filter as it
+// does on a stock machine: a page larger than the label arrives whole, and
+// an extraction queue gets each page as the user's PDF has it.
 #include "App.h"
 #include "DriverPrinting.h"
+#include "ExtractionSave.h"
 #include "QueuePpd.h"
 #include "Installer.h"
 #include "LabelBytes.h"
@@ -12,6 +16,7 @@
 #include "PrivateCupsd.h"
 #include "../queues/RecordingUi.h"
 
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QElapsedTimer>
@@ -39,6 +44,46 @@ bool writeLabelPdf(const QString &path)
     p.setFont(font);
     p.drawText(QPointF(24, 200), QStringLiteral("DOCK 4"));
     return p.end();
+}
+
+// A page of w x h points (72 dots per inch, no margins) that draw paints.
+template <typename Draw>
+bool writePagePdf(const QString &path, double w, double h, Draw draw)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    p.fillRect(QRectF(0, 0, w, h), Qt::white);
+    draw(p);
+    return p.end();
+}
+
+// Blocks and text over the whole page, each place told from every other, so
+// that a page moved or scaled on its way cuts elsewhere.
+void drawBusyPage(QPainter &p, double w, double h)
+{
+    QFont font;
+    font.setPixelSize(14);
+    p.setFont(font);
+    for (int row = 0; 12 + row * 48 < h - 40; ++row) {
+        for (int col = 0; 12 + col * 75 < w - 60; ++col) {
+            const double x = 12 + col * 75, y = 12 + row * 48;
+            p.fillRect(QRectF(x, y, 8 + (row * 7 + col * 3) % 40, 10 + (col * 5 + row) % 12), Qt::black);
+            p.drawText(QPointF(x, y + 38), QStringLiteral("R%1C%2").arg(row).arg(col));
+        }
+    }
+}
+
+// The share of a label's dots in a rectangle that print.
+double inkShare(const PrintedLabel &label, const QRect &r)
+{
+    qint64 dark = 0, all = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x, ++all)
+            dark += x >= 0 && y >= 0 && x < label.width && y < label.height && label.dot(x, y);
+    return all ? double(dark) / double(all) : 0.0;
 }
 
 class FilterCups : public SettingsFixture {
@@ -139,6 +184,121 @@ TEST_F(FilterCups, PdfPrintedWithLpArrivesAsZplAndEplWithThePagesPicture)
             EXPECT_LE(off.stray + off.missing, off.printed / 200)
                 << row.name << ": " << off.stray << " stray, " << off.missing << " missing of " << off.printed;
         }
+    }
+}
+
+// A Letter page with a mark along each of its four edges, printed with lp
+// to a 4 x 6 in queue without a recipe, arrives whole: shrunk onto the label
+// as a print dialog given the label's size would lay it out, as poppler
+// renders it fitted and centred, every mark on the label. (cups-filters'
+// pdftopdf left at its default scaling fills the label instead, and the
+// side marks are cut away.)
+TEST_F(FilterCups, LargerPageArrivesWholeOnTheLabel)
+{
+    constexpr double kMark = 14; // points
+    const QString letter = docs.filePath(QStringLiteral("edges.pdf"));
+    ASSERT_TRUE(writePagePdf(letter, 612, 792, [](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 612, kMark), Qt::black);
+        p.fillRect(QRectF(0, 792 - kMark, 612, kMark), Qt::black);
+        p.fillRect(QRectF(0, 0, kMark, 792), Qt::black);
+        p.fillRect(QRectF(612 - kMark, 0, kMark, 792), Qt::black);
+        QFont font;
+        font.setPixelSize(60);
+        p.setFont(font);
+        p.drawText(QPointF(120, 400), QStringLiteral("DOCK 4"));
+    }));
+    LoopbackPrinter printer;
+    const QString queue = install(QStringLiteral("Dock Fit"), "Z", printer);
+    ASSERT_FALSE(queue.isEmpty());
+    EXPECT_TRUE(cupsd.lpoptions({QStringLiteral("-p"), queue}).out.contains(QLatin1String("print-scaling=fit")));
+    const auto lp = cupsd.run(QStringLiteral("lp"), {QStringLiteral("-d"), queue, letter});
+    ASSERT_EQ(lp.exitCode, 0) << lp.err.toStdString();
+    ASSERT_TRUE(printer.waitForJobs(1)) << cupsd.errorLog().toStdString();
+    const QList<PrintedLabel> labels = labelbytes::printedLabels(printer.jobs().first());
+    ASSERT_EQ(labels.size(), 1);
+    const PrintedLabel &label = labels.first();
+    ASSERT_TRUE(label.error.isEmpty()) << label.error.toStdString();
+    ASSERT_EQ(label.height, 1218); // 6 in at 203 dpi
+
+    // 8.5 in across fill the 4 in: the page at 203 x 4 / 8.5 dpi, centred
+    // down the label.
+    const double dpi = 203.0 * 4.0 / 8.5;
+    const QImage fitted = labelbytes::popplerDots(letter, dpi);
+    ASSERT_EQ(fitted.width(), 812);
+    const int top = (1218 - fitted.height()) / 2;
+    QImage reference(812, 1218, QImage::Format_Grayscale8);
+    reference.fill(Qt::white);
+    QPainter(&reference).drawImage(QPoint(0, top), fitted);
+    const labelbytes::DotMismatch off = labelbytes::compareDots(label, reference, 2);
+    EXPECT_LE(off.stray + off.missing, off.printed / 100)
+        << off.stray << " stray, " << off.missing << " missing of " << off.printed;
+
+    const int mark = int(kMark / 72.0 * dpi); // 18 dots
+    const int bottom = top + fitted.height() - 1;
+    const struct {
+        const char *edge;
+        QRect dots;
+    } marks[] = {
+        {"top", QRect(QPoint(30, top + 3), QPoint(781, top + mark - 4))},
+        {"bottom", QRect(QPoint(30, bottom - mark + 4), QPoint(781, bottom - 3))},
+        {"left", QRect(QPoint(3, top + 30), QPoint(mark - 4, bottom - 30))},
+        {"right", QRect(QPoint(811 - mark + 4, top + 30), QPoint(808, bottom - 30))},
+    };
+    for (const auto &m : marks)
+        EXPECT_GT(inkShare(label, m.dots), 0.95) << "the mark along the page's " << m.edge << " edge";
+}
+
+// An extraction queue as the window's Save and the writer make it: its page
+// size is the sample's (Letter), and the recipe places a 4 x 6 in label at
+// a point of it. A Letter page and an A4 page printed with lp each arrive as
+// the area at that point of the page itself, as poppler renders it.
+TEST_F(FilterCups, ExtractionQueueCutsTheAreaFromThePageAsItIs)
+{
+    constexpr int kLeft = 150, kTop = 200; // points from the page's top left
+    const QString letter = docs.filePath(QStringLiteral("letter.pdf"));
+    const QString a4 = docs.filePath(QStringLiteral("a4.pdf"));
+    ASSERT_TRUE(writePagePdf(letter, 612, 792, [](QPainter &p) { drawBusyPage(p, 612, 792); }));
+    ASSERT_TRUE(writePagePdf(a4, 595, 842, [](QPainter &p) { drawBusyPage(p, 595, 842); }));
+
+    LoopbackPrinter printer;
+    ASSERT_TRUE(writeQueuePpd(QStringLiteral("Dock Cut"),
+                              {{"Language", "Z"}, {"Address", "127.0.0.1"}, {"defEdge", "1"}, {"defHeat", "10"}})
+                    .ok);
+    Extraction::SaveSnapshot sample;
+    sample.image2 = sample.image = QSize(612, 792);
+    sample.pictureLoc = letter;
+    sample.xPos = kLeft;
+    sample.yPos = kTop;
+    sample.labelWid = 288;
+    sample.labelHei = 432;
+    sample.scaleText = QStringLiteral("100");
+    sample.vAdjustText = QStringLiteral("0");
+    ASSERT_EQ(Extraction::saveExtraction(sample, *UtilityMod::printerVars).outcome, Extraction::SaveOutcome::Saved);
+    const UtilityMod::MakePPDResult written = UtilityMod::MakePPD();
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    UtilityMod::printerVars->setValue(QStringLiteral("QueueName"), QString::number(printer.port()));
+    const UtilityMod::InstallResult result = UtilityMod::Installprinter(4, false);
+    ASSERT_EQ(result.stage, UtilityMod::InstallResult::Installed) << result.message.toStdString();
+    QFile ppd(written.path);
+    ASSERT_TRUE(ppd.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(ppd.readAll().contains("\n*DefaultPageSize: vrnExtrac\n*PageSize vrnExtrac/Extract From Page:"));
+
+    const double k = 203.0 / 72.0;
+    int jobs = 0;
+    for (const QString &pdf : {letter, a4}) {
+        const auto lp = cupsd.run(QStringLiteral("lp"), {QStringLiteral("-d"), result.queueName, pdf});
+        ASSERT_EQ(lp.exitCode, 0) << lp.err.toStdString();
+        ASSERT_TRUE(printer.waitForJobs(++jobs)) << cupsd.errorLog().toStdString();
+        const QList<PrintedLabel> labels = labelbytes::printedLabels(printer.jobs().last());
+        ASSERT_EQ(labels.size(), 1) << pdf.toStdString();
+        ASSERT_TRUE(labels.first().error.isEmpty()) << labels.first().error.toStdString();
+        ASSERT_EQ(labels.first().height, 1218);
+        const QImage area = labelbytes::popplerDots(pdf, 203).copy(qRound(kLeft * k), qRound(kTop * k), 812, 1218);
+        const labelbytes::DotMismatch off = labelbytes::compareDots(labels.first(), area, 2);
+        EXPECT_GT(off.printed, 20000);
+        EXPECT_LE(off.stray + off.missing, off.printed / 100)
+            << QFileInfo(pdf).fileName().toStdString() << ": " << off.stray << " stray, " << off.missing
+            << " missing of " << off.printed;
     }
 }
 

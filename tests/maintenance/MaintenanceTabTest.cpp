@@ -422,6 +422,10 @@ void MaintenanceTabTest::extractionRoad()
     QString output;
     QVERIFY2(cupsAccepts(ppdPathOf("Dock Printer"), &output), qPrintable(output));
     QVERIFY(m_cupsd->lpstat({"-v", "DockPrinter"}).out.contains(QString("socket://127.0.0.1:%1").arg(m_printer->port())));
+    // Installed again, the queue fits larger pages whole and, cutting from
+    // the page, takes PDF jobs as they are (filter_cups_test prints them).
+    QVERIFY(m_cupsd->lpoptions({"-p", "DockPrinter"}).out.contains("print-scaling=fit"));
+    QVERIFY(ppdBytes("Dock Printer").contains("\n*cupsFilter:    \"application/pdf 0 "));
     const auto settings = settingsOf("Dock Printer");
     QCOMPARE(settings.value("extrac"), QStringLiteral("True"));
     QCOMPARE(extractionKeys(), computed);
@@ -639,6 +643,7 @@ void MaintenanceTabTest::exportImportToSecondQueue()
     QVERIFY(!printerSelWindow::current());
     QVERIFY2(m_cupsd->lpstat({"-v", "SecondPrinter"}).out.contains("socket://" + second->host() + ":9100"),
              qPrintable(DialogHook::shownTexts().join(" | ") + m_cupsd->errorLog()));
+    QVERIFY(m_cupsd->lpoptions({"-p", "SecondPrinter"}).out.contains("print-scaling=fit"));
     // The probe connected and sent nothing; then the calibration of the
     // imported language (ZPL) and the test label.
     QVERIFY2(second->waitForJobs(3), qPrintable(m_cupsd->errorLog()));

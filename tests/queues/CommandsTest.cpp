@@ -128,7 +128,12 @@ TEST_P(PlanTest, ComposesTheExactCall)
     const InstallPlan plan = planInstall(record, row.kind, row.osVersion);
     ASSERT_TRUE(plan.ok) << plan.error.toStdString();
     EXPECT_EQ(plan.lpadmin.program, "/usr/sbin/lpadmin");
-    EXPECT_EQ(plan.lpadmin.arguments, row.arguments);
+    // Every queue with our PPD is told to fit a larger page whole onto the
+    // label (pdftopdf's own default crops it); a queue without one is raw.
+    QStringList arguments = row.arguments;
+    if (arguments.contains("-P"))
+        arguments << "-o" << "print-scaling-default=fit";
+    EXPECT_EQ(plan.lpadmin.arguments, arguments);
     // One naming rule: the table and deletion find the queue the installer made.
     EXPECT_EQ(plan.queueName, nameRuleQueue);
     for (const auto &stored : row.stored)

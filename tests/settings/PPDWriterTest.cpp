@@ -157,6 +157,38 @@ TEST_F(PPDWriterTest, SharedQueueAndFilterChoice)
               QStringLiteral("\n\n*cupsFilter: \"application/pdf 0 -\"\n*cupsFilter: \"image/* 0 -\"\n*APRemoteQueueID: \"Front_Desk\"\n\nB"));
 }
 
+// A queue with an extraction area takes PDF jobs itself as well, so that the
+// scheduler does not send them through pdftopdf, which would resize each page
+// before the area is cut from it; the other queues keep the one line.
+TEST_F(PPDWriterTest, QueueWithAnExtractionAreaTakesPdfItself)
+{
+    UtilityMod::rasterName = QStringLiteral("rastertovarnholtP");
+    const QString filter = root.path() + QStringLiteral("/Library/Printers/Varnholt/Filters/rastertovarnholtP\"");
+    const QString cupsPdf = QStringLiteral("*cupsFilter:    \"application/vnd.cups-pdf 0 ") + filter;
+    const QString pdf = QStringLiteral("*cupsFilter:    \"application/pdf 0 ") + filter;
+    const struct {
+        const char *width;
+        const char *height;
+        bool takesPdf;
+    } rows[] = {
+        {"0", "0", false},              // the record's default: no recipe
+        {"10160", "15239", true},       // 4 x 6 in
+        {"10160", "0", false},          // no height: the filter cuts nothing
+        {"0|10160", "0|15239", false},  // the filter reads the first placement
+        {"7620|7620", "5080|5080", true}, // a shipment area and the label
+    };
+    for (const auto &row : rows) {
+        set("extracWidth", QString::fromLatin1(row.width));
+        set("extracHeight", QString::fromLatin1(row.height));
+        EXPECT_EQ(fill(QStringLiteral("@!!CUPSFILTER")), row.takesPdf ? cupsPdf + QLatin1Char('\n') + pdf : cupsPdf)
+            << row.width << " x " << row.height;
+    }
+    // A shared queue's documents go on unfiltered, the area notwithstanding.
+    set("isShared", true);
+    set("QueueName", QStringLiteral("Front_Desk"));
+    EXPECT_FALSE(fill(QStringLiteral("@!!CUPSFILTER\n\n@!!isShared\n")).contains(QStringLiteral("rastertovarnholt")));
+}
+
 TEST_F(PPDWriterTest, EveryFilterThePpdNamesIsOneTheInstallationInstalls)
 {
     // Each edition's filter before the installation runs, and the Kelvane 5

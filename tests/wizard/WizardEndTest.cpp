@@ -57,6 +57,8 @@
 
 #include <QDir>
 #include <QMimeData>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -631,6 +633,9 @@ void WizardEndTest::walkToTheCompletionPage()
     QVERIFY2(state.exitCode == 0 && state.out.contains("enabled"), qPrintable(state.out + state.err));
     QVERIFY(m_cupsd->lpstat({"-a", queue}).out.contains("accepting"));
     QVERIFY(m_cupsd->lpstat({"-v", queue}).out.contains(QString("socket://127.0.0.1:%1").arg(printer.port())));
+    // A page larger than the label is shrunk onto it whole (filter_cups_test
+    // prints one).
+    QVERIFY(m_cupsd->lpoptions({"-p", queue}).out.contains("print-scaling=fit"));
     QProcess check;
     check.start("cupstestppd", {"-W", "translations", QString(text("PPDLoc")).remove('\'')});
     QVERIFY(check.waitForFinished(30000));
@@ -811,23 +816,52 @@ void WizardEndTest::walkThroughTheExtractionWindow()
     QVERIFY2(printer.waitForJobs(2), qPrintable(m_cupsd->errorLog()));
     // It arrives as the label the recipe cuts: the frame's size, the crop
     // area of the page (as poppler renders it) at its corner, white beside.
-    const QList<PrintedLabel> labels = labelbytes::printedLabels(printer.jobs().at(1));
-    QVERIFY2(!printer.jobs().at(1).contains("^XA") && labels.size() == 1, printer.jobs().at(1).left(60).toHex().constData());
-    QVERIFY2(labels.first().error.isEmpty(), qPrintable(labels.first().error));
-    const double dots = 203.0 / 72.0;
-    QCOMPARE(labels.first().height, qRound(labelHei * dots));
-    const QImage page = labelbytes::popplerDots(pdf, 203);
-    QImage cut(qRound(labelWid * dots), qRound(labelHei * dots), QImage::Format_Grayscale8);
-    cut.fill(Qt::white);
-    QPainter(&cut).drawImage(QPoint(0, 0), page.copy(qRound((xPos + crop.Left) * dots), qRound((yPos + crop.Top) * dots),
-                                                    qRound(crop.Width * dots), qRound(crop.Height * dots)));
-    const labelbytes::DotMismatch off = labelbytes::compareDots(labels.first(), cut);
-    QVERIFY2(off.printed > 1000 && off.stray + off.missing <= off.printed / 100,
-             qPrintable(QStringLiteral("%1 stray, %2 missing of %3").arg(off.stray).arg(off.missing).arg(off.printed)));
+    // The label that arrives is the area the recipe cuts from the page as
+    // the PDF has it: the frame's size, the crop area of the page (as
+    // poppler renders it) at its corner, white beside.
+    const auto checkCut = [&](const QByteArray &job, const QString &from) {
+        const QList<PrintedLabel> labels = labelbytes::printedLabels(job);
+        QVERIFY2(!job.contains("^XA") && labels.size() == 1, job.left(60).toHex().constData());
+        QVERIFY2(labels.first().error.isEmpty(), qPrintable(labels.first().error));
+        const double dots = 203.0 / 72.0;
+        QCOMPARE(labels.first().height, qRound(labelHei * dots));
+        const QImage page = labelbytes::popplerDots(from, 203);
+        QImage cut(qRound(labelWid * dots), qRound(labelHei * dots), QImage::Format_Grayscale8);
+        cut.fill(Qt::white);
+        QPainter(&cut).drawImage(QPoint(0, 0), page.copy(qRound((xPos + crop.Left) * dots), qRound((yPos + crop.Top) * dots),
+                                                        qRound(crop.Width * dots), qRound(crop.Height * dots)));
+        const labelbytes::DotMismatch off = labelbytes::compareDots(labels.first(), cut);
+        QVERIFY2(off.printed > 1000 && off.stray + off.missing <= off.printed / 100,
+                 qPrintable(QStringLiteral("%1: %2 stray, %3 missing of %4")
+                                .arg(QFileInfo(from).fileName()).arg(off.stray).arg(off.missing).arg(off.printed)));
+    };
+    checkCut(printer.jobs().at(1), pdf);
+    if (QTest::currentTestFailed())
+        return;
     QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kCompletionPage));
 
     const QString queue = "CutWalk";
+    // The same label on an A4 page: printed with lp, it is cut from the A4
+    // page at the same place, not from the page resized to the sample's.
+    const QString a4 = docs.filePath("Courier Label A4.pdf");
+    {
+        QPdfWriter writer(a4);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&writer);
+        p.fillRect(QRect(0, 0, 595, 842), Qt::white);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawRect(QRect(40, 60, 288, 432));
+        p.drawText(QPointF(60, 100), QStringLiteral("Ship to Dock 4"));
+        QVERIFY(p.end());
+    }
+    QCOMPARE(m_cupsd->run("lp", {"-d", queue, a4}).exitCode, 0);
+    QVERIFY2(printer.waitForJobs(3), qPrintable(m_cupsd->errorLog()));
+    checkCut(printer.jobs().at(2), a4);
+    if (QTest::currentTestFailed())
+        return;
     const auto state = m_cupsd->lpstat({"-p", queue});
     QVERIFY2(state.exitCode == 0 && state.out.contains("enabled"), qPrintable(state.out + state.err));
     const QString ppd = QString(text("PPDLoc")).remove('\'');
