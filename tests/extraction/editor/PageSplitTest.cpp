@@ -293,13 +293,12 @@ TEST_P(SwappedDropTest, NoDropWaitsOnWhatWasSwappedIn)
     // swapped item already at the drop's own check, which takes no file
     // that is not plain and says nothing.
     constexpr int kWanted = 5;
-    constexpr int kMaxTrials = 2000;
     constexpr qint64 kBudgetMs = 30000;
     const QString refusal = QStringLiteral("\"%1\" cannot be opened: %2.").arg(QString::fromLatin1(row.file),
                                                                               QString::fromLatin1(row.reason));
     int refused = 0;
     QStringList otherMessages;
-    for (int i = 0; i < kMaxTrials && refused < kWanted && clock.elapsed() < kBudgetMs && !held.load(); ++i) {
+    while (refused < kWanted && clock.elapsed() < kBudgetMs && !held.load()) {
         QSignalSpy failed(&m, &SelectCanvasModel::loadFailed);
         dropStarted = clock.elapsed();
         const bool shown = m.dropFile(path);
