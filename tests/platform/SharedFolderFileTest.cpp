@@ -350,28 +350,40 @@ TEST_F(SharedFolderFileTest, RacedRenameNeverPutsALinkInPlace)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a root-only victim needs root";
-    constexpr int kTrials = 300;
+    // Rounds of trials until the racer has both lost and won at least once
+    // (a busy machine may give its thread no time in a round), within a limit.
+    constexpr int kRound = 100;
+    constexpr qint64 kBudgetMs = 60000;
     const QString item = shared + "/.new.pending";
     const QString rootVictim = m_top.path() + "/root-only-victim";
+    int trials = 0;
     int placed = 0;
     int refused = 0;
     int linkLeft = 0;
-    const int changed = raceTrials(kTrials, item, rootVictim,
-                                   [&] {
-                                       ASSERT_TRUE(writeBytes(shared + "/new", "old\n"));
-                                       ASSERT_TRUE(replaceSharedFile(shared, ".new.pending", "new\n", 0664).ok);
-                                   },
-                                   [&] {
-                                       const platform::SharedFileResult r =
-                                           platform::renameSharedFile(shared, ".new.pending", "new");
-                                       r.ok ? ++placed : ++refused;
-                                       if (isLink(shared + "/new"))
-                                           ++linkLeft;
-                                   });
-    EXPECT_EQ(changed, 0) << "the victim changed in " << changed << " of " << kTrials << " trials";
-    EXPECT_EQ(linkLeft, 0) << "a link was put in the file's place in " << linkLeft << " of " << kTrials << " trials";
+    int changed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while ((placed == 0 || refused == 0 || trials < 3 * kRound) && clock.elapsed() < kBudgetMs) {
+        const int round = raceTrials(kRound, item, rootVictim,
+                                     [&] {
+                                         ASSERT_TRUE(writeBytes(shared + "/new", "old\n"));
+                                         ASSERT_TRUE(replaceSharedFile(shared, ".new.pending", "new\n", 0664).ok);
+                                     },
+                                     [&] {
+                                         const platform::SharedFileResult r =
+                                             platform::renameSharedFile(shared, ".new.pending", "new");
+                                         r.ok ? ++placed : ++refused;
+                                         if (isLink(shared + "/new"))
+                                             ++linkLeft;
+                                     });
+        ASSERT_GE(round, 0);
+        changed += round;
+        trials += kRound;
+    }
+    EXPECT_EQ(changed, 0) << "the victim changed in " << changed << " of " << trials << " trials";
+    EXPECT_EQ(linkLeft, 0) << "a link was put in the file's place in " << linkLeft << " of " << trials << " trials";
     EXPECT_GT(placed, 0);
-    EXPECT_GT(refused, 0); // the race reached the step
+    EXPECT_GT(refused, 0) << "the race never reached the step in " << trials << " trials";
     EXPECT_FALSE(readFileBytes(shared + "/new").contains("root only"));
 }
 
