@@ -4,15 +4,12 @@
 #include "PrinterVars.h"
 #include "QueueNames.h"
 #include "SettingsPPD.h"
+#include "SharedFolderFile.h"
 #include "ShellQuote.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 Q_LOGGING_CATEGORY(lcMaintenance, "cardovel.maintenance")
 
@@ -45,9 +42,14 @@ ReinstallResult reinstallQueue()
     result.install = UtilityMod::Installprinter(kind, false);
     const bool queueTookIt = result.install.stage == UtilityMod::InstallResult::Installed
                              || result.install.stage == UtilityMod::InstallResult::EnableFailed;
+    // The PPD folder may be written by the printer administrators: the new
+    // PPD is removed or put in place from the opened folder, and a link
+    // someone put under its name is never moved into the old one's place.
+    const QFileInfo pending(ppd.path);
+    const QString folder = pending.absolutePath();
     if (!queueTookIt) {
         // The queue still runs on the old PPD, which stays as it is.
-        QFile::remove(ppd.path);
+        platform::removeSharedFile(folder, pending.fileName());
         if (oldLocation.isValid())
             record.setValue(QStringLiteral("PPDLoc"), oldLocation);
         UtilityMod::GetInstalledPrinters();
@@ -55,12 +57,15 @@ ReinstallResult reinstallQueue()
                                  << "failed; the old PPD stays";
         return result;
     }
-    // rename(2) replaces the old file in one step.
-    if (std::rename(QFile::encodeName(ppd.path).constData(), QFile::encodeName(ppd.finalPath).constData()) != 0) {
+    // The rename replaces the old file in one step.
+    const platform::SharedFileResult placed =
+        platform::renameSharedFile(folder, pending.fileName(), QFileInfo(ppd.finalPath).fileName());
+    if (!placed.ok) {
         result.error = QStringLiteral("The printer was installed again, but its settings file %1 could not be "
                                       "replaced: %2")
-                           .arg(ppd.finalPath, QString::fromLocal8Bit(std::strerror(errno)));
-        QFile::remove(ppd.path);
+                           .arg(ppd.finalPath, placed.error);
+        // Whatever now lies under the pending name goes (a link as a link).
+        platform::removeSharedFile(folder, pending.fileName());
         if (oldLocation.isValid())
             record.setValue(QStringLiteral("PPDLoc"), oldLocation);
         qCWarning(lcMaintenance) << result.error;

@@ -315,4 +315,74 @@ SharedFileResult readSharedFile(const QString &folder, const QString &name, qint
     return result;
 }
 
+SharedFileResult renameSharedFile(const QString &folder, const QString &from, const QString &to)
+{
+    SharedFileResult result;
+    const QString shown = shownPath(folder, from);
+    if (!isPlainName(from) || !isPlainName(to)) {
+        result.error = QStringLiteral("\"%1\" is no file name.").arg(isPlainName(from) ? to : from);
+        return result;
+    }
+    Fd dir = openFolder(folder, result);
+    if (!dir.ok())
+        return result;
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+
+    // The file itself, opened without following a link and without waiting
+    // on a FIFO: what the checks below look at is what is renamed, unless
+    // it is swapped in between (caught after the rename).
+    Fd file(::openat(dir.get(), source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!file.ok()) {
+        const int err = errno;
+        if (::fstatat(dir.get(), source.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+            result.linkRefused = true;
+            result.error = QStringLiteral("%1 is a link; it is not put in place.").arg(shown);
+        } else {
+            result.error = QStringLiteral("%1 cannot be put in place: %2").arg(shown, errnoText(err));
+        }
+        return result;
+    }
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+        result.error = QStringLiteral("%1 is not the plain file this program wrote; it is not put in place.").arg(shown);
+        return result;
+    }
+    if (::renameat(dir.get(), source.constData(), dir.get(), target.constData()) != 0) {
+        result.error = QStringLiteral("%1 cannot be put in place: %2").arg(shown, errnoText(errno));
+        return result;
+    }
+    struct stat placed {};
+    if (::fstatat(dir.get(), target.constData(), &placed, AT_SYMLINK_NOFOLLOW) != 0 || placed.st_dev != st.st_dev
+        || placed.st_ino != st.st_ino) {
+        if (S_ISLNK(placed.st_mode)) {
+            result.linkRefused = true;
+            ::unlinkat(dir.get(), target.constData(), 0);
+        }
+        result.error = QStringLiteral("%1 was replaced by something else while it was put in place; it is not used.")
+                           .arg(shown);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+SharedFileResult removeSharedFile(const QString &folder, const QString &name)
+{
+    SharedFileResult result;
+    if (!isPlainName(name)) {
+        result.error = QStringLiteral("\"%1\" is no file name.").arg(name);
+        return result;
+    }
+    Fd dir = openFolder(folder, result);
+    if (!dir.ok())
+        return result;
+    if (::unlinkat(dir.get(), QFile::encodeName(name).constData(), 0) != 0 && errno != ENOENT) {
+        result.error = QStringLiteral("%1 cannot be removed: %2").arg(shownPath(folder, name), errnoText(errno));
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
 } // namespace platform

@@ -52,4 +52,19 @@ SharedFileResult replaceSharedGroupFile(const QString &folder, const QString &na
 // device is refused without waiting on it.
 SharedFileResult readSharedFile(const QString &folder, const QString &name, qint64 maxBytes);
 
+// Renames the file `from` in `folder` to `to`, replacing what `to` names,
+// from the opened folder. Only a file this writer made and left there is
+// put in place: a plain file of the process's own user with a single name.
+// A link under `from` (or anything else someone who may write the folder
+// put there) is refused with a message and stays where it is. Should
+// `from` be swapped between that check and the rename, what landed under
+// `to` is found not to be the checked file: the failure says so, and a link
+// that landed there is taken away again rather than left in place.
+SharedFileResult renameSharedFile(const QString &folder, const QString &from, const QString &to);
+
+// Removes the name `name` from `folder`, reached from the opened folder: a
+// link is removed itself, never followed. A name that is not there is no
+// error.
+SharedFileResult removeSharedFile(const QString &folder, const QString &name);
+
 } // namespace platform

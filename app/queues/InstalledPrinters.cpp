@@ -7,6 +7,7 @@
 #include "QueueConfig.h"
 #include "QueueNames.h"
 #include "QueueUi.h"
+#include "SharedFolderFile.h"
 #include "ShellQuote.h"
 
 #include <QDir>
@@ -115,12 +116,20 @@ ReadCache &readCache()
     return cache;
 }
 
+// A PPD of the writer's is a few hundred kilobytes at most.
+constexpr qint64 kMaxPpdBytes = 16 * 1024 * 1024;
+
+// The whole file, read from the opened PPD folder: the printer
+// administrators may write that folder, and the rebuild may run as root, so
+// a link swapped in after the listing is refused, not followed, and a named
+// pipe is refused without waiting for a writer that never comes.
 QByteArray readWhole(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure{QStringLiteral("cannot read ") + path};
-    return file.readAll();
+    const QFileInfo file(path);
+    const platform::SharedFileResult read = platform::readSharedFile(file.absolutePath(), file.fileName(), kMaxPpdBytes);
+    if (!read.ok)
+        throw Failure{read.error.isEmpty() ? QStringLiteral("cannot read ") + path : read.error};
+    return read.bytes;
 }
 
 // The PPD of a folder entry, from the cache of the last rebuild when the file
@@ -128,6 +137,11 @@ QByteArray readWhole(const QString &path)
 // file cannot be read.
 std::optional<InstalledPpd> readEntry(const QString &path, const ReadCache &last, ReadCache &next)
 {
+    // A named pipe, a device or a socket is no PPD the writer made: skipped
+    // like a link, never opened.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return std::nullopt;
     const std::optional<FileStamp> stamp = stampOf(path);
     if (stamp) {
         const auto found = last.constFind(path);

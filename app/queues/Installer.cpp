@@ -5,6 +5,7 @@
 #include "InstalledPrinters.h"
 #include "MainMod.h"
 #include "Paths.h"
+#include "PpdHandover.h"
 #include "PrinterVars.h"
 #include "QueueCommands.h"
 #include "QueueConfig.h"
@@ -158,7 +159,20 @@ InstallResult Installprinter(int kind, bool testPrint)
         }
         result.queueName = plan.queueName;
 
-        const QString raw = MainMod::doSecureShellString(lpadminLine(plan.lpadmin.shellLine()));
+        // Root's lpadmin reads a private copy of the PPD, never the PPD
+        // folder's file by its path; the copy goes once lpadmin is done.
+        QString raw;
+        {
+            const PpdHandover ppd(plan.lpadmin, plan.ppdPath);
+            if (!ppd.ok()) {
+                result.stage = InstallResult::Refused;
+                result.message = ppd.error();
+                qCWarning(lcQueues) << "installation refused:" << ppd.error();
+                ui.message(ppd.error());
+                return result;
+            }
+            raw = MainMod::doSecureShellString(lpadminLine(ppd.lpadmin().shellLine()));
+        }
         if (App::quiter)
             return result;
         result.lpadmin = judgeLpadminAnswer(raw, MainMod::lastExitStatus());

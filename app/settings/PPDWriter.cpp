@@ -335,6 +335,13 @@ FilledPPD fillTemplate(const QString &templateText)
 }
 
 namespace {
+// What the last successful MakePPD wrote, and where.
+struct WrittenPPD {
+    QString path;
+    QByteArray bytes;
+};
+WrittenPPD lastWritten;
+
 // Keeps the line end LF while a PPD is built and puts CR back afterwards,
 // on every way out.
 struct PPDLineEnd {
@@ -421,7 +428,16 @@ MakePPDResult MakePPD(bool keepOld)
     result.ok = true;
     result.path = path;
     result.finalPath = finalPath;
+    result.bytes = encoded.bytes;
+    lastWritten = WrittenPPD{QDir::cleanPath(path), encoded.bytes};
     return result;
+}
+
+QByteArray writtenPPDBytes(const QString &path)
+{
+    if (path.isEmpty() || QDir::cleanPath(path) != lastWritten.path)
+        return QByteArray();
+    return lastWritten.bytes;
 }
 
 } // namespace UtilityMod

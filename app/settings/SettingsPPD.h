@@ -2,6 +2,7 @@
 
 #include "PrinterVars.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QSize>
 #include <QStringList>
@@ -48,6 +49,7 @@ struct MakePPDResult {
     bool ok = false;
     QString path;          // the PPD written (plain path)
     QString finalPath;     // where the PPD belongs (path itself unless written aside)
+    QByteArray bytes;      // what was written
     QString error;         // why it failed
     QStringList warnings;  // failed root steps of the write access; shown, then ignored
 };
@@ -59,6 +61,12 @@ struct MakePPDResult {
 // pending name (path), which "PPDLoc" names, for a caller that puts it in
 // place (finalPath) only once the queue has taken it.
 MakePPDResult MakePPD(bool keepOld = false);
+
+// The bytes that the last successful MakePPD of this run wrote, when it
+// wrote them to `path`; empty otherwise. The PPD folder is writable by the
+// printer administrators, so what lies under the name by now may be
+// something else: the installer hands lpadmin these bytes, not the file.
+QByteArray writtenPPDBytes(const QString &path);
 
 // The text of a template filled from the record, without writing anything
 // or changing the record (the writer's steps 1 to 19).

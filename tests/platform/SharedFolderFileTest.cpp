@@ -274,4 +274,117 @@ TEST_F(SharedFolderFileTest, GroupFileIsKeptUpToDateByAnotherMemberOfTheGroup)
     EXPECT_EQ(f.readAll(), QByteArray("member's\n"));
 }
 
+// Putting a file aside in place: only the plain file this program wrote
+// moves. What someone else put under its name instead (a link, a FIFO, a
+// second name of another file, a file of another user's) is refused with
+// a message and stays where it is; the old file stays too.
+struct RenameRow {
+    const char *name;
+    enum { Own, LinkToVictim, Fifo, SecondName, Missing, OthersFile } kind;
+    const char *message; // empty: renamed
+};
+
+class RenameTest : public SharedFolderFileTest, public ::testing::WithParamInterface<RenameRow> {};
+
+TEST_P(RenameTest, OnlyTheWritersOwnFileMoves)
+{
+    const RenameRow &row = GetParam();
+    if (row.kind == RenameRow::OthersFile && ::geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs root to make";
+    const QString from = shared + "/.new.pending";
+    const QString to = shared + "/new";
+    ASSERT_TRUE(writeBytes(to, "old\n"));
+    switch (row.kind) {
+    case RenameRow::Own: ASSERT_TRUE(replaceSharedFile(shared, ".new.pending", "new\n", 0664).ok); break;
+    case RenameRow::LinkToVictim: ASSERT_TRUE(QFile::link(victim, from)); break;
+    case RenameRow::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(from).constData(), 0666), 0); break;
+    case RenameRow::SecondName: ASSERT_EQ(::link(QFile::encodeName(victim).constData(), QFile::encodeName(from).constData()), 0); break;
+    case RenameRow::Missing: break;
+    case RenameRow::OthersFile:
+        ASSERT_TRUE(writeBytes(from, "someone else's\n"));
+        ASSERT_EQ(::chown(QFile::encodeName(from).constData(), 65534, 65534), 0);
+        break;
+    }
+    const VictimState before = victimState(victim);
+    QElapsedTimer clock;
+    clock.start();
+    const platform::SharedFileResult renamed = platform::renameSharedFile(shared, ".new.pending", "new");
+    EXPECT_LT(clock.elapsed(), 5000);
+    if (QByteArray(row.message).isEmpty()) {
+        ASSERT_TRUE(renamed.ok) << renamed.error.toStdString();
+        EXPECT_EQ(readFileBytes(to), "new\n");
+        EXPECT_EQ(entries(), QStringList{"new"});
+    } else {
+        EXPECT_FALSE(renamed.ok);
+        EXPECT_TRUE(renamed.error.contains(QString::fromLatin1(row.message))) << renamed.error.toStdString();
+        EXPECT_EQ(renamed.linkRefused, row.kind == RenameRow::LinkToVictim);
+        EXPECT_FALSE(isLink(to));
+        EXPECT_EQ(readFileBytes(to), "old\n");
+        // The refused item stays under its own name, for whoever put it there.
+        EXPECT_EQ(QFileInfo::exists(from) || isLink(from), row.kind != RenameRow::Missing);
+    }
+    EXPECT_TRUE(victimState(victim) == before);
+
+    // Removing the pending name removes a link as a link, and no name is no error.
+    ASSERT_TRUE(platform::removeSharedFile(shared, ".new.pending").ok);
+    EXPECT_FALSE(QFileInfo::exists(from) || isLink(from));
+    EXPECT_TRUE(victimState(victim) == before);
+    EXPECT_TRUE(platform::removeSharedFile(shared, ".new.pending").ok);
+}
+
+const RenameRow kRenames[] = {
+    {"WritersOwnFile", RenameRow::Own, ""},
+    {"LinkToAPrivateFile", RenameRow::LinkToVictim, "is a link"},
+    {"Fifo", RenameRow::Fifo, "is not the plain file this program wrote"},
+    {"SecondNameOfAnotherFile", RenameRow::SecondName, "is not the plain file this program wrote"},
+    {"Missing", RenameRow::Missing, "No such file"},
+    {"AnotherUsersFile", RenameRow::OthersFile, "is not the plain file this program wrote"},
+};
+INSTANTIATE_TEST_SUITE_P(Renames, RenameTest, ::testing::ValuesIn(kRenames),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The racer swaps the pending name for a link to a root-only file while it
+// is put in place: the old file's name never ends up as a link, and the
+// root-only file is unchanged.
+TEST_F(SharedFolderFileTest, RacedRenameNeverPutsALinkInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a root-only victim needs root";
+    // Rounds of trials until the racer has both lost and won at least once
+    // (a busy machine may give its thread no time in a round), within a limit.
+    constexpr int kRound = 100;
+    constexpr qint64 kBudgetMs = 60000;
+    const QString item = shared + "/.new.pending";
+    const QString rootVictim = m_top.path() + "/root-only-victim";
+    int trials = 0;
+    int placed = 0;
+    int refused = 0;
+    int linkLeft = 0;
+    int changed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while ((placed == 0 || refused == 0 || trials < 3 * kRound) && clock.elapsed() < kBudgetMs) {
+        const int round = raceTrials(kRound, item, rootVictim,
+                                     [&] {
+                                         ASSERT_TRUE(writeBytes(shared + "/new", "old\n"));
+                                         ASSERT_TRUE(replaceSharedFile(shared, ".new.pending", "new\n", 0664).ok);
+                                     },
+                                     [&] {
+                                         const platform::SharedFileResult r =
+                                             platform::renameSharedFile(shared, ".new.pending", "new");
+                                         r.ok ? ++placed : ++refused;
+                                         if (isLink(shared + "/new"))
+                                             ++linkLeft;
+                                     });
+        ASSERT_GE(round, 0);
+        changed += round;
+        trials += kRound;
+    }
+    EXPECT_EQ(changed, 0) << "the victim changed in " << changed << " of " << trials << " trials";
+    EXPECT_EQ(linkLeft, 0) << "a link was put in the file's place in " << linkLeft << " of " << trials << " trials";
+    EXPECT_GT(placed, 0);
+    EXPECT_GT(refused, 0) << "the race never reached the step in " << trials << " trials";
+    EXPECT_FALSE(readFileBytes(shared + "/new").contains("root only"));
+}
+
 } // namespace

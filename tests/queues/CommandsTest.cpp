@@ -1,12 +1,15 @@
 // The installation request as data: queue names, device URIs and the exact
 // lpadmin arguments per connection kind, the refusals, and what a composed
 // line hands its program through a real /bin/sh.
+#include "PpdHandover.h"
 #include "PrinterVars.h"
 #include "QueueCommands.h"
 #include "QueueNames.h"
 #include "ShellQuote.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,6 +17,12 @@
 using namespace UtilityMod;
 
 namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // A record with the keys the request reads, as the wizard leaves them.
 PrinterVars baseRecord()
@@ -256,6 +265,71 @@ TEST(ShellLine, HostileValuesArriveAsSingleArguments)
     got.removeLast(); // after the last terminator
     EXPECT_EQ(got, hostile);
     EXPECT_FALSE(QFile::exists(dir.filePath("pwned")));
+}
+
+// What root's lpadmin reads: a copy of the PPD in this user's private
+// folder, named by the "-P" option only, gone once the hand-over is; a PPD
+// the writer did not write in this run is read from its folder as this
+// user, and a link or a missing file is refused before anything runs.
+TEST(PpdHandover, PrivateCopyReplacesOnlyThePpdOption)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QTemporaryDir folder;
+    const QString ppd = folder.filePath("FrontDesk.PPD");
+    {
+        QFile f(ppd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("*PPD-Adobe: \"4.3\"\n") > 0);
+    }
+    // A location that reads "-P" is a value, not the option.
+    const Command asked{"/usr/sbin/lpadmin", {"-p", "Q", "-L", "-P", "-P", ppd, "-v", "socket://h/"}};
+    QString copy;
+    {
+        const PpdHandover handover(asked, ppd);
+        ASSERT_TRUE(handover.ok()) << handover.error().toStdString();
+        copy = handover.copyPath();
+        EXPECT_EQ(QFileInfo(copy).absolutePath(), runtime.filePath("cardovel-spool"));
+        EXPECT_EQ(handover.lpadmin().arguments,
+                  QStringList({"-p", "Q", "-L", "-P", "-P", copy, "-v", "socket://h/"}));
+        EXPECT_EQ(handover.lpadmin().program, asked.program);
+        EXPECT_EQ(readBytes(copy), "*PPD-Adobe: \"4.3\"\n");
+        EXPECT_EQ(QFileInfo(copy).permissions() & QFile::Permissions(0x0077), QFile::Permissions());
+    }
+    EXPECT_FALSE(QFile::exists(copy));
+
+    // No "-P" (the variants without a PPD): nothing to copy.
+    const Command noPpd{"/usr/sbin/lpadmin", {"-p", "VIVOZ", "-D", "Q", "-L", "-P", "-v", "socket://h/"}};
+    const PpdHandover none(noPpd, ppd);
+    EXPECT_TRUE(none.ok());
+    EXPECT_TRUE(none.copyPath().isEmpty());
+    EXPECT_EQ(none.lpadmin().arguments, noPpd.arguments);
+
+    // A link in the PPD's place, and no PPD at all: refused, nothing copied.
+    const QString link = folder.filePath("Linked.PPD");
+    ASSERT_TRUE(QFile::link(ppd, link));
+    const struct {
+        QString path;
+        QString error;
+    } refusals[] = {
+        {link, "The printer could not be installed: its settings file cannot be read. " + link
+                   + " is a link; it is not read."},
+        {folder.filePath("None.PPD"), "The printer could not be installed: its settings file cannot be read. "
+                                          + folder.filePath("None.PPD") + " does not exist."},
+    };
+    for (const auto &refusal : refusals) {
+        const PpdHandover refused(Command{"/usr/sbin/lpadmin", {"-p", "Q", "-P", refusal.path}}, refusal.path);
+        EXPECT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error(), refusal.error);
+        EXPECT_TRUE(refused.copyPath().isEmpty());
+    }
+    EXPECT_TRUE(QDir(runtime.filePath("cardovel-spool")).isEmpty());
+    if (savedRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "PrinterVars.h"
 #include "PrivateSpool.h"
+#include "RaceHarness.h"
 #include "RecordingUi.h"
 #include "StandInAuthorization.h"
 #include "TempRoot.h"
@@ -18,7 +19,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -195,6 +201,66 @@ TEST_F(TableTest, HostilePcFileNameWritesNothingOutside)
     EXPECT_FALSE(QFileInfo::exists(root.sys("/Library/Printers/escape.PPD")));
     EXPECT_FALSE(QFileInfo::exists(root.sys("/Library/escape.PPD")));
     EXPECT_FALSE(QFileInfo::exists(outside));
+}
+
+// The printer administrators may write the PPD folder, and the rebuild may
+// run as root. A named pipe there is skipped at once, never waited on; a
+// PPD swapped for a link to a root-only file while the table is rebuilt,
+// again and again, is never read through the link.
+TEST_F(TableTest, PipesAndSwappedLinksAreNotRead)
+{
+    put("front-desk.PPD");
+    const QString pipe = platform::Paths::instance().ppdFolder() + "Pipe.PPD";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    // Should the rebuild wait on the pipe after all, this lets it go (and
+    // the test fails) instead of holding the test for ever.
+    std::atomic<bool> done{false};
+    std::atomic<bool> held{false};
+    std::thread watchdog([&] {
+        for (int waited = 0; !done.load(); waited += 100) {
+            if (waited > 10000) {
+                held = true;
+                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    GetInstalledPrinters();
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(held.load()) << "the rebuild waited on a named pipe";
+    EXPECT_EQ(InstalledPrinters.keys(), QStringList{"Front Desk"});
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+
+    if (::geteuid() != 0)
+        return; // a root-only file needs root
+    ASSERT_TRUE(QFile::remove(pipe));
+    const QString victimFolder = root.sys("/root-only");
+    ASSERT_TRUE(QDir().mkpath(victimFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(victimFolder).constData(), 0700), 0);
+    const QString victim = victimFolder + "/secret.PPD";
+    QByteArray secret = readFileBytes(QStringLiteral(CARDOVEL_QUEUES_DATA "/front-desk.PPD"));
+    secret.replace("Name=Front Desk", "Name=Root Secret").replace("FrontDesk.PPD", "RootSecret.PPD");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(secret) == secret.size());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0600), 0);
+    constexpr int kTrials = 300;
+    int leaked = 0;
+    {
+        LinkSwapper swapper(platform::Paths::instance().ppdFolder() + "front-desk.PPD", victim);
+        ASSERT_TRUE(swapper.ok());
+        for (int i = 0; i < kTrials; ++i) {
+            GetInstalledPrinters();
+            if (InstalledPrinters.contains("Root Secret"))
+                ++leaked;
+        }
+    }
+    EXPECT_EQ(leaked, 0) << "the root-only file was read in " << leaked << " of " << kTrials << " rebuilds";
+    EXPECT_FALSE(QFileInfo::exists(platform::Paths::instance().ppdFolder() + "RootSecret.PPD"));
 }
 
 TEST_F(TableTest, MissingFolderGivesEmptyTable)

@@ -1,6 +1,7 @@
 #include "CanvasModel.h"
 
 #include "App.h"
+#include "ChosenFile.h"
 #include "HelperMod.h"
 #include "PageSplit.h"
 
@@ -313,22 +314,32 @@ void SelectCanvasModel::fail(const QString &message)
 
 bool SelectCanvasModel::preparePdf(const QString &path)
 {
+    const QString shown = QFileInfo(path).fileName();
+    // Read once, through a descriptor that only a plain file passes: a
+    // named pipe or a link to a device put under the name after the drop's
+    // check would otherwise hold the window in poppler's open. Poppler and
+    // the splitter work on these bytes, never on the name again.
+    const platform::ChosenFile pdf = platform::readChosenFile(path, UtilityMod::kMaxDocumentBytes);
+    if (!pdf.ok) {
+        fail(QStringLiteral("\"%1\" cannot be opened: %2.").arg(shown, pdf.reason));
+        return false;
+    }
     // A first page too large to show is refused before the split replaces
     // the pages of the document shown now.
     {
-        const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+        const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf.bytes);
         const std::unique_ptr<Poppler::Page> first =
             document && !document->isLocked() && document->numPages() > 0 ? document->page(0) : nullptr;
         const QSizeF points = first ? first->pageSizeF() : QSizeF();
         if (points.width() * points.height() > double(kMaxPixels)) {
             fail(QStringLiteral("\"%1\" is too large to show (%2 x %3 points).")
-                     .arg(QFileInfo(path).fileName())
+                     .arg(shown)
                      .arg(qRound64(points.width()))
                      .arg(qRound64(points.height())));
             return false;
         }
     }
-    const UtilityMod::SplitResult split = UtilityMod::pdfToPng(path);
+    const UtilityMod::SplitResult split = UtilityMod::pdfToPng(pdf.bytes, shown);
     if (!split.ok) {
         fail(split.error);
         return false;
@@ -428,7 +439,14 @@ QImage SelectCanvasModel::openPicture(const QString &path, QString *error, const
         return rendered;
     }
 
-    QImageReader reader(path);
+    // The picture is read through one descriptor of a plain file, like a
+    // document: nothing put under its name after the drop holds the window.
+    const platform::ChosenFile chosen = platform::openChosenFile(path);
+    if (!chosen.ok) {
+        *error = QStringLiteral("\"%1\" cannot be opened: %2.").arg(shown, chosen.reason);
+        return {};
+    }
+    QImageReader reader(chosen.file.get());
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) {
         *error = QStringLiteral("The picture \"%1\" is too large to show (%2 x %3 pixels).")

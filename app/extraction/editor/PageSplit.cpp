@@ -1,5 +1,6 @@
 #include "PageSplit.h"
 
+#include "ChosenFile.h"
 #include "Resources.h"
 
 #include <poppler-qt6.h>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <cstring>
@@ -124,20 +126,24 @@ int pageFolderCount()
 
 SplitResult pdfToPng(const QString &pdfPath)
 {
+    const QString shown = QFileInfo(pdfPath).fileName();
+    // Only a plain file, read once: a device or a FIFO under a PDF's name
+    // would hold the reader (and the window) for ever.
+    const platform::ChosenFile pdf = platform::readChosenFile(pdfPath, kMaxDocumentBytes);
+    if (!pdf.ok) {
+        SplitResult result;
+        result.error = QStringLiteral("\"%1\" could not be split into pages: %2.").arg(shown, pdf.reason);
+        return result;
+    }
+    return pdfToPng(pdf.bytes, shown);
+}
+
+SplitResult pdfToPng(const QByteArray &pdf, const QString &shown)
+{
     SplitResult result;
-    const QFileInfo pdf(pdfPath);
-    const QString shown = pdf.fileName();
     const QString base = privateBase();
     if (base.isEmpty()) {
         result.error = QStringLiteral("The pages of \"%1\" cannot be prepared: no private folder for them could be made.").arg(shown);
-        return result;
-    }
-    // Only a plain file: a device or a FIFO under a PDF's name would hold
-    // the splitter until its time limit. The tool checks again on what it
-    // opens.
-    struct stat st {};
-    if (::stat(QFile::encodeName(pdf.absoluteFilePath()).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        result.error = QStringLiteral("\"%1\" could not be split into pages: it is not a plain file.").arg(shown);
         return result;
     }
     if (splitRunning) {
@@ -155,6 +161,14 @@ SplitResult pdfToPng(const QString &pdfPath)
         result.error = QStringLiteral("The pages of \"%1\" cannot be prepared: %2").arg(shown, staging.errorString());
         return result;
     }
+    // The tool splits the bytes that were read, from a copy in the private
+    // folder, which nobody else can replace.
+    QTemporaryFile source(base + QStringLiteral("/document-XXXXXX.pdf"));
+    if (!source.open() || source.write(pdf) != pdf.size() || !source.flush()) {
+        result.error = QStringLiteral("The pages of \"%1\" cannot be prepared: %2").arg(shown, source.errorString());
+        return result;
+    }
+    source.close();
 
     // Absolute paths: a file name starting with "-" cannot pass for an option.
     // The window's events go on while the tool runs (it paints, its timers
@@ -175,7 +189,7 @@ SplitResult pdfToPng(const QString &pdfPath)
         split.kill();
     });
     const SplitGuard guard;
-    split.start(tool, {pdf.absoluteFilePath(), staging.path() + QLatin1Char('/')});
+    split.start(tool, {source.fileName(), staging.path() + QLatin1Char('/')});
     if (split.state() != QProcess::NotRunning) {
         limit.start(kSplitTimeoutMs);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
@@ -183,7 +197,7 @@ SplitResult pdfToPng(const QString &pdfPath)
     }
     QString said = QString::fromLocal8Bit(split.readAllStandardError()).trimmed().section(QLatin1Char('\n'), -1);
     // "pdfsplit: <document>: <reason>"; the message names the document itself.
-    for (const QString &prefix : {QStringLiteral("pdfsplit: "), pdf.absoluteFilePath() + QStringLiteral(": ")}) {
+    for (const QString &prefix : {QStringLiteral("pdfsplit: "), source.fileName() + QStringLiteral(": ")}) {
         if (said.startsWith(prefix))
             said = said.mid(prefix.size());
     }
@@ -201,7 +215,7 @@ SplitResult pdfToPng(const QString &pdfPath)
         why = said.isEmpty() ? QStringLiteral("the page splitter failed (status %1).").arg(split.exitCode()) : said;
     if (!why.isEmpty()) {
         result.error = QStringLiteral("\"%1\" could not be split into pages: %2").arg(shown, why);
-        qCWarning(lcPages).noquote() << "pdfsplit failed for" << pdf.absoluteFilePath() << ":" << why;
+        qCWarning(lcPages).noquote() << "pdfsplit failed for" << shown << ":" << why;
         return result;
     }
 
@@ -211,7 +225,7 @@ SplitResult pdfToPng(const QString &pdfPath)
         return result;
     }
     // An independent count: what the renderer will show must be what was split.
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf.absoluteFilePath());
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
     if (document && !document->isLocked() && document->numPages() != pages) {
         result.error = QStringLiteral("\"%1\" could not be split into pages: %2 pages were written, the document has %3.")
                            .arg(shown).arg(pages).arg(document->numPages());

@@ -23,15 +23,25 @@ struct SplitResult {
     QString error; // for the user, names the file and the reason
 };
 
+// The largest document the editor reads. A courier's label document is well
+// under a megabyte; a thousand label-sized pages (the most the splitter
+// takes) of scanned pictures stay below this. The document is held in
+// memory once while its pages are prepared.
+constexpr qint64 kMaxDocumentBytes = qint64(128) * 1024 * 1024;
+
 // Splits the PDF into 1.pdf … n.pdf in the page folder with the bundle's
 // pdfsplit tool (an argument list, never a shell) and checks the result:
 // exit status 0, files 1.pdf … n.pdf and nothing else, n at least 1, and n
-// equal to the document's page count as poppler reads it. Anything but a
-// plain file is refused before the tool runs. While the tool runs, the
-// window's events go on (painting, timers) and the user's input waits; a
-// split asked for meanwhile is refused. A failure says why: the tool's own
-// reason, the signal that ended it, or its time limit.
+// equal to the document's page count as poppler reads it. The document is
+// read once (at most kMaxDocumentBytes; anything but a plain file is refused
+// without being opened), and the tool and poppler work on what was read,
+// never on the name again. While the tool runs, the window's events go on
+// (painting, timers) and the user's input waits; a split asked for meanwhile
+// is refused. A failure says why: the tool's own reason, the signal that
+// ended it, or its time limit.
 SplitResult pdfToPng(const QString &pdfPath);
+// The same for a document already read; shownName names it in messages.
+SplitResult pdfToPng(const QByteArray &pdf, const QString &shownName);
 
 // The number of items in the page folder.
 int pageFolderCount();

@@ -17,10 +17,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -224,6 +228,105 @@ TEST_F(PageSplitTest, onePageAndPicturesLeaveThePagesAlone)
     EXPECT_TRUE(m.dropFile(tiff));
     EXPECT_EQ(dropped.last().first().toString(), QStringLiteral("Tiff"));
 }
+
+// Between the drop's check and the read, someone who may write the
+// document's folder puts a named pipe, a link to a device or a link to a
+// named pipe under its name, again and again. No drop waits on what it
+// finds: each one shows the document or says why not, at once.
+struct SwapRow {
+    const char *name;
+    const char *file;
+    enum { Pipe, LinkToDevice, LinkToPipe } kind;
+    const char *reason;
+};
+
+class SwappedDropTest : public PageSplitTest, public ::testing::WithParamInterface<SwapRow> {};
+
+TEST_P(SwappedDropTest, NoDropWaitsOnWhatWasSwappedIn)
+{
+    const SwapRow &row = GetParam();
+    const QString path = doc(QString::fromLatin1(row.file));
+    if (path.endsWith(QLatin1String(".pdf"))) {
+        ASSERT_TRUE(writePdf(path, 1));
+    } else {
+        QImage scan(30, 20, QImage::Format_RGB32);
+        scan.fill(Qt::blue);
+        ASSERT_TRUE(scan.save(path));
+    }
+    const QString other = doc(QStringLiteral(".other"));
+    const QString pipe = doc(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(row.kind == SwapRow::Pipe ? other : pipe).constData(), 0600), 0);
+    if (row.kind != SwapRow::Pipe)
+        ASSERT_TRUE(QFile::link(row.kind == SwapRow::LinkToDevice ? QStringLiteral("/dev/zero") : pipe, other));
+
+    const QByteArray a = QFile::encodeName(path);
+    const QByteArray b = QFile::encodeName(other);
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop.load()) {
+            ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+            std::this_thread::yield();
+        }
+    });
+    // Should a drop wait on a named pipe after all, this lets it go (and
+    // the test fails) instead of holding the test for ever.
+    std::atomic<qint64> dropStarted{-1};
+    std::atomic<bool> held{false};
+    QElapsedTimer clock;
+    clock.start();
+    std::thread watchdog([&] {
+        while (!stop.load()) {
+            const qint64 started = dropStarted.load();
+            if (started >= 0 && clock.elapsed() - started > 10000) {
+                held = true;
+                for (const QString &fifo : {other, path, pipe}) {
+                    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+
+    // Until the swap has reached the read a few times: most drops meet the
+    // swapped item already at the drop's own check, which takes no file
+    // that is not plain and says nothing.
+    constexpr int kWanted = 5;
+    constexpr qint64 kBudgetMs = 30000;
+    const QString refusal = QStringLiteral("\"%1\" cannot be opened: %2.").arg(QString::fromLatin1(row.file),
+                                                                              QString::fromLatin1(row.reason));
+    int refused = 0;
+    QStringList otherMessages;
+    while (refused < kWanted && clock.elapsed() < kBudgetMs && !held.load()) {
+        QSignalSpy failed(&m, &SelectCanvasModel::loadFailed);
+        dropStarted = clock.elapsed();
+        const bool shown = m.dropFile(path);
+        dropStarted = -1;
+        for (const QList<QVariant> &said : std::as_const(failed)) {
+            if (said.first().toString() == refusal)
+                ++refused;
+            else
+                otherMessages << said.first().toString();
+        }
+        EXPECT_TRUE(shown || failed.count() <= 1);
+    }
+    stop = true;
+    swapper.join();
+    watchdog.join();
+    EXPECT_FALSE(held.load()) << "a drop waited on what was swapped in";
+    EXPECT_GT(refused, 0) << "the swap never reached the read";
+    EXPECT_TRUE(otherMessages.isEmpty()) << otherMessages.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, SwappedDropTest,
+    ::testing::Values(SwapRow{"PdfAndANamedPipe", "label.pdf", SwapRow::Pipe, "it is a named pipe, not a plain file"},
+                      SwapRow{"PdfAndALinkToADevice", "label.pdf", SwapRow::LinkToDevice, "it is a device, not a plain file"},
+                      SwapRow{"PdfAndALinkToANamedPipe", "label.pdf", SwapRow::LinkToPipe,
+                              "it is a named pipe, not a plain file"},
+                      SwapRow{"PictureAndANamedPipe", "scan.png", SwapRow::Pipe, "it is a named pipe, not a plain file"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PageSplitTest, hostileFileNamesSplitCleanly)
 {
@@ -477,7 +580,7 @@ TEST_F(PageSplitTest, splitReportsWhyAndKeepsTheEventLoopRunning)
     clock.start();
     r = UtilityMod::pdfToPng(zero);
     EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(r.error, QStringLiteral("\"zero.pdf\" could not be split into pages: it is not a plain file."));
+    EXPECT_EQ(r.error, QStringLiteral("\"zero.pdf\" could not be split into pages: it is a device, not a plain file."));
 
     // Stand-ins for the bundle's tool: one that dies by a signal, one that
     // takes its time before it splits.
