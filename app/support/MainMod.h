@@ -38,6 +38,24 @@ bool lastTimedOut();
 void setShellTimeout(int milliseconds);
 int shellTimeout();
 
+// The root steps that follow one another in one piece of work (the driver
+// installation, a queue's installation) run in one root shell while a
+// RootSession lives: one prompt's worth of broker requests, one shell, and
+// each request still waits for its own answer. Each line runs in a subshell
+// of its own, so a request's folder and variables do not reach the next;
+// its output and exit status are its own as without a session. The shell is
+// started at the first request and ends with the outermost session.
+class RootSession {
+public:
+    RootSession();
+    ~RootSession();
+    RootSession(const RootSession &) = delete;
+    RootSession &operator=(const RootSession &) = delete;
+};
+// Root shells started, and requests run, in this process so far.
+int rootShellsStarted();
+int rootRequests();
+
 void ShellThreadRun();
 void SecShellDoneEvent();
 void SecShellDataEvent();

@@ -135,6 +135,65 @@ TEST_F(SecureShellTest, CommandThatNeverEndsIsBounded)
     EXPECT_FALSE(MainMod::lastTimedOut());
 }
 
+// A root session: one shell serves its requests, and each keeps its own
+// output and status, as it would in a shell of its own.
+TEST_F(SecureShellTest, SessionRunsEachRequestOnItsOwnInOneShell)
+{
+    const int before = MainMod::rootShellsStarted();
+    {
+        MainMod::RootSession session;
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("cd /; x=set; pwd; exit 3")), "/\n");
+        EXPECT_EQ(MainMod::lastExitStatus(), 3);
+        // Nothing of the request before: its folder, its variables.
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("pwd; echo \"[$x]\"")), QDir::currentPath() + "\n[]\n");
+        EXPECT_EQ(MainMod::lastExitStatus(), 0);
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("printf 'no line end'")), "no line end");
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo shown # a comment to the end")), "shown\n");
+        // The requests that follow are not its input.
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("cat; echo after")), "after\n");
+        EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("ls /nonexistent-folder-for-test")));
+        EXPECT_NE(MainMod::lastExitStatus(), 0);
+        QString expected;
+        for (int i = 0; i < 3000; ++i)
+            expected += QStringLiteral("line %1 of the listing\n").arg(i);
+        EXPECT_EQ(MainMod::doSecureShellString(
+                      QStringLiteral("i=0; while [ $i -lt 3000 ]; do echo \"line $i of the listing\"; i=$((i+1)); done")),
+                  expected);
+        {
+            MainMod::RootSession inner; // nested: the same shell
+            EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo inner")), "inner\n");
+        }
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo still")), "still\n");
+        EXPECT_EQ(MainMod::rootShellsStarted() - before, 1);
+        EXPECT_TRUE(MainMod::SecShell->IsLive());
+    }
+    // The session's end ends its shell; a request then has a shell of its own.
+    EXPECT_FALSE(MainMod::SecShell->IsLive());
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo alone")), "alone\n");
+    EXPECT_EQ(MainMod::rootShellsStarted() - before, 2);
+}
+
+// A line that ends the session's shell ends its own request with it, and
+// one that never ends is bounded; the next request gets a new shell.
+TEST_F(SecureShellTest, SessionShellThatEndsOrHangsIsReplaced)
+{
+    const int before = MainMod::rootShellsStarted();
+    MainMod::RootSession session;
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo bye; kill -KILL $$")), "bye\n");
+    EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo next")), "next\n");
+    EXPECT_EQ(MainMod::rootShellsStarted() - before, 2);
+
+    MainMod::setShellTimeout(400);
+    EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("echo 'never closed")));
+    EXPECT_TRUE(MainMod::lastTimedOut());
+    EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    MainMod::setShellTimeout(0);
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo after")), "after\n");
+    EXPECT_FALSE(MainMod::lastTimedOut());
+    EXPECT_EQ(MainMod::rootShellsStarted() - before, 3);
+}
+
 class SecureShellStandInTest : public SecureShellTest {
 protected:
     void SetUp() override
@@ -158,6 +217,33 @@ TEST_F(SecureShellStandInTest, CancelledPromptQuitsWithCodeZero)
     EXPECT_TRUE(App::quiter);
     EXPECT_EQ(quitCodes.size(), 2u);
     EXPECT_EQ(MainMod::lastExitStatus(), -1);
+}
+
+TEST_F(SecureShellStandInTest, CancelledPromptAtASessionsStartQuits)
+{
+    standIn->executeStatus = platform::errAuthorizationCanceled;
+    {
+        MainMod::RootSession session;
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo hi")), "");
+        EXPECT_TRUE(App::quiter);
+        ASSERT_EQ(quitCodes.size(), 1u);
+        EXPECT_EQ(quitCodes.front(), 0);
+        EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    }
+    App::quiter = false;
+    standIn->executeStatus = platform::errAuthorizationToolExecuteFailure;
+    {
+        MainMod::RootSession session;
+        EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("echo hi")));
+        EXPECT_FALSE(App::quiter);
+    }
+    standIn->executeStatus = 0;
+    {
+        MainMod::RootSession session;
+        EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
+        EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
+    }
+    EXPECT_EQ(standIn->executes, 3); // one launch for the whole last session
 }
 
 TEST_F(SecureShellStandInTest, OtherLaunchFailureReturnsFalseWithoutQuitting)
@@ -299,6 +385,26 @@ TEST_F(BrokerShellTest, AsksOnceAndRunsEveryCommandWithItsOwnOutputAndStatus)
               "$(id) `x` ; 'q'");
     EXPECT_EQ(elevations(), 1);
     EXPECT_FALSE(App::quiter);
+}
+
+// A session is one broker request: one tool, the root shell, for all of
+// its requests.
+TEST_F(BrokerShellTest, SessionIsOneBrokerRequest)
+{
+    useBroker(writeElevator("exec \"$@\""));
+    const int before = MainMod::rootShellsStarted();
+    {
+        MainMod::RootSession session;
+        EXPECT_EQ(MainMod::doSecureShellString("echo one"), "one\n");
+        EXPECT_TRUE(MainMod::doSecureShell("exit 7"));
+        EXPECT_EQ(MainMod::lastExitStatus(), 7);
+        EXPECT_EQ(MainMod::doSecureShellString("printf '%s' " + ShellQuote::word("$(id) `x` ; 'q'")),
+                  "$(id) `x` ; 'q'");
+    }
+    EXPECT_EQ(MainMod::rootShellsStarted() - before, 1);
+    EXPECT_EQ(MainMod::doSecureShellString("echo two"), "two\n");
+    EXPECT_EQ(MainMod::rootShellsStarted() - before, 2);
+    EXPECT_EQ(elevations(), 1);
 }
 
 TEST_F(BrokerShellTest, BrokerKeepsItsPipesInAClosedFolderAndRemovesIt)
