@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace UtilityMod {
 
 namespace {
@@ -158,6 +160,9 @@ InstallResult Installprinter(int kind, bool testPrint)
         }
         result.queueName = plan.queueName;
 
+        // lpadmin, cupsaccept and cupsenable: three requests, each waiting
+        // for its answer, in one root shell.
+        std::optional<MainMod::RootSession> rootSession(std::in_place);
         const QString raw = MainMod::doSecureShellString(lpadminLine(plan.lpadmin.shellLine()));
         if (App::quiter)
             return result;
@@ -183,6 +188,7 @@ InstallResult Installprinter(int kind, bool testPrint)
             if (MainMod::lastExitStatus() != 0)
                 failures << QFileInfo(tool).fileName() + QStringLiteral(": ") + answer.trimmed();
         }
+        rootSession.reset();
         GetInstalledPrinters();
         if (!failures.isEmpty()) {
             result.stage = InstallResult::EnableFailed;

@@ -42,6 +42,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QUdpSocket>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cmath>
@@ -281,7 +282,22 @@ void StartUpTest::firstStartThenEverythingCurrent()
     });
     DialogHook::pushScript([](QDialog *) {}); // the move window works on its own
     CardovelApp::instance()->setLaunchDocuments({pdf});
+    // The installation's own account of its root steps.
+    static QString installationLine;
+    installationLine.clear();
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (text.startsWith(QLatin1String("installation checked")))
+            installationLine = text;
+        previous(type, context, text);
+    });
     startUp();
+    qInstallMessageHandler(previous);
+    // Every root step of the installation ran in one root shell.
+    static const QRegularExpression account(QStringLiteral("^installation checked in \\d+ ms: (\\d+) root steps in 1 root shells$"));
+    const QRegularExpressionMatch counted = account.match(installationLine);
+    QVERIFY2(counted.hasMatch(), qPrintable(installationLine));
+    QVERIFY(counted.captured(1).toInt() > 20);
     QCOMPARE(DialogHook::shownTexts(), (QStringList{"passwordinfo", "MovingAppWIndow"}));
     QVERIFY(seen.contains(QString("Checking Installation\n\nPlease Wait")));
     QTRY_VERIFY2(QFileInfo::exists(m_launched), qPrintable(DialogHook::shownTexts().join('|')));
