@@ -367,7 +367,7 @@ void StartUpTest::firstStartThenEverythingCurrent()
     const UtilityMod::MakePPDResult ppd = UtilityMod::MakePPD();
     QVERIFY2(ppd.ok, qPrintable(ppd.error));
     if (m_cupsd) {
-        const auto added = m_cupsd->lpadmin({"-p", "FrontDesk", "-v", "socket://127.0.0.1:9", "-P", ppd.path});
+        const auto added = m_cupsd->lpadmin({"-p", "FrontDesk", "-v", "socket://127.0.0.1:9/?snmp=false", "-P", ppd.path});
         QVERIFY2(added.exitCode == 0, qPrintable(added.err));
     }
     // Debug folder items: a file without 755 is fixed, a marker ticks the box.

@@ -128,7 +128,7 @@ void MediaTypeTest::cleanup()
 void MediaTypeTest::temporaryQueueEndToEnd()
 {
     LoopbackSink printer;
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1").arg(printer.port()));
+    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()));
     const QString spool = platform::Paths::instance().supportFolder() + QStringLiteral("spool/");
     QPointer<loadingWin> busy = Window1::instance()->loader;
     QDir().mkpath(qEnvironmentVariable("CARDOVEL_TEST_ARTIFACTS"));
@@ -170,7 +170,7 @@ void MediaTypeTest::printersOwnQueue()
 {
     LoopbackSink printer;
     const auto made = m_cupsd->lpadmin({"-p", "ColorWorks_C4000", "-E", "-v",
-                                        QStringLiteral("socket://127.0.0.1:%1").arg(printer.port()), "-P", m_ppd});
+                                        QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()), "-P", m_ppd});
     QCOMPARE(made.exitCode, 0);
     DialogHook::pushScript([&](QDialog *d) {
         auto *w = static_cast<setlabeltype *>(d);
@@ -192,7 +192,7 @@ void MediaTypeTest::printersOwnQueue()
 
 void MediaTypeTest::timeOutReportsAndCleansUp()
 {
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1").arg(refusedPort()));
+    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort()));
     setlabeltype::setWaitTimeout(3000);
     DialogHook::pushScript([&](QDialog *d) {
         auto *w = static_cast<setlabeltype *>(d);
@@ -213,7 +213,7 @@ void MediaTypeTest::timeOutReportsAndCleansUp()
 
 void MediaTypeTest::closingMidWaitStopsEverything()
 {
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1").arg(refusedPort()));
+    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort()));
     DialogHook::pushScript([&](QDialog *d) {
         auto *w = static_cast<setlabeltype *>(d);
         QTest::mouseClick(w->updateBtn, Qt::LeftButton);
@@ -277,10 +277,10 @@ void MediaTypeTest::refusals()
     QFETCH(QString, existingTemp);
     QFETCH(QString, message);
     LoopbackSink printer;
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1").arg(printer.port()));
+    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()));
     if (!existingTemp.isEmpty())
         QCOMPARE(m_cupsd->lpadmin({"-p", kTempQueueName, "-E", "-D", existingTemp, "-v",
-                                   QStringLiteral("socket://127.0.0.1:%1").arg(printer.port()), "-P", m_ppd})
+                                   QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()), "-P", m_ppd})
                      .exitCode,
                  0);
     DialogHook::pushScript([&](QDialog *d) {
