@@ -52,6 +52,11 @@ public:
     RootSession(const RootSession &) = delete;
     RootSession &operator=(const RootSession &) = delete;
 };
+// Runs root's file tool with these arguments, as doSecureShell runs its
+// command line. In a session the tool runs once, in its serve mode, in the
+// session's shell, and takes the session's steps one after another from it:
+// one program start for all of them. Output and status as doSecureShell.
+bool runToolRequest(const QString &tool, const QStringList &arguments, const QString &commandLine);
 // Root shells started, and requests run, in this process so far.
 int rootShellsStarted();
 int rootRequests();

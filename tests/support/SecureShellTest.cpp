@@ -194,6 +194,91 @@ TEST_F(SecureShellTest, SessionShellThatEndsOrHangsIsReplaced)
     EXPECT_EQ(MainMod::rootShellsStarted() - before, 3);
 }
 
+namespace {
+// A program that logs each start and then is root's file tool: how often
+// the tool was started.
+QString countingTool(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("tool"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\necho started >> \"$(dirname \"$0\")/starts\"\nexec " ROOTFS_TOOL " \"$@\"\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+int startsOf(const QTemporaryDir &dir)
+{
+    QFile f(dir.filePath(QStringLiteral("starts")));
+    return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+}
+
+bool runTool(const QString &tool, const QStringList &arguments)
+{
+    QString line = ShellQuote::shellPath(tool);
+    for (const QString &a : arguments)
+        line += ' ' + ShellQuote::shellPath(a);
+    return MainMod::runToolRequest(tool, arguments, line);
+}
+} // namespace
+
+// In a session, root's file tool starts once and takes the steps one after
+// another, each with its own status, between the session's shell lines;
+// outside a session each step is its own command line.
+TEST_F(SecureShellTest, SessionRunsTheFileToolOnceForItsSteps)
+{
+    QTemporaryDir dir;
+    const QString tool = countingTool(dir);
+    const QString odd = dir.filePath(QStringLiteral("a folder\nwith 'quotes' and $(words)"));
+    {
+        MainMod::RootSession session;
+        EXPECT_TRUE(runTool(tool, {"mkdir", "750", "root:root", odd}));
+        EXPECT_EQ(MainMod::lastExitStatus(), 0);
+        EXPECT_TRUE(runTool(tool, {"chmod", "700", odd}));
+        EXPECT_EQ(MainMod::lastExitStatus(), 0);
+        EXPECT_TRUE(runTool(tool, {"chmod", "no-mode", odd}));
+        EXPECT_EQ(MainMod::lastExitStatus(), 2);
+        EXPECT_TRUE(runTool(tool, {"remove", dir.filePath("missing/below/a/file")}));
+        EXPECT_NE(MainMod::lastExitStatus(), 0);
+        EXPECT_EQ(startsOf(dir), 1);
+        // A shell line between the steps: the tool's run ends first, and the
+        // next step starts it again.
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("stat -c %a ") + ShellQuote::shellPath(odd)), "700\n");
+        EXPECT_TRUE(runTool(tool, {"remove", odd}));
+        EXPECT_EQ(MainMod::lastExitStatus(), 0);
+        EXPECT_EQ(startsOf(dir), 2);
+    }
+    EXPECT_FALSE(QFileInfo::exists(odd));
+    EXPECT_TRUE(runTool(tool, {"mkdir", "755", "root:root", odd}));
+    EXPECT_EQ(MainMod::lastExitStatus(), 0);
+    EXPECT_EQ(startsOf(dir), 3);
+    EXPECT_TRUE(QFileInfo(odd).isDir());
+}
+
+// A serving run that ends in the middle of a request (the tool died) ends
+// the session's shell with it: what was left of the request is never read
+// by the root shell as commands.
+TEST_F(SecureShellTest, ToolThatDiesMidRequestLeavesNothingForTheShell)
+{
+    QTemporaryDir dir;
+    const QString witness = dir.filePath(QStringLiteral("witness"));
+    const QString tool = dir.filePath(QStringLiteral("dying"));
+    QFile f(tool);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // Announces itself, reads the word count of the first request, dies.
+    f.write("#!/bin/sh\necho \"$2 ready\"\nread n\nexit 3\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const int shells = MainMod::rootShellsStarted();
+    MainMod::RootSession session;
+    EXPECT_TRUE(runTool(tool, {"x", "\ntouch " + witness + "\n"}));
+    EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo next")), "next\n");
+    EXPECT_EQ(MainMod::rootShellsStarted() - shells, 2);
+    EXPECT_FALSE(QFileInfo::exists(witness));
+}
+
 class SecureShellStandInTest : public SecureShellTest {
 protected:
     void SetUp() override
