@@ -39,10 +39,11 @@ struct Run {
     bool ok = false;
 };
 
-// Runs a program with standard output to /dev/null; its time, and its peak
-// memory as GNU time reports it (a child spawned from this process would
-// count this process's memory from before its exec).
-Run run(const std::vector<std::string> &program, const std::vector<std::string> &env)
+// Runs a program with standard output to /dev/null and standard input from
+// a file (or /dev/null); its time, and its peak memory as GNU time reports it
+// (a child spawned from this process would count this process's memory from
+// before its exec).
+Run run(const std::vector<std::string> &program, const std::vector<std::string> &env, const std::string &input)
 {
     char peakFile[] = "/tmp/filter-bench-peak-XXXXXX";
     const int peakFd = mkstemp(peakFile);
@@ -61,6 +62,7 @@ Run run(const std::vector<std::string> &program, const std::vector<std::string> 
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     timespec start{}, end{};
@@ -84,11 +86,12 @@ Run run(const std::vector<std::string> &program, const std::vector<std::string> 
     return r;
 }
 
-Run best(int times, const std::vector<std::string> &args, const std::vector<std::string> &env = {})
+Run best(int times, const std::vector<std::string> &args, const std::vector<std::string> &env = {},
+         const std::string &input = std::string())
 {
     Run b;
     for (int i = 0; i < times; ++i) {
-        const Run r = run(args, env);
+        const Run r = run(args, env, input);
         if (!r.ok)
             return r;
         if (i == 0 || r.seconds < b.seconds)
@@ -185,8 +188,11 @@ int main(int argc, char **argv)
         }
         const Run anchor = best(c.times, {pdftoppm, "-mono", "-r", c.dpi, c.pdf.toStdString(),
                                           (out + QStringLiteral("/page")).toStdString()});
-        const Run project = best(c.times, {filter, "1", "bench", "label", "1", "", c.pdf.toStdString()},
-                                 {"PPD=" + ppd.toStdString()});
+        // The job on standard input, as the scheduler hands it on from
+        // pdftopdf: the filter's copy of it is part of the work.
+        const Run project = best(c.times, {filter, "1", "bench", "label", "1", ""},
+                                 {"PPD=" + ppd.toStdString(), "TMPDIR=" + work.path().toStdString()},
+                                 c.pdf.toStdString());
         if (!anchor.ok || !project.ok) {
             std::fprintf(stderr, "%s: a run failed (pdftoppm %d, filter %d)\n", c.what, anchor.ok, project.ok);
             return 1;

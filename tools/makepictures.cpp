@@ -74,6 +74,8 @@ QImage picture(int w, int h, const QString &title, const QString &caption)
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
+    // The instructions window lays its step number box over the band from
+    // x 68: a step picture's title is the word alone, and ends before it.
     p.drawText(QRect(12, 0, w - 24, 36), Qt::AlignVCenter | Qt::AlignLeft, title);
     // A sheet with a label frame on it.
     p.setPen(QPen(QColor(0x99, 0x99, 0x99), 2));
@@ -146,9 +148,9 @@ int main(int argc, char **argv)
                            "Set the scale to 100% and the paper size to the label size.",
                            "Print. The label is cut out of the page and printed."};
     for (int i = 0; i < 4; ++i)
-        ok &= save(picture(480, 300, QStringLiteral("Step %1").arg(i + 1), QString::fromUtf8(steps[i])), out,
+        ok &= save(picture(480, 300, QStringLiteral("Step"), QString::fromUtf8(steps[i])), out,
                    QStringLiteral("custStep%1.jpg").arg(i + 1), "JPEG");
-    ok &= save(picture(480, 300, QStringLiteral("Step 1"), QStringLiteral("Open the label in Preview and choose File, Print.")),
+    ok &= save(picture(480, 300, QStringLiteral("Step"), QStringLiteral("Open the label in Preview and choose File, Print.")),
                out, "custStepPre.jpg", "JPEG");
     ok &= save(picture(560, 340, QStringLiteral("Printer settings"),
                        QStringLiteral("Print with this printer at 100% scale; the saved area is cut out of each page.")),

@@ -3,6 +3,7 @@
 #include "DiscoveryLog.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QThread>
@@ -22,8 +23,45 @@ int leadingPort(const QString &portText)
     return int(value);
 }
 
+bool isMalformedHost(const QString &hostText)
+{
+    const QString host = hostText.trimmed();
+    if (host.isEmpty() || host.size() > 253)
+        return true;
+    // Meant as IPv4: four numbers of 0 to 255 (the short forms "10.0.0" and
+    // "10.5" that inet_aton also takes are typing slips for a printer).
+    static const QRegularExpression dottedNumber(QStringLiteral("\\A[0-9.]+\\z"));
+    if (dottedNumber.match(host).hasMatch()) {
+        const QStringList parts = host.split(QLatin1Char('.'));
+        if (parts.size() != 4)
+            return true;
+        for (const QString &part : parts)
+            if (part.isEmpty() || part.size() > 3 || part.toInt() > 255)
+                return true;
+        return false;
+    }
+    QHostAddress literal;
+    if (literal.setAddress(host))
+        return false;
+    if (host.contains(QLatin1Char(':')))
+        return true; // meant as IPv6, and it is none
+    // Host names: letters, digits, hyphens (and the underscores that some
+    // local names carry) in labels of 1 to 63, no hyphen at either end.
+    static const QRegularExpression label(QStringLiteral("\\A[A-Za-z0-9_](?:[A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?\\z"));
+    const QStringList labels = host.endsWith(QLatin1Char('.')) ? host.chopped(1).split(QLatin1Char('.'))
+                                                               : host.split(QLatin1Char('.'));
+    for (const QString &part : labels)
+        if (!label.match(part).hasMatch())
+            return true;
+    return false;
+}
+
 QString checkconnection(const QString &host, const QString &portText, int limitMs)
 {
+    if (isMalformedHost(host)) {
+        qCInfo(lcDiscovery) << "address check" << host << portText << "->" << kMalformed;
+        return QLatin1String(kMalformed);
+    }
     QString outcome = QLatin1String(kLost);
     QTcpSocket socket;
     socket.connectToHost(host.trimmed(), quint16(leadingPort(portText)));
@@ -36,7 +74,7 @@ QString checkconnection(const QString &host, const QString &portText, int limitM
         // what the connection itself reported counts.
         const QAbstractSocket::SocketError error = socket.error();
         if (error != QAbstractSocket::UnknownSocketError && error != QAbstractSocket::SocketTimeoutError) {
-            outcome = QLatin1String(kSocketError);
+            outcome = QLatin1String(error == QAbstractSocket::HostNotFoundError ? kNotFound : kSocketError);
             break;
         }
         const qint64 left = limitMs - started.elapsed();
@@ -105,6 +143,11 @@ Mark markForOutcome(const QString &outcome)
         return {true, QStringLiteral(" \u2714 Response Received")};
     if (outcome.contains(QLatin1String(kSocketError)))
         return {false, QStringLiteral("\u2717 This address does not support this protocol.")};
+    if (outcome.contains(QLatin1String(kMalformed)))
+        return {false, QStringLiteral("\u2717 This is not a valid address: check the numbers (each 0 to 255) and "
+                                      "the name.")};
+    if (outcome.contains(QLatin1String(kNotFound)))
+        return {false, QStringLiteral("\u2717 No printer or computer has this name.")};
     return {false, QStringLiteral("\u2717 No Response Received. This address is not connected.")};
 }
 

@@ -13,13 +13,24 @@ inline constexpr char kOpen[] = "Open TCP Port";
 inline constexpr char kSocketError[] = "Socket Error";
 inline constexpr char kTimedOut[] = "No connection "; // the trailing blank is part of it
 inline constexpr char kLost[] = "No connection";
+// The address cannot be one (a dotted number with a part above 255, a
+// character no host name has): nothing is sent.
+inline constexpr char kMalformed[] = "Malformed Address";
+// The name did not resolve to an address.
+inline constexpr char kNotFound[] = "Host Not Found";
 // The limit of one attempt: 300 ticks of 1/60 s.
 inline constexpr int kLimitMs = 5000;
 
 // The returned text when the protocol has no port to probe (SMB).
 inline constexpr char kCannotCheck[] = "Cannot check availibility of printer";
 
-// One TCP connection attempt to host:port within the limit. The port text
+// Whether a host text cannot name a host: empty, a dotted number that is no
+// IPv4 address ("300.1.2.3", "10.0.0"), a text with colons that is no IPv6
+// address, or a name with a character or label that DNS names do not have.
+bool isMalformedHost(const QString &host);
+
+// One TCP connection attempt to host:port within the limit; a malformed
+// host gives kMalformed without any attempt. The port text
 // counts by its leading decimal number (0 when it has none, or when that is
 // no port number). Blanks around the host are not part of it: the network
 // printer chooser used to leave one after the address.

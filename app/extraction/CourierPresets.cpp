@@ -41,7 +41,8 @@ QUrl requestUrl(const QString &subfolder, const QString &name, QString &why)
     }
     if (!base.isValid() || base.scheme() != QLatin1String("https") || base.host().isEmpty()
         || !base.path().endsWith(QLatin1Char('/'))) {
-        why = QStringLiteral("The help folder \"%1\" is no HTTPS folder.").arg(App::helpFolder());
+        why = QStringLiteral("The help folder \"%1\" is no HTTPS folder.")
+                  .arg(base.isValid() ? base.toString(QUrl::RemoveUserInfo) : QStringLiteral("(not an address)"));
         return QUrl();
     }
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
@@ -59,6 +60,22 @@ QUrl requestUrl(const QString &subfolder, const QString &name, QString &why)
     return url;
 }
 
+// The network layer's error texts may quote the whole address, user name
+// and password included.
+QString withoutUserPart(QString text, const QUrl &url)
+{
+    if (url.userInfo().isEmpty())
+        return text;
+    text.replace(url.toString(), url.toString(QUrl::RemoveUserInfo));
+    text.replace(url.toString(QUrl::FullyEncoded), url.toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded));
+    for (const QString &part : {url.password(QUrl::FullyDecoded), url.password(QUrl::FullyEncoded),
+                                url.userName(QUrl::FullyDecoded), url.userName(QUrl::FullyEncoded)}) {
+        if (!part.isEmpty())
+            text.replace(part, QStringLiteral("..."));
+    }
+    return text;
+}
+
 } // namespace
 
 HelpReply HelpFetch::get(const QString &subfolder, const QString &name)
@@ -72,6 +89,9 @@ HelpReply HelpFetch::get(const QString &subfolder, const QString &name)
         return out;
     }
     gFetching = true;
+    // The help folder may carry a user name and password; no message and no
+    // log line does.
+    const QString shownUrl = url.toString(QUrl::RemoveUserInfo);
 
     QNetworkAccessManager manager;
     manager.setProxy(QNetworkProxy::NoProxy); // neither the environment's proxy nor WPAD
@@ -87,28 +107,51 @@ HelpReply HelpFetch::get(const QString &subfolder, const QString &name)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply *reply = manager.get(request);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxBody)
+    // Held back in the socket beyond a megabyte until read, so that nothing
+    // piles up unread past the limit either.
+    reply->setReadBufferSize(1024 * 1024);
+    // The body is taken in as it comes and counted here, on the bytes read,
+    // whatever the reply announced: a body past the limit is dropped and the
+    // transfer stopped.
+    QByteArray body;
+    bool tooLarge = false;
+    auto take = [&] {
+        if (tooLarge)
+            return;
+        const QByteArray chunk = reply->read(kMaxBody + 1 - body.size());
+        body += chunk;
+        if (body.size() > kMaxBody || reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxBody) {
+            tooLarge = true;
+            body.clear();
             reply->abort();
-    });
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, take);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
     QEventLoop wait;
     QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
     if (!reply->isFinished())
         wait.exec(QEventLoop::ExcludeUserInputEvents);
+    take(); // what arrived with the end of the reply
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
-        out.error = reply->error() == QNetworkReply::OperationCanceledError
-                        ? QStringLiteral("The server did not answer in time.")
-                        : reply->errorString();
-    } else if (status != 200) {
-        out.error = QStringLiteral("The server answered %1 for %2.").arg(status).arg(url.toString());
+    if (tooLarge) {
+        out.error = QStringLiteral("The server sent more than %1 MB for %2; it was not taken.")
+                        .arg(kMaxBody / (1024 * 1024))
+                        .arg(shownUrl);
+    } else if (status != 0 && status != 200) {
+        out.error = QStringLiteral("The server answered %1 for %2.").arg(status).arg(shownUrl);
+    } else if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
+        // Only the transfer time limit cancels a request here.
+        out.error = QStringLiteral("The server did not answer in time.");
+    } else if (reply->error() != QNetworkReply::NoError) {
+        out.error = withoutUserPart(reply->errorString(), url);
     } else {
-        out.body = reply->readAll();
+        out.body = body;
         out.ok = true;
     }
     if (!out.ok)
-        qCWarning(lcExtraction) << "fetching" << url.toString() << "failed:" << out.error;
+        qCWarning(lcExtraction).noquote() << "fetching" << shownUrl << "failed:" << out.error;
     delete reply;
     gFetching = false;
     return out;

@@ -103,8 +103,18 @@ NetworkBuild MakeNetworkSettings(const NetworkEntries &e, const QString &languag
 
     QStringList lines{QStringLiteral("^XA")};
     if (e.wired) {
+        // The IP address page shows the host name on both roads: a name
+        // typed on the wired one is sent as the wireless one is, not dropped.
+        const QString host = e.hostName.trimmed();
+        if (!isParameterText(host)) {
+            out.message = parameterMessage(QStringLiteral("host name"));
+            return out;
+        }
         lines << (e.internalServer ? QStringLiteral("^ND2,") : QStringLiteral("^ND1,")) + addressLine(e);
-        lines << QStringLiteral("^NBC") << QStringLiteral("^NC1") << QStringLiteral("^NPP") << QStringLiteral("^XZ");
+        lines << QStringLiteral("^NBC") << QStringLiteral("^NC1") << QStringLiteral("^NPP");
+        if (!host.isEmpty())
+            lines << QStringLiteral("^NN") + host;
+        lines << QStringLiteral("^XZ");
     } else {
         const QString host = e.hostName.trimmed();
         const QString essid = e.essid.trimmed();

@@ -1,5 +1,7 @@
 #include "Desktop.h"
 
+#include <cmath>
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -51,6 +53,39 @@ QColor systemAccentColor()
 void setAccentColorOverride(std::optional<QColor> colour)
 {
     g_accent = colour;
+}
+
+namespace {
+// WCAG 2's relative luminance and contrast ratio.
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+} // namespace
+
+QColor titleBandShade()
+{
+    const QColor window = QGuiApplication::palette().color(QPalette::Active, QPalette::Window);
+    // The form's own shade first; darker in steps until white reads.
+    for (int alpha = 51; alpha < 255; alpha += 17) {
+        const double a = alpha / 255.0;
+        const QColor shown = QColor::fromRgbF(window.redF() * (1 - a), window.greenF() * (1 - a), window.blueF() * (1 - a));
+        if (contrast(Qt::white, shown) >= 4.5)
+            return QColor(0, 0, 0, alpha);
+    }
+    return QColor(0, 0, 0, 255);
+}
+
+QColor readableTextColour(const QColor &formColour, const QPalette &palette)
+{
+    const QColor background = palette.color(QPalette::Active, QPalette::Window);
+    return contrast(formColour, background) >= 3.0 ? formColour : palette.color(QPalette::Active, QPalette::WindowText);
 }
 
 bool revealInFileManager(const QString &path)

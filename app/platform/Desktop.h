@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 #include <Qt>
 #include <functional>
@@ -21,6 +22,17 @@ void setKeyboardOverride(std::optional<Qt::KeyboardModifiers> modifiers);
 // The desktop's accent colour (the palette's highlight colour here).
 QColor systemAccentColor();
 void setAccentColorOverride(std::optional<QColor> colour);
+
+// The shade of a window's title band, behind its white title. The forms
+// give black at transparency 80, meant for the dark window of the system
+// they were drawn on; over this desktop's light window background that
+// leaves white text at under 2:1. The band is drawn as dark as it takes for
+// white text to read at 4.5:1 or better over the window's background.
+QColor titleBandShade();
+// The form colour of a text when it can be read on the window's background
+// (contrast 3:1 or better), else the palette's text colour: a white caption
+// meant for a dark window reads as black on a light one.
+QColor readableTextColour(const QColor &formColour, const QPalette &palette);
 
 // Shows the item in the file manager (its folder opened). Returns whether the
 // request could be sent.

@@ -14,6 +14,7 @@ struct State {
     std::deque<Answer> answers;
     QStringList shown;
     int unanswered = 0;
+    int dropped = 0;
 };
 
 State &state()
@@ -113,9 +114,18 @@ int unanswered()
 void reset()
 {
     State &s = state();
+    s.dropped += int(s.answers.size());
     s.answers.clear();
     s.shown.clear();
     s.unanswered = 0;
+}
+
+int takeDroppedAnswers()
+{
+    State &s = state();
+    const int dropped = s.dropped;
+    s.dropped = 0;
+    return dropped;
 }
 
 } // namespace DialogHook

@@ -40,6 +40,12 @@ int pendingAnswers();
 QStringList shownTexts();
 // Dialogs and message boxes that came with no answer queued: a test failure.
 int unanswered();
+// Forgets the queued answers, the texts shown and the unanswered count.
+// Answers it forgets unused are counted for takeDroppedAnswers(): a reset
+// in the middle of a test hides no answer that was scripted in vain.
 void reset();
+// The number of queued answers that reset() dropped unused since the last
+// call, and zero again.
+int takeDroppedAnswers();
 
 } // namespace DialogHook

@@ -6,6 +6,7 @@
 #include "MainMod.h"
 #include "Paths.h"
 #include "PrinterVars.h"
+#include "QueueConfig.h"
 #include "QueueNames.h"
 #include "RawJob.h"
 
@@ -90,10 +91,11 @@ StepResult createTempQueue(const UtilityMod::PrinterVars &record)
     const QString raw = MainMod::doSecureShellString(UtilityMod::lpadminLine(lpadmin.shellLine()));
     if (App::quiter)
         return result;
-    const UtilityMod::LpadminOutcome outcome = UtilityMod::judgeLpadminAnswer(raw, MainMod::lastExitStatus());
+    const UtilityMod::LpadminOutcome outcome =
+        UtilityMod::judgeLpadminAnswer(raw, MainMod::lastExitStatus(), UtilityMod::LpadminTask::Communicating);
     if (outcome.kind != UtilityMod::LpadminOutcome::Success) {
         qCWarning(lcPrinterSettings) << "lpadmin failed for" << name << ":" << outcome.normalised;
-        result.message = outcome.message;
+        result.message = QueueConfig::explainToolFailure(outcome.message);
         return result;
     }
     result.ok = true;
@@ -118,7 +120,7 @@ StepResult openQueue(const QString &queue)
     }
     if (!failures.isEmpty()) {
         result.message = QStringLiteral("The printer \"%1\" could not be made to accept and print jobs:\n\n%2")
-                             .arg(queue, failures.join(QLatin1Char('\n')));
+                             .arg(queue, QueueConfig::explainToolFailure(failures.join(QLatin1Char('\n'))));
         qCWarning(lcPrinterSettings) << result.message;
         return result;
     }
@@ -143,7 +145,7 @@ SendResult sendRaw(const QString &queue, const QByteArray &bytes)
     if (!job.sent) {
         qCWarning(lcPrinterSettings) << "lpr to" << queue << "ended with" << job.lprExit << job.lprOutput;
         result.message = QStringLiteral("The media type could not be sent to the printer \"%1\".\n\n%2")
-                             .arg(queue, job.lprOutput);
+                             .arg(queue, QueueConfig::explainToolFailure(job.lprOutput));
         return result;
     }
     result.sent = true;

@@ -136,7 +136,7 @@ CalibrationResult incalibrate(const QString &queue, const QString &language)
     if (!result.sent) {
         qCWarning(lcQueues) << "calibration of" << queue << ": lpr ended with" << job.lprExit << job.lprOutput;
         ui.message(QStringLiteral("The calibration could not be sent to the printer \"%1\".\n\n%2")
-                       .arg(queue, job.lprOutput));
+                       .arg(queue, QueueConfig::explainToolFailure(job.lprOutput)));
     }
     ui.letEventsRun(1000);
     return result;
@@ -169,9 +169,9 @@ InstallResult Installprinter(int kind, bool testPrint)
         result.lpadmin = judgeLpadminAnswer(raw, MainMod::lastExitStatus());
         if (result.lpadmin.kind != LpadminOutcome::Success) {
             result.stage = InstallResult::LpadminFailed;
-            result.message = result.lpadmin.message;
+            result.message = QueueConfig::explainToolFailure(result.lpadmin.message);
             qCWarning(lcQueues) << "lpadmin failed for queue" << plan.queueName << ":" << result.lpadmin.normalised;
-            ui.message(result.lpadmin.message);
+            ui.message(result.message);
             // The queue may exist in part; the table shows what is there.
             if (result.lpadmin.kind == LpadminOutcome::Unrecognised)
                 GetInstalledPrinters();
@@ -194,7 +194,7 @@ InstallResult Installprinter(int kind, bool testPrint)
             result.stage = InstallResult::EnableFailed;
             result.message = QStringLiteral("The printer queue \"%1\" was created, but CUPS could not make it "
                                             "accept and print jobs:\n\n%2")
-                                 .arg(plan.queueName, failures.join(QLatin1Char('\n')));
+                                 .arg(plan.queueName, QueueConfig::explainToolFailure(failures.join(QLatin1Char('\n'))));
             qCWarning(lcQueues) << result.message;
             ui.message(result.message);
             return result;
@@ -299,8 +299,9 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
     }
     if (lpadminStatus != 0 || known != QueueConfig::QueueKnown::No) {
         result.message = QStringLiteral("Unable to delete printer");
-        if (!lpadminAnswer.isEmpty())
-            result.message += QStringLiteral("\n\n") + lpadminAnswer;
+        const QString explained = QueueConfig::explainToolFailure(lpadminAnswer);
+        if (!explained.isEmpty())
+            result.message += QStringLiteral("\n\n") + explained;
         qCWarning(lcQueues) << "lpadmin -x" << queue << "ended with" << lpadminStatus << lpadminAnswer
                             << "; the queue may still be there";
         ui.message(result.message);

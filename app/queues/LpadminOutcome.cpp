@@ -80,7 +80,7 @@ int lpadminErrorCode(const QString &normalised)
     return -1;
 }
 
-LpadminOutcome judgeLpadminAnswer(const QString &raw, int exitStatus)
+LpadminOutcome judgeLpadminAnswer(const QString &raw, int exitStatus, LpadminTask task)
 {
     LpadminOutcome out;
     out.normalised = normaliseLpadminAnswer(raw);
@@ -101,8 +101,11 @@ LpadminOutcome judgeLpadminAnswer(const QString &raw, int exitStatus)
     out.code = lpadminErrorCode(out.normalised);
     if (out.code >= 0) {
         out.kind = LpadminOutcome::KnownError;
-        out.message = QStringLiteral("An error occured while installing your printer.\r\rPlease email ")
-                      + QueueConfig::supportEmail() + QStringLiteral(" error code: ") + QString::number(out.code);
+        out.message = (task == LpadminTask::Communicating
+                           ? QStringLiteral("An error occured while communicating with your printer.")
+                           : QStringLiteral("An error occured while installing your printer."))
+                      + QStringLiteral("\r\rPlease email ") + QueueConfig::supportEmail() + QStringLiteral(" error code: ")
+                      + QString::number(out.code);
     } else {
         out.kind = LpadminOutcome::Unrecognised;
         out.message = QStringLiteral("An error occurred Code: 99 \r\r") + out.normalised;

@@ -24,6 +24,11 @@ QString normaliseLpadminAnswer(const QString &raw);
 // matches (containment, letter case ignored), or -1.
 int lpadminErrorCode(const QString &normalised);
 
+// What lpadmin was run for; it names the failure in the message of a known
+// error ("...while installing your printer." or "...while communicating
+// with your printer.", the media type job's temporary queue).
+enum class LpadminTask { Installing, Communicating };
+
 // Judges lpadmin's answer. exitStatus: lpadmin's exit status, or -1 when it
 // did not run to its end (not started, cancelled, killed, timed out). An
 // answer of no row counts as success when lpadmin exited with 0: it made the
@@ -31,6 +36,6 @@ int lpadminErrorCode(const QString &normalised);
 // deprecated on every PPD installation). An empty answer is success only
 // with status 0; with any other status nothing shows that a queue was made,
 // and it is the unknown failure (code 99).
-LpadminOutcome judgeLpadminAnswer(const QString &raw, int exitStatus);
+LpadminOutcome judgeLpadminAnswer(const QString &raw, int exitStatus, LpadminTask task = LpadminTask::Installing);
 
 } // namespace UtilityMod

@@ -113,6 +113,11 @@ void planNetwork(PrinterVars &record, int kind, InstallPlan &plan)
     if (salesForce && kind != KindSmb)
         plan.queueName = salesForceQueueName();
 
+    // The address is refused before it is quoted in any message.
+    if (carriesCredentials(address)) {
+        plan.error = credentialsProblem(kind == KindSmb);
+        return;
+    }
     QString hostText = address;
     QString smbRest;
     if (kind == KindSmb) {

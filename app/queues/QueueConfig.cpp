@@ -56,4 +56,27 @@ QueueKnown cupsKnowsQueue(const QString &queue)
                : QueueKnown::CannotTell;
 }
 
+bool schedulerRunning()
+{
+    const platform::PlainShellResult r =
+        platform::plainShell(cupsLocalePrefix() + QStringLiteral("lpstat -r 2>&1"), 10000);
+    // "scheduler is running" / "scheduler is not running"
+    return r.exitCode == 0 && r.output.contains(QLatin1String("scheduler is running"), Qt::CaseInsensitive);
+}
+
+QString schedulerDownText()
+{
+    return QStringLiteral("The printing system (CUPS) is not running, so no printer can be reached. Start it with "
+                          "\"sudo systemctl start cups\" in a terminal (or restart the computer), then try again.");
+}
+
+QString explainToolFailure(const QString &toolOutput)
+{
+    const QString said = toolOutput.trimmed();
+    if (schedulerRunning())
+        return said;
+    qCWarning(lcQueues) << "a CUPS tool failed while the scheduler is not running:" << said;
+    return said.isEmpty() ? schedulerDownText() : said + QStringLiteral("\n\n") + schedulerDownText();
+}
+
 } // namespace QueueConfig

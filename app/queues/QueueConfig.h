@@ -22,4 +22,19 @@ QString cupsLocalePrefix();
 enum class QueueKnown { Yes, No, CannotTell };
 QueueKnown cupsKnowsQueue(const QString &queue);
 
+// Whether the CUPS scheduler answers: lpstat -r says "scheduler is running".
+bool schedulerRunning();
+
+// What the user is told when a CUPS tool (lpr, lpadmin, lpstat, lprm,
+// cupsenable, ...) failed with `toolOutput`. With the scheduler down the
+// tools blame the printer ("The printer or class does not exist."); then the
+// tool's own words are followed by a paragraph that says that the printing
+// system is not running and how to start it. Otherwise the tool's output as
+// it stands.
+// Every window that shows a CUPS tool's failure passes it through here.
+QString explainToolFailure(const QString &toolOutput);
+
+// The sentence that explainToolFailure puts first when the scheduler is down.
+QString schedulerDownText();
+
 } // namespace QueueConfig

@@ -220,7 +220,7 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
                 qCWarning(lcQueues) << "test label on" << queue << ": lpr ended with" << run.exitCode
                                     << run.output.trimmed();
                 ui.message(QStringLiteral("The test label could not be sent to the printer \"%1\".\n\n%2")
-                               .arg(queue, run.output.trimmed()));
+                               .arg(queue, QueueConfig::explainToolFailure(run.output)));
             }
         }
         ui.letEventsRun(100);

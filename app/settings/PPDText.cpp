@@ -82,6 +82,7 @@ enum class Rule {
     Threshold,   // a whole number from 0 to 255
     Keyword,     // one word: a choice of its option
     SwitchOff,   // a choice, or empty, which leaves its option out
+    ModelNumber, // empty (the writer derives it), or a whole number
 };
 
 struct OptionRule {
@@ -116,6 +117,9 @@ constexpr OptionRule kOptionRules[] = {
     {"defPeelRew", "peeler action", Rule::SwitchOff},
     {"defReverse", "printer reverse", Rule::Keyword},
     {"vpPrinterSpec", "printer spec", Rule::SwitchOff},
+    // Written as it stands into "*cupsModelNumber:", which the raster
+    // filter reads as an integer.
+    {"cupsModel", "printer model number", Rule::ModelNumber},
 };
 
 const OptionRule *ruleOf(const QString &key)
@@ -151,6 +155,13 @@ QString ruleProblem(const OptionRule &rule, const QString &value)
         static const QRegularExpression number(QStringLiteral("^[0-9]{1,3}$"));
         if (!number.match(value).hasMatch() || value.toInt() > 255)
             return QStringLiteral("The %1 \"%2\" is not a whole number from 0 to 255.").arg(what, value);
+        return QString();
+    }
+    case Rule::ModelNumber: {
+        // Nine digits at most: every such number fits the filter's int.
+        static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
+        if (!value.isEmpty() && !number.match(value).hasMatch())
+            return QStringLiteral("The %1 \"%2\" is not a whole number, such as 76.").arg(what, value.left(40));
         return QString();
     }
     case Rule::SwitchOff:
@@ -347,9 +358,36 @@ QString optionValueProblem(const QString &key, const QString &value)
     return QString();
 }
 
+bool carriesCredentials(const QString &address)
+{
+    const qsizetype slash = address.indexOf(QLatin1Char('/'));
+    return (slash < 0 ? address : address.left(slash)).contains(QLatin1Char('@'));
+}
+
+QString credentialsProblem(bool smb)
+{
+    // Such an address would stand in the PPD and its settings, which every
+    // user may read, and in every export of them.
+    if (smb)
+        return QStringLiteral("SMB shares that need a user name and password are not supported. Enter the "
+                              "address as host/share, without a user name or password.");
+    return QStringLiteral("A printer address cannot hold a user name or password. Enter the host name or IP "
+                          "address alone (optionally followed by \":\" and a port).");
+}
+
 QString recordProblem(const PrinterVars &record)
 {
     auto value = [&record](const char *key) { return record.textOr(QString::fromLatin1(key)); };
+    // The connections whose address the user types (the wizard's and the
+    // import window's protocol rows); the others hold a device's name, which
+    // may hold "@" ("Label Printer @ desk").
+    static const char *const typedAddress[] = {"SMB", "TCP-IP LPR/LPD", "TCP-IP IPP", "TCP-IP RAW (Jet Direct)",
+                                               "Network Connected Printer", "Vivoz Print Server"};
+    const QString connection = value("Connection");
+    for (const char *typed : typedAddress) {
+        if (connection.compare(QLatin1String(typed), Qt::CaseInsensitive) == 0 && carriesCredentials(value("Address")))
+            return credentialsProblem(connection.compare(QLatin1String("SMB"), Qt::CaseInsensitive) == 0);
+    }
     for (int i = 0; i < record.count(); ++i) {
         const QString key = record.key(i);
         const QString text = PrinterVars::textForm(record.value(key));

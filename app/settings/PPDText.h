@@ -73,10 +73,19 @@ QString recordValueProblem(const QString &key, const QString &value);
 // word, ...), or empty. Keys without an option are never refused here.
 QString optionValueProblem(const QString &key, const QString &value);
 
+// Whether a printer address carries a user name (and password) before its
+// host: "user:password@host/share". Only the part before the first "/" counts,
+// so a share name may hold "@".
+bool carriesCredentials(const QString &address);
+// Why such an address is refused, for an SMB share or another network
+// printer. The message never quotes the address, which holds the password.
+QString credentialsProblem(bool smb);
+
 // The first problem of the whole record, as the writer would use it: each
 // value as above, and the values that depend on each other (the resolution
 // among those the model offers, the peeler's default among the actions the
-// printer has). Empty when the record writes a valid PPD.
+// printer has, a network address without a user name or password). Empty
+// when the record writes a valid PPD.
 QString recordProblem(const PrinterVars &record);
 
 // The first thing in finished PPD text that CUPS would refuse: a line past

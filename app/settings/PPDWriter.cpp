@@ -11,11 +11,11 @@
 #include "PrinterModel.h"
 #include "Resources.h"
 #include "ShellQuote.h"
+#include "SharedFolderFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace UtilityMod {
 
@@ -389,20 +389,17 @@ MakePPDResult MakePPD(bool keepOld)
     result.warnings = DriverMod::enableWriting(QFileInfo(folderPath)).failures;
 
     const QString finalPath = folder + filled.fileName;
-    const QString path = keepOld ? folder + QLatin1Char('.') + filled.fileName + QStringLiteral(".pending") : finalPath;
-    if (QFileInfo(path).isSymLink())
-        return fail(QStringLiteral("%1 is a link; the PPD is not written through it.").arg(path));
-    // Written aside and renamed over the old file, so the queue never meets
-    // a missing or half-written PPD.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Could not create %1: %2").arg(path, file.errorString()));
-    const QByteArray &bytes = encoded.bytes;
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return fail(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+    const QString name = keepOld ? QLatin1Char('.') + filled.fileName + QStringLiteral(".pending") : filled.fileName;
+    const QString path = folder + name;
+    // The printer administrators may write the PPD folder too: the file is
+    // written aside under a fresh name from the opened folder, given its mode
+    // through its descriptor and renamed over the old one, so the queue never
+    // meets a missing or half-written PPD and a link planted under the name
+    // is refused (or, swapped in later, replaced), never written through.
     // CUPS reads the PPD as lp; the file itself need not be writable by others.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                              | QFileDevice::WriteGroup | QFileDevice::ReadOther);
+    const platform::SharedFileResult written = platform::replaceSharedFile(folder, name, encoded.bytes, 0664);
+    if (!written.ok)
+        return fail(written.error);
 
     printerVars->setValue(QStringLiteral("PPDLoc"), ShellQuote::shellPath(path));
     result.ok = true;

@@ -157,65 +157,42 @@ struct ReadBackState {
     int defaultSizeIndex = -1;
 };
 
-} // namespace
+// What a size reader found: the sizes in order, the index of the default
+// among them (-1: none named), and the reasons for sizes it did not take.
+struct SizesRead {
+    QList<LabelSizeRef> sizes;
+    int defaultIndex = -1;
+    QStringList refused;
+    int tooMany = 0; // a settings file with more size lines than it may bring: their number
+};
 
-ReadBackResult getprinteroptions(const QString &printerName, const QString &content, bool fromFile)
+// The text of the installed queue's PPD, in the character set it declares;
+// empty when there is none to read (a message in result when the user must
+// hear of it).
+QString installedPpdText(const QString &printerName, ReadBackResult &result)
 {
-    ReadBackResult result;
-
-    // 1. The text.
-    QString text = content;
-    if (text.isEmpty()) {
-        const QString folder = platform::Paths::instance().ppdFolder();
-        if (!QFileInfo(folder).isDir())
-            return result;
-        const PPDFileName name = ppdFileName(printerName);
-        const QString path = folder + name.fileName;
-        if (!name.error.isEmpty() || !QFileInfo(path).isFile()) {
-            result.message = QStringLiteral("This printer is not compatible with this installer");
-            return result;
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            result.message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-            return result;
-        }
-        // In the character set the PPD declares, as CUPS reads it.
-        text = decodePPD(file.readAll());
-        if (text.isEmpty())
-            return result;
+    const QString folder = platform::Paths::instance().ppdFolder();
+    if (!QFileInfo(folder).isDir())
+        return QString();
+    const PPDFileName name = ppdFileName(printerName);
+    const QString path = folder + name.fileName;
+    if (!name.error.isEmpty() || !QFileInfo(path).isFile()) {
+        result.message = QStringLiteral("This printer is not compatible with this installer");
+        return QString();
     }
-    if (!printerVars)
-        SetPrintSetDefaults();
-    // A refused read-back changes nothing: the record, model and sizes return.
-    const ReadBackState before{std::make_shared<PrinterVars>(*printerVars), model, sizes, defaultSizeIndex};
-    auto refuse = [&](const QString &message) {
-        *printerVars = *before.record;
-        model = before.model;
-        sizes = before.sizes;
-        defaultSizeIndex = before.defaultSizeIndex;
-        result.result = 2;
-        result.message = message;
-        qCWarning(lcSettings) << "read-back refused:" << message;
-        return result;
-    };
-    auto refuseSize = [&](const QString &reason) {
-        result.refused << reason;
-        qCWarning(lcSettings) << "size not taken:" << reason;
-    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+        return QString();
+    }
+    return decodePPD(file.readAll());
+}
 
-    // 2. One line end for all sources. CR LF is one line end, not two: read
-    // as two, its first empty line would end the head of a settings file at
-    // once and take packed lines for sizes.
-    text.replace(QStringLiteral("\r\n"), QString(CR));
-    text.replace(QLatin1Char('\n'), CR);
-
-    // 3. The *PageSet records.
-    QStringList pageSets;
-    for (int at : tagsAtLineStart(text, QStringLiteral("*PageSet=")))
-        pageSets << restOfLine(text, at);
-
-    // 4. The packed settings lines, in text order, whatever their numbers.
+// The packed settings lines, in text order, whatever their numbers, into the
+// record. From a settings file only the record's known keys with values it
+// can carry are taken; the others are listed in refused.
+void readPackedSettings(const QString &text, bool fromFile, QStringList &refused)
+{
     for (int at : tagsAtLineStart(text, QStringLiteral("*QuasiSet"))) {
         const QString rest = restOfLine(text, at);
         const int open = rest.indexOf(QLatin1Char('"'));
@@ -234,7 +211,7 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
             if (fromFile) {
                 const QString why = refusal(key, value);
                 if (!why.isEmpty()) {
-                    result.refused << why;
+                    refused << why;
                     qCWarning(lcSettings) << "settings file:" << why;
                     continue;
                 }
@@ -242,6 +219,192 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
             printerVars->setValue(key, value);
         }
     }
+}
+
+// Reader 1, a settings file: one size per line after the first empty line,
+// name, width and height in inches and the continuous flag joined by "!-!",
+// up to the next empty line. The file names no default.
+SizesRead readSettingsFileSizes(const QString &text)
+{
+    SizesRead read;
+    const int head = text.indexOf(QString(CR) + CR);
+    QString part = head < 0 ? QString() : text.mid(head + 2);
+    const int end = part.indexOf(QString(CR) + CR);
+    if (end >= 0)
+        part = part.left(end);
+    const QStringList lines = part.split(CR, Qt::SkipEmptyParts);
+    if (lines.size() > kMaxImportedSizes) {
+        read.tooMany = int(lines.size());
+        return read;
+    }
+    for (const QString &line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList f = line.split(QStringLiteral("!-!"));
+        // The export writes a decimal point; a comma is taken as one too.
+        auto inches = [&f](int i) {
+            QString t = f.value(i).trimmed();
+            if (!t.contains(QLatin1Char('.')))
+                t.replace(QLatin1Char(','), QLatin1Char('.'));
+            return leadingNumber(t);
+        };
+        const std::optional<qint64> continuous = f.size() > 3 ? continuousFlag(f.at(3)) : std::optional<qint64>(0);
+        if (!withinLimit(inches(1) * 25.4) || !withinLimit(inches(2) * 25.4) || !continuous) {
+            read.refused << QStringLiteral("The size line \"%1\" holds no label size. It was not taken.").arg(line);
+            continue;
+        }
+        const LabelSize size(f.value(0), inches(1), inches(2), *continuous, false);
+        if (const QString why = sizeRefusal(size); !why.isEmpty()) {
+            read.refused << why;
+            continue;
+        }
+        read.sizes.append(std::make_shared<LabelSize>(size));
+    }
+    return read;
+}
+
+// Reader 2, a PPD's *PageSet records (name = width, height in hundredths of
+// a millimetre, continuous flag), held to the keywords of the same PPD's
+// *PageSize entries so that each size writes the same keyword again.
+SizesRead readPageSetSizes(const QString &text, const QStringList &pageSets, const QString &defaultKeyword)
+{
+    SizesRead read;
+    const QStringList keywords = pageSizeKeywords(text);
+    static const QRegularExpression wh(QStringLiteral("^w(-?\\d+)h(-?\\d+)"));
+    int index = 0;
+    for (const QString &record : pageSets) {
+        const int eq = record.indexOf(QLatin1Char('='));
+        const QString name = decodeField(eq < 0 ? record : record.left(eq));
+        if (name.isEmpty())
+            continue;
+        const QStringList numbers = (eq < 0 ? QString() : record.mid(eq + 1)).split(QLatin1Char(','));
+        const double wHundredths = leadingNumber(numbers.value(0));
+        const double hHundredths = leadingNumber(numbers.value(1));
+        QRegularExpressionMatch target;
+        if (keywords.size() == pageSets.size())
+            target = wh.match(keywords.at(index));
+        const std::optional<qint64> continuous = continuousFlag(numbers.value(2));
+        if (!withinLimit(wHundredths / 100.0) || !withinLimit(hHundredths / 100.0) || !continuous) {
+            // No label is that long: a damaged or hand-made record. It
+            // still holds its place among the keywords.
+            read.refused << QStringLiteral("The size record \"%1\" holds no label size. It was not taken.").arg(record);
+            ++index;
+            continue;
+        }
+        const qint64 w = HelperMod::wholeNumber(wHundredths);
+        const qint64 h = HelperMod::wholeNumber(hHundredths);
+        const bool haveTarget = target.hasMatch();
+        auto size = std::make_shared<LabelSize>(name, stableMM(w, haveTarget ? target.captured(1).toLongLong() : 0, haveTarget),
+                                                stableMM(h, haveTarget ? target.captured(2).toLongLong() : 0, haveTarget),
+                                                *continuous, true);
+        if (const QString why = sizeRefusal(*size); !why.isEmpty()) {
+            read.refused << why;
+            ++index;
+            continue;
+        }
+        if (read.defaultIndex < 0 && size->InternalName().compare(defaultKeyword, Qt::CaseInsensitive) == 0)
+            read.defaultIndex = read.sizes.size();
+        read.sizes.append(size);
+        ++index;
+    }
+    return read;
+}
+
+// Reader 3, a PPD without *PageSet records: its *PageSize entries between
+// the *DefaultPageSize line (at sectionStart) and the block's close, sizes
+// in points.
+SizesRead readPageSizeEntries(const QString &text, int sectionStart, const QString &defaultKeyword)
+{
+    SizesRead read;
+    const int lineEnd = text.indexOf(CR, sectionStart);
+    int blockEnd = text.indexOf(QStringLiteral("*CloseUI: *PageSize"), sectionStart, Qt::CaseInsensitive);
+    if (blockEnd < 0)
+        blockEnd = text.size();
+    const QString block = lineEnd < 0 ? QString() : text.mid(lineEnd + 1, blockEnd - lineEnd - 1);
+    static const QRegularExpression entryKeyword(QStringLiteral("\\*PageSize ([^/:\\s]+)"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &line : block.split(CR)) {
+        if (!line.contains(QLatin1String("PageSize"), Qt::CaseInsensitive))
+            continue;
+        const QString keyword = entryKeyword.match(line).captured(1);
+        const int slash = line.indexOf(QLatin1Char('/'));
+        const int colon = slash < 0 ? -1 : line.indexOf(QLatin1Char(':'), slash);
+        const QString name = slash < 0 ? QString() : decodeTranslation(line.mid(slash + 1, colon < 0 ? -1 : colon - slash - 1));
+        if (name.isEmpty())
+            continue;
+        const int open = line.indexOf(QLatin1String("<</PageSize["), 0, Qt::CaseInsensitive);
+        const int close = line.indexOf(QLatin1String("]/ImagingBBox"), 0, Qt::CaseInsensitive);
+        QStringList numbers;
+        if (open >= 0 && close > open)
+            numbers = line.mid(open + 12, close - open - 12).split(QLatin1Char(' '));
+        const double wPoints = leadingNumber(numbers.value(0));
+        const double hPoints = leadingNumber(numbers.value(1));
+        // The extraction entries ("Extract From Page", "Choose Label Size
+        // Here") are pages to cut a label from, not label sizes.
+        if (keyword.compare(QLatin1String("vrnExtrac"), Qt::CaseInsensitive) == 0
+            || keyword.compare(QLatin1String("vrncExtrac"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!withinLimit(wPoints * 25.4 / 72.0) || !withinLimit(hPoints * 25.4 / 72.0)) {
+            read.refused << QStringLiteral("The page size \"%1\" is larger than any label. It was not taken.").arg(name);
+            continue;
+        }
+        const qint64 w = HelperMod::wholeNumber(wPoints);
+        const qint64 h = HelperMod::wholeNumber(hPoints);
+        const qint64 continuous = line.contains(QLatin1String("vrnCont"), Qt::CaseInsensitive) ? 1 : 0;
+        const LabelSize size(name, HelperMod::pxToMM(w), HelperMod::pxToMM(h), continuous, true);
+        if (const QString why = sizeRefusal(size); !why.isEmpty()) {
+            read.refused << why;
+            continue;
+        }
+        // The default is the entry whose keyword is the default keyword,
+        // the whole of it: w288h144 is not w288h1440.
+        if (read.defaultIndex < 0 && !keyword.isEmpty() && keyword.compare(defaultKeyword, Qt::CaseInsensitive) == 0)
+            read.defaultIndex = read.sizes.size();
+        read.sizes.append(std::make_shared<LabelSize>(size));
+    }
+    return read;
+}
+
+} // namespace
+
+ReadBackResult getprinteroptions(const QString &printerName, const QString &content, bool fromFile)
+{
+    ReadBackResult result;
+
+    // 1. The text.
+    QString text = content;
+    if (text.isEmpty()) {
+        text = installedPpdText(printerName, result);
+        if (text.isEmpty())
+            return result;
+    }
+    if (!printerVars)
+        SetPrintSetDefaults();
+    // A refused read-back changes nothing: the record, model and sizes return.
+    const ReadBackState before{std::make_shared<PrinterVars>(*printerVars), model, sizes, defaultSizeIndex};
+    auto refuse = [&](const QString &message) {
+        *printerVars = *before.record;
+        model = before.model;
+        sizes = before.sizes;
+        defaultSizeIndex = before.defaultSizeIndex;
+        result.result = 2;
+        result.message = message;
+        qCWarning(lcSettings) << "read-back refused:" << message;
+        return result;
+    };
+
+    // 2. One line end for all sources. CR LF is one line end, not two: read
+    // as two, its first empty line would end the head of a settings file at
+    // once and take packed lines for sizes.
+    text.replace(QStringLiteral("\r\n"), QString(CR));
+    text.replace(QLatin1Char('\n'), CR);
+
+    // 3. The *PageSet records.
+    QStringList pageSets;
+    for (int at : tagsAtLineStart(text, QStringLiteral("*PageSet=")))
+        pageSets << restOfLine(text, at);
+
+    // 4. The packed settings.
+    readPackedSettings(text, fromFile, result.refused);
 
     // 5. The model, again; the last of equal names wins.
     const QString modelName = printerVars->textOr(QStringLiteral("Model"));
@@ -250,51 +413,14 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
             model = candidate;
     }
 
-    // 6. The size list.
-    sizes.clear();
-
-    // 7. A settings file: one size per line after the first empty line.
+    // 6. The size list, from the reader that fits the source.
+    SizesRead read;
     if (fromFile) {
-        const int head = text.indexOf(QString(CR) + CR);
-        QString part = head < 0 ? QString() : text.mid(head + 2);
-        const int end = part.indexOf(QString(CR) + CR);
-        if (end >= 0)
-            part = part.left(end);
-        for (const QString &line : part.split(CR)) {
-            if (line.trimmed().isEmpty())
-                continue;
-            const QStringList f = line.split(QStringLiteral("!-!"));
-            // The export writes a decimal point; a comma is taken as one too.
-            auto inches = [&f](int i) {
-                QString t = f.value(i).trimmed();
-                if (!t.contains(QLatin1Char('.')))
-                    t.replace(QLatin1Char(','), QLatin1Char('.'));
-                return leadingNumber(t);
-            };
-            const std::optional<qint64> continuous = f.size() > 3 ? continuousFlag(f.at(3)) : std::optional<qint64>(0);
-            if (!withinLimit(inches(1) * 25.4) || !withinLimit(inches(2) * 25.4) || !continuous) {
-                refuseSize(QStringLiteral("The size line \"%1\" holds no label size. It was not taken.").arg(line));
-                continue;
-            }
-            const LabelSize size(f.value(0), inches(1), inches(2), *continuous, false);
-            if (const QString why = sizeRefusal(size); !why.isEmpty()) {
-                refuseSize(why);
-                continue;
-            }
-            sizes.append(std::make_shared<LabelSize>(size));
-        }
-        if (sizes.isEmpty())
-            return refuse(QStringLiteral("The settings file holds no label size that can be used, so it was not imported."));
-        // The file names no default size.
-        defaultSizeIndex = firstOrNone();
-        result.result = 0;
-        return result;
-    }
-
-    // 8. The default keyword, from the *DefaultPageSize line.
-    QString defaultKeyword;
-    int sectionStart = -1;
-    {
+        read = readSettingsFileSizes(text);
+    } else {
+        // The default keyword, from the *DefaultPageSize line.
+        QString defaultKeyword;
+        int sectionStart = -1;
         const QList<int> at = tagsAtLineStart(text, QStringLiteral("*DefaultPageSize"));
         if (!at.isEmpty()) {
             const QString rest = restOfLine(text, at.first());
@@ -302,101 +428,30 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
             defaultKeyword = (colon < 0 ? QString() : rest.mid(colon + 2)).trimmed();
             sectionStart = at.first();
         }
+        if (!pageSets.isEmpty())
+            read = readPageSetSizes(text, pageSets, defaultKeyword);
+        else if (sectionStart >= 0)
+            read = readPageSizeEntries(text, sectionStart, defaultKeyword);
     }
+    for (const QString &reason : std::as_const(read.refused)) {
+        result.refused << reason;
+        qCWarning(lcSettings) << "size not taken:" << reason;
+    }
+    sizes = read.sizes;
+    // The default named by the source, or the first size: the index of the
+    // printer read before never carries over to another list.
+    defaultSizeIndex = read.defaultIndex >= 0 ? read.defaultIndex : firstOrNone();
 
-    if (!pageSets.isEmpty()) {
-        // 9. From the *PageSet records, held to the keywords of the same PPD.
-        const QStringList keywords = pageSizeKeywords(text);
-        static const QRegularExpression wh(QStringLiteral("^w(-?\\d+)h(-?\\d+)"));
-        int index = 0;
-        int defaultIndex = -1;
-        for (const QString &record : std::as_const(pageSets)) {
-            const int eq = record.indexOf(QLatin1Char('='));
-            const QString name = decodeField(eq < 0 ? record : record.left(eq));
-            if (name.isEmpty())
-                continue;
-            const QStringList numbers = (eq < 0 ? QString() : record.mid(eq + 1)).split(QLatin1Char(','));
-            const double wHundredths = leadingNumber(numbers.value(0));
-            const double hHundredths = leadingNumber(numbers.value(1));
-            QRegularExpressionMatch target;
-            if (keywords.size() == pageSets.size())
-                target = wh.match(keywords.at(index));
-            const std::optional<qint64> continuous = continuousFlag(numbers.value(2));
-            if (!withinLimit(wHundredths / 100.0) || !withinLimit(hHundredths / 100.0) || !continuous) {
-                // No label is that long: a damaged or hand-made record. It
-                // still holds its place among the keywords.
-                refuseSize(QStringLiteral("The size record \"%1\" holds no label size. It was not taken.").arg(record));
-                ++index;
-                continue;
-            }
-            const qint64 w = HelperMod::wholeNumber(wHundredths);
-            const qint64 h = HelperMod::wholeNumber(hHundredths);
-            const bool haveTarget = target.hasMatch();
-            auto size = std::make_shared<LabelSize>(name, stableMM(w, haveTarget ? target.captured(1).toLongLong() : 0, haveTarget),
-                                                    stableMM(h, haveTarget ? target.captured(2).toLongLong() : 0, haveTarget),
-                                                    *continuous, true);
-            if (const QString why = sizeRefusal(*size); !why.isEmpty()) {
-                refuseSize(why);
-                ++index;
-                continue;
-            }
-            if (defaultIndex < 0 && size->InternalName().compare(defaultKeyword, Qt::CaseInsensitive) == 0)
-                defaultIndex = sizes.size();
-            sizes.append(size);
-            ++index;
-        }
-        defaultSizeIndex = defaultIndex >= 0 ? defaultIndex : firstOrNone();
-    } else if (sectionStart >= 0) {
-        // 10. From the *PageSize entries (a PPD without *PageSet records).
-        const int lineEnd = text.indexOf(CR, sectionStart);
-        int blockEnd = text.indexOf(QStringLiteral("*CloseUI: *PageSize"), sectionStart, Qt::CaseInsensitive);
-        if (blockEnd < 0)
-            blockEnd = text.size();
-        const QString block = lineEnd < 0 ? QString() : text.mid(lineEnd + 1, blockEnd - lineEnd - 1);
-        static const QRegularExpression entryKeyword(QStringLiteral("\\*PageSize ([^/:\\s]+)"), QRegularExpression::CaseInsensitiveOption);
-        int defaultIndex = -1;
-        for (const QString &line : block.split(CR)) {
-            if (!line.contains(QLatin1String("PageSize"), Qt::CaseInsensitive))
-                continue;
-            const QString keyword = entryKeyword.match(line).captured(1);
-            const int slash = line.indexOf(QLatin1Char('/'));
-            const int colon = slash < 0 ? -1 : line.indexOf(QLatin1Char(':'), slash);
-            const QString name = slash < 0 ? QString() : decodeTranslation(line.mid(slash + 1, colon < 0 ? -1 : colon - slash - 1));
-            if (name.isEmpty())
-                continue;
-            const int open = line.indexOf(QLatin1String("<</PageSize["), 0, Qt::CaseInsensitive);
-            const int close = line.indexOf(QLatin1String("]/ImagingBBox"), 0, Qt::CaseInsensitive);
-            QStringList numbers;
-            if (open >= 0 && close > open)
-                numbers = line.mid(open + 12, close - open - 12).split(QLatin1Char(' '));
-            const double wPoints = leadingNumber(numbers.value(0));
-            const double hPoints = leadingNumber(numbers.value(1));
-            // The extraction entries ("Extract From Page", "Choose Label Size
-            // Here") are pages to cut a label from, not label sizes.
-            if (keyword.compare(QLatin1String("vrnExtrac"), Qt::CaseInsensitive) == 0
-                || keyword.compare(QLatin1String("vrncExtrac"), Qt::CaseInsensitive) == 0)
-                continue;
-            if (!withinLimit(wPoints * 25.4 / 72.0) || !withinLimit(hPoints * 25.4 / 72.0)) {
-                result.refused << QStringLiteral("The page size \"%1\" is larger than any label. It was not taken.").arg(name);
-                continue;
-            }
-            const qint64 w = HelperMod::wholeNumber(wPoints);
-            const qint64 h = HelperMod::wholeNumber(hPoints);
-            const qint64 continuous = line.contains(QLatin1String("vrnCont"), Qt::CaseInsensitive) ? 1 : 0;
-            const LabelSize size(name, HelperMod::pxToMM(w), HelperMod::pxToMM(h), continuous, true);
-            if (const QString why = sizeRefusal(size); !why.isEmpty()) {
-                refuseSize(why);
-                continue;
-            }
-            // The default is the entry whose keyword is the default keyword,
-            // the whole of it: w288h144 is not w288h1440.
-            if (defaultIndex < 0 && !keyword.isEmpty() && keyword.compare(defaultKeyword, Qt::CaseInsensitive) == 0)
-                defaultIndex = sizes.size();
-            sizes.append(std::make_shared<LabelSize>(size));
-        }
-        defaultSizeIndex = defaultIndex >= 0 ? defaultIndex : firstOrNone();
-    } else {
-        defaultSizeIndex = firstOrNone();
+    if (fromFile) {
+        if (read.tooMany > 0)
+            return refuse(QStringLiteral("The settings file holds %1 label sizes; a printer takes at most %2, so it was "
+                                         "not imported.")
+                              .arg(read.tooMany)
+                              .arg(kMaxImportedSizes));
+        if (sizes.isEmpty())
+            return refuse(QStringLiteral("The settings file holds no label size that can be used, so it was not imported."));
+        result.result = 0;
+        return result;
     }
     // A printer needs a label size, unless it cuts its labels from pages.
     if (sizes.isEmpty() && !(printerVars->hasKey(QStringLiteral("extrac")) && printerVars->boolean(QStringLiteral("extrac"))))

@@ -78,6 +78,13 @@ struct ReadBackResult {
     QStringList refused;   // settings-file keys or values that were not taken, with the reason
 };
 
+// The most label sizes an imported settings file may bring. The largest size
+// catalogue of any make offers 67; a printer's own list is chosen from it
+// and from sizes typed in, so no real list comes near this, while a file
+// with hundreds of thousands would keep the import (and every PPD written
+// from it) busy for seconds.
+constexpr int kMaxImportedSizes = 1000;
+
 // Loads a printer's settings back into the record, the current model and
 // the size list. content empty: read the PPD of printerName from the PPD
 // folder. fromFile: content is an imported settings (.PPrf) file, which is

@@ -2,10 +2,13 @@
 
 #include "App.h"
 #include "HelperMod.h"
+#include "SharedFolderFile.h"
+#include "System.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
 
 namespace ProxySettings {
 QString proxyAddress;
@@ -34,6 +37,13 @@ namespace UtilityMod {
 
 namespace {
 const QString kFileName = QStringLiteral("main.prx");
+// One line of five short fields; a file far larger is none of ours.
+constexpr qint64 kMaxFileBytes = 64 * 1024;
+// Every user who starts the application reads and replaces the one file. The
+// support folder is root's and sticky, so a user may not rename over the file
+// another made: it belongs to the printer administrators' group, which may
+// write it in place.
+constexpr unsigned kFileMode = 0664;
 
 // A port field as the framework reads a number: leading number text, the
 // fraction truncated toward zero, anything else 0. A number that is no port
@@ -48,18 +58,24 @@ qint64 portFromText(const QString &text)
 }
 } // namespace
 
-void LoadPreferences()
+QString LoadPreferences()
 {
     const QString folder = App::supportLoc();
     if (folder.isEmpty())
-        return;
-    QFile file(folder + kFileName);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray plain = ProxySettings::EncryptDecrypt(file.readAll());
+        return QString();
+    // The support folder is shared with the printer administrators and lp:
+    // a link under the file's name could hand us someone else's file, whose
+    // text the next save would then write back out for everyone to read.
+    const platform::SharedFileResult file = platform::readSharedFile(folder, kFileName, kMaxFileBytes);
+    if (!file.ok) {
+        if (!file.missing)
+            qCWarning(lcApp).noquote() << "The preferences were not read:" << file.error;
+        return file.missing ? QString() : file.error;
+    }
+    const QByteArray plain = ProxySettings::EncryptDecrypt(file.bytes);
     const QString text = QString::fromLatin1(plain);
     if (text.trimmed().isEmpty())
-        return;
+        return QString();
 
     const QStringList fields = text.split('|');
     const qsizetype n = fields.size();
@@ -73,26 +89,29 @@ void LoadPreferences()
         ProxySettings::proxyPassword = fields.at(3);
     if (n >= 5)
         App::varpref = fields.at(4);
+    return QString();
 }
 
-void SavePreferences()
+QString SavePreferences()
 {
     if (App::quiter)
-        return;
+        return QString();
     const QString plain = ProxySettings::proxyAddress + '|' + QString::number(ProxySettings::proxyPort) + '|'
         + ProxySettings::proxyUsername + '|' + QString() + '|' + App::varpref;
     const QByteArray stored = ProxySettings::EncryptDecrypt(plain.toLatin1());
 
     const QString folder = App::supportLoc();
     if (folder.isEmpty() || !QDir(folder).exists())
-        return;
+        return QString();
     // Written aside and renamed over the old file, so a failed write never
-    // leaves a half file behind.
-    QSaveFile file(folder + kFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(stored);
-    file.commit();
+    // leaves a half file behind; from the opened folder, so a link that
+    // someone who may write the folder planted is refused, not followed.
+    const platform::SharedFileResult written = platform::replaceSharedGroupFile(folder, kFileName, stored, kFileMode, platform::mapGroup(QStringLiteral("admin")));
+    if (!written.ok) {
+        qCWarning(lcApp).noquote() << "The preferences were not saved:" << written.error;
+        return written.error;
+    }
+    return QString();
 }
 
 } // namespace UtilityMod

@@ -21,7 +21,10 @@ void resetState();
 namespace UtilityMod {
 // main.prx in the support folder: one line of five "|"-separated fields
 // (address, port, user name, an always empty password, start-up notice
-// choice), byte-complemented, no line end.
-void LoadPreferences();
-void SavePreferences();
+// choice), byte-complemented, no line end. The file is reached from the
+// opened support folder and never through a link: a link in its place is
+// refused and left alone. Each returns why it did nothing (also logged), or
+// empty text; a missing file or folder is no failure.
+QString LoadPreferences();
+QString SavePreferences();
 } // namespace UtilityMod

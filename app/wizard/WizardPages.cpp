@@ -38,7 +38,9 @@ std::optional<int> pageHeight(int page, int subPage, bool maintenanceShown, int 
 {
     if (page == kPrinterPage && subPage == kListSubPage)
         return 250;
-    if (page == kSizePage && subPage == kListSubPage)
+    // The size page's Back and Next lie at 232 to 252: at 250 they are cut
+    // off, whichever road led there.
+    if (page == kSizePage)
         return 270;
     if (page == kCompletionPage)
         return maintenanceShown ? std::nullopt : std::optional<int>(panelTop + 300);

@@ -2,6 +2,7 @@
 #include "Catalogue.h"
 #include "CatalogueFixture.h"
 #include "ComboBoxPopup.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "langwin.h"
 #include "reswin.h"
@@ -30,16 +31,16 @@ struct RecordLog {
 };
 } // namespace
 
-class CatalogueWindowsTest : public QObject {
+class CatalogueWindowsTest : public DialogCase {
     Q_OBJECT
 
-private slots:
-    void init()
+protected:
+    void initTest() override
     {
         DialogHook::reset();
         DialogHook::setScripted(true);
     }
-    void cleanup()
+    void cleanupTest() override
     {
         QCOMPARE(DialogHook::unanswered(), 0);
         QCOMPARE(DialogHook::pendingAnswers(), 0);
@@ -47,6 +48,7 @@ private slots:
         DialogHook::setScripted(false);
     }
 
+private slots:
     void loadModels_data()
     {
         QTest::addColumn<QString>("database"); // "built" or a fixture script
@@ -280,5 +282,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CatalogueWindowsTest)
+DIALOG_CASE_MAIN(CatalogueWindowsTest)
 #include "CatalogueWindowsTest.moc"

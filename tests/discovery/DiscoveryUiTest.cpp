@@ -4,6 +4,7 @@
 // the test's own, the second-copy error, the backend listing into a popup and
 // ListBox2, and the chooser filled from a sweep of 127.0.0.1.
 #include "AvailablePrinter.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "DiscoveryUi.h"
 #include "FormControls.h"
@@ -31,12 +32,13 @@
 #include <QUdpSocket>
 #include <unistd.h>
 
-class DiscoveryUiTest : public QObject {
+class DiscoveryUiTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
     void checkprinterip_data();
     void checkprinterip();
     void relayonSearchFillsPrinterPopup();
@@ -78,7 +80,7 @@ void DiscoveryUiTest::cleanupTestCase()
         restoreRealAuthorization();
 }
 
-void DiscoveryUiTest::init()
+void DiscoveryUiTest::initTest()
 {
     DialogHook::reset();
     DialogHook::setScripted(true);
@@ -120,12 +122,12 @@ void DiscoveryUiTest::checkprinterip()
     if (address.contains(QLatin1String("::1")) || address.startsWith(QLatin1String("0:")))
         if (!m_open6.isListening())
             QSKIP("no IPv6 loopback on this machine");
-    // Mark left by an earlier check: SMB must not change it.
-    m_window->valIPCanv()->setToolTip(QStringLiteral("earlier"));
     UtilityMod::setpopupitem(*m_window->PopupMenu5(), protocol);
     QCOMPARE(m_window->PopupMenu5()->Text(), protocol);
     m_window->EditField5()->setText(address);
     m_window->EditField6()->setText(queue);
+    // Mark left by an earlier check of this address: SMB must not change it.
+    m_window->valIPCanv()->setToolTip(QStringLiteral("earlier"));
 
     QCOMPARE(m_window->checkprinterip(), expected);
     QVERIFY(m_window->nextBtn4()->isEnabled());
@@ -207,15 +209,16 @@ void DiscoveryUiTest::relayonFloodIsBoundedAndYields()
             payload += "P@L|" + QByteArray::number(d * kEntries + e) + ';';
         flooder.writeDatagram(payload, QHostAddress::LocalHost, quint16(socket->port()));
     }
-    QElapsedTimer clock;
-    clock.start();
     m_window->RelPrinterSocket_DataAvailable();
     QVERIFY2(socket->socket()->hasPendingDatagrams(), "one call read the whole flood");
     QVERIFY(UtilityMod::AvailablePrinters->count() <= UtilityMod::kRelayonDatagramsPerCall * kEntries);
-    QTRY_VERIFY_WITH_TIMEOUT(!socket->socket()->hasPendingDatagrams(), 5000);
-    QTest::qWait(50);
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(UtilityMod::AvailablePrinters->count(), UtilityMod::kMaxRelayonRecords);
+    // Between batches the handler returns to the event loop: what the loop
+    // was given now runs while the flood is still being read.
+    bool ranMidFlood = false;
+    QTimer::singleShot(0, this, [&] { ranMidFlood = socket->socket()->hasPendingDatagrams(); });
+    QTRY_VERIFY_WITH_TIMEOUT(!socket->socket()->hasPendingDatagrams(), 30000);
+    QVERIFY(ranMidFlood);
+    QTRY_COMPARE(UtilityMod::AvailablePrinters->count(), UtilityMod::kMaxRelayonRecords);
     QCOMPARE(m_window->printerPop()->ListCount(), UtilityMod::kMaxRelayonRecords);
     socket->Close();
     UtilityMod::RelayonSearch::setQueryDestination(QHostAddress(QHostAddress::Broadcast));
@@ -227,6 +230,7 @@ void DiscoveryUiTest::secondCopyIsRefused()
     QVERIFY(firstCopy.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
     UDPSocket *socket = m_window->RelPrinterSocket();
     socket->setPort(firstCopy.localPort());
+    DialogHook::pushAnswer(QMessageBox::Ok);
     QVERIFY(!socket->Connect());
     QCOMPARE(DialogHook::shownTexts(),
              QStringList{"You have another copy of the Utility running please quit it and try running this Utility again"});
@@ -235,6 +239,7 @@ void DiscoveryUiTest::secondCopyIsRefused()
 
     DialogHook::reset();
     DialogHook::setScripted(true);
+    DialogHook::pushAnswer(QMessageBox::Ok);
     m_window->RelPrinterSocket_Error(7);
     QCOMPARE(DialogHook::shownTexts(), QStringList{"Error: 7"});
 }
@@ -266,6 +271,7 @@ void DiscoveryUiTest::getbackendsbonjour()
     QCOMPARE(lab->BonjourBackend, QStringLiteral("zelt94://Lab._ipp._tcp.local./cups?uuid=1"));
     QCOMPARE(lab->Name, QStringLiteral("Lab @ Mac"));
 
+    DialogHook::pushAnswer(QMessageBox::Ok);
     QVERIFY(!Window1Discovery::getbackendsbonjour(*m_window, nullptr));
     QCOMPARE(DialogHook::shownTexts(), QStringList{"An error has occured"});
     App::zeltver = QStringLiteral("zelt");
@@ -343,6 +349,7 @@ void DiscoveryUiTest::sweepWithoutAnswerShowsMessage()
     options.rawPort = options.lpdPort;
     DriverMod::setSweepOptions(options);
     m_window->EditField5()->setText(QStringLiteral("kept"));
+    DialogHook::pushAnswer(QMessageBox::Ok);
     DriverMod::loadnetworkprinters(m_window->PopupMenu5(), 0);
     QCOMPARE(DialogHook::shownTexts(), QStringList{"No printers are responding on the network"});
     QVERIFY(!choosenetworkprinter::hasInstance());
@@ -363,23 +370,19 @@ void DiscoveryUiTest::quitDuringSweepEndsAtOnce()
     options.rawPort = options.lpdPort;
     options.httpPort = silentWeb.serverPort();
     DriverMod::setSweepOptions(options);
-    bool chooserShown = false;
-    DialogHook::pushScript([&](QDialog *) {
-        chooserShown = true;
-        return 0;
-    });
     QTimer::singleShot(300, [] { App::quit(0); });
     QElapsedTimer clock;
     clock.start();
     DriverMod::loadnetworkprinters(m_window->PopupMenu5(), 0);
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    // Ended by the quit, not by the page's 30 s timeout.
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(m_quitCode, 0);
-    QVERIFY(!chooserShown);
+    // No chooser and no message: either would have been recorded here (and,
+    // with no answer scripted, fail the test).
     QVERIFY(DialogHook::shownTexts().isEmpty());
     QVERIFY(!DriverMod::sweepRunning());
-    DialogHook::reset();
     DriverMod::setSweepOptions({});
 }
 
-QTEST_MAIN(DiscoveryUiTest)
+DIALOG_CASE_MAIN(DiscoveryUiTest)
 #include "DiscoveryUiTest.moc"

@@ -172,7 +172,10 @@ TEST_F(ListingsRun, BonjourListingThroughPrivateCupsd)
            "[ $# -eq 0 ] || exit 1\n"
            "echo 'network zelt94://Front%20Desk._ipp._tcp.local./ \"Vivoz ZD420\" \"Front Desk Vivoz @ Shipping Mac\" "
            "\"MFG:Vivoz;MDL:ZD420;CMD:ZPL;\" \"\"'\n"
-           "echo 'network zelt94://Plain._ipp._tcp.local./ \"Unknown\" \"Plain\" \"\" \"\"'");
+           "echo 'network zelt94://Plain._ipp._tcp.local./ \"Unknown\" \"Plain\" \"\" \"\"'\n"
+           // It browses on for a moment, as the real one does: the device
+           // daemon may drop lines not yet read from a backend that ends.
+           "sleep 1\n");
     PrivateCupsd cupsd;
     ASSERT_TRUE(cupsd.installBackend("zelt94", m_root.sys("/doubles/zelt94")));
     ASSERT_TRUE(cupsd.start({})) << cupsd.lastError().toStdString();

@@ -3,6 +3,7 @@
 // from fixture outputs and tables of cases (the documented examples and
 // hostile ones).
 #include "AddressCheck.h"
+#include "RefusedPort.h"
 #include "App.h"
 #include "AvailablePrinter.h"
 #include "Listings.h"
@@ -501,4 +502,32 @@ TEST(AddressRules, SplitPortAndMark)
         EXPECT_EQ(AddressCheck::markForOutcome(outcome).helpText,
                   QString::fromUtf8("\u2717 No Response Received. This address is not connected."));
     }
+}
+
+// A typed address that cannot be one and a port that refuses the connection
+// are told apart: neither reads as the other.
+TEST(AddressRules, MalformedAddressAndClosedPortSayWhichItIs)
+{
+    for (const char *bad : {"300.1.2.3", "10.0.0", "1.2.3.4.5", "256.0.0.1", "10..0.1", "", "  ", "fe80::1::2",
+                            "printer one", "-desk", "desk-", "a/b", "lab\u00e9l", "x:y:z"})
+        EXPECT_TRUE(AddressCheck::isMalformedHost(QString::fromUtf8(bad))) << bad;
+    for (const char *good : {"10.0.0.5", "127.0.0.1", " 192.168.1.20 ", "::1", "fe80::1%eth0", "localhost",
+                             "desk-printer.local", "desk.local.", "PRN_0042", "2001:db8::7"})
+        EXPECT_FALSE(AddressCheck::isMalformedHost(QString::fromUtf8(good))) << good;
+
+    // Nothing is sent for a malformed address.
+    EXPECT_EQ(AddressCheck::checkconnection(QStringLiteral("300.1.2.3"), QStringLiteral("9100"), 1000),
+              QString::fromLatin1(AddressCheck::kMalformed));
+    EXPECT_EQ(AddressCheck::checkconnection(QStringLiteral("127.0.0.1"), QString::number(refusedPort()), 1000),
+              QString::fromLatin1(AddressCheck::kSocketError));
+
+    const AddressCheck::Mark malformed = AddressCheck::markForOutcome(AddressCheck::kMalformed);
+    const AddressCheck::Mark refused = AddressCheck::markForOutcome(AddressCheck::kSocketError);
+    const AddressCheck::Mark unknown = AddressCheck::markForOutcome(AddressCheck::kNotFound);
+    EXPECT_FALSE(malformed.ok || refused.ok || unknown.ok);
+    EXPECT_TRUE(malformed.helpText.contains(QLatin1String("not a valid address"))) << qPrintable(malformed.helpText);
+    EXPECT_TRUE(unknown.helpText.contains(QLatin1String("name"))) << qPrintable(unknown.helpText);
+    EXPECT_NE(malformed.helpText, refused.helpText);
+    EXPECT_NE(unknown.helpText, refused.helpText);
+    EXPECT_NE(unknown.helpText, malformed.helpText);
 }

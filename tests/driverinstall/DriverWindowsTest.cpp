@@ -6,6 +6,7 @@
 #include "App.h"
 #include "BusyPageProgress.h"
 #include "Controls.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "MovingAppWIndow.h"
 #include "Paths.h"
@@ -25,11 +26,12 @@
 
 #include <unistd.h>
 
-class DriverWindowsTest : public QObject {
+class DriverWindowsTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
-    void init();
-    void cleanup();
     void errorWindowListsTheLinesAndCloses_data();
     void errorWindowListsTheLinesAndCloses();
     void busyPageShowsTheErrorsModally();
@@ -41,7 +43,7 @@ private:
     int m_quitCode = -1;
 };
 
-void DriverWindowsTest::init()
+void DriverWindowsTest::initTest()
 {
     // The bundle's pictures (the About window's logo).
     platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR));
@@ -51,7 +53,7 @@ void DriverWindowsTest::init()
     platform::setQuitHandler([this](int code) { m_quitCode = code; });
 }
 
-void DriverWindowsTest::cleanup()
+void DriverWindowsTest::cleanupTest()
 {
     QCOMPARE(DialogHook::unanswered(), 0);
     DialogHook::setScripted(false);
@@ -238,5 +240,5 @@ void DriverWindowsTest::moveWindow()
     QCOMPARE(QString::fromUtf8(readFileBytes(marker)).trimmed().split('\n'), expected);
 }
 
-QTEST_MAIN(DriverWindowsTest)
+DIALOG_CASE_MAIN(DriverWindowsTest)
 #include "DriverWindowsTest.moc"

@@ -167,4 +167,63 @@ TEST_F(CourierPresetsTest, TransformedPresetAndUntrustedServer)
     EXPECT_TRUE(server->log.isEmpty());
 }
 
+// The 32 MB limit holds on the bytes read, whether the reply announces its
+// length or not, and a refused body is reported as such, not as a time-out.
+TEST_F(CourierPresetsTest, BodyLimitCountsTheBytesRead)
+{
+    constexpr qsizetype kLimit = 32 * 1024 * 1024;
+    // The test's server encrypts each reply on the test's own thread: 32 MB
+    // take a while on a busy machine, and the client waits meanwhile.
+    HelpFetch::setTimeoutMs(60000);
+    server->files["/help/labels/limit.pdf"] = QByteArray(kLimit, 'a');
+    server->files["/help/labels/past.pdf"] = QByteArray(kLimit + 1, 'b');
+    for (const bool withoutLengths : {false, true}) {
+        server->withoutLengths = withoutLengths;
+        const HelpReply atLimit = HelpFetch::get("labels", "limit.pdf");
+        EXPECT_TRUE(atLimit.ok) << withoutLengths << atLimit.error.toStdString();
+        EXPECT_EQ(atLimit.body.size(), kLimit);
+
+        const HelpReply past = HelpFetch::get("labels", "past.pdf");
+        EXPECT_FALSE(past.ok) << withoutLengths;
+        EXPECT_TRUE(past.body.isEmpty());
+        EXPECT_TRUE(past.error.contains("more than 32 MB")) << past.error.toStdString();
+        EXPECT_TRUE(past.error.contains("labels/past.pdf")) << past.error.toStdString();
+    }
+}
+
+// A help folder set with a user name and password: neither appears in what
+// the user is told or in the log, whatever went wrong.
+TEST_F(CourierPresetsTest, UserPartStaysOutOfMessagesAndLog)
+{
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        logged << m;
+    });
+    const QString withUser = server->folder().replace("https://", "https://reader:s3cret@");
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    HelpFetch::setTimeoutMs(500);
+    const QStringList folders = {
+        withUser,                                                                  // 404
+        QStringLiteral("https://reader:s3cret@127.0.0.1:%1/help/").arg(silent.serverPort()), // no answer
+        QStringLiteral("https://reader:s3cret@127.0.0.1:1/help/"),                  // refused
+        QStringLiteral("http://reader:s3cret@127.0.0.1:1/help/"),                   // no HTTPS folder
+    };
+    QStringList errors;
+    for (const QString &folder : folders) {
+        App::setHelpFolder(folder);
+        const HelpReply r = HelpFetch::get("labels", "missing.pdf");
+        EXPECT_FALSE(r.ok) << folder.toStdString();
+        errors << r.error;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(errors.first().contains("answered 404")) << errors.first().toStdString();
+    EXPECT_TRUE(errors.at(1).contains("did not answer in time")) << errors.at(1).toStdString();
+    const QString all = (errors + logged).join('\n');
+    EXPECT_FALSE(all.contains("s3cret")) << all.toStdString();
+    EXPECT_FALSE(all.contains("reader")) << all.toStdString();
+    EXPECT_GE(logged.size(), 3);
+}
+
 } // namespace

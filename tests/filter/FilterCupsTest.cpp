@@ -100,8 +100,10 @@ TEST_F(FilterCups, PdfPrintedWithLpArrivesAsZplAndEplWithThePagesPicture)
         QStringList commands;
     };
     // 10 is the record's darkness, defEdge 1 continuous media, 4 x 6 in at
-    // 203 dpi 812 x 1218 dots.
-    for (const Row &row : {Row{"Z", "ZPL", {"^PW812", "^LL1218", "^MNN", "^MTD", "~SD10", "^GFA,124236,124236,102"}},
+    // 203 dpi 812 x 1218 dots (in ZPL two graphic fields: ^GF counts at most
+    // 99999 bytes).
+    for (const Row &row : {Row{"Z", "ZPL", {"^PW812", "^LL1218", "^MNN", "^MTD", "~SD10", "^GFA,99960,99960,102",
+                                            "^FO0,980", "^GFA,24276,24276,102"}},
                            Row{"E", "EPL", {"q812", "Q1218,0", "D10", "OD", "GW0,0,102,1218"}}}) {
         LoopbackPrinter printer;
         const QString queue = install(QStringLiteral("Dock ") + QLatin1String(row.name), row.language, printer);

@@ -1,5 +1,6 @@
 // Extraction at print time: a recipe that the real extraction window saved
-// by clicks (the page turned a quarter, scaled, moved and cropped, two
+// by clicks (the page turned a quarter either way or a half, scaled below
+// and above 100 %, moved and cropped, two
 // labels across with a gap, a move section, a page-2 adjustment), written
 // into the queue's PPD by the product's writer, applied by the bundle's
 // filter to a two-page Letter PDF. Each label that arrives is the area the
@@ -7,6 +8,7 @@
 // as the window turned and scaled it.
 #include "App.h"
 #include "CanvasModel.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "Desktop.h"
 #include "ExtracWindow.h"
@@ -116,9 +118,13 @@ QList<QImage> expectedLabels(const Shown &s, const QImage &unturned)
     return out;
 }
 
+// Within one canvas pixel (1/72 in, 2.8 dots at 203 dpi): the window places
+// the frame in whole canvas pixels on a picture whose scaled size it
+// truncates, so a quarter turn's corner (the picture's width or height less
+// the frame's far edge) stands for the page only to that pixel.
 QString mismatch(const PrintedLabel &label, const QImage &want)
 {
-    const labelbytes::DotMismatch m = labelbytes::compareDots(label, want, 2);
+    const labelbytes::DotMismatch m = labelbytes::compareDots(label, want, 3);
     if (m.printed < 2000 || m.stray + m.missing > m.printed / 50)
         return QStringLiteral("%1 stray and %2 missing dots of %3 (label %4 x %5, expected %6 x %7)")
             .arg(m.stray).arg(m.missing).arg(m.printed).arg(label.width).arg(label.height)
@@ -128,7 +134,7 @@ QString mismatch(const PrintedLabel &label, const QImage &want)
 
 } // namespace
 
-class FilterExtractionTest : public QObject {
+class FilterExtractionTest : public DialogCase {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -150,17 +156,24 @@ private slots:
         restoreRealAuthorization();
     }
 
+    void windowsRecipeCutsTheLabelsItShowed_data()
+    {
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("quarter turn clockwise, 80 %") << 90 << 80;
+        QTest::newRow("quarter turn counter-clockwise, 150 %") << 270 << 150;
+        QTest::newRow("half turn, 100 %") << 180 << 100;
+    }
     void windowsRecipeCutsTheLabelsItShowed()
     {
+        QFETCH(int, rotation);
+        QFETCH(int, scale);
         UtilityMod::setPageFolderBase(m_base.path());
         UtilityMod::setTextConventions();
         UtilityMod::SetPrintSetDefaults();
         UtilityMod::resetSizeLists();
         UtilityMod::sizes.append(std::make_shared<UtilityMod::LabelSize>(QStringLiteral("4 x 6"), 4.0, 6.0, 0, false));
         App::isComma = 0;
-        DialogHook::reset();
-        DialogHook::setScripted(true);
-
         Shown shown;
         DialogHook::pushScript([&](QDialog *d) {
             auto *w = qobject_cast<ExtracWindow *>(d);
@@ -170,10 +183,11 @@ private slots:
             if (w->repeatsBack->isVisible())
                 w->repeatsNBtn->click();
             SelectCanvasModel &m = w->canvas();
-            w->rotBtn->click();
-            QCOMPARE(m.rotation, 90);
-            typeOver(w->scaleFld, QStringLiteral("80"));
-            QCOMPARE(m.myScale, 80.0);
+            for (int turned = 0; turned < rotation; turned += 90)
+                w->rotBtn->click();
+            QCOMPARE(m.rotation, rotation);
+            typeOver(w->scaleFld, QString::number(scale));
+            QCOMPARE(m.myScale, double(scale));
             const QPoint grab(int(m.viewX) + 150, int(m.viewY) + 200);
             drag(canvas, grab, grab + QPoint(-40, -25));
             QVERIFY(m.xPos > 0 && m.yPos > 0);
@@ -217,7 +231,7 @@ private slots:
         });
         QVERIFY(ExtracWindow::ModifyExtraction());
         QCOMPARE(DialogHook::unanswered(), 0);
-        QCOMPARE(printerVars->text(QStringLiteral("extracRot")), QStringLiteral("90"));
+        QCOMPARE(printerVars->text(QStringLiteral("extracRot")), QString::number(rotation));
         QCOMPARE(printerVars->text(QStringLiteral("over")), QStringLiteral("1"));
         QCOMPARE(printerVars->text(QStringLiteral("repeatAcross")), QStringLiteral("2"));
 
@@ -260,5 +274,5 @@ private:
     QString m_pdf;
 };
 
-QTEST_MAIN(FilterExtractionTest)
+DIALOG_CASE_MAIN(FilterExtractionTest)
 #include "FilterExtractionTest.moc"

@@ -13,6 +13,8 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 namespace {
 
 // A PDF of pages w x h points (72 to the inch, no margins); drawPage paints
@@ -156,7 +158,8 @@ TEST_P(Commands, EachSettingGivesItsCommandInEitherLanguage)
 // Expected values from the languages' descriptions: ZPL ^PW/^LL in dots,
 // ^MN Y web (gap) / N continuous / M mark, ^MT D direct thermal / T ribbon,
 // ^PR inches per second, ~SD darkness 00-30, ^PO N normal / I inverted,
-// ^LH label home x,y, ^GFA,bytes,bytes,bytes-per-row, ^PQ quantity; EPL q
+// ^LH label home x,y, ^FOx,y^GFA,bytes,bytes,bytes-per-row (at most 99999
+// bytes, whole rows, a field), ^PQ quantity; EPL q
 // width, Q length,gap (0 continuous, B mark length), D density, S speed
 // select (4 = 3.5 in/s, 5 = 5 in/s on the desktop tables), OD direct
 // thermal, ZB/ZT print direction, R reference point, GW x,y,bytes,rows, P
@@ -165,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, Commands,
     ::testing::ValuesIn(std::vector<CommandRow>{
         {"RecordDefaults", {}, {{"4 x 6", 4, 6, 0}}, "1", "",
-         {"^PW812", "^LL1218", "^LH0,0", "^MNY", "^MTD", "^PR5", "~SD07", "^PON", "^FO0,0", "^GFA,124236,124236,102", "^FS", "^PQ1"},
+         {"^PW812", "^LL1218", "^LH0,0", "^MNY", "^MTD", "^PR5", "~SD07", "^PON", "^FO0,0", "^GFA,99960,99960,102", "^FS",
+          "^FO0,980", "^GFA,24276,24276,102", "^FS", "^PQ1"},
          {"q812", "Q1218,24", "D7", "S5", "OD", "ZB", "R0,0", "GW0,0,102,1218", "P1"}},
         {"ContinuousRibbonSlowDarkCopies",
          {{"defHeat", "12"}, {"defSpeed", "2"}, {"defEdge", "1"}, {"Ribbon", "True"}},
@@ -175,13 +179,20 @@ INSTANTIATE_TEST_SUITE_P(
         {"BlackMarkAt300Dpi",
          {{"DPI", "300"}, {"DPIOpts", "300"}, {"defEdge", "3"}, {"defBlackMark", "4"}, {"maxBlackMark", "10"}},
          {{"4 x 6", 4, 6, 0}}, "1", "",
-         {"^PW1200", "^LL1800", "^MNM", "^GFA,270000,270000,150"},
+         {"^PW1200", "^LL1800", "^MNM", "^GFA,99900,99900,150", "^FO0,666", "^GFA,99900,99900,150", "^FO0,1332",
+          "^GFA,70200,70200,150"},
          {"q1200", "Q1800,B47,0", "GW0,0,150,1800"}},
         {"ReflectiveGapAndOffsets",
          {{"defEdge", "2"}, {"defGap", "5"}, {"printOff", "200,300"}},
          {{"4 x 6", 4, 6, 0}}, "1", "",
          {"^LH24,16", "^MNY"},
          {"Q1218,40", "R24,16"}},
+        // EPL's Q takes a gap or mark of 16 to 240 dots at 203 dpi and 18 to
+        // 240 at 300: 1 mm (8 and 12 dots) is sent as the least it takes.
+        {"NarrowGapWithinEplsRange", {{"defGap", "1"}}, {{"4 x 6", 4, 6, 0}}, "1", "", {"^MNY"}, {"Q1218,16"}},
+        {"NarrowMarkAt300WithinEplsRange",
+         {{"DPI", "300"}, {"DPIOpts", "300"}, {"defEdge", "3"}, {"defBlackMark", "1"}, {"maxBlackMark", "10"}},
+         {{"4 x 6", 4, 6, 0}}, "1", "", {"^MNM"}, {"Q1800,B18,0"}},
         {"JobOptionsOverTheDefaults", {}, {{"4 x 6", 4, 6, 0}, {"2 x 1", 2, 1, 0}}, "2",
          "vpTemp=15 vpSpeed=2 vpOrient=1 PageSize=w144h72",
          {"^PW406", "^LL203", "^PR2", "~SD15", "^POI", "^PQ2"},
@@ -211,6 +222,104 @@ TEST_F(FilterProgram, PictureIsPopplersRenderingInZplAndEpl)
             for (int x = 812; x < labels.first().width; ++x)
                 ASSERT_FALSE(labels.first().dot(x, y)) << x << "," << y;
     }
+}
+
+// ZPL's ^GF takes byte counts of 1 to 99999 (a larger one is set to the
+// limit, cutting the picture): a 4 x 6 in label of 124236 bytes at 203 dpi,
+// and more at 300 and 600 dpi, goes as fields of whole rows within that,
+// stacked at ^FO0,y, and reads back as poppler's rendering.
+TEST_F(FilterProgram, ZplPictureGoesInGraphicFieldsWithinTheirByteCounts)
+{
+    for (const char *dpi : {"203", "300", "600"}) {
+        const FilterRun run = runFilter(ppd({{"DPI", dpi}, {"DPIOpts", dpi}}), label);
+        ASSERT_EQ(run.exitCode, 0) << run.log.toStdString();
+        const QList<PrintedLabel> labels = labelbytes::parseZpl(run.out);
+        ASSERT_EQ(labels.size(), 1) << dpi;
+        const PrintedLabel &l = labels.first();
+        ASSERT_TRUE(l.error.isEmpty()) << l.error.toStdString();
+        const int across = 4 * QByteArray(dpi).toInt(), down = 6 * QByteArray(dpi).toInt();
+        const int bytesPerRow = (across + 7) / 8;
+        int nextRow = 0;
+        for (int i = 0; i < l.commands.size(); ++i) {
+            if (!l.commands.at(i).startsWith(QLatin1String("^GF")))
+                continue;
+            const QStringList f = l.commands.at(i).mid(3).split(QLatin1Char(','));
+            ASSERT_EQ(f.size(), 4);
+            EXPECT_EQ(f.at(0), QStringLiteral("A"));
+            EXPECT_EQ(f.at(1), f.at(2));
+            EXPECT_LE(f.at(1).toInt(), 99999) << dpi;
+            EXPECT_EQ(f.at(3).toInt(), bytesPerRow);
+            EXPECT_EQ(f.at(1).toInt() % bytesPerRow, 0);
+            ASSERT_GT(i, 0);
+            EXPECT_EQ(l.commands.at(i - 1), QStringLiteral("^FO0,%1").arg(nextRow)) << dpi;
+            nextRow += f.at(1).toInt() / bytesPerRow;
+        }
+        EXPECT_EQ(nextRow, down) << dpi;
+        EXPECT_EQ(l.height, down);
+        const QImage reference = labelbytes::popplerDots(label, QByteArray(dpi).toInt());
+        ASSERT_EQ(reference.size(), QSize(across, down));
+        const Difference d = compare(l, reference);
+        EXPECT_GT(d.printed, 20000);
+        EXPECT_LE(d.differ, d.printed / 200) << dpi << ": " << d.differ << " of " << d.printed;
+    }
+}
+
+// ZPL's label length (^LL) and field places (^FO) end at 32000 dots: a
+// continuous label of 60 in prints at 300 dpi (18000 dots) and is refused
+// at 600 dpi (36000), where ^LL would be set to the limit and the label cut.
+TEST_F(FilterProgram, ZplLabelLongerThanItsLengthCountIsRefused)
+{
+    const QString longLabel = docs.filePath(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(writePdf(longLabel, 288, 60 * 72, 1, [](QPainter &p, int) {
+        p.fillRect(QRectF(0, 0, 288, 60 * 72), Qt::white);
+        p.fillRect(QRectF(20, 20, 100, 100), Qt::black);
+        p.fillRect(QRectF(20, 60 * 72 - 120, 100, 100), Qt::black);
+    }));
+    const std::vector<SizeRow> size{{"4 x 60", 4, 60, 1}};
+    const FilterRun fits = runFilter(ppd({{"DPI", "300"}, {"DPIOpts", "300"}, {"defEdge", "1"}}, size), longLabel);
+    ASSERT_EQ(fits.exitCode, 0) << fits.log.toStdString();
+    const QList<PrintedLabel> labels = labelbytes::parseZpl(fits.out);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_TRUE(labels.first().hasCommand(QStringLiteral("^LL18000")));
+    EXPECT_TRUE(labels.first().dot(100, 18000 - 100)); // the block at its foot
+
+    const FilterRun tooLong = runFilter(ppd({{"DPI", "600"}, {"DPIOpts", "600"}, {"defEdge", "1"}}, size), longLabel);
+    EXPECT_EQ(tooLong.exitCode, 1);
+    EXPECT_TRUE(tooLong.out.isEmpty()) << tooLong.out.left(100).toStdString();
+    EXPECT_TRUE(tooLong.log.startsWith(QStringLiteral("ERROR: ")) && tooLong.log.contains(QLatin1String("32000 dots")))
+        << tooLong.log.toStdString();
+}
+
+// Negative printer offsets (top -2 mm, left -3 mm: 16 and 24 dots at 203
+// dpi) move the print up and left. ZPL says so with ^LT-16 (the format
+// moved up) and ^LS24 (shifted left); EPL's reference point R takes no
+// negative values, so its picture is the rendering moved by those dots.
+TEST_F(FilterProgram, NegativeOffsetsMoveThePrintUpAndLeft)
+{
+    const QImage reference = labelbytes::popplerDots(label, 203);
+    ASSERT_EQ(reference.size(), QSize(812, 1218));
+    QImage moved(reference.size(), QImage::Format_Grayscale8);
+    moved.fill(Qt::white);
+    QPainter(&moved).drawImage(QPoint(-24, -16), reference);
+
+    const FilterRun zpl = runFilter(ppd({{"printOff", "-200,-300"}}), label);
+    ASSERT_EQ(zpl.exitCode, 0) << zpl.log.toStdString();
+    const PrintedLabel z = labelbytes::parseZpl(zpl.out).value(0);
+    QString missing;
+    EXPECT_TRUE(inOrder(z.commands, {QStringLiteral("^LH0,0"), QStringLiteral("^LT-16"), QStringLiteral("^LS24")}, missing))
+        << missing.toStdString() << " in " << z.commands.join(QLatin1Char(' ')).toStdString();
+    const Difference zd = compare(z, reference);
+    EXPECT_LE(zd.differ, zd.printed / 200) << zd.differ << " of " << zd.printed;
+
+    const FilterRun epl = runFilter(ppd({{"Language", "E"}, {"printOff", "-200,-300"}}), label);
+    ASSERT_EQ(epl.exitCode, 0) << epl.log.toStdString();
+    const PrintedLabel e = labelbytes::parseEpl(epl.out).value(0);
+    ASSERT_TRUE(e.error.isEmpty()) << e.error.toStdString();
+    EXPECT_TRUE(e.hasCommand(QStringLiteral("R0,0")));
+    ASSERT_EQ(e.height, 1218);
+    const Difference ed = compare(e, moved);
+    EXPECT_GT(ed.printed, 20000);
+    EXPECT_LE(ed.differ, ed.printed / 200) << ed.differ << " of " << ed.printed;
 }
 
 TEST_F(FilterProgram, JobOnStandardInputPrintsAsFromAFile)
@@ -262,6 +371,82 @@ TEST_F(FilterProgram, FiveHundredPagesPrintFiveHundredLabels)
     for (int i : {0, 1, 99, 499}) {
         const int x = int((10 + i % 100) * 203.0 / 72.0) + 3;
         EXPECT_TRUE(labels.at(i).dot(x, 40)) << i;
+    }
+}
+
+// The scheduler cancels a job with SIGTERM and its backend still sends what
+// the filter writes after it. A job read from standard input, cancelled
+// while its first label goes out: the filter ends at once and cleanly, the
+// label half sent is finished blank so that the printer reads the next job
+// as commands (EPL's GW counts its bytes; ZPL's ^GF its rows), it is not
+// printed (no P; ZPL's format scrapped by ~JA, cancel all, without ^XZ), and
+// no copy of the job stays in the temporary folder.
+TEST_F(FilterProgram, CancelledJobStopsCleanlyInTheMiddleOfALabel)
+{
+    // Long dithered labels (4 x 40 in of grey): the first one is still
+    // going out when the first bytes arrive.
+    const QString grey = docs.filePath(QStringLiteral("long grey.pdf"));
+    ASSERT_TRUE(writePdf(grey, 288, 2880, 3, [](QPainter &p, int) {
+        p.fillRect(QRectF(0, 0, 288, 2880), QColor(150, 150, 150));
+        p.fillRect(QRectF(20, 20, 100, 100), Qt::black);
+    }));
+    for (const char *language : {"Z", "E"}) {
+        const QString queue = ppd({{"Language", language}, {"dithermode", "1"}, {"defEdge", "1"}}, {{"4 x 40", 4, 40, 1}});
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PPD"), queue);
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(grey);
+        p.start(bundleFilter(), {QStringLiteral("17"), QStringLiteral("tester"), QStringLiteral("label"),
+                                 QStringLiteral("1"), QString()});
+        ASSERT_TRUE(p.waitForReadyRead(60000)) << language;
+        ASSERT_EQ(::kill(pid_t(p.processId()), SIGTERM), 0);
+        ASSERT_TRUE(p.waitForFinished(60000)) << language;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << language;
+        EXPECT_EQ(p.exitCode(), 0) << language;
+        const QByteArray out = p.readAllStandardOutput();
+        const QString log = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_FALSE(log.contains(QLatin1String("ERROR:"))) << log.toStdString();
+        EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << language;
+
+        const bool zpl = language[0] == 'Z';
+        const QList<PrintedLabel> printed = labelsOf(out, zpl);
+        EXPECT_LT(printed.size(), 3) << language << ": the job ran to its end";
+        for (const PrintedLabel &l : printed)
+            EXPECT_TRUE(l.error.isEmpty()) << language << ": " << l.error.toStdString();
+        if (zpl) {
+            // Either the last label ended whole, or the one cut short is
+            // complete in its rows and scrapped.
+            const qsizetype open = out.lastIndexOf("^XA");
+            ASSERT_GE(open, 0);
+            if (out.indexOf("^XZ", open) < 0) {
+                ASSERT_TRUE(out.endsWith("^FS\n~JA\n")) << out.right(40).toStdString();
+                const qsizetype head = out.indexOf("^GFA,", open);
+                ASSERT_GE(head, 0);
+                const QList<QByteArray> f = out.mid(head + 5, 40).split(',');
+                const qsizetype data = out.indexOf(',', out.indexOf(',', out.indexOf(',', head + 5) + 1) + 1) + 1;
+                QByteArray rows;
+                EXPECT_EQ(labelbytes::decodeGf(out.mid(data, out.lastIndexOf("^FS") - data), f.at(1).toInt(),
+                                               f.at(2).toInt(), rows),
+                          QString());
+            }
+        } else {
+            // The last GW holds all its bytes, and no P follows it unless
+            // that label ended whole.
+            const qsizetype gw = out.lastIndexOf("\nGW");
+            ASSERT_GE(gw, 0);
+            qsizetype data = gw + 1;
+            for (int commas = 0; commas < 4; ++data)
+                commas += out.at(data) == ',';
+            const QList<QByteArray> f = out.mid(gw + 3, data - gw - 4).split(',');
+            const qsizetype end = data + qsizetype(f.at(2).toInt()) * f.at(3).toInt();
+            ASSERT_LE(end, out.size()) << language << ": the picture was cut short";
+            const QByteArray tail = out.mid(end);
+            EXPECT_TRUE(tail == "\n" || tail == "\nP1\n") << tail.left(20).toHex().constData();
+        }
     }
 }
 
@@ -385,11 +570,17 @@ INSTANTIATE_TEST_SUITE_P(
         {"NotAPdfAtAll", "^XA^FDhello^FS^XZ\n", {}, "", "1", "not a PDF document"},
         {"EmptyJob", "", {}, "", "1", "The job is empty"},
         {"PageTwoHundredInchesLong", "", QSizeF(288, 200 * 72), "", "1", "larger than any label"},
+        {"PageOfNoSize",
+         "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> "
+         "endobj\n3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 0.5 0.5] >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n",
+         {}, "", "1", "Page 1 is 0.0 x 0.0 inches: smaller than a point"},
         {"OptionWithNewlineAndZpl", "label", {}, "vpTemp=\"7\n^XA^FDinjected^FS^XZ\"", "1",
          "The option vpTemp has the value \"7?^XA^FDinjected^FS^XZ\""},
         {"OptionWithQuotes", "label", {}, "vpSpeed='4\" ^PR14'", "1", "The option vpSpeed"},
         {"DarknessOutOfRange", "label", {}, "vpTemp=99", "1", "not a number from 0 to 15"},
         {"PageSizeOfNoLabel", "label", {}, "PageSize=w1h1", "1", "is not one of the queue's label sizes"},
+        {"ResolutionTheHeadHasNot", "label", {}, "Resolution=600dpi", "1",
+         "The resolution \"600dpi\" is not one of the queue's resolutions (203dpi)"},
         {"CopiesNotANumber", "label", {}, "", "2; rm -rf", "copies"},
     }),
     [](const auto &info) { return std::string(info.param.name); });

@@ -13,6 +13,7 @@
 #include "Catalogue.h"
 #include "Desktop.h"
 #include "DriverPrinting.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "DiscoveryUi.h"
 #include "Editions.h"
@@ -31,6 +32,7 @@
 #include "Resources.h"
 #include "SettingsPPD.h"
 #include "SizeCatalogue.h"
+#include "SmallWindows.h"
 #include "StandInAuthorization.h"
 #include "System.h"
 #include "TabView.h"
@@ -49,6 +51,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -88,13 +91,14 @@ void settle()
 
 } // namespace
 
-class ImportUiTest : public QObject {
+class ImportUiTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
 
     void sharedInstanceAndFirstState();
     void connectionRoads_data();
@@ -126,6 +130,7 @@ private:
     Window1 *m_window = nullptr;
     QTcpServer m_open;
     QString m_resources;
+    QTemporaryDir m_runtime; // the spool folder of this run alone
 };
 
 void ImportUiTest::initTestCase()
@@ -133,6 +138,10 @@ void ImportUiTest::initTestCase()
     if (::geteuid() != 0)
         installStandInAuthorization();
     m_root = std::make_unique<TempRoot>();
+    // The test label goes through the user's private spool folder; in a
+    // runtime folder of its own it is not /tmp's, which other runs share.
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
     m_resources = enterWindowWorld(*m_root, {"printersDB", "exclaim.png", "tick.png", "zpl.ppd"}, false);
     QVERIFY(!m_resources.isEmpty());
 
@@ -153,6 +162,7 @@ void ImportUiTest::initTestCase()
 
 void ImportUiTest::cleanupTestCase()
 {
+    qunsetenv("XDG_RUNTIME_DIR");
     WizardUi::setTestLabelWaitMs(10000);
     UtilityMod::mainWindowInstallStatus = nullptr;
     UtilityMod::MainWindow = nullptr;
@@ -165,12 +175,12 @@ void ImportUiTest::cleanupTestCase()
         restoreRealAuthorization();
 }
 
-void ImportUiTest::init()
+void ImportUiTest::initTest()
 {
     startWizardCase();
 }
 
-void ImportUiTest::cleanup()
+void ImportUiTest::cleanupTest()
 {
     if (printerSelWindow *w = printerSelWindow::current())
         delete w;
@@ -474,8 +484,11 @@ void ImportUiTest::networkNextProbes()
 void ImportUiTest::returnProbesAndStays()
 {
     printerSelWindow *w = networkPanel("IPP-Internet Printing Protocol");
-    // IPP probes 631 whatever port is typed: nothing listens there.
-    w->TextField2->setText("127.0.0.1:" + QString::number(m_open.serverPort()));
+    // IPP probes 631 whatever port is typed: an address where nothing
+    // listens on 631 (this machine's own CUPS may, on 127.0.0.1).
+    const QHostAddress closed = loopbackWithClosedPort(631);
+    QVERIFY2(!closed.isNull(), "every loopback address tried answers on port 631");
+    w->TextField2->setText(closed.toString() + ":" + QString::number(m_open.serverPort()));
     // While the probe runs (its wait window lets the event loop turn),
     // neither Next nor Back can start another step.
     bool stepsOpenDuringProbe = true;
@@ -497,6 +510,11 @@ void ImportUiTest::returnProbesAndStays()
     QCOMPARE(w->markState(), printerSelWindow::Mark::Tick);
     QCOMPARE(w->MainTabs->value(), 1);
     QVERIFY(DialogHook::shownTexts().isEmpty());
+    // A new address typed: the tick of the old one goes.
+    QTest::keyClick(w->TextField2, Qt::Key_1);
+    QCOMPARE(w->markState(), printerSelWindow::Mark::Blank);
+    QVERIFY(w->valIPCanv->backdrop().isNull());
+    QVERIFY(w->valIPCanv->toolTip().isEmpty());
 }
 
 // --- naming -------------------------------------------------------------------------
@@ -705,9 +723,25 @@ void ImportUiTest::probeTimesOut()
     printerSelWindow *w = networkPanel("HP Jet Direct - RAW");
     w->TextField2->setText(unroutable);
     DialogHook::pushAnswer(QMessageBox::Ok);
+    // The wait window's text is drawn before the five seconds of the
+    // attempt, not left an empty frame until it goes.
+    struct DrawnWhenHidden : QObject {
+        bool seen = false, drawn = false;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (auto *wait = qobject_cast<waitWin *>(o); wait && e->type() == QEvent::Hide && !seen) {
+                seen = true;
+                drawn = wait->wasDrawn();
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
     QElapsedTimer timer;
     timer.start();
     w->nextBtn1->click();
+    qApp->removeEventFilter(&watch);
+    QVERIFY(watch.seen && watch.drawn);
     QVERIFY(timer.elapsed() >= 4500);
     QCOMPARE(DialogHook::shownTexts().join('|'),
              QStringLiteral("Printer is not responding|\u2717 No Response Received. This address is not connected."));
@@ -754,5 +788,5 @@ void ImportUiTest::findNetworkPrinters()
     DriverMod::setSweepOptions({});
 }
 
-QTEST_MAIN(ImportUiTest)
+DIALOG_CASE_MAIN(ImportUiTest)
 #include "ImportUiTest.moc"

@@ -2,6 +2,7 @@
 // through their real controls. After every step the list rows, the sizes,
 // the popup and the default index must tell the same story.
 #include "App.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "Paths.h"
@@ -190,12 +191,13 @@ void runScript(const Editor &ed)
 
 } // namespace
 
-class SizeWindowsTest : public QObject {
+class SizeWindowsTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void cleanupTestCase();
 
     void popupFilledWhenTheWindowOpens();
@@ -227,7 +229,7 @@ void SizeWindowsTest::initTestCase()
     m_window->show();
 }
 
-void SizeWindowsTest::init()
+void SizeWindowsTest::initTest()
 {
     App::resetState();
     App::driverType = QStringLiteral("Vivoz");
@@ -239,7 +241,7 @@ void SizeWindowsTest::init()
     App::setupLayer = 2; // what the wizard's page change sets on this page
 }
 
-void SizeWindowsTest::cleanup()
+void SizeWindowsTest::cleanupTest()
 {
     App::setupLayer = 0;
     DialogHook::setScripted(false);
@@ -549,5 +551,5 @@ void SizeWindowsTest::editorDoneNeedsASize()
     QCOMPARE(DialogHook::shownTexts().contains(SizeTexts::needOneSize), true);
 }
 
-QTEST_MAIN(SizeWindowsTest)
+DIALOG_CASE_MAIN(SizeWindowsTest)
 #include "SizeWindowsTest.moc"

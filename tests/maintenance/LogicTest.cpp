@@ -151,8 +151,19 @@ protected:
 TEST_F(PrefsFileTest, RoundTripInDecimalCommaLocale)
 {
     const char *before = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = before ? before : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    // Put back however the test ends.
+    struct RestoreLocale {
+        std::string saved;
+        ~RestoreLocale()
+        {
+            QLocale::setDefault(QLocale::c());
+            std::setlocale(LC_NUMERIC, saved.c_str());
+        }
+    } restore{before ? before : "C"};
+    // The C library writes numbers with a decimal comma only in a locale
+    // that is installed; scripts/setup-deps.sh generates this one.
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "the locale de_DE.UTF-8 is not installed";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     // A long entry: the settings run over several numbered lines.
     set("Location", QString(110, QLatin1Char('L')) + QStringLiteral(" = north"));
@@ -180,9 +191,6 @@ TEST_F(PrefsFileTest, RoundTripInDecimalCommaLocale)
         EXPECT_NEAR(got.heights.value(i), want.heights.at(i), 1e-6);
     }
     EXPECT_EQ(UtilityMod::defaultSizeIndex, 0);
-
-    QLocale::setDefault(QLocale::c());
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST_F(PrefsFileTest, OtherLineEndsAndShortSizeLines)
@@ -207,6 +215,38 @@ TEST_F(PrefsFileTest, OtherLineEndsAndShortSizeLines)
     threeFields.replace(QStringLiteral("Roll 4!-!4!-!6!-!1"), QStringLiteral("Roll 4!-!4!-!6"));
     ASSERT_TRUE(applyPrefsFile(threeFields).applied);
     EXPECT_EQ(sizes().continuous.value(1), 0);
+}
+
+// A file may bring as many label sizes as a printer can use, and no more:
+// one more than the bound is refused whole, with the reason.
+TEST_F(PrefsFileTest, NumberOfSizesIsBounded)
+{
+    const QString text = prefsFileText();
+    const QString sizesStart = QStringLiteral("\"\r\r\r");
+    ASSERT_TRUE(text.contains(sizesStart));
+    for (int count : {UtilityMod::kMaxImportedSizes, UtilityMod::kMaxImportedSizes + 1, 249532}) {
+        QString lines;
+        for (int i = 0; i < count; ++i)
+            lines += QStringLiteral("Size %1!-!2!-!1!-!0\r").arg(i);
+        QString many = text;
+        const int at = many.indexOf(sizesStart) + sizesStart.size();
+        const int end = many.indexOf(QStringLiteral("\r\r"), at);
+        many.replace(at, end < 0 ? many.size() - at : end - at + 1, lines);
+        set("Name", QStringLiteral("Front Desk"));
+        const auto recordBefore = record();
+        const QStringList sizesBefore = sizes().names;
+        const ImportResult r = applyPrefsFile(many);
+        if (count <= UtilityMod::kMaxImportedSizes) {
+            EXPECT_TRUE(r.applied) << r.message.toStdString();
+            EXPECT_EQ(sizes().names.size(), count);
+            continue;
+        }
+        EXPECT_FALSE(r.applied) << count;
+        EXPECT_EQ(r.message, QStringLiteral("The settings file holds %1 label sizes; a printer takes at most 1000, so it "
+                                            "was not imported.").arg(count));
+        EXPECT_EQ(record(), recordBefore);
+        EXPECT_EQ(sizes().names, sizesBefore);
+    }
 }
 
 struct BadFile {
@@ -247,6 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"nameLeavesPpdFolder", "Name=Dock Printer;", "Name=../../x;"},
                       BadFile{"controlCharacter", "Name=Dock Printer;", "Name=Dock\x01Printer;"},
                       BadFile{"unknownKey", "Name=Dock Printer;", "Name=Dock Printer;Evil=1;"},
+                      // Written as it stands after "*cupsModelNumber:".
+                      BadFile{"modelNumberOpensAnOption", "Name=Dock Printer;",
+                              "Name=Dock Printer;cupsModel=*OpenUI *Evil: PickOne;"},
                       BadFile{"badSizeLine", "Roll 4!-!4!-!6!-!1", "Roll 4!-!4!-!6!-!7"},
                       BadFile{"noSizes", "\r\r\r", "\r"},
                       BadFile{"noSettingsAtAll", "", "hello"}),

@@ -14,12 +14,14 @@
 #include "LabelBytes.h"
 #include "LetterPdf.h"
 #include "PageSplit.h"
+#include "QueueConfig.h"
 #include "QueueDialogs.h"
 #include "RecipeKeys.h"
 #include "SelectCanvas.h"
 #include "SelectControl.h"
 #include "UserInput.h"
 #include "WindowLinks.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "DriverPrinting.h"
 #include "FormControls.h"
@@ -125,13 +127,14 @@ QMap<QString, QString> cropPage(ExtracWindow *w, const QString &pdf, int cut)
 
 } // namespace
 
-class MaintenanceTabTest : public QObject {
+class MaintenanceTabTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
     void chooserRowsAndButtons();
     void defaultSettingsRoad();
     void extractionRoad();
@@ -141,6 +144,7 @@ private slots:
     void exportImportToSecondQueue();
     void networkAndMediaTypeWindows();
     void deleteThisPrinter();
+    void unreadableQueueIsReportedOnce();
 
 private:
     // Installs a queue through the real writer and installer, printing to
@@ -155,6 +159,7 @@ private:
     std::unique_ptr<LoopbackPrinter> m_printer;
     Window1 *m_window = nullptr;
     QTemporaryDir m_files;
+    QTemporaryDir m_runtime; // the spool folder of this run alone
 };
 
 void MaintenanceTabTest::initTestCase()
@@ -164,6 +169,11 @@ void MaintenanceTabTest::initTestCase()
     if (::geteuid() != 0)
         installStandInAuthorization(); // root (CI) uses the real runner
     m_root = std::make_unique<TempRoot>();
+    // Test labels and calibrations go through the user's private spool
+    // folder; in a runtime folder of its own it is not /tmp's, which other
+    // runs share.
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
     // The bundle's resources: the templates and the model catalogue.
     platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR "/"));
     resetResourcesCache();
@@ -189,6 +199,7 @@ void MaintenanceTabTest::initTestCase()
 
 void MaintenanceTabTest::cleanupTestCase()
 {
+    qunsetenv("XDG_RUNTIME_DIR");
     leavePrintingScheduler();
     WizardUi::setTestLabelWaitMs(10000);
     mainWindowInstallStatus = nullptr;
@@ -201,7 +212,7 @@ void MaintenanceTabTest::cleanupTestCase()
     m_cupsd.reset();
 }
 
-void MaintenanceTabTest::init()
+void MaintenanceTabTest::initTest()
 {
     App::resetState();
     App::therver = 1;
@@ -211,7 +222,7 @@ void MaintenanceTabTest::init()
     resetSizeLists();
 }
 
-void MaintenanceTabTest::cleanup()
+void MaintenanceTabTest::cleanupTest()
 {
     QCOMPARE(DialogHook::unanswered(), 0);
     MaintenanceUi::setExtractionModifier(nullptr);
@@ -534,6 +545,8 @@ void MaintenanceTabTest::failedInstallKeepsOldPpd()
     QTest::mouseClick(m_window->pauseSaveBtn(), Qt::LeftButton);
     qputenv("CUPS_SERVER", m_cupsd->socketPath().toUtf8());
     QCOMPARE(DialogHook::shownTexts().value(0).left(46), QStringLiteral("An error occured while installing your printer"));
+    // ... and why: the printing system does not answer.
+    QVERIFY(DialogHook::shownTexts().value(0).endsWith(QueueConfig::schedulerDownText()));
     QCOMPARE(ppdBytes("Dock Printer"), before);
     QVERIFY(QDir(platform::Paths::instance().ppdFolder()).entryList({"*.pending"}, QDir::Files | QDir::Hidden).isEmpty());
     QVERIFY(printerVars->text("PPDLoc").contains("DockPrinter.PPD"));
@@ -765,5 +778,48 @@ void MaintenanceTabTest::deleteThisPrinter()
     UtilityMod::MainWindow = nullptr;
 }
 
-QTEST_MAIN(MaintenanceTabTest)
+// A queue whose PPD can no longer be read back is reported once for each
+// refill that chooses it, by Refresh List as by Delete This Printer.
+void MaintenanceTabTest::unreadableQueueIsReportedOnce()
+{
+    installQueue(QStringLiteral("Dock Printer"));
+    installQueue(QStringLiteral("Front Desk"));
+    QueueDialogs::install();
+    UtilityMod::MainWindow = m_window;
+    showMaintenance();
+    // Dock Printer's PPD has lost its label sizes (a damaged file).
+    QByteArray damaged;
+    for (const QByteArray &line : ppdBytes("Dock Printer").split('\n'))
+        if (!line.contains("PageSet=") && !line.startsWith("*DefaultPageSize") && !line.startsWith("*PageSize"))
+            damaged += line + '\n';
+    QFile ppd(ppdPathOf("Dock Printer"));
+    QVERIFY(ppd.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ppd.write(damaged);
+    ppd.close();
+    const QString refused = QStringLiteral("The printer description of \"Dock Printer\" holds no label size that can be used.");
+
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->refrBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->port()->Text(), QStringLiteral("Dock Printer"));
+    QCOMPARE(DialogHook::shownTexts(), QStringList{refused});
+
+    DialogHook::reset();
+    choose(QStringLiteral("Front Desk"));
+    DialogHook::pushScript([](QDialog *d) {
+        auto *ask = qobject_cast<answerwin *>(d);
+        QVERIFY(ask);
+        ask->PushButton1->click();
+    });
+    DialogHook::pushAnswer(QMessageBox::Ok); // "Printer deleted"
+    DialogHook::pushAnswer(QMessageBox::Ok); // Dock Printer, chosen by the refill
+    QTest::mouseClick(m_window->maintDelBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->port()->Text(), QStringLiteral("Dock Printer"));
+    QCOMPARE(DialogHook::shownTexts().count(refused), 1);
+    m_cupsd->lpadmin({"-x", "DockPrinter"});
+    QFile::remove(ppdPathOf("Dock Printer"));
+    UtilityMod::setQueueUi(nullptr);
+    UtilityMod::MainWindow = nullptr;
+}
+
+DIALOG_CASE_MAIN(MaintenanceTabTest)
 #include "MaintenanceTabTest.moc"

@@ -12,6 +12,7 @@
 #include "Controls.h"
 #include "Desktop.h"
 #include "DebugMode.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "DriverMod.h"
 #include "Editions.h"
@@ -82,12 +83,13 @@ DialogHook::Script continueNotice(bool hide)
 
 } // namespace
 
-class StartUpTest : public QObject {
+class StartUpTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void cleanupTestCase();
 
     void firstStartThenEverythingCurrent();
@@ -158,13 +160,13 @@ void StartUpTest::cleanupTestCase()
     platform::setQuitHandler(nullptr);
 }
 
-void StartUpTest::init()
+void StartUpTest::initTest()
 {
     freshRoot();
     resetProcessState();
 }
 
-void StartUpTest::cleanup()
+void StartUpTest::cleanupTest()
 {
     if (Window1::hasInstance())
         delete Window1::instance();
@@ -763,12 +765,14 @@ void StartUpTest::menuCommandsAndTabs()
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("mailto");
     QCOMPARE(urls.opened, (QStringList{"https://127.0.0.1:9/help/", "mailto:" + App::supportEmail()}));
-    // Without a help folder there is no guide to open.
+    // Without a help folder there is no guide to open, and the user is told.
     App::setHelpFolder(QString());
     QDesktopServices::setUrlHandler("https", &urls, "open");
+    DialogHook::pushAnswer(QMessageBox::Ok);
     bar->item("HelpSetup")->trigger();
     QDesktopServices::unsetUrlHandler("https");
     QCOMPARE(urls.opened.size(), 2);
+    QVERIFY(DialogHook::shownTexts().last().contains(QLatin1String("setup guides are not available")));
 
     // Edit commands act on the focused field.
     w->show();
@@ -892,6 +896,8 @@ void StartUpTest::processStartsAndQuits()
     QVERIFY2(QFileInfo::exists(shot), whole.readAllStandardError().constData());
     QVERIFY(QFileInfo::exists(platform::Paths::instance().supportFolder() + QStringLiteral("main.prx")));
 }
+
+DIALOG_CASE_CHECK(StartUpTest);
 
 int main(int argc, char **argv)
 {

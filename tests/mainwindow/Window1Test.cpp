@@ -1,16 +1,20 @@
-// The main window's form built offscreen: every control of the layout tables
-// (data/form-controls.tsv) with its class, container, place, text and state;
+// The main window's form built offscreen: every control of its form
+// (Window1Form.inc) with its class, container, place, text and state, and
+// the values the layout tables give;
 // the frame's initial state; accessors; the page panels' change events; the
 // edge locks; Return and Escape; and a screenshot of every tab and wizard page.
 #include "ArtifactsDir.h"
+#include "App.h"
 #include "ButtonBox.h"
 #include "Controls.h"
 #include "Desktop.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "Paths.h"
 #include "PrinterModel.h"
 #include "TabView.h"
 #include "Window1.h"
+#include "Window1Form.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,32 +35,77 @@ struct Expected {
 Q_DECLARE_METATYPE(Expected)
 namespace {
 
-QList<Expected> readForm()
+QString className(Window1Form::Cls cls)
+{
+    using C = Window1Form::Cls;
+    switch (cls) {
+    case C::AuthorizationShell: return QStringLiteral("AuthorizationShell");
+    case C::BlankToolbar: return QStringLiteral("BlankToolbar");
+    case C::ButtonBox: return QStringLiteral("ButtonBox");
+    case C::Canvas: return QStringLiteral("Canvas");
+    case C::CheckBox: return QStringLiteral("CheckBox");
+    case C::Label: return QStringLiteral("Label");
+    case C::LabelT: return QStringLiteral("LabelT");
+    case C::Listbox: return QStringLiteral("Listbox");
+    case C::PagePanel: return QStringLiteral("PagePanel");
+    case C::PopupMenu: return QStringLiteral("PopupMenu");
+    case C::ProgressBar: return QStringLiteral("ProgressBar");
+    case C::ProgressWheel: return QStringLiteral("ProgressWheel");
+    case C::PushButton: return QStringLiteral("PushButton");
+    case C::PushButtonT: return QStringLiteral("PushButtonT");
+    case C::SegmentedButton: return QStringLiteral("SegmentedButton");
+    case C::TabView: return QStringLiteral("TabView");
+    case C::TextField: return QStringLiteral("TextField");
+    case C::Timer: return QStringLiteral("Timer");
+    case C::UDPSocket: return QStringLiteral("UDPSocket");
+    }
+    return QString();
+}
+
+// Every row of the form (Window1Form.inc, the one source of the layout) as
+// the window should show it; members without a place are not drawn.
+QList<Expected> formRows()
 {
     QList<Expected> rows;
-    QFile file(QStringLiteral(CARDOVEL_SOURCE_DIR "/tests/mainwindow/data/form-controls.tsv"));
-    if (!file.open(QIODevice::ReadOnly))
-        return rows;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw);
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const QStringList f = line.split('\t');
+    for (const Window1Form::FormRow &row : Window1Form::rows()) {
         Expected e;
-        e.name = f.value(0);
-        e.cls = f.value(1);
-        e.container = f.value(2);
-        const QStringList p = f.value(3).split(',');
-        if (p.size() == 4) {
-            e.place = QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt());
-            e.hasPlace = true;
-        }
-        e.hidden = f.value(4) == "1";
-        e.disabled = f.value(5) == "1";
-        e.text = f.value(6);
+        e.name = QString::fromUtf8(row.name);
+        e.cls = className(row.cls);
+        const QString parent = QString::fromUtf8(row.parent);
+        e.container = parent.isEmpty() ? QStringLiteral("-")
+                      : row.page >= 0 ? parent + QLatin1Char(':') + QString::number(row.page)
+                                      : parent;
+        e.hasPlace = row.place.width > 0 || row.place.height > 0;
+        e.place = QRect(row.place.left, row.place.top, row.place.width, row.place.height);
+        e.hidden = row.flags & Window1Form::Hidden;
+        e.disabled = row.flags & Window1Form::Disabled;
+        // The first line of its text, or a popup's or segmented button's first row.
+        const bool rowsShown = row.cls == Window1Form::Cls::PopupMenu || row.cls == Window1Form::Cls::SegmentedButton;
+        const QString text = QString::fromUtf8(row.text ? row.text : rowsShown && row.rows ? row.rows : "");
+        e.text = text.section(QLatin1Char('\t'), 0, 0).section(QLatin1Char('\r'), 0, 0);
+        // A popup's row writes its ampersand as "&&", as menus do; it shows one.
+        if (row.cls == Window1Form::Cls::PopupMenu)
+            e.text.replace(QLatin1String("&&"), QLatin1String("&"));
         rows.append(e);
     }
     return rows;
+}
+
+// A row as a layout table of the main window's form states it: name, class,
+// container, place (left, top, width, height), hidden, disabled, text.
+Expected stated(const char *name, const char *cls, const char *container, QRect place, bool hidden, bool disabled,
+                const char *text)
+{
+    Expected e;
+    e.name = QString::fromUtf8(name);
+    e.cls = QString::fromUtf8(cls);
+    e.container = QString::fromUtf8(container);
+    e.place = place;
+    e.hasPlace = true;
+    e.hidden = hidden;
+    e.disabled = disabled;
+    e.text = QString::fromUtf8(text);
+    return e;
 }
 
 // "panel:page" for a widget on a page panel's page, the parent control's
@@ -92,13 +141,15 @@ QString shownText(QObject *object)
 
 } // namespace
 
-class Window1Test : public QObject {
+class Window1Test : public DialogCase {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanupTestCase();
     void controls_data();
     void controls();
+    void layoutTables_data();
+    void layoutTables();
     void everyTableControlExistsAndNoneTwice();
     void freshWindow();
     void pagesAndRows();
@@ -109,9 +160,11 @@ private slots:
     void locksFollowTheWindowHeight();
     void returnAndEscapePressTheShownButtons();
     void overlayThatDeletedItselfIsForgotten();
+    void setupGuidesWithoutHelpFolderSaySo();
     void screenshots();
 
 private:
+    void checkControl(const Expected &e);
     Window1 *m_window = nullptr;
 };
 
@@ -133,15 +186,97 @@ void Window1Test::cleanupTestCase()
 void Window1Test::controls_data()
 {
     QTest::addColumn<Expected>("e");
-    const QList<Expected> rows = readForm();
+    const QList<Expected> rows = formRows();
     QVERIFY(rows.size() > 150);
     for (const Expected &e : rows)
         QTest::newRow(qPrintable(e.name)) << e;
 }
 
+// The window builds every row of its form as the row says.
 void Window1Test::controls()
 {
     QFETCH(Expected, e);
+    checkControl(e);
+}
+
+// The layout tables of the Maintenance page, the courier page and pages 18
+// to 20, as those tables give them (places in the window's content, texts'
+// first lines), against the window the form builds.
+void Window1Test::layoutTables_data()
+{
+    QTest::addColumn<Expected>("e");
+    const QList<Expected> rows = {
+        // The Maintenance page.
+        stated("maintTestBtn", "PushButtonT", "TabPanel1:1", {419, 106, 171, 28}, false, true, "Test"),
+        stated("StaticText322", "LabelT", "TabPanel1:1", {20, 337, 387, 28}, false, false, "Click Check Queue Status to see if the Queue is OK >"),
+        stated("maintQueueBtn", "PushButtonT", "TabPanel1:1", {419, 337, 171, 28}, false, true, "Check Queue Status"),
+        stated("StaticText3221", "LabelT", "TabPanel1:1", {20, 370, 387, 28}, false, false, "Get the internal name for apps such as SalesForce >"),
+        stated("maintIntNameBtn", "PushButtonT", "TabPanel1:1", {419, 370, 171, 28}, false, true, "Get Internal Name"),
+        stated("StaticText32211", "LabelT", "TabPanel1:1", {20, 467, 387, 28}, false, false, "Delete this printer for reinstallation >"),
+        stated("maintDelBtn", "PushButtonT", "TabPanel1:1", {419, 467, 171, 28}, false, true, "Delete This Printer"),
+        stated("uninstLbl", "LabelT", "TabPanel1:1", {20, 499, 387, 28}, false, false, "Uninstall And Remove All Drivers >"),
+        stated("uninstBtn", "PushButtonT", "TabPanel1:1", {419, 499, 171, 28}, false, false, "Uninstall"),
+        stated("StaticText3222", "LabelT", "TabPanel1:1", {20, 139, 387, 28}, false, false, "Click to adjust the default printer settings >"),
+        stated("maintAdjDefBtn", "PushButtonT", "TabPanel1:1", {419, 139, 171, 28}, false, true, "Adjust Default Settings"),
+        stated("StaticText32221", "LabelT", "TabPanel1:1", {20, 205, 387, 28}, false, false, "Click to adjust the extraction settings >"),
+        stated("maintAdjExtracBtn", "PushButtonT", "TabPanel1:1", {419, 205, 171, 28}, false, true, "Adjust Extraction Settings"),
+        stated("StaticText32212", "LabelT", "TabPanel1:1", {20, 403, 387, 28}, false, false, "Export / Import printer settings for another computer >"),
+        stated("maintExportBtn", "PushButtonT", "TabPanel1:1", {419, 403, 80, 28}, false, true, "Export"),
+        stated("maintImportBtn", "PushButtonT", "TabPanel1:1", {510, 403, 80, 28}, false, false, "Import"),
+        stated("StaticText32222", "LabelT", "TabPanel1:1", {20, 172, 387, 28}, false, false, "Click to adjust the available page/label sizes >"),
+        stated("maintAdjPageBtn", "PushButtonT", "TabPanel1:1", {419, 172, 171, 28}, false, true, "Edit Page/Label Sizes"),
+        stated("StaticText32", "LabelT", "TabPanel1:1", {20, 106, 387, 28}, false, false, "Click Test to print a test label >"),
+        stated("Label10", "LabelT", "TabPanel1:1", {20, 238, 387, 28}, false, true, "Click to calibrate the printer to the label size >"),
+        stated("maintCalibrateBtn", "PushButtonT", "TabPanel1:1", {419, 238, 171, 28}, false, true, "Calibrate Media"),
+        stated("Label11", "LabelT", "TabPanel1:1", {20, 435, 387, 28}, false, true, "Click to reset the printer to it\u2019s factory default settings >"),
+        stated("maintResetPrinterBtn", "PushButtonT", "TabPanel1:1", {419, 435, 171, 28}, false, true, "Reset Printer To Defaults"),
+        stated("ChoosePrinterRect", "Canvas", "TabPanel1:1", {-1, 51, 737, 46}, false, false, ""),
+        stated("refrBtn", "PushButtonT", "ChoosePrinterRect", {602, 62, 93, 28}, true, false, "Refresh List"),
+        stated("port", "PopupMenu", "ChoosePrinterRect", {199, 65, 391, 20}, false, false, "No Printers Found Using Varnholt Labrisk"),
+        stated("StaticText31", "LabelT", "ChoosePrinterRect", {76, 64, 111, 20}, false, false, "Choose Printer >"),
+        stated("portloader", "ProgressWheel", "ChoosePrinterRect", {593, 66, 26, 16}, false, false, ""),
+        stated("LabelT1", "LabelT", "TabPanel1:1", {20, 304, 387, 28}, false, false, "Click to adjust the printers network settings (if available) >"),
+        stated("maintNetBtn", "PushButtonT", "TabPanel1:1", {419, 304, 171, 28}, false, true, "Adjust Network Settings"),
+        stated("LabelMedType", "LabelT", "TabPanel1:1", {20, 271, 387, 28}, false, true, "Click to set the media type (Die Cut, Continuous, Black Mark) >"),
+        stated("butMedType", "PushButtonT", "TabPanel1:1", {419, 271, 171, 28}, false, true, "Set Media Type"),
+        // The courier page (10).
+        stated("locationLbl112", "LabelT", "PagePanel3:10", {29, 71, 679, 84}, false, false, "If you are printing from a courier delivery website i.e. UPS, DPD, Fedex, USPS etc, or ebay/PayPal shipping."),
+        stated("nextBtn821", "PushButtonT", "PagePanel3:10", {374, 212, 100, 20}, false, false, "Next"),
+        stated("backBtn81131", "PushButtonT", "PagePanel3:10", {262, 212, 100, 20}, false, false, "Back"),
+        stated("courierPop", "PopupMenu", "PagePanel3:10", {201, 167, 326, 23}, false, false, "Choose Website Or Label Type Here"),
+        // The page-choice page (18).
+        stated("whatAppBackBtn", "PushButtonT", "PagePanel3:18", {262, 212, 100, 20}, false, false, "Back"),
+        stated("locationLbl1121", "LabelT", "PagePanel3:18", {47, 84, 641, 21}, false, false, "Does your label fill the whole page/label when printing or is it part of a larger page?"),
+        stated("whatAppNextBtn", "PushButtonT", "PagePanel3:18", {374, 212, 100, 20}, false, false, "Next"),
+        stated("FullPageLblSeg", "SegmentedButton", "PagePanel3:18", {188, 141, 360, 24}, false, false, "Fills Whole Page"),
+        // The label-type page (19).
+        stated("backBtn8113111", "PushButtonT", "PagePanel3:19", {262, 212, 100, 20}, false, false, "Back"),
+        stated("backBtn82111", "PushButtonT", "PagePanel3:19", {374, 212, 100, 20}, false, false, "Next"),
+        // 164, 135, 407 x 20 in the layout table, widened about its centre so
+        // that the longest row shows whole at 96 dpi.
+        stated("labeltypepop", "PopupMenu", "PagePanel3:19", {146, 135, 444, 20}, false, false, "Die Cut Standard Labels On Rolls (with backing between each label)"),
+        stated("locationLbl11211", "LabelT", "PagePanel3:19", {47, 95, 641, 28}, false, false, "Select your label type."),
+        // The dither page (20).
+        stated("backBtn20", "PushButtonT", "PagePanel3:20", {262, 212, 100, 20}, false, false, "Back"),
+        stated("nextBtn20", "PushButtonT", "PagePanel3:20", {374, 212, 100, 20}, false, false, "Next"),
+        // The row "Barcodes && Text" shows one ampersand.
+        stated("ditherpop", "PopupMenu", "PagePanel3:20", {164, 155, 407, 20}, false, false, "Barcodes & Text"),
+        // 641 x 94 in the layout table, which would lie over ditherpop's top
+        // (155); its four lines fit in 84.
+        stated("locationLbl112111", "LabelT", "PagePanel3:20", {47, 71, 641, 84}, false, false, "Please choose below what you are printing onto the labels."),
+    };
+    for (const Expected &e : rows)
+        QTest::newRow(qPrintable(e.name)) << e;
+}
+
+void Window1Test::layoutTables()
+{
+    QFETCH(Expected, e);
+    checkControl(e);
+}
+
+void Window1Test::checkControl(const Expected &e)
+{
     QObject *object = m_window->controlObject(e.name);
     QVERIFY2(object, "no control of that name");
     QCOMPARE(QString::fromLatin1(object->metaObject()->className()), e.cls);
@@ -236,7 +371,7 @@ void Window1Test::pagesAndRows()
     QCOMPARE(m_window->pageSizPop()->ListCount(), 2);
     QCOMPARE(m_window->PopupMenu5()->ListIndex(), -1);
     QCOMPARE(m_window->sizesLst()->columnCount(), 4);
-    QCOMPARE(m_window->sizesLst()->columnWidths(), QString("85%,0,0,15%"));
+    QCOMPARE(m_window->sizesLst()->columnWidths(), QString("83%,0,0,17%"));
     QCOMPARE(m_window->ListBox1()->columnCount(), 2);
     QCOMPARE(m_window->ListBox2()->columnCount(), 4);
     QVERIFY(m_window->CheckBox1()->isChecked());
@@ -355,6 +490,25 @@ void Window1Test::returnAndEscapePressTheShownButtons()
 // at, for a person to look at.
 // A shown container that deletes itself leaves no dangling overlay: hiding
 // afterwards touches nothing freed.
+// Help > Setup Guides in a build without a help folder tells the user so
+// instead of doing nothing.
+void Window1Test::setupGuidesWithoutHelpFolderSaySo()
+{
+    const QString folder = App::helpFolder();
+    App::setHelpFolder(QString());
+    DialogHook::reset();
+    DialogHook::setScripted(true);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    // The form's window has no menu bar of its own; the item's handler.
+    QVERIFY(m_window->_HelpSetup_Action());
+    App::setHelpFolder(folder);
+    const QStringList shown = DialogHook::shownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(QLatin1String("setup guides are not available")), qPrintable(shown.first()));
+    QCOMPARE(DialogHook::pendingAnswers(), 0);
+    DialogHook::setScripted(false);
+}
+
 void Window1Test::overlayThatDeletedItselfIsForgotten()
 {
     auto *container = new QWidget;
@@ -415,5 +569,5 @@ void Window1Test::screenshots()
     m_window->hide();
 }
 
-QTEST_MAIN(Window1Test)
+DIALOG_CASE_MAIN(Window1Test)
 #include "Window1Test.moc"

@@ -22,7 +22,7 @@ NetworkEntries wired(bool internal, bool dhcp)
     e.ipAddress = "192.168.1.20";
     e.subnetMask = "255.255.255.0";
     e.gateway = "192.168.1.1";
-    e.hostName = "filled but not sent on the wired road";
+    e.hostName = "   ";
     return e;
 }
 
@@ -69,6 +69,14 @@ const BuildRow kBuilds[] = {
      (std::string("^XA\r\n^ND2,A\r\n^NBC\r\n^NC1\r\n^NPP\r\n^XZ\r\n") + kSave)},
     {"wiredExternalStaticNoStrayLine", wired(false, false),
      (std::string("^XA\r\n^ND1,P,192.168.1.20,255.255.255.0,192.168.1.1\r\n^NBC\r\n^NC1\r\n^NPP\r\n^XZ\r\n") + kSave)},
+    // A host name typed on the wired road is sent, trimmed, as on the
+    // wireless one; on either address road.
+    {"wiredStaticHostName", with(wired(true, false), [](NetworkEntries &e) { e.hostName = " desk-01 "; }),
+     (std::string("^XA\r\n^ND2,P,192.168.1.20,255.255.255.0,192.168.1.1\r\n^NBC\r\n^NC1\r\n^NPP\r\n^NNdesk-01\r\n^XZ\r\n")
+      + kSave)},
+    {"wiredDhcpHostName", with(wired(false, true), [](NetworkEntries &e) { e.hostName = "desk-01"; }),
+     (std::string("^XA\r\n^ND1,A\r\n^NBC\r\n^NC1\r\n^NPP\r\n^NNdesk-01\r\n^XZ\r\n") + kSave)},
+    {"wiredHostWithCaret", with(wired(true, true), [](NetworkEntries &e) { e.hostName = "a^XZ"; }), ""},
     {"staticMaskEmpty", with(wired(true, false), [](NetworkEntries &e) { e.subnetMask = "..."; }), ""},
     {"staticPartlyFilled", with(wired(true, false), [](NetworkEntries &e) { e.ipAddress = "10...5"; }), ""},
     {"staticAbove255", with(wired(true, false), [](NetworkEntries &e) { e.gateway = "192.168.1.256"; }), ""},

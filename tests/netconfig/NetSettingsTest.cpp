@@ -3,6 +3,7 @@
 // refusals that send nothing, and a send that reaches a loopback printer
 // through a private scheduler.
 #include "App.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "JobPurge.h"
@@ -46,13 +47,15 @@ void saveShot(QWidget *w, const QString &name)
 
 } // namespace
 
-class NetSettingsTest : public QObject {
+class NetSettingsTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void startState();
+    void onlyAUsbPrinterIsSetUp();
     void wiredRoad();
     void wirelessRoad();
     void panelFollowsTheIpType();
@@ -75,7 +78,7 @@ void NetSettingsTest::initTestCase()
     m_window->show();
 }
 
-void NetSettingsTest::init()
+void NetSettingsTest::initTest()
 {
     App::resetState();
     UtilityMod::SetPrintSetDefaults();
@@ -85,7 +88,7 @@ void NetSettingsTest::init()
     DialogHook::setScripted(true);
 }
 
-void NetSettingsTest::cleanup()
+void NetSettingsTest::cleanupTest()
 {
     m_window->HideOverlay();
     QCOMPARE(DialogHook::unanswered(), 0);
@@ -118,6 +121,29 @@ void NetSettingsTest::startState()
     w->CancelBtn->click();
     QVERIFY(!m_window->OverlayedControl);
     QCOMPARE(open()->HostFld->text(), QString());
+}
+
+// The first page says the printer must be connected by USB: for a printer
+// recorded on another connection the wizard says so and goes no further,
+// instead of sending the settings over the network it would change.
+void NetSettingsTest::onlyAUsbPrinterIsSetUp()
+{
+    UtilityMod::printerVars->setValue("Connection", "TCP-IP RAW (Jet Direct)");
+    m_window->gname = "Desk Printer";
+    NetSettings *w = open();
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    w->SaveBtn->click();
+    QCOMPARE(w->mainPanelPnl->value(), 0);
+    const QStringList shown = DialogHook::shownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.first().startsWith(QLatin1String("The printer must be connected by USB to do this!")));
+    QVERIFY(shown.first().contains(QLatin1String("\"Desk Printer\" is connected by TCP-IP RAW (Jet Direct)")));
+
+    // Its USB twin goes on.
+    UtilityMod::printerVars->setValue("Connection", "USB");
+    w->SaveBtn->click();
+    QCOMPARE(w->mainPanelPnl->value(), 1);
+    m_window->gname.clear();
 }
 
 void NetSettingsTest::wiredRoad()
@@ -373,5 +399,5 @@ void NetSettingsTest::earlierJobIsPurgedByTheNextSend()
     QVERIFY2(completed.contains("NetQ-2 ") && !completed.contains("NetQ-3 "), qPrintable(completed));
 }
 
-QTEST_MAIN(NetSettingsTest)
+DIALOG_CASE_MAIN(NetSettingsTest)
 #include "NetSettingsTest.moc"

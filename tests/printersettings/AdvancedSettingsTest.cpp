@@ -3,6 +3,7 @@
 // an untouched Save changing no key (in a decimal-comma locale too); Cancel,
 // Escape, Return and the title-bar close; the quality handlers.
 #include "App.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "Paths.h"
@@ -131,12 +132,13 @@ void act(advancedSettings *w, const QString &action)
 
 } // namespace
 
-class AdvancedSettingsTest : public QObject {
+class AdvancedSettingsTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void fill_data();
     void fill();
     void untouchedSaveChangesNothing_data();
@@ -162,7 +164,7 @@ void AdvancedSettingsTest::initTestCase()
     Window1::instance();
 }
 
-void AdvancedSettingsTest::init()
+void AdvancedSettingsTest::initTest()
 {
     DialogHook::reset();
     DialogHook::setScripted(true);
@@ -171,7 +173,7 @@ void AdvancedSettingsTest::init()
     QLocale::setDefault(QLocale::c());
 }
 
-void AdvancedSettingsTest::cleanup()
+void AdvancedSettingsTest::cleanupTest()
 {
     if (advancedSettings *w = advancedSettings::current())
         delete w;
@@ -511,5 +513,5 @@ void AdvancedSettingsTest::resizeMovesOnlyTheButtons()
     QCOMPARE(w->Rectangle1->width(), w->width());
 }
 
-QTEST_MAIN(AdvancedSettingsTest)
+DIALOG_CASE_MAIN(AdvancedSettingsTest)
 #include "AdvancedSettingsTest.moc"

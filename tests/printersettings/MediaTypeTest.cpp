@@ -4,6 +4,7 @@
 // temporary queue is made on each Update and removed only after its job
 // has left; the time-out, the refused rows and names, and closing mid-wait.
 #include "App.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "MediaCommand.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
 
@@ -63,13 +65,14 @@ QByteArray commandFor(const char *word)
 
 } // namespace
 
-class MediaTypeTest : public QObject {
+class MediaTypeTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
     void temporaryQueueEndToEnd();
     void printersOwnQueue();
     void timeOutReportsAndCleansUp();
@@ -77,12 +80,14 @@ private slots:
     void wizardOpensItForColorWorksModels();
     void refusals_data();
     void refusals();
+    void temporaryQueueFailureIsACommunicationError();
 
 private:
     bool queueExists(const QString &name) { return m_cupsd->lpstat({"-p", name}).exitCode == 0; }
     std::unique_ptr<TempRoot> m_root;
     std::unique_ptr<PrivateCupsd> m_cupsd;
     QString m_ppd;
+    QTemporaryDir m_runtime; // the spool folder of this run alone
 };
 
 void MediaTypeTest::initTestCase()
@@ -92,6 +97,10 @@ void MediaTypeTest::initTestCase()
     if (::geteuid() != 0)
         installStandInAuthorization(); // root (CI) uses the real runner
     m_root = std::make_unique<TempRoot>();
+    // The command file goes through the user's private spool folder; in a
+    // runtime folder of its own it is not /tmp's, which other runs share.
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
     platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR "/"));
     m_ppd = QStringLiteral(CARDOVEL_RESOURCES_DIR "/pdf.ppd");
     QVERIFY(QFile::exists(m_ppd));
@@ -107,11 +116,12 @@ void MediaTypeTest::initTestCase()
 void MediaTypeTest::cleanupTestCase()
 {
     qunsetenv("CUPS_SERVER");
+    qunsetenv("XDG_RUNTIME_DIR");
     restoreRealAuthorization();
     m_cupsd.reset();
 }
 
-void MediaTypeTest::init()
+void MediaTypeTest::initTest()
 {
     DialogHook::reset();
     DialogHook::setScripted(true);
@@ -119,7 +129,7 @@ void MediaTypeTest::init()
     UtilityMod::SetPrintSetDefaults();
 }
 
-void MediaTypeTest::cleanup()
+void MediaTypeTest::cleanupTest()
 {
     QCOMPARE(DialogHook::unanswered(), 0);
     m_cupsd->lpadmin({"-x", kTempQueueName});
@@ -129,7 +139,7 @@ void MediaTypeTest::temporaryQueueEndToEnd()
 {
     LoopbackSink printer;
     UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()));
-    const QString spool = platform::Paths::instance().supportFolder() + QStringLiteral("spool/");
+    const QString spool = m_runtime.path() + QStringLiteral("/cardovel-spool/");
     QPointer<loadingWin> busy = Window1::instance()->loader;
     QDir().mkpath(qEnvironmentVariable("CARDOVEL_TEST_ARTIFACTS"));
     DialogHook::pushScript([&](QDialog *d) {
@@ -202,7 +212,7 @@ void MediaTypeTest::timeOutReportsAndCleansUp()
         QTRY_VERIFY_WITH_TIMEOUT(!w->isWaiting(), 20000);
         QTRY_VERIFY(DialogHook::shownTexts().contains(
             "Could not communicate with printer.\n\nPlease check your printer connection."));
-        QVERIFY(!QFile::exists(platform::Paths::instance().supportFolder() + "spool/" + kCommandFileName));
+        QVERIFY(!QFile::exists(m_runtime.path() + "/cardovel-spool/" + kCommandFileName));
         QVERIFY(!queueExists(kTempQueueName));
         QVERIFY(d->isVisible()); // the window stays open
         d->close();
@@ -300,5 +310,32 @@ void MediaTypeTest::refusals()
     QCOMPARE(queueExists(kTempQueueName), !existingTemp.isEmpty()); // never someone else's queue
 }
 
-QTEST_MAIN(MediaTypeTest)
+// lpadmin refuses the temporary queue with one of its known errors (the
+// scheduler cannot be reached): the job reports a failure to communicate
+// with the printer, not to install it.
+void MediaTypeTest::temporaryQueueFailureIsACommunicationError()
+{
+    LoopbackSink printer;
+    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()));
+    QTemporaryDir nowhere;
+    QVERIFY(nowhere.isValid());
+    qputenv("CUPS_SERVER", QFile::encodeName(nowhere.filePath(QStringLiteral("no-such-socket"))));
+    DialogHook::pushScript([&](QDialog *d) {
+        auto *w = static_cast<setlabeltype *>(d);
+        QTest::mouseClick(w->updateBtn, Qt::LeftButton);
+        QVERIFY(!w->isWaiting());
+        d->close();
+    });
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    setlabeltype::SetWithPrinter(0, QString());
+    qputenv("CUPS_SERVER", m_cupsd->socketPath().toUtf8());
+    const QStringList shown = DialogHook::shownTexts();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.at(1).startsWith(QStringLiteral("An error occured while communicating with your printer.")),
+             qPrintable(shown.at(1)));
+    QVERIFY(shown.at(1).contains(QStringLiteral(" error code: ")));
+    QVERIFY(printer.m_jobs.isEmpty());
+}
+
+DIALOG_CASE_MAIN(MediaTypeTest)
 #include "MediaTypeTest.moc"

@@ -1,4 +1,5 @@
 // The two test-print choosers, driven offscreen.
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "LabelSize.h"
 #include "QueueUi.h"
@@ -11,10 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class ChoosersTest : public QObject {
+class ChoosersTest : public DialogCase {
     Q_OBJECT
-private slots:
-    void init()
+protected:
+    void initTest() override
     {
         DialogHook::reset();
         DialogHook::setScripted(true);
@@ -22,6 +23,7 @@ private slots:
         UtilityMod::extractionImage.clear();
     }
 
+private slots:
     void sizeWinResponse_data()
     {
         QTest::addColumn<int>("emptyPlace"); // index left without a size, -1 for none
@@ -67,6 +69,7 @@ private slots:
         QVERIFY(!w->cancelBtn->isVisible());
         QTest::keyClick(w, Qt::Key_Escape); // no Cancel: Escape does nothing
         QVERIFY(w->isVisible());
+        DialogHook::pushAnswer(QMessageBox::Ok);
         w->printBtn->click();
         QCOMPARE(DialogHook::shownTexts().value(0), QString("You must choose a PDF to print"));
         QVERIFY(w->isVisible());
@@ -86,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ChoosersTest)
+DIALOG_CASE_MAIN(ChoosersTest)
 #include "ChoosersTest.moc"

@@ -102,6 +102,9 @@ std::vector<PlanRow> planRows()
         {"SmbKeepsQueueField", 7, {{"QueueName", "kept as typed"}, {"Address", "server/Label Share"}, {"SalesForce", true}},
          1200, {"-p", "FrontDesk", "-D", "Front Desk", "-L", "Hall", "-P", kPpd, "-v", "smb://server/Label%20Share"},
          {{"QueueName", "kept as typed"}}},
+        // Only the part before the first "/" can carry a user name.
+        {"SmbShareNameMayHoldAt", 7, {{"Address", "server/labels@dock"}}, 1200,
+         {"-p", "FrontDesk", "-D", "Front Desk", "-L", "Hall", "-P", kPpd, "-v", "smb://server/labels%40dock"}, {}},
         {"HostileLocationAndNameStayValues", 4,
          {{"Name", "Front' Desk; $(touch x)"}, {"Location", "Hall \"A\" `id` $HOME \\ ;"}}, 1200,
          {"-p", "FrontDesk$touchx", "-D", "Front' Desk; $(touch x)", "-L", "Hall \"A\" `id` $HOME \\ ;", "-P", kPpd, "-v",
@@ -154,6 +157,7 @@ TEST_P(RefusalTest, RefusesBeforeAnythingRunsAndKeepsTheRecord)
     const InstallPlan plan = planInstall(record, row.kind, 1200);
     EXPECT_FALSE(plan.ok);
     EXPECT_TRUE(plan.error.contains(QString::fromUtf8(row.messagePart))) << plan.error.toStdString();
+    EXPECT_FALSE(plan.error.contains(QLatin1String("secret"))) << plan.error.toStdString();
     EXPECT_TRUE(plan.lpadmin.arguments.isEmpty());
     for (int i = 0; i < before.count(); ++i)
         EXPECT_EQ(record.text(before.key(i)), before.text(before.key(i))) << before.key(i).toStdString();
@@ -176,7 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The missing piece is the address, not the name.
         {"UsbWithoutAddress", 1, {{"Address", ""}}, "\"Front Desk\" has no address"},
         {"AddressWithPath", 2, {{"Address", "host/../x"}}, "not a host name"},
-        {"AddressWithUser", 3, {{"Address", "user@host"}}, "not a host name"},
+        // A user name and password would stand in the PPD, which every user
+        // may read; the message does not quote them either.
+        {"AddressWithUser", 3, {{"Address", "user:secret@host"}}, "cannot hold a user name or password. Enter"},
+        {"SmbShareWithPassword", 7, {{"Address", "user:secret@server/share"}},
+         "SMB shares that need a user name and password are not supported. Enter"},
         {"AddressPortOutOfRange", 4, {{"Address", "host:70000"}}, "1 to 65535"},
         {"SocketPortNotANumber", 4, {{"QueueName", "9100abc"}}, "1 to 65535"},
         {"EmptyAddress", 2, {{"Address", ""}}, "enter the printer's address"},

@@ -59,16 +59,16 @@ QString doubleScript(const QString &source, const QString &recordDir, const QStr
     return into;
 }
 
+// The first file of the pattern once it appears. The doubles give a file its
+// name only when it is whole, so the name is the sign that it is complete.
 QString waitForFile(const QDir &dir, const QString &pattern, int timeoutMs = 60000)
 {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < timeoutMs) {
         const QStringList found = dir.entryList({pattern}, QDir::Files);
-        if (!found.isEmpty()) {
-            QThread::msleep(300); // let the writer finish
+        if (!found.isEmpty())
             return dir.filePath(found.first());
-        }
         QThread::msleep(50);
     }
     return QString();

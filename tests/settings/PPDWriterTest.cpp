@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 
 #include "Editions.h"
+#include "RaceHarness.h"
 #include "ShellQuote.h"
 
 #include <QFileInfo>
@@ -304,6 +305,7 @@ TEST_P(RefusedValueTest, NothingIsWritten)
     const UtilityMod::MakePPDResult r = MakePPD();
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QString::fromUtf8(row.message))) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains(QStringLiteral("secret"))) << r.error.toStdString();
     EXPECT_EQ(readText(path), before);
     EXPECT_EQ(UtilityMod::MakeQuasiSets(), record);
 }
@@ -332,9 +334,37 @@ const RefusedRow kRefused[] = {
                                    "that faces the car park behind the main building"}},
      "The location is too long: it may have at most 127 characters (this one has 128)"},
     {"notLatin1", {{"Location", "Halle 4 – Süd"}}, "The location \"Halle 4 – Süd\" holds \"–\", which a printer description (ISO Latin-1) cannot carry."},
+    // The filter reads "*cupsModelNumber:" as an integer; the value stands
+    // there as it is.
+    {"modelNumberOpensAnOption", {{"cupsModel", "*OpenUI *Evil: PickOne"}},
+     "The printer model number \"*OpenUI *Evil: PickOne\" is not a whole number"},
+    {"modelNumberWithSign", {{"cupsModel", "-76"}}, "The printer model number \"-76\" is not a whole number"},
+    // Every user may read the PPD and its settings lines.
+    {"smbShareWithPassword", {{"Connection", "SMB"}, {"Address", "user:secret@server/labels"}},
+     "SMB shares that need a user name and password are not supported"},
+    {"ippAddressWithUser", {{"Connection", "TCP-IP IPP"}, {"Address", "admin@printer.local"}},
+     "A printer address cannot hold a user name or password"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, RefusedValueTest, ::testing::ValuesIn(kRefused),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// "@" stands in a device's name ("Label Printer @ desk", as CUPS names a
+// shared queue) and may stand in an SMB share's name: only a user name before
+// a typed address is refused.
+TEST_F(PPDWriterTest, AtSignOutsideAUserNameIsWritten)
+{
+    const struct {
+        const char *connection;
+        const char *address;
+    } rows[] = {{"Bonjour", "Label Printer @ desk"}, {"SMB", "server/labels@dock"}, {"USB", "ZD420 @ Front"}};
+    for (const auto &row : rows) {
+        set("Connection", QString::fromLatin1(row.connection));
+        set("Address", QString::fromLatin1(row.address));
+        const UtilityMod::MakePPDResult r = MakePPD();
+        EXPECT_TRUE(r.ok) << row.connection << ": " << r.error.toStdString();
+        EXPECT_TRUE(readText(r.path).contains(QStringLiteral("Address=") + QString::fromLatin1(row.address)));
+    }
+}
 
 TEST_F(PPDWriterTest, ReplacingKeepsNoTemporaryFilesAndNeedsNoRootForOwnFolder)
 {
@@ -347,6 +377,39 @@ TEST_F(PPDWriterTest, ReplacingKeepsNoTemporaryFilesAndNeedsNoRootForOwnFolder)
     EXPECT_EQ(standIn->executes, afterFirst);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("MyPrinter2.PPD")});
     EXPECT_TRUE(readText(folder + QStringLiteral("MyPrinter2.PPD")).contains(QStringLiteral("Location=Dock 4;")));
+}
+
+// The printer administrators may write the PPD folder: while the writer
+// replaces a queue's PPD (or writes the one kept aside for a re-installation),
+// the name is swapped for a link to a root-only file again and again. The
+// file keeps its content and its 0600 mode in every trial.
+TEST_F(PPDWriterTest, RacedLinkNeverReachesTheVictim)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a root-only victim needs root";
+    constexpr int kTrials = 150;
+    const QString folder = platform::Paths::instance().ppdFolder();
+    ASSERT_TRUE(QDir().mkpath(root.sys(QStringLiteral("/root-only"))));
+    ASSERT_EQ(::chmod(QFile::encodeName(root.sys(QStringLiteral("/root-only"))).constData(), 0700), 0);
+    const QString victim = root.sys(QStringLiteral("/root-only/victim"));
+    for (const bool keepOld : {false, true}) {
+        const QString item = folder + (keepOld ? QStringLiteral(".MyPrinter2.PPD.pending") : QStringLiteral("MyPrinter2.PPD"));
+        const auto prepare = [&] { ASSERT_TRUE(MakePPD(keepOld).ok); };
+        int written = 0;
+        const int changed = raceTrials(kTrials, item, victim, prepare, [&] {
+            if (MakePPD(keepOld).ok)
+                ++written;
+        });
+        EXPECT_EQ(changed, 0) << "the root-only file changed in " << changed << " of " << kTrials << " trials"
+                              << (keepOld ? " (kept aside)" : "");
+        EXPECT_GT(written, 0);
+        // What the name holds afterwards is the writer's own PPD, 0664.
+        EXPECT_FALSE(QFileInfo(item).isSymLink());
+        EXPECT_TRUE(readText(item).contains(QStringLiteral("*cupsModelNumber:")));
+        EXPECT_EQ(QFileInfo(item).permissions(),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                      | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther);
+    }
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 #include "App.h"
 #include "Paths.h"
 #include "Preferences.h"
+#include "RaceHarness.h"
 #include "StandInAuthorization.h"
 #include "TempRoot.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +131,63 @@ TEST_F(PreferencesTest, BarInsideAValueShiftsTheFieldsOnReload)
     EXPECT_EQ(ProxySettings::proxyAddress, "a");
     EXPECT_EQ(ProxySettings::proxyPort, 0); // "b"
     EXPECT_EQ(App::varpref, "");           // the empty password field
+}
+
+// The support folder is shared with the printer administrators and lp: a
+// link planted under main.prx. Saving refuses it with a message and leaves
+// the link and what it names alone; loading refuses it too, so that root's
+// next save cannot write another user's file (or root's) back out under the
+// shared name.
+TEST_F(PreferencesTest, PlantedLinkIsRefusedBothWays)
+{
+    const QString victim = root.sys("/private/victim");
+    ASSERT_TRUE(root.writeFile("/private/victim", complement("crontab line|1|x||true")));
+    ASSERT_TRUE(root.writeFile("/Library/Application Support/Varnholt/placeholder", ""));
+    ASSERT_TRUE(QFile::link(victim, prefsPath()));
+
+    ProxySettings::proxyAddress = "mine";
+    App::varpref = "true";
+    const QString saved = UtilityMod::SavePreferences();
+    EXPECT_TRUE(saved.contains("main.prx is a link")) << saved.toStdString();
+    EXPECT_EQ(readFileBytes(victim), complement("crontab line|1|x||true"));
+    EXPECT_TRUE(QFileInfo(prefsPath()).isSymLink());
+
+    const QString loaded = UtilityMod::LoadPreferences();
+    EXPECT_TRUE(loaded.contains("main.prx is a link")) << loaded.toStdString();
+    EXPECT_EQ(ProxySettings::proxyAddress, "mine");
+    EXPECT_EQ(App::varpref, "true");
+
+    // Gone again, the next save writes a file of its own.
+    ASSERT_TRUE(QFile::remove(prefsPath()));
+    EXPECT_TRUE(UtilityMod::SavePreferences().isEmpty());
+    EXPECT_FALSE(QFileInfo(prefsPath()).isSymLink());
+    EXPECT_EQ(complement(readFileBytes(prefsPath())), "mine|0|||true");
+    EXPECT_EQ(readFileBytes(victim), complement("crontab line|1|x||true"));
+}
+
+// Every start loads and saves; someone who may write the folder swaps
+// main.prx for a link to a root-only file again and again meanwhile.
+TEST_F(PreferencesTest, RacedLinkLeavesTheVictimAloneAndUnread)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a root-only victim needs root";
+    constexpr int kTrials = 300;
+    writePlain("proxy.example|8080|me||false");
+    const QString victim = root.sys("/root-only/victim");
+    ASSERT_TRUE(QDir().mkpath(root.sys("/root-only")));
+    ASSERT_EQ(::chmod(QFile::encodeName(root.sys("/root-only")).constData(), 0700), 0);
+    const auto prepare = [&] { writePlain("proxy.example|8080|me||false"); };
+    int leaked = 0;
+    const int changed = raceTrials(kTrials, prefsPath(), victim, prepare, [&] {
+        ProxySettings::resetState();
+        UtilityMod::LoadPreferences();
+        if (ProxySettings::proxyAddress.contains(QString::fromLatin1(complement("root only"))))
+            ++leaked;
+        UtilityMod::SavePreferences();
+    });
+    EXPECT_EQ(changed, 0) << "the root-only file changed in " << changed << " of " << kTrials << " trials";
+    EXPECT_EQ(leaked, 0) << "the root-only file was read in " << leaked << " of " << kTrials << " trials";
+    EXPECT_FALSE(readFileBytes(prefsPath()).contains("root only"));
 }
 
 } // namespace

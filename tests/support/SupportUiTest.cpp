@@ -2,6 +2,7 @@
 #include "App.h"
 #include "ButtonBox.h"
 #include "Controls.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "Paths.h"
 #include "Pictures.h"
@@ -32,15 +33,16 @@ QString describe(const QColor &c)
 
 } // namespace
 
-class SupportUiTest : public QObject {
+class SupportUiTest : public DialogCase {
     Q_OBJECT
-private slots:
-    void init()
+protected:
+    void initTest() override
     {
         App::resetState();
         DialogHook::reset();
     }
 
+private slots:
     void defaultButtonUsesTheBlueSchemeWhateverItsColoursSaid()
     {
         ButtonBox button;
@@ -338,5 +340,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SupportUiTest)
+DIALOG_CASE_MAIN(SupportUiTest)
 #include "SupportUiTest.moc"

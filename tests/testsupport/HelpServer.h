@@ -64,7 +64,8 @@ struct TestCertificates {
 
 // Answers each request path from its table, 404 for the rest, and logs every
 // path. While silent it reads requests and answers none (a server that
-// hangs).
+// hangs). Without lengths its replies announce no Content-Length: the body
+// ends when the connection closes.
 class HelpServer : public QObject {
 public:
     explicit HelpServer(const TestCertificates &certs)
@@ -82,6 +83,7 @@ public:
     QList<QByteArray> log;
     std::function<void(const QByteArray &)> onRequest;
     bool silent = false;
+    bool withoutLengths = false;
 
 private:
     void accept()
@@ -99,9 +101,11 @@ private:
                     return;
                 const bool found = files.contains(path);
                 const QByteArray body = found ? files.value(path) : QByteArray("not here");
-                socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
-                              + QByteArray("Content-Length: ") + QByteArray::number(body.size())
-                              + "\r\nConnection: close\r\n\r\n" + body);
+                const QByteArray length = withoutLengths
+                    ? QByteArray()
+                    : QByteArray("Content-Length: ") + QByteArray::number(body.size()) + "\r\n";
+                socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") + length
+                              + "Connection: close\r\n\r\n" + body);
                 socket->disconnectFromHost();
             });
         }

@@ -104,13 +104,39 @@ inline QString decodeGf(const QByteArray &data, int total, int bytesPerRow, QByt
     return out.size() == total ? QString() : QStringLiteral("%1 bytes, not %2").arg(out.size()).arg(total);
 }
 
-// The labels of a ZPL stream: each ^XA ... ^XZ.
+// The labels of a ZPL stream: each ^XA ... ^XZ. The picture is every ^GF
+// field of the label drawn at its ^FO place (x, y from the label home), so
+// a picture sent as several fields reads back whole.
 inline QList<PrintedLabel> parseZpl(const QByteArray &bytes)
 {
+    struct Field {
+        int x = 0, y = 0, bytesPerRow = 0, rows = 0;
+        QByteArray bits;
+    };
     QList<PrintedLabel> labels;
     PrintedLabel current;
+    QList<Field> fields;
+    int originX = 0, originY = 0;
     bool open = false;
     int i = 0;
+    const auto compose = [&]() {
+        for (const Field &f : fields) {
+            current.width = qMax(current.width, f.x + f.bytesPerRow * 8);
+            current.height = qMax(current.height, f.y + f.rows);
+        }
+        const int bpr = (current.width + 7) / 8;
+        current.rows = QByteArray(bpr * current.height, 0);
+        for (const Field &f : fields) {
+            for (int y = 0; y < f.rows; ++y) {
+                for (int x = 0; x < f.bytesPerRow * 8; ++x) {
+                    if ((uchar(f.bits.at(y * f.bytesPerRow + x / 8)) >> (7 - x % 8)) & 1) {
+                        const int tx = f.x + x, ty = f.y + y;
+                        current.rows[ty * bpr + tx / 8] = char(uchar(current.rows.at(ty * bpr + tx / 8)) | (0x80 >> (tx % 8)));
+                    }
+                }
+            }
+        }
+    };
     while (i < bytes.size()) {
         const char c = bytes.at(i);
         if (c != '^' && c != '~') {
@@ -133,21 +159,37 @@ inline QList<PrintedLabel> parseZpl(const QByteArray &bytes)
             const int bpr = parts.at(3).toInt();
             const int comma = command.indexOf(',', command.indexOf(',', command.indexOf(',', command.indexOf(',') + 1) + 1) + 1);
             current.commands << QString::fromLatin1("^GF" + parts.at(0) + ',' + parts.at(1) + ',' + parts.at(2) + ',' + parts.at(3));
-            current.width = bpr * 8;
-            current.height = bpr ? total / bpr : 0;
-            current.error = decodeGf(command.mid(comma + 1), total, bpr, current.rows);
+            Field f;
+            f.x = originX;
+            f.y = originY;
+            f.bytesPerRow = bpr;
+            f.rows = bpr ? total / bpr : 0;
+            const QString error = decodeGf(command.mid(comma + 1), total, bpr, f.bits);
+            if (!error.isEmpty() && current.error.isEmpty())
+                current.error = error;
+            else if (error.isEmpty())
+                fields << f;
             continue;
         }
         command = command.trimmed();
         if (command == "^XA") {
             current = PrintedLabel();
+            fields.clear();
+            originX = originY = 0;
             open = true;
         } else if (command == "^XZ") {
-            if (open)
+            if (open) {
+                compose();
                 labels << current;
+            }
             open = false;
         } else if (open) {
             current.commands << QString::fromLatin1(command);
+            if (command.startsWith("^FO")) {
+                const QList<QByteArray> xy = command.mid(3).split(',');
+                originX = xy.value(0).toInt();
+                originY = xy.value(1).toInt();
+            }
         }
     }
     return labels;

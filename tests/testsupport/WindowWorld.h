@@ -101,8 +101,15 @@ inline bool writeUsbListings(const QString &resources, int count)
            && writeScript(platform::Paths::instance().cupsBackendFolder() + "usb", system + "exit 0");
 }
 
+// What a discovery backend in list mode does after its last line: it goes
+// on browsing for a while. The scheduler's device daemon may drop lines it
+// has not read yet when the backend ends at once (seen under load: one of
+// two printers listed), which no real discovery backend does.
+inline const QByteArray kBrowsingGoesOn = "sleep 1\n";
+
 // The discovery backend's lines for `count` shared printers "Desk n"; the
-// device id ends in `deviceIdTail` (e.g. "CMD:EPL;").
+// device id ends in `deviceIdTail` (e.g. "CMD:EPL;"). The backend then
+// browses on for a moment, as the real one does.
 inline QByteArray bonjourListingLines(int count, const QByteArray &deviceIdTail)
 {
     QByteArray lines;
@@ -111,5 +118,5 @@ inline QByteArray bonjourListingLines(int count, const QByteArray &deviceIdTail)
         lines += "echo 'network zelt://Desk%20" + n + "._ipp._tcp.local./ \"Vivoz LP2844\" \"Desk " + n
                  + " @ Shipping Mac\" \"MFG:Vivoz;MDL:LP2844;" + deviceIdTail + "\" \"\"'\n";
     }
-    return lines;
+    return lines + kBrowsingGoesOn;
 }

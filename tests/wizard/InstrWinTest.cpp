@@ -4,6 +4,7 @@
 // help view's module brings it at the first help page.
 #include "App.h"
 #include "ArtifactsDir.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "HelpNavigation.h"
@@ -32,7 +33,7 @@ bool engineMapped()
 }
 } // namespace
 
-class InstrWinTest : public QObject {
+class InstrWinTest : public DialogCase {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -45,13 +46,15 @@ private slots:
         QCOMPARE(QOpenGLContext::globalShareContext(), nullptr);
         QVERIFY(!HelpViewModule::isLoaded());
     }
-    void cleanup()
+protected:
+    void cleanupTest() override
     {
         instrWin::closeShared();
         App::setHelpFolder(QString());
         HelpNavigation::setMakerOrigins({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+private slots:
 
     // No courier chosen: the four step pictures, paged.
     void stepPictures()
@@ -214,6 +217,8 @@ private slots:
         QVERIFY(w->grab().save(artifactsDir() + QStringLiteral("/instrWin-help.png")));
     }
 };
+
+DIALOG_CASE_CHECK(InstrWinTest);
 
 int main(int argc, char **argv)
 {

@@ -11,6 +11,7 @@
 #include "Controls.h"
 #include "CourierList.h"
 #include "CourierPresets.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "Desktop.h"
 #include "DriverPrinting.h"
@@ -57,6 +58,8 @@
 #include <QDir>
 #include <QMimeData>
 #include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -93,16 +96,18 @@ int modeOf(const QString &path)
 
 } // namespace
 
-class WizardEndTest : public QObject {
+class WizardEndTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
 
     void installStatusStates_data();
     void installStatusStates();
+    void questionWaitsTenSeconds();
     void yesRepairsTheDebugFolderWithoutFollowingLinks();
     void noTellsWhatToCheck_data();
     void noTellsWhatToCheck();
@@ -112,8 +117,11 @@ private slots:
     void courierRoads();
     void failedInstallationReturnsToTheInstallPage();
     void walkToTheCompletionPage();
+    void twoVersionModelAsksAndTriesTheOtherLanguage_data();
+    void twoVersionModelAsksAndTriesTheOtherLanguage();
     void instructionsWindowOnTheOffRoad();
     void walkThroughTheExtractionWindow();
+    void exportFormatAsksForANameAndWrites();
 
 private:
     void useRecordingWindows();
@@ -121,7 +129,8 @@ private:
     void serveCourierList(const QByteArray &list);
     // By clicks from "Get Started" to the whole-page question, for a network
     // printer at the listener.
-    void walkToTheWholePageQuestion(const LoopbackPrinter &printer, const QString &name);
+    void walkToTheWholePageQuestion(const LoopbackPrinter &printer, const QString &name,
+                                    const QString &model = QStringLiteral("VX420d - EPL"));
 
     QString labelText() const { return m_window->checkingInstallLbl1()->text(); }
     int height() const { return m_window->content()->height(); }
@@ -136,6 +145,7 @@ private:
     QList<bool> m_tabsEnabledAtState;
     int m_extractionWindows = 0;
     int m_instructionsWindows = 0;
+    int m_defaultWaitMs = 0; // the wait before the question, as the application starts with it
 };
 
 void WizardEndTest::initTestCase()
@@ -175,6 +185,7 @@ void WizardEndTest::initTestCase()
         m_window->InstallStatus(state);
     };
     QueueDialogs::install();
+    m_defaultWaitMs = WizardUi::testLabelWaitMs();
     WizardUi::setTestLabelWaitMs(100);
     useRecordingWindows();
     m_window->show();
@@ -214,7 +225,7 @@ void WizardEndTest::cleanupTestCase()
         restoreRealAuthorization();
 }
 
-void WizardEndTest::init()
+void WizardEndTest::initTest()
 {
     startWizardCase();
     UtilityMod::extractionImage.clear();
@@ -228,7 +239,7 @@ void WizardEndTest::init()
     useRecordingWindows();
 }
 
-void WizardEndTest::cleanup()
+void WizardEndTest::cleanupTest()
 {
     QVERIFY2(DialogHook::unanswered() == 0, qPrintable(DialogHook::shownTexts().join(" | ")));
     QCOMPARE(DialogHook::pendingAnswers(), 0);
@@ -236,6 +247,13 @@ void WizardEndTest::cleanup()
 }
 
 // --- install status display ------------------------------------------------------
+
+// After the wizard's test label the page waits 10 seconds before it asks
+// "Did the test label print?" (the other tests shorten the wait).
+void WizardEndTest::questionWaitsTenSeconds()
+{
+    QCOMPARE(m_defaultWaitMs, 10000);
+}
 
 void WizardEndTest::installStatusStates_data()
 {
@@ -536,7 +554,7 @@ void WizardEndTest::serveCourierList(const QByteArray &list)
     QTRY_COMPARE(m_window->courierPop()->List(1), QString::fromLatin1(list.split('|').value(0)));
 }
 
-void WizardEndTest::walkToTheWholePageQuestion(const LoopbackPrinter &printer, const QString &name)
+void WizardEndTest::walkToTheWholePageQuestion(const LoopbackPrinter &printer, const QString &name, const QString &modelName)
 {
     QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kConnectionPage));
@@ -549,8 +567,8 @@ void WizardEndTest::walkToTheWholePageQuestion(const LoopbackPrinter &printer, c
     QTest::keyClicks(m_window->EditField6(), QString::number(printer.port()));
     QTest::mouseClick(m_window->nextBtn4(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kModelPage));
-    const int model = m_window->printerModelPop()->findText("VX420d - EPL");
-    QVERIFY(model >= 0);
+    const int model = m_window->printerModelPop()->findText(modelName);
+    QVERIFY2(model >= 0, qPrintable(modelName));
     m_window->printerModelPop()->setListIndex(model);
     QTest::mouseClick(m_window->nextBtn5(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kLabelTypePage));
@@ -617,6 +635,84 @@ void WizardEndTest::walkToTheCompletionPage()
     check.start("cupstestppd", {"-W", "translations", QString(text("PPDLoc")).remove('\'')});
     QVERIFY(check.waitForFinished(30000));
     QVERIFY2(check.exitCode() == 0, qPrintable(check.readAllStandardOutput()));
+}
+
+// A model that comes in an EPL and a ZPL version (LP2844, languages to try
+// "epl/zpl"), installed by clicks: its notice first, one test label, then
+// "Did the label printed have text on it?". Yes ends on the completion
+// page; No installs again in ZPL ("Z") with a second test label, after
+// which the page asks "Did the test label print?".
+void WizardEndTest::twoVersionModelAsksAndTriesTheOtherLanguage_data()
+{
+    QTest::addColumn<bool>("hadText");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("labels");
+    QTest::newRow("text on it") << true << "E" << 1;
+    QTest::newRow("blank") << false << "Z" << 2;
+}
+
+void WizardEndTest::twoVersionModelAsksAndTriesTheOtherLanguage()
+{
+    QFETCH(bool, hadText);
+    QFETCH(QString, language);
+    QFETCH(int, labels);
+    if (!m_cupsd)
+        QSKIP("no CUPS scheduler on this machine");
+    installFilterDouble();
+    if (QTest::currentTestFailed())
+        return;
+    LoopbackPrinter printer;
+    walkToTheWholePageQuestion(printer, "Two Version", "LP2844");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(text("Language"), QStringLiteral("E"));
+    m_window->FullPageLblSeg()->setSelectedSegmentIndex(0);
+    QTest::mouseClick(m_window->whatAppNextBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kInstallPage));
+
+    DialogHook::pushAnswer(QMessageBox::Ok); // the notice
+    QString asked;
+    DialogHook::pushScript([&](QDialog *d) {
+        auto *ask = qobject_cast<answerwin *>(d);
+        QVERIFY(ask);
+        asked = ask->StaticText1->text();
+        // The user answers once the label has come out of the printer.
+        QVERIFY(printer.waitForJobs(2));
+        (hadText ? ask->PushButton1 : ask->PushButton2)->click();
+    });
+    QTest::mouseClick(m_window->addPrinterBtn(), Qt::LeftButton);
+    const QStringList shown = DialogHook::shownTexts();
+    QCOMPARE(shown.value(0), QStringLiteral("This printer can come in two versions with different languages. One will "
+                                            "cause the printer to print blank labels. So we do a test to check which "
+                                            "language the printer is using."));
+    QCOMPARE(shown.value(1), QStringLiteral("answerwin"));
+    QCOMPARE(asked, QStringLiteral("Did the label printed have text on it?"));
+    QCOMPARE(text("Language"), language);
+    QCOMPARE(m_window->tries, hadText ? 0 : 1);
+    // The address check's empty connection, then one test label per attempt.
+    QVERIFY2(printer.waitForJobs(1 + labels), qPrintable(m_cupsd->errorLog()));
+    // The first label in EPL, the second (after "No") in ZPL.
+    for (int i = 1; i <= labels; ++i) {
+        const QString problem = labelbytes::labelJobProblem(printer.jobs().at(i), i == 1 ? "EPL" : "ZPL");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    // The queue's PPD carries the language the last attempt installed.
+    const QString ppd = QString(text("PPDLoc")).remove(QLatin1Char('\''));
+    QFile file(ppd);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains(QByteArray("Language=") + language.toLatin1() + ';'));
+    if (hadText) {
+        QCOMPARE(m_window->PagePanel3()->value(), int(kCompletionPage));
+    } else {
+        QCOMPARE(m_window->PagePanel3()->value(), int(kInstallingPage));
+        QCOMPARE(labelText(), QStringLiteral("Did the test label print?"));
+        QVERIFY(m_window->didPrintBtn()->isVisible());
+        QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
+        QCOMPARE(m_window->PagePanel3()->value(), int(kCompletionPage));
+    }
+    QCOMPARE(printer.jobs().size(), 1 + labels);
+    m_cupsd->lpadmin({"-x", "TwoVersion"});
+    QFile::remove(ppd);
 }
 
 // The off road as the running application links its windows: the
@@ -748,5 +844,54 @@ void WizardEndTest::walkThroughTheExtractionWindow()
     App::setHelpFolder(QString());
 }
 
-QTEST_MAIN(WizardEndTest)
+// Page 22's "Export Format": the one-line prompt for the name, then the
+// format file; Cancel writes nothing, and a record the export cannot write
+// is reported.
+void WizardEndTest::exportFormatAsksForANameAndWrites()
+{
+    const QString formats = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/formats/");
+    QDir(formats).removeRecursively();
+    auto answerWith = [](const QString &name, bool accept) {
+        DialogHook::pushScript([name, accept](QDialog *d) {
+            auto *prompt = qobject_cast<QInputDialog *>(d);
+            QVERIFY(prompt);
+            QCOMPARE(prompt->labelText(), QStringLiteral("Please enter a name for this format"));
+            QCOMPARE(prompt->textValue(), QStringLiteral("newPrinterFormat"));
+            auto *field = prompt->findChild<QLineEdit *>();
+            QVERIFY(field);
+            QCOMPARE(field->placeholderText(), QStringLiteral("Format name"));
+            field->selectAll();
+            QTest::keyClicks(field, name);
+            if (accept)
+                prompt->accept();
+            else
+                prompt->reject();
+        });
+    };
+
+    // A fresh record has no "DPIOpts" or "headwidth": the export says so.
+    answerWith(QStringLiteral("UPS"), true);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->nextBtn822(), Qt::LeftButton);
+    QVERIFY2(DialogHook::shownTexts().last().contains(QStringLiteral("DPIOpts")), qPrintable(DialogHook::shownTexts().join(" | ")));
+    QVERIFY(!QFile::exists(formats + QStringLiteral("textUPS.prt")));
+
+    printerVars->setValue(QStringLiteral("DPIOpts"), QStringLiteral("203"));
+    printerVars->setValue(QStringLiteral("headwidth"), QStringLiteral("832"));
+    answerWith(QStringLiteral("UPS"), false);
+    QTest::mouseClick(m_window->nextBtn822(), Qt::LeftButton);
+    QVERIFY(!QFile::exists(formats + QStringLiteral("textUPS.prt")));
+
+    answerWith(QStringLiteral("UPS"), true);
+    QTest::mouseClick(m_window->nextBtn822(), Qt::LeftButton);
+    QFile written(formats + QStringLiteral("textUPS.prt"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll(); // the transform's key is empty here: the text as it stands
+    QVERIFY2(text.startsWith("vpFormatname=UPS\nvpPname="), text.left(60).constData());
+    QVERIFY(text.contains("\nvpExtrac=False\n"));
+    QVERIFY(text.contains("\nendsettings\nstartpages\n"));
+    QVERIFY(text.endsWith("endpages\n"));
+}
+
+DIALOG_CASE_MAIN(WizardEndTest)
 #include "WizardEndTest.moc"

@@ -12,6 +12,8 @@
 #include "StartReset.h"
 #include "WizardPages.h"
 
+#include "ResetValues.h"
+
 #include <gtest/gtest.h>
 
 using namespace Wizard;
@@ -43,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, PageHeight,
     ::testing::Values(HeightRow{"printerList", 4, 0, false, 250},
                       HeightRow{"printerNetwork", 4, 1, false, 250},
                       HeightRow{"sizesAfterList", 9, 0, false, 270},
-                      HeightRow{"sizesAfterNetwork", 9, 1, false, 250},
+                      // Its buttons end at 252: never 250, whatever the road.
+                      HeightRow{"sizesAfterNetwork", 9, 1, false, 270},
                       HeightRow{"completion", 16, 0, false, 351},
                       HeightRow{"completionOnMaintenance", 16, 0, true, -1},
                       HeightRow{"install", 14, 1, true, 281},
@@ -172,29 +175,29 @@ TEST(BonjourQueue, BlanksAndRefusedCharactersGo)
 TEST(StartReset, WritesItsKeysAndKeepsTheRest)
 {
     PrinterVars r;
-    const QStringList untouched{"cupsModel", "DPIOpts", "headwidth", "prinGroup", "isInstalling", "over", "PPDLoc"};
-    for (const ResetEntry &e : startResetTable())
-        r.setValue(QLatin1String(e.key), QStringLiteral("sentinel"));
-    for (const QString &key : untouched)
-        r.setValue(key, QStringLiteral("kept"));
+    for (const ResetValue &v : kResetValues)
+        r.setValue(QLatin1String(v.key), QStringLiteral("sentinel"));
+    for (const char *key : kNotReset)
+        r.setValue(QLatin1String(key), QStringLiteral("kept"));
     r.setValue("extracWidth", "999"); // the crop copies take the value written, not this one
 
     applyStartReset(r);
-    ASSERT_EQ(startResetTable().size(), 67);
+    ASSERT_EQ(std::size(kResetValues), size_t(67));
+    for (const ResetValue &v : kResetValues) {
+        const QString key = QLatin1String(v.key);
+        EXPECT_EQ(PrinterVars::textForm(r.value(key)), QString::fromLatin1(v.text)) << v.key;
+        EXPECT_EQ(r.value(key).typeId() == QMetaType::Bool, v.boolean) << v.key;
+    }
+    for (const char *key : kNotReset)
+        EXPECT_EQ(r.text(QLatin1String(key)), "kept") << key;
+    // The reset writes its keys in the table's order and no others.
+    QStringList written;
     for (const ResetEntry &e : startResetTable())
-        EXPECT_NE(r.text(QLatin1String(e.key)), "sentinel") << e.key;
-    for (const QString &key : untouched)
-        EXPECT_EQ(r.text(key), "kept") << key.toStdString();
-    EXPECT_EQ(r.text("Backend"), "");
-    EXPECT_EQ(r.text("extracPageWidth"), "595");
-    EXPECT_EQ(r.text("cropWidth"), "0");
-    EXPECT_EQ(r.text("cropHeight"), "0");
-    EXPECT_EQ(r.text("slowdown"), "");
-    EXPECT_EQ(r.value("DefaultQueue").typeId(), QMetaType::Bool);
-    EXPECT_TRUE(r.boolean("DefaultQueue"));
-    EXPECT_EQ(r.text("extracScale"), "0");
-    EXPECT_EQ(r.text("printOff"), "0,0");
-    EXPECT_EQ(r.text("darkThreshold"), "130");
+        written << QLatin1String(e.key);
+    QStringList stated;
+    for (const ResetValue &v : kResetValues)
+        stated << QLatin1String(v.key);
+    EXPECT_EQ(written, stated);
 }
 
 // --- model step -------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "ArtifactsDir.h"
 #include "AvailablePrinter.h"
 #include "Controls.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "Desktop.h"
 #include "DiscoveryUi.h"
@@ -24,6 +25,7 @@
 #include "PrivateCupsd.h"
 #include "RefusedPort.h"
 #include "Relayon.h"
+#include "ResetValues.h"
 #include "Resources.h"
 #include "SettingsPPD.h"
 #include "SizeCatalogue.h"
@@ -97,13 +99,14 @@ void answerYesNo(bool yes)
 
 } // namespace
 
-class WizardUiTest : public QObject {
+class WizardUiTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
 
     void getStartedResets_data();
     void getStartedResets();
@@ -132,6 +135,8 @@ private slots:
     void labelTypeRoutes();
     void backButtons_data();
     void backButtons();
+    void answerButtonsWriteTheirKeys_data();
+    void answerButtonsWriteTheirKeys();
     void walkNetworkPrinter();
     void walkUsbPrinter();
 
@@ -222,14 +227,14 @@ void WizardUiTest::cleanupTestCase()
         restoreRealAuthorization();
 }
 
-void WizardUiTest::init()
+void WizardUiTest::initTest()
 {
     startWizardCase();
     m_window->PagePanel4()->setValue(Wizard::kListSubPage);
     m_window->PagePanel3()->setValue(Wizard::kStartPage);
 }
 
-void WizardUiTest::cleanup()
+void WizardUiTest::cleanupTest()
 {
     QCOMPARE(DialogHook::unanswered(), 0);
     QCOMPARE(DialogHook::pendingAnswers(), 0);
@@ -326,9 +331,9 @@ void WizardUiTest::getStartedResets()
     App::therver = edition;
     UtilityMod::SetDriverType();
     // Sentinels in every key the reset writes, and in keys it must keep.
-    for (const Wizard::ResetEntry &e : Wizard::startResetTable())
-        printerVars->setValue(QLatin1String(e.key), QStringLiteral("sentinel"));
-    for (const char *kept : {"cupsModel", "DPIOpts", "headwidth", "isInstalling"})
+    for (const ResetValue &v : kResetValues)
+        printerVars->setValue(QLatin1String(v.key), QStringLiteral("sentinel"));
+    for (const char *kept : kNotReset)
         printerVars->setValue(kept, QStringLiteral("kept"));
     UtilityMod::extractionImage = QStringLiteral("/old/sample.pdf");
     UtilityMod::sizes.append(std::make_shared<UtilityMod::LabelSize>("Old", 1.0, 1.0, 0, false));
@@ -345,9 +350,19 @@ void WizardUiTest::getStartedResets()
         emit m_window->startNextBtn1()->Action();
     QCOMPARE(m_window->PagePanel3()->value(), page);
 
-    for (const Wizard::ResetEntry &e : Wizard::startResetTable())
-        QVERIFY2(text(e.key) != "sentinel", e.key);
-    for (const char *kept : {"cupsModel", "DPIOpts", "headwidth", "isInstalling"})
+    const bool option = modifiers & Qt::AltModifier;
+    const bool vivoz = edition == 1;
+    for (const ResetValue &v : kResetValues) {
+        const QString key = QLatin1String(v.key);
+        // The paths' own values follow the reset (checked below).
+        if ((key == QLatin1String("Backend") || key == QLatin1String("Address")) && option)
+            continue;
+        if (key == QLatin1String("Connection") && vivoz)
+            continue;
+        QCOMPARE(text(v.key), QString::fromLatin1(v.text));
+        QCOMPARE(printerVars->value(key).typeId() == QMetaType::Bool, v.boolean);
+    }
+    for (const char *kept : kNotReset)
         QCOMPARE(text(kept), QStringLiteral("kept"));
     QVERIFY(UtilityMod::extractionImage.isEmpty());
     QVERIFY(UtilityMod::sizes.isEmpty());
@@ -359,14 +374,12 @@ void WizardUiTest::getStartedResets()
     QCOMPARE(m_window->sizesPop()->List(offered), QStringLiteral("Add Other Label Size"));
     QCOMPARE(m_window->sizesPop()->ListIndex(), 0);
 
-    const bool option = modifiers & Qt::AltModifier;
     QCOMPARE(text("Backend"), option ? QStringLiteral("port") : QString());
     QCOMPARE(text("Address"), option ? QStringLiteral("socket://localhost:6631/queue") : QString());
     if (option && edition == 1) {
         QVERIFY(m_window->printerModelPop()->ListCount() > 13);
         QCOMPARE(m_window->printerModelPop()->ListIndex(), 13);
     }
-    const bool vivoz = edition == 1;
     QCOMPARE(text("Connection"), vivoz ? QStringLiteral("TCP-IP LPR/LPD") : QString());
     QCOMPARE(m_window->EditField6()->isHidden(), vivoz);
     QCOMPARE(m_window->StaticText20()->isHidden(), vivoz);
@@ -441,7 +454,19 @@ void WizardUiTest::printerListPerConnection()
     QVERIFY(!m_window->nextBtn4()->isHidden());
     QCOMPARE(height(), 250);
     if (message) {
-        QCOMPARE(DialogHook::shownTexts(), QStringList{Wizard::noPrintersMessage(listing)});
+        // The messages as the printer step words them ("is has" is its own).
+        const QString expected =
+            listing == Wizard::Listing::Usb
+                ? QStringLiteral("There appear to be no printers responding on USB\n\nPlease check your printer is "
+                                 "connected directly to your Mac, turn off the printer, then turn it on and try again"
+                                 "\n\nIf it is still not working try another USB cable or USB port")
+            : listing == Wizard::Listing::Bonjour
+                ? QStringLiteral("There appear to be no printers responding by Bonjour\n\nPlease check your printer "
+                                 "is connected and turned on and try again")
+                : QStringLiteral("There appear to be no ZSB Printers responding\n\nPlease check your printer is has "
+                                 "the ZSB Printer Tools installed.\n\nThese are available from ");
+        QCOMPARE(DialogHook::shownTexts().size(), 1);
+        QVERIFY2(DialogHook::shownTexts().first().startsWith(expected), qPrintable(DialogHook::shownTexts().first()));
         QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kConnectionPage));
         QCOMPARE(list->ListCount(), 0);
         return;
@@ -458,7 +483,25 @@ void WizardUiTest::printerListPerConnection()
     for (int row = 0; row < count; ++row) {
         const auto tag = list->RowTag(row).value<UtilityMod::AvailablePrinterRef>();
         QCOMPARE(tag, records.at(row));
-        QCOMPARE(list->List(row), Wizard::printerRowText(listing, *tag, modifiers & Qt::ControlModifier));
+        // Each row names how the printer is reached: the record's name and a
+        // suffix (Bonjour: its information text when there is one; ZSB: none).
+        QString expected;
+        switch (listing) {
+        case Wizard::Listing::Usb:
+            expected = tag->Name + (modifiers & Qt::ControlModifier ? QStringLiteral(" - Using Apple Backend")
+                                                                     : QStringLiteral(" - Using Varnholt Backend"));
+            break;
+        case Wizard::Listing::Bonjour:
+            expected = (tag->ListName.trimmed().isEmpty() ? tag->Name : tag->ListName) + QStringLiteral(" - Using Bonjour");
+            break;
+        case Wizard::Listing::Zsb:
+            expected = tag->Name;
+            break;
+        case Wizard::Listing::Relayon:
+            expected = tag->Name + QStringLiteral(" @ ") + tag->Location + QStringLiteral(" - Using Varnholt Relayon");
+            break;
+        }
+        QCOMPARE(list->List(row), expected);
     }
     if (count > 0) {
         QCOMPARE(list->ListIndex(), 0);
@@ -507,7 +550,7 @@ void WizardUiTest::heightsAndSizeLayer()
         int layer;
     };
     const Row rows[] = {
-        {0, 0, 9, 270, 2}, {0, 1, 9, 250, 2}, {0, 0, 16, 351, 0}, {0, 0, 14, 281, 0}, {0, 1, 7, 250, 0},
+        {0, 0, 9, 270, 2}, {0, 1, 9, 270, 2}, {0, 0, 16, 351, 0}, {0, 0, 14, 281, 0}, {0, 1, 7, 250, 0},
         {2, 0, 16, -1, 0}, {2, 1, 15, -1, 0}, {2, 0, 15, 250, 0},  {2, 0, 14, 281, 0},
     };
     const int maintenance = m_window->TabPanel1()->pageCount() - 1;
@@ -609,7 +652,12 @@ void WizardUiTest::protocolChoice()
     m_window->valIPCanv()->setToolTip(QString());
     QTest::keyClick(m_window->EditField5(), Qt::Key_Return);
     QCOMPARE(m_window->valIPCanv()->toolTip(), QStringLiteral(" \u2714 Response Received"));
+    QVERIFY(!m_window->valIPCanv()->backdrop().isNull());
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
+    // A new address typed: the tick of the old one goes.
+    QTest::keyClick(m_window->EditField5(), Qt::Key_0);
+    QVERIFY(m_window->valIPCanv()->backdrop().isNull());
+    QVERIFY(m_window->valIPCanv()->toolTip().isEmpty());
 }
 
 // --- printer page Next ------------------------------------------------------------
@@ -927,16 +975,26 @@ void WizardUiTest::overwriteRemovesTheOldQueue()
     QVERIFY(!UtilityMod::InstalledPrinters.contains("My Printer"));
 }
 
+// The old queue is removed by four commands in this order: lpoptions -x
+// (its saved options), cupsreject (no new jobs), cupsdisable (stopped),
+// lpadmin -x. When one fails, the ones before it have run and the ones
+// after it have not, which the queue's state shows.
 void WizardUiTest::overwriteFailureAtEachCommand_data()
 {
     QTest::addColumn<int>("failing");
-    for (int i = 0; i < 4; ++i)
-        QTest::addRow("command %d", i + 1) << i;
+    QTest::addColumn<bool>("accepting");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("lpoptions -x fails") << 0 << true << true;
+    QTest::newRow("cupsreject fails") << 1 << true << true;
+    QTest::newRow("cupsdisable fails") << 2 << false << true;
+    QTest::newRow("lpadmin -x fails") << 3 << false << false;
 }
 
 void WizardUiTest::overwriteFailureAtEachCommand()
 {
     QFETCH(int, failing);
+    QFETCH(bool, accepting);
+    QFETCH(bool, enabled);
     if (!m_cupsd)
         QSKIP("no cupsd on this machine");
     const QString ppd = installOldPrinter("Dock Printer");
@@ -959,6 +1017,10 @@ void WizardUiTest::overwriteFailureAtEachCommand()
     QCOMPARE(text("Name"), QString());
     QVERIFY(queueKnown(queue));
     QVERIFY(QFile::exists(ppd));
+    const QString acceptance = m_cupsd->lpstat({"-a", queue}).out;
+    const QString state = m_cupsd->lpstat({"-p", queue}).out;
+    QVERIFY2(acceptance.contains(QStringLiteral("not accepting")) != accepting, qPrintable(acceptance));
+    QVERIFY2(state.contains(QStringLiteral("disabled")) != enabled, qPrintable(state));
     m_cupsd->lpadmin({"-x", queue});
     QFile::remove(ppd);
 }
@@ -1109,6 +1171,40 @@ void WizardUiTest::backButtons()
     QCOMPARE(text("SalesForce"), QStringLiteral("True")); // Back writes nothing
 }
 
+// The answer buttons of the sales-platform and ribbon questions: each
+// stores its answer as a boolean and opens the page its table names.
+void WizardUiTest::answerButtonsWriteTheirKeys_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("to");
+    QTest::newRow("sales platform yes") << 2 << "printFromSalesForceYesBtn" << "SalesForce" << true << 3;
+    QTest::newRow("sales platform no") << 2 << "printFromSalesForceNoBtn" << "SalesForce" << false << 3;
+    QTest::newRow("ribbon yes") << 6 << "ribbonYesBtn" << "Ribbon" << true << 19;
+    QTest::newRow("ribbon no") << 6 << "ribbonNoBtn" << "Ribbon" << false << 19;
+}
+
+void WizardUiTest::answerButtonsWriteTheirKeys()
+{
+    QFETCH(int, from);
+    QFETCH(QString, button);
+    QFETCH(QString, key);
+    QFETCH(bool, answer);
+    QFETCH(int, to);
+    printerVars->setValue("Type", "TT");
+    printerVars->setValue(key, !answer);
+    m_window->PagePanel3()->setValue(from);
+    auto *pressed = qobject_cast<QPushButton *>(m_window->controlObject(button));
+    QVERIFY(pressed);
+    QVERIFY(pressed->isVisible());
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), to);
+    QCOMPARE(printerVars->value(key).typeId(), QMetaType::Bool);
+    QCOMPARE(printerVars->boolean(key), answer);
+}
+
 // --- whole walks, by clicks -------------------------------------------------------------
 
 void WizardUiTest::walkNetworkPrinter()
@@ -1149,7 +1245,7 @@ void WizardUiTest::walkNetworkPrinter()
     shot("page08-location");
     QTest::mouseClick(m_window->nextBtn8(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kSizePage));
-    QCOMPARE(height(), 250); // after a network connection
+    QCOMPARE(height(), 270); // its Back and Next end at 252, after any connection
     QCOMPARE(App::setupLayer, 2);
     QTest::mouseClick(m_window->sizeAddBtn(), Qt::LeftButton);
     QCOMPARE(m_window->sizesLst()->ListCount(), 1);
@@ -1227,5 +1323,5 @@ void WizardUiTest::walkUsbPrinter()
     QCOMPARE(WizardUi::installerRefusal(*printerVars), QString());
 }
 
-QTEST_MAIN(WizardUiTest)
+DIALOG_CASE_MAIN(WizardUiTest)
 #include "WizardUiTest.moc"

@@ -238,6 +238,21 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
         dpi = find(ppd.attributes, "DefaultResolution");
     if (!resolution(dpi, s.dpiX, s.dpiY))
         return fail("The resolution \"" + printableValue(dpi) + "\" is not one this driver prints at.");
+    // The printer's head has the resolutions the PPD offers; a job that asks
+    // for another would print its label at the wrong size.
+    if (const auto offered = ppd.choices.find("Resolution");
+        o.fromJob("Resolution") && offered != ppd.choices.end() && !offered->second.empty()) {
+        std::string list;
+        bool found = false;
+        for (const std::string &c : offered->second) {
+            int x = 0, y = 0;
+            found = found || (resolution(c, x, y) && x == s.dpiX && y == s.dpiY);
+            list += (list.empty() ? "" : ", ") + c;
+        }
+        if (!found)
+            return fail("The resolution \"" + printableValue(dpi) + "\" is not one of the queue's resolutions ("
+                        + printableValue(list) + ").");
+    }
 
     s.darkness = int(std::lround(o.number("vpTemp", 0, s.language == Language::ZPL ? 30 : 15, 0)));
     s.speed = o.number("vpSpeed", 1, 14, 0);
@@ -306,6 +321,14 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
         return fail("The label of " + format(s.labelWidthPt / kPointsPerInch) + " x "
                     + format(s.labelLengthPt / kPointsPerInch)
                     + " inches is larger than any label printer takes (100 inches at most).");
+    // ZPL's label length (^LL) and field places (^FO) end at 32000 dots; a
+    // longer label would be cut at the limit.
+    constexpr double kMostZplDots = 32000;
+    if (s.language == Language::ZPL && std::lround(s.labelLengthPt / kPointsPerInch * s.dpiY) > kMostZplDots)
+        return fail("The label of " + format(s.labelWidthPt / kPointsPerInch) + " x "
+                    + format(s.labelLengthPt / kPointsPerInch) + " inches is longer than ZPL prints at "
+                    + std::to_string(s.dpiY) + " dpi (32000 dots, " + format(std::floor(kMostZplDots / s.dpiY * 10) / 10)
+                    + " inches at most).");
     result.settings = s;
     return result;
 }

@@ -10,6 +10,10 @@ namespace labelfilter {
 namespace {
 
 constexpr double kMMPerInch = 25.4;
+// ^GF gives its byte counts as 1 to 99999 and sets a larger one to that
+// limit, which would cut the picture short: a picture of more bytes goes as
+// several graphic fields, one under the other.
+constexpr long kMostGraphicFieldBytes = 99999;
 
 long dots(double mm, int dpi)
 {
@@ -31,7 +35,10 @@ public:
     void begin(std::string &out, int width, int height) override
     {
         m_bytesPerRow = (width + 7) / 8;
-        m_previous.clear();
+        m_rowsLeft = height;
+        m_rowsPerField = int(std::max(1L, kMostGraphicFieldBytes / std::max(1, m_bytesPerRow)));
+        m_fieldRowsLeft = 0;
+        m_rowsDone = 0;
         out += "^XA\n";
         out += "^PW" + number(width) + "\n";  // print width
         out += "^LL" + number(height) + "\n"; // label length
@@ -63,14 +70,17 @@ public:
         std::snprintf(darkness, sizeof darkness, "%02d", std::clamp(m_s.darkness, 0, 30));
         out += std::string("~SD") + darkness + "\n";
         out += m_s.turned ? "^POI\n" : "^PON\n";
-        const long total = long(m_bytesPerRow) * height;
-        out += "^FO0,0^GFA," + number(total) + "," + number(total) + "," + number(m_bytesPerRow) + ",\n";
     }
     void row(std::string &out, const uint8_t *bits) override
     {
+        if (m_fieldRowsLeft == 0)
+            openField(out);
         out += zplCompressedRow(bits, m_previous.empty() ? nullptr : m_previous.data(), m_bytesPerRow);
         out += '\n';
         m_previous.assign(bits, bits + m_bytesPerRow);
+        --m_rowsLeft;
+        --m_fieldRowsLeft;
+        ++m_rowsDone;
     }
     void end(std::string &out) override
     {
@@ -78,10 +88,39 @@ public:
         out += "^PQ" + number(m_s.copies) + "\n";
         out += "^XZ\n";
     }
+    void abandon(std::string &out) override
+    {
+        // "," is a row of no dots: the field in progress is finished. ~JA
+        // (cancel all) then scraps the format that has no ^XZ, so nothing
+        // of it prints.
+        if (m_rowsDone == 0)
+            openField(out);
+        for (; m_fieldRowsLeft > 0; --m_fieldRowsLeft)
+            out += ",\n";
+        m_rowsLeft = 0;
+        out += "^FS\n~JA\n";
+    }
 
 private:
+    // The next graphic field, at the picture's next row; ":" (the row
+    // before) never reaches back into the field above.
+    void openField(std::string &out)
+    {
+        if (m_rowsDone > 0)
+            out += "^FS\n";
+        m_fieldRowsLeft = std::min(m_rowsPerField, m_rowsLeft);
+        const long bytes = long(m_bytesPerRow) * m_fieldRowsLeft;
+        out += "^FO0," + number(m_rowsDone) + "^GFA," + number(bytes) + "," + number(bytes) + ","
+               + number(m_bytesPerRow) + ",\n";
+        m_previous.clear();
+    }
+
     const FilterSettings &m_s;
     int m_bytesPerRow = 0;
+    int m_rowsLeft = 0;
+    int m_rowsPerField = 1;
+    int m_fieldRowsLeft = 0;
+    int m_rowsDone = 0;
     std::vector<uint8_t> m_previous;
 };
 
@@ -104,10 +143,10 @@ public:
             out += "Q" + number(height) + ",0\n"; // gap 0: continuous media
             break;
         case MediaSensing::BlackMark:
-            out += "Q" + number(height) + ",B" + number(dots(markOrDefault(m_s.blackMarkMM), m_s.dpiY)) + ",0\n";
+            out += "Q" + number(height) + ",B" + number(gapDots(m_s.blackMarkMM)) + ",0\n";
             break;
         default:
-            out += "Q" + number(height) + "," + number(dots(markOrDefault(m_s.gapMM), m_s.dpiY)) + "\n";
+            out += "Q" + number(height) + "," + number(gapDots(m_s.gapMM)) + "\n";
             break;
         }
         out += "D" + number(std::clamp(m_s.darkness, 0, 15)) + "\n";
@@ -115,32 +154,74 @@ public:
             out += "S" + number(eplSpeedCode(m_s.speed)) + "\n";
         out += m_s.thermalTransfer ? "O\n" : "OD\n"; // OD: direct thermal; O alone: ribbon
         out += m_s.turned ? "ZT\n" : "ZB\n";         // ZB: printed from the bottom, the usual way
+        // The reference point moves the picture right and down; R takes no
+        // negative values, so the picture itself moves up (its first rows
+        // left out, blank rows after its last) and left (each row's first
+        // dots left out).
         const long left = dots(m_s.offsetLeftMM, m_s.dpiX);
         const long top = dots(m_s.offsetTopMM, m_s.dpiY);
         out += "R" + number(std::max(0L, left)) + "," + number(std::max(0L, top)) + "\n";
         out += "GW0,0," + number(m_bytesPerRow) + "," + number(height) + ",";
         m_row.resize(std::size_t(m_bytesPerRow));
+        m_rowsLeft = height;
+        m_skipRows = int(std::min<long>(height, std::max(0L, -top)));
+        m_skipDots = int(std::min<long>(width, std::max(0L, -left)));
     }
     void row(std::string &out, const uint8_t *bits) override
     {
+        if (m_skipRows > 0) {
+            --m_skipRows;
+            return;
+        }
         // EPL's graphic data burns a dot for a 0 bit.
-        for (int i = 0; i < m_bytesPerRow; ++i)
-            m_row[std::size_t(i)] = char(~bits[i]);
+        const int byteShift = m_skipDots / 8, bitShift = m_skipDots % 8;
+        for (int i = 0; i < m_bytesPerRow; ++i) {
+            const int from = i + byteShift;
+            uint8_t b = from < m_bytesPerRow ? uint8_t(bits[from] << bitShift) : 0;
+            if (bitShift && from + 1 < m_bytesPerRow)
+                b |= uint8_t(bits[from + 1] >> (8 - bitShift));
+            m_row[std::size_t(i)] = char(~b);
+        }
         out.append(m_row.data(), m_row.size());
+        --m_rowsLeft;
     }
     void end(std::string &out) override
     {
+        blankRows(out);
         out += "\n";
         out += "P" + number(m_s.copies) + "\n";
     }
+    void abandon(std::string &out) override
+    {
+        // GW takes exactly its bytes: the rest as white. Without P nothing
+        // prints, and the next label's N clears the buffer.
+        blankRows(out);
+        out += "\n";
+    }
 
 private:
-    // A gap or mark of 0 would read as continuous media: gapped media whose
-    // queue gives no gap take the catalogue's usual 3 mm.
-    static double markOrDefault(double mm) { return mm > 0 ? mm : 3.0; }
+    // The rows the picture still owes GW, white (1 bits).
+    void blankRows(std::string &out)
+    {
+        out.append(std::size_t(std::max(0, m_rowsLeft)) * std::size_t(m_bytesPerRow), char(0xFF));
+        m_rowsLeft = 0;
+    }
+
+    // Q's gap or mark in dots. 0 would read as continuous media: gapped
+    // media whose queue gives no gap take the catalogue's usual 3 mm. Q
+    // takes 16 to 240 dots at 203 dpi and 18 to 240 at 300; a narrower gap
+    // is sent as the least it takes.
+    long gapDots(double mm) const
+    {
+        const long least = m_s.dpiY >= 300 ? 18 : 16;
+        return std::clamp(dots(mm > 0 ? mm : 3.0, m_s.dpiY), least, 240L);
+    }
 
     const FilterSettings &m_s;
     int m_bytesPerRow = 0;
+    int m_rowsLeft = 0;
+    int m_skipRows = 0;
+    int m_skipDots = 0;
     std::vector<char> m_row;
 };
 

@@ -23,6 +23,11 @@ public:
     virtual void row(std::string &out, const uint8_t *bits) = 0;
     // After the last row: the copies and the label's end.
     virtual void end(std::string &out) = 0;
+    // In place of the rest of the rows and end(), when the job stops in the
+    // middle of a label (cancelled, or a page that cannot be rendered): the
+    // picture finished blank, so that the printer reads the next byte as a
+    // command again, and the label dropped unprinted.
+    virtual void abandon(std::string &out) = 0;
 };
 
 std::unique_ptr<LabelWriter> labelWriter(const FilterSettings &settings);

@@ -18,6 +18,12 @@
  *
  * Memory: one page's rendering at most (the label, or the part of the page
  * the recipe cuts from), never the whole job.
+ *
+ * The scheduler cancels a job with SIGTERM, and the backend then still sends
+ * what the filter writes. The filter stops at the next row: a label half
+ * sent is finished blank and dropped unprinted (the printer would otherwise
+ * read the next job as the rest of its picture), and the copy of a job read
+ * from standard input is gone from the disk as soon as poppler has it open.
  */
 #include "FilterSettings.h"
 #include "LabelBitmap.h"
@@ -58,6 +64,33 @@ constexpr long kMostDotsAtOnce = 40L * 1000 * 1000;
 // Rows per rendering of a label that is printed whole (no recipe): a band of
 // a long continuous label, so its grey never takes more than this many dots.
 constexpr long kBandDots = 16L * 1000 * 1000;
+
+// Set by SIGTERM: the scheduler cancels or stops the job.
+volatile std::sig_atomic_t g_cancelled = 0;
+
+extern "C" void onTerminate(int)
+{
+    g_cancelled = 1;
+}
+
+// Without SA_RESTART, so that a read of the job waiting on the scheduler
+// returns at once.
+void catchTerminate()
+{
+    struct sigaction action {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+int cancelled()
+{
+    std::fprintf(stderr, "INFO: The job was cancelled.\n");
+    return 0;
+}
+
+// How a page ended.
+enum class Outcome { Printed, Failed, Cancelled };
 
 int fail(const std::string &message)
 {
@@ -106,6 +139,8 @@ int passThrough(int in)
 {
     std::vector<char> chunk(1 << 16);
     for (;;) {
+        if (g_cancelled)
+            return cancelled();
         const ssize_t n = ::read(in, chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR)
             continue;
@@ -119,14 +154,18 @@ int passThrough(int in)
 }
 
 // Standard input copied into a file poppler can open, in the scheduler's
-// temporary folder; removed again when the filter ends.
+// temporary folder; removed once poppler holds it open, or when the filter
+// ends before that.
 class SpooledJob {
 public:
-    ~SpooledJob()
+    ~SpooledJob() { remove(); }
+    void remove()
     {
         if (!m_path.empty())
             ::unlink(m_path.c_str());
+        m_path.clear();
     }
+    // False with an empty error when the job was cancelled while it came in.
     bool spool(std::string &error)
     {
         const char *tmp = std::getenv("TMPDIR");
@@ -139,6 +178,10 @@ public:
         m_path = path;
         std::vector<char> chunk(1 << 16);
         for (;;) {
+            if (g_cancelled) {
+                ::close(fd);
+                return false;
+            }
             const ssize_t n = ::read(0, chunk.data(), chunk.size());
             if (n < 0 && errno == EINTR)
                 continue;
@@ -184,8 +227,8 @@ poppler::image render(const poppler::page &page, double xres, double yres, const
 // A page without a recipe: fitted into the label, keeping its proportions,
 // centred; a page of the other orientation is turned a quarter (counter-
 // clockwise, as the PPD's landscape orientation says).
-bool printWholePage(const poppler::page &page, int number, const FilterSettings &s, LabelWriter &writer,
-                    Output &out)
+Outcome printWholePage(const poppler::page &page, int number, const FilterSettings &s, LabelWriter &writer,
+                       Output &out)
 {
     const int width = labelDotsAcross(s);
     const int height = labelDotsDown(s);
@@ -208,11 +251,18 @@ bool printWholePage(const poppler::page &page, int number, const FilterSettings 
     Bitmap rowBits{width, 1};
     DotConverter dots(s.dotMode, s.threshold, width);
     std::vector<uint8_t> grey(std::size_t(width), 255);
+    if (g_cancelled)
+        return Outcome::Cancelled;
     writer.begin(out.buffer, width, height);
     const long band = std::max(1L, kBandDots / std::max(1L, rw));
     poppler::image part;
     long partTop = 0, partRows = 0;
     for (long y = 0; y < height; ++y) {
+        if (g_cancelled) {
+            writer.abandon(out.buffer);
+            out.flush();
+            return Outcome::Cancelled;
+        }
         std::fill(grey.begin(), grey.end(), uint8_t(255));
         const long py = y - oy;
         if (py >= 0 && py < rh && rw > 0) {
@@ -221,8 +271,10 @@ bool printWholePage(const poppler::page &page, int number, const FilterSettings 
                 partRows = std::min(band, rh - py);
                 part = render(page, xres, yres, DotRect{0, partTop, rw, partRows}, turn, smooth);
                 if (!part.is_valid()) {
-                    fail("Page " + std::to_string(number) + " cannot be rendered.");
-                    return false;
+                    writer.abandon(out.buffer);
+                    if (out.flush())
+                        fail("Page " + std::to_string(number) + " cannot be rendered.");
+                    return Outcome::Failed;
                 }
                 partRows = std::min<long>(partRows, part.height());
             }
@@ -236,17 +288,17 @@ bool printWholePage(const poppler::page &page, int number, const FilterSettings 
         dots.convertRow(grey.data(), rowBits.row(0));
         writer.row(out.buffer, rowBits.row(0));
         if (!out.flushIfFull())
-            return false;
+            return Outcome::Failed;
     }
     writer.end(out.buffer);
-    return out.flush();
+    return out.flush() ? Outcome::Printed : Outcome::Failed;
 }
 
 // A page with a recipe: each placement's area rendered once, its labels cut
 // from it; a label that comes out blank (a repeat beyond the page's labels)
 // is not printed.
-bool printRecipePage(const poppler::page &page, int number, const FilterSettings &s, LabelWriter &writer,
-                     Output &out)
+Outcome printRecipePage(const poppler::page &page, int number, const FilterSettings &s, LabelWriter &writer,
+                        Output &out)
 {
     const ExtractionRecipe &recipe = *s.recipe;
     double pw = 0, ph = 0;
@@ -275,12 +327,12 @@ bool printRecipePage(const poppler::page &page, int number, const FilterSettings
             if (region.rect.width * region.rect.height > kMostDotsAtOnce) {
                 fail("The recipe's labels on page " + std::to_string(number)
                      + " cover more of the page than the filter renders at once.");
-                return false;
+                return Outcome::Failed;
             }
             picture = render(page, g.renderDpiX(), g.renderDpiY(), region.rect, poppler::rotate_0, smooth);
             if (!picture.is_valid()) {
                 fail("Page " + std::to_string(number) + " cannot be rendered.");
-                return false;
+                return Outcome::Failed;
             }
             region.rect.width = std::min<long>(region.rect.width, picture.width());
             region.rect.height = std::min<long>(region.rect.height, picture.height());
@@ -288,21 +340,28 @@ bool printRecipePage(const poppler::page &page, int number, const FilterSettings
             region.stride = picture.bytes_per_row();
         }
         for (const LabelLayout &layout : layouts) {
+            if (g_cancelled)
+                return Outcome::Cancelled;
             const Bitmap label = composeLabel(layout, g, region, s.dotMode, s.threshold);
             if (label.blank())
                 continue;
             writer.begin(out.buffer, label.width(), label.height());
             for (int y = 0; y < label.height(); ++y) {
+                if (g_cancelled) {
+                    writer.abandon(out.buffer);
+                    out.flush();
+                    return Outcome::Cancelled;
+                }
                 writer.row(out.buffer, label.row(y));
                 if (!out.flushIfFull())
-                    return false;
+                    return Outcome::Failed;
             }
             writer.end(out.buffer);
             if (!out.flush())
-                return false;
+                return Outcome::Failed;
         }
     }
-    return true;
+    return Outcome::Printed;
 }
 
 } // namespace
@@ -314,6 +373,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    catchTerminate();
     poppler::set_debug_error_function(popplerMessage, nullptr);
 
     const char *ppdPath = std::getenv("PPD");
@@ -338,7 +398,7 @@ int main(int argc, char **argv)
         path = argv[6];
     } else {
         if (!spooled.spool(error))
-            return fail(error);
+            return error.empty() ? cancelled() : fail(error);
         path = spooled.path();
     }
     struct stat st {};
@@ -356,6 +416,8 @@ int main(int argc, char **argv)
             s.copies = *left;
     }
     std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path));
+    // Poppler reads on through the file it opened.
+    spooled.remove();
     if (!document)
         return fail("The job is not a PDF document that can be read, so nothing was printed.");
     if (document->is_locked())
@@ -365,6 +427,8 @@ int main(int argc, char **argv)
         return fail("The job is a PDF document without a page that can be read, so nothing was printed.");
     // Every page is checked before the first label goes out.
     for (int i = 0; i < pages; ++i) {
+        if (g_cancelled)
+            return cancelled();
         std::unique_ptr<poppler::page> page(document->create_page(i));
         if (!page)
             return fail("Page " + std::to_string(i + 1) + " of the job cannot be read.");
@@ -373,19 +437,24 @@ int main(int argc, char **argv)
         if (!(w >= 1 && h >= 1 && w <= kLargestPagePt && h <= kLargestPagePt)) {
             char size[64];
             std::snprintf(size, sizeof size, "%.1f x %.1f", w / 72.0, h / 72.0);
-            return fail("Page " + std::to_string(i + 1) + " is " + size
-                        + " inches: larger than any label (100 inches at most), so nothing was printed.");
+            return fail("Page " + std::to_string(i + 1) + " is " + size + " inches: "
+                        + (w < 1 || h < 1 ? "smaller than a point (1/72 inch)" : "larger than any label (100 inches at most)")
+                        + ", so nothing was printed.");
         }
     }
 
     std::unique_ptr<LabelWriter> writer = labelWriter(s);
     Output out;
     for (int i = 0; i < pages; ++i) {
+        if (g_cancelled)
+            return cancelled();
         std::unique_ptr<poppler::page> page(document->create_page(i));
         std::fprintf(stderr, "INFO: Printing page %d of %d\n", i + 1, pages);
-        const bool ok = s.recipe ? printRecipePage(*page, i + 1, s, *writer, out)
-                                 : printWholePage(*page, i + 1, s, *writer, out);
-        if (!ok)
+        const Outcome outcome = s.recipe ? printRecipePage(*page, i + 1, s, *writer, out)
+                                         : printWholePage(*page, i + 1, s, *writer, out);
+        if (outcome == Outcome::Cancelled)
+            return cancelled();
+        if (outcome == Outcome::Failed)
             return out.error ? fail(std::string("The printer connection ended: ") + std::strerror(out.error) + ".") : 1;
     }
     return 0;

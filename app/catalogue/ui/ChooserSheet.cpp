@@ -1,5 +1,6 @@
 #include "ChooserSheet.h"
 
+#include "Desktop.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -17,9 +18,9 @@ HeaderBand::HeaderBand(QWidget *parent) : QWidget(parent) {}
 
 void HeaderBand::paintEvent(QPaintEvent *)
 {
-    // Black at 80 % transparency: a dark band that lets the sheet show through.
+    // The title band, dark enough for the white title on this desktop.
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 51));
+    painter.fillRect(rect(), platform::titleBandShade());
 }
 
 ChooserSheet::ChooserSheet(QWidget *parent, const QString &title, const QString &explanation, const Geometry &geometry)
@@ -48,7 +49,7 @@ ChooserSheet::ChooserSheet(QWidget *parent, const QString &title, const QString 
     m_ok->setAutoDefault(true);
 
     QFont textFont = m_text->font();
-    textFont.setPointSize(12);
+    textFont.setPixelSize(12); // a point of the form is one pixel
     m_text->setFont(textFont);
     m_ok->setFont(textFont);
     m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -56,7 +57,7 @@ ChooserSheet::ChooserSheet(QWidget *parent, const QString &title, const QString 
     m_text->setTextInteractionFlags(Qt::NoTextInteraction);
 
     QFont titleFont(QStringLiteral("Helvetica"));
-    titleFont.setPointSize(18);
+    titleFont.setPixelSize(18);
     m_title->setFont(titleFont);
     QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, QColor(255, 254, 254));

@@ -18,9 +18,9 @@ QString Window1::checkprinterip()
 {
     auto *wait = new waitWin;
     wait->mainLbl->setText(QStringLiteral("Checking connection to printer\n\nPlease Wait"));
-    wait->show();
-    QCoreApplication::processEvents();
     nextBtn4()->setEnabled(false);
+    // Drawn before the attempt holds the event loop for up to five seconds.
+    wait->showDrawn();
 
     QString result = QLatin1String(AddressCheck::kCannotCheck);
     const QString address = EditField5()->text();

@@ -21,7 +21,7 @@ collectWindow::collectWindow(QWidget *parent)
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setTextInteractionFlags(Qt::NoTextInteraction);
     QFont font = StaticText1->font();
-    font.setPointSize(16);
+    font.setPixelSize(16); // a point of the form is one pixel
     StaticText1->setFont(font);
     StaticText1->setStyleSheet(QStringLiteral("color: black"));
     StaticText1->setText(QStringLiteral("Collecting Printer Information\n\nPlease Wait"));
@@ -29,4 +29,14 @@ collectWindow::collectWindow(QWidget *parent)
     loader = new ProgressWheel(this);
     loader->setObjectName(QStringLiteral("loader"));
     loader->setGeometry(195, 85, 48, 31);
+}
+
+void collectWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner)
+        return;
+    const QRect area = owner->geometry(); // the owner's content, in screen coordinates
+    move(area.left() + (area.width() - width()) / 2, area.top());
 }

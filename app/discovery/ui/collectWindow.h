@@ -13,4 +13,10 @@ public:
     explicit collectWindow(QWidget *parent = nullptr);
     QLabel *StaticText1;
     ProgressWheel *loader;
+
+protected:
+    // A sheet drops from its window's top: it opens centred over the
+    // window's width, at the top of its content, never where the window
+    // manager would put a parentless dialog.
+    void showEvent(QShowEvent *event) override;
 };

@@ -50,7 +50,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     m_title->setObjectName(QStringLiteral("TitleLbl"));
     m_title->setGeometry(149, 20, 275, 37);
     QFont titleFont = m_title->font();
-    titleFont.setPointSize(20);
+    titleFont.setPixelSize(20); // a point of the form is one pixel
     m_title->setFont(titleFont);
     m_title->setStyleSheet(QStringLiteral("color: black;"));
 

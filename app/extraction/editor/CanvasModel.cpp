@@ -184,13 +184,13 @@ void SelectCanvasModel::setCrops(bool on)
 
 void SelectCanvasModel::setAcross(qint64 value)
 {
-    macross = value;
+    macross = value == 0 ? 1 : value;
     emit repaintRequested();
 }
 
 void SelectCanvasModel::setDown(qint64 value)
 {
-    mdown = value;
+    mdown = value == 0 ? 1 : value;
     emit repaintRequested();
 }
 
@@ -287,14 +287,20 @@ void SelectCanvasModel::setRotation(qint64 degrees)
     makeImage();
 }
 
-void SelectCanvasModel::setScale(double percent)
+bool SelectCanvasModel::setScale(double percent)
 {
+    if (!image2.isNull() && transformedSize(image2.size(), rotation, percent / 100.0).isEmpty()) {
+        // Refused before it is stored: the recipe keeps the scale the page is shown at.
+        fail(QStringLiteral("The page cannot be shown at %1%: it would be too large.").arg(percent));
+        return false;
+    }
     myScale = percent;
     if (image2.isNull())
-        return;
+        return true;
     scaledWid = image2.width() / 100.0 * percent;
     scaledHei = image2.height() / 100.0 * percent;
     makeImage();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -367,6 +373,10 @@ bool SelectCanvasModel::setImageLocation(const QString &path)
 
 bool SelectCanvasModel::DrawPic()
 {
+    // The faded copy is made again at the next paint; it need not sit beside
+    // the new page while that is read.
+    m_faded = QImage();
+    m_fadedKey = 0;
     QString file = pictureLoc;
     QString shown;
     if (isPdf(pictureLoc)) {
@@ -380,12 +390,12 @@ bool SelectCanvasModel::DrawPic()
         }
     }
     QString error;
-    const QImage picture = openPicture(file, &error, shown);
+    QImage picture = openPicture(file, &error, shown);
     if (picture.isNull()) {
         fail(error);
         return false;
     }
-    setImage(picture);
+    setImage(std::move(picture));
     return true;
 }
 
@@ -438,17 +448,28 @@ QImage SelectCanvasModel::openPicture(const QString &path, QString *error, const
     return picture;
 }
 
-void SelectCanvasModel::setImage(const QImage &picture)
+void SelectCanvasModel::setImage(QImage picture)
 {
     // Flattened onto white: transparent parts of a picture print as paper.
-    QImage flat(picture.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    {
+    // Where the picture has no alpha it is taken as it is, and otherwise the
+    // white goes under it in its own pixels: a page of the largest size
+    // allowed is not held twice.
+    QImage flat = std::move(picture);
+    if (flat.hasAlphaChannel()) {
+        flat.convertTo(QImage::Format_ARGB32_Premultiplied);
         QPainter p(&flat);
-        p.drawImage(0, 0, picture);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        p.fillRect(flat.rect(), Qt::white);
     }
+    if (flat.format() != QImage::Format_RGB32)
+        flat.convertTo(QImage::Format_RGB32);
     image2 = flat;
-    setScale(myScale);
+    flat = QImage();
+    if (!setScale(myScale)) {
+        // The scale kept from the previous page is too large for this one.
+        myScale = 100.0;
+        setScale(myScale);
+    }
     if (startXPos > kUnsetStart && startYPos > kUnsetStart) {
         // The fraction is kept only while it belongs to the whole number
         // (a holder may have written startXPos itself).
@@ -458,26 +479,46 @@ void SelectCanvasModel::setImage(const QImage &picture)
     }
 }
 
+QSize SelectCanvasModel::transformedSize(QSize page, qint64 rotation, double scale)
+{
+    if (page.isEmpty() || (rotation != 0 && rotation != 90 && rotation != 180 && rotation != 270)
+        || !std::isfinite(scale) || scale <= 0)
+        return {};
+    const bool quarter = rotation == 90 || rotation == 270;
+    const double w = quarter ? page.height() : page.width();
+    const double h = quarter ? page.width() : page.height();
+    // A scale too small for one pixel still leaves one.
+    const double tw = std::max(1.0, std::trunc(w * scale));
+    const double th = std::max(1.0, std::trunc(h * scale));
+    if (tw * th > double(kMaxPixels) || tw > INT_MAX || th > INT_MAX)
+        return {};
+    return QSize(int(tw), int(th));
+}
+
 QImage SelectCanvasModel::transformed(const QImage &page, qint64 rotation, double scale)
 {
-    if (page.isNull() || (rotation != 0 && rotation != 90 && rotation != 180 && rotation != 270))
+    const QSize target = transformedSize(page.size(), rotation, scale);
+    if (page.isNull() || target.isEmpty())
         return {};
     const QImage source = page.format() == QImage::Format_RGB32 || page.format() == QImage::Format_ARGB32
         ? page
         : page.convertToFormat(QImage::Format_RGB32);
     const int W = source.width();
     const int H = source.height();
+    if (rotation == 0) {
+        // No turn: the page itself, scaled when the scale asks for it.
+        if (target == source.size())
+            return source;
+        return source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    }
     const bool quarter = rotation == 90 || rotation == 270;
     QImage rotated(quarter ? H : W, quarter ? W : H, QImage::Format_RGB32);
+    if (rotated.isNull())
+        return {};
     // An exact pixel copy: no interpolation, every pixel of the result set.
     for (int y = 0; y < H; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
         switch (rotation) {
-        case 0: {
-            QRgb *out = reinterpret_cast<QRgb *>(rotated.scanLine(y));
-            std::copy(line, line + W, out);
-            break;
-        }
         case 90:
             for (int x = 0; x < W; ++x)
                 reinterpret_cast<QRgb *>(rotated.scanLine(x))[H - 1 - y] = line[x];
@@ -494,18 +535,12 @@ QImage SelectCanvasModel::transformed(const QImage &page, qint64 rotation, doubl
             break;
         }
     }
-    // A scale too small for one pixel still leaves one.
-    const qint64 tw = std::max<qint64>(1, qint64(rotated.width() * scale));
-    const qint64 th = std::max<qint64>(1, qint64(rotated.height() * scale));
-    if (tw * th > kMaxPixels || tw > INT_MAX || th > INT_MAX)
-        return {};
-    if (tw == rotated.width() && th == rotated.height())
+    if (target == rotated.size())
         return rotated;
-    return rotated.scaled(int(tw), int(th), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_RGB32);
+    return rotated.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
 }
 
-const QImage &SelectCanvasModel::fadedPicture()
+const QImage &SelectCanvasModel::fadedPicture() const
 {
     // Pages above this size are faded while drawing instead of keeping a
     // third copy of the picture.
@@ -528,7 +563,7 @@ const QImage &SelectCanvasModel::fadedPicture()
     return m_faded;
 }
 
-const QImage &SelectCanvasModel::shadowPicture()
+const QImage &SelectCanvasModel::shadowPicture() const
 {
     const QSize size(int(labelWid) + 6, int(labelHei) + 6);
     if (labelWid > 4000 || labelHei > 4000) {
@@ -554,12 +589,18 @@ void SelectCanvasModel::makeImage()
         return;
     if (rotation != 0 && rotation != 90 && rotation != 180 && rotation != 270)
         return; // callers pass quarter turns only
-    const QImage made = transformed(image2, rotation, myScale / 100.0);
-    if (made.isNull()) {
+    if (transformedSize(image2.size(), rotation, myScale / 100.0).isEmpty()) {
         fail(QStringLiteral("The page cannot be shown at %1%: it would be too large.").arg(myScale));
         return;
     }
-    image = made;
+    // The old picture goes before the new one is made: the two are never
+    // held at once.
+    image = QImage();
+    m_faded = QImage();
+    m_fadedKey = 0;
+    image = transformed(image2, rotation, myScale / 100.0);
+    if (image.isNull())
+        fail(QStringLiteral("There is not enough memory to show the page at %1%.").arg(myScale));
     emit repaintRequested();
 }
 
@@ -761,24 +802,15 @@ void SelectCanvasModel::keyUp(int code)
 // ---------------------------------------------------------------------------
 // Drawing
 
-void SelectCanvasModel::paint(QPainter &g, int gW, int gH)
+QString SelectCanvasModel::title() const
 {
-    if (macross == 0)
-        macross = 1;
-    if (mdown == 0)
-        mdown = 1;
+    return image.isNull() ? QString() : QString::fromLatin1(kDragTitle);
+}
 
-    if (image.isNull()) {
-        setTransparency(g, 0);
-        fill(g, 0, 0, gW, gH, kWorkArea);
-        const QString text = QString::fromLatin1(adjusting ? kDropHintAdjusting : kDropHintNew);
-        const TextStamp &hint = stamp(text, 20);
-        drawAtBaseline(g, hint, (gW - hint.width) / 2.0, (gH - hint.ascent) / 2.0, Qt::white);
-        title.clear();
-        emit Redrew();
+void SelectCanvasModel::fitView()
+{
+    if (image.isNull())
         return;
-    }
-
     viewX = std::max<qint64>(viewX, 20);
     viewY = std::max<qint64>(viewY, 20);
     if (horizontalScrollbar) {
@@ -803,6 +835,18 @@ void SelectCanvasModel::paint(QPainter &g, int gW, int gH)
         viewX -= horizontalScrollbar->value();
     if (verticalScrollbar)
         viewY -= verticalScrollbar->value();
+}
+
+bool SelectCanvasModel::paint(QPainter &g, int gW, int gH) const
+{
+    if (image.isNull()) {
+        setTransparency(g, 0);
+        fill(g, 0, 0, gW, gH, kWorkArea);
+        const QString text = QString::fromLatin1(adjusting ? kDropHintAdjusting : kDropHintNew);
+        const TextStamp &hint = stamp(text, 20);
+        drawAtBaseline(g, hint, (gW - hint.width) / 2.0, (gH - hint.ascent) / 2.0, Qt::white);
+        return true;
+    }
 
     // Back to front: work area, faded page, shadow, frame, label content.
     // A paint runs at every step of a drag, so each pixel is painted about
@@ -857,7 +901,7 @@ void SelectCanvasModel::paint(QPainter &g, int gW, int gH)
     QColor colour = Qt::white; // the colour the steps below leave set
     int penWidth = 1;
     if (!hasFrame)
-        return;
+        return false;
     const Rect &c = *cropRect;
     // White where the label content (opaque) does not land.
     QRect content;
@@ -947,6 +991,5 @@ void SelectCanvasModel::paint(QPainter &g, int gW, int gH)
         drawAtBaseline(g, band, (gW - std::floor(band.width)) / 2.0, BY + 14, Qt::black);
     }
 
-    title = QString::fromLatin1(kDragTitle);
-    emit Redrew();
+    return true;
 }

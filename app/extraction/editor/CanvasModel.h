@@ -56,9 +56,13 @@ private:
 class SelectCanvasModel : public QObject {
     Q_OBJECT
 public:
-    // Pages or pictures larger than this are refused: the page picture, its
-    // rotated copy and the transformed picture each take 4 bytes per pixel.
-    static constexpr qint64 kMaxPixels = 200000000;
+    // Pages or pictures larger than this are refused, before anything of
+    // them is read: a picture takes 4 bytes a pixel, and a page costs two of
+    // them at its peak (the page picture and what the renderer draws into,
+    // or a turned or scaled copy beside the page), so 50 million pixels stay
+    // under 400 MB. That is a 48 megapixel photograph, or a page of 98 x 98
+    // inches at one pixel per point.
+    static constexpr qint64 kMaxPixels = 50000000;
     // Rotation and drop-hint texts, as the user reads them.
     static const char *const kDropHintAdjusting;
     static const char *const kDropHintNew;
@@ -106,6 +110,7 @@ public:
     RectRef cropRect;
     bool crops() const { return mcrops; }
     void setCrops(bool on);
+    // A count of 0 is taken as 1 (the form starts both at 0).
     qint64 across() const { return macross; }
     void setAcross(qint64 value);
     qint64 down() const { return mdown; }
@@ -141,8 +146,8 @@ public:
     // Accent colour of the crop outline; the widget refreshes it from the
     // desktop before every paint.
     QColor accentColor = QColor(0x2D, 0x94, 0xFA);
-    // The title the last complete paint set for the canvas's window.
-    QString title;
+    // The title of the canvas's window: the drag hint while a page is shown.
+    QString title() const;
 
     // --- operations ---------------------------------------------------------
     void ForceSelectionChanged();
@@ -151,18 +156,26 @@ public:
     void setPosition(double x, double y, bool inInches);
     void setStartPosition(double x, double y, bool inInches);
     void setRotation(qint64 degrees);
-    void setScale(double percent);
+    // Sets the scale and rebuilds the transformed picture. A scale whose
+    // picture would pass kMaxPixels is refused with loadFailed() before
+    // anything changes: false, and the page stays at the scale it had.
+    bool setScale(double percent);
 
     // Sample pages. Each returns true when a new page is shown; on failure
     // loadFailed() has carried the reason and the previous page stays.
     bool dropFile(const QString &path);         // a file dropped on the canvas
     bool setImageLocation(const QString &path); // PDFs only
     bool DrawPic();
-    void setImage(const QImage &picture);
+    // Takes the picture as the page (a picture handed over by move is not copied).
+    void setImage(QImage picture);
     void makeImage();
 
     // The rotation and scaling of makeImage as a pure function (tests, bench).
+    // At no turn and 100 % the result shares the page's pixels.
     static QImage transformed(const QImage &page, qint64 rotation, double scale);
+    // The size transformed() gives, without making it; empty when it would
+    // pass kMaxPixels.
+    static QSize transformedSize(QSize page, qint64 rotation, double scale);
     // Opens a sample file as a picture: one page PDFs at 72 pixels per inch,
     // pictures at their own size. Null, with *error set, on failure.
     // Messages name the file as shownName when given (a page file of a
@@ -180,9 +193,15 @@ public:
     static constexpr int kBackspace = 8, kLeft = 28, kRight = 29, kUp = 30, kDown = 31;
 
     // --- drawing ------------------------------------------------------------
-    // Draws the whole canvas into g (gW x gH) and updates viewX/viewY, the
-    // scroll bars and the title as a paint does.
-    void paint(QPainter &g, int gW, int gH);
+    // Places the label frame on the canvas (Width x Height) before a paint:
+    // keeps viewX/viewY at least 20 from the edges, sets the scroll bars from
+    // the frame and shifts the frame by their values. The same sizes and
+    // scroll values give the same place however often it runs. No page:
+    // nothing changes.
+    void fitView();
+    // Draws the whole canvas into g (gW x gH), as fitView() left it; changes
+    // nothing. True for a complete paint (the widget then raises Redrew).
+    bool paint(QPainter &g, int gW, int gH) const;
 
 signals:
     void AddedMoveSection(int index);
@@ -201,8 +220,8 @@ signals:
 
 private:
     bool preparePdf(const QString &path);
-    const QImage &fadedPicture();
-    const QImage &shadowPicture();
+    const QImage &fadedPicture() const;
+    const QImage &shadowPicture() const;
     void fail(const QString &message);
 
     bool mcrops = false;
@@ -213,9 +232,10 @@ private:
     qint64 mMoveStep = -1;
     qint64 mPDFPage = 1;
     int m_pageCount = 0;
-    QImage m_faded;      // the transformed picture faded over the work area
-    qint64 m_fadedKey = 0; // cacheKey of the picture it was made from
-    QImage m_shadow;       // the frame's shadow, transparent inside
+    // Drawing caches, made by the paint from the state above.
+    mutable QImage m_faded;      // the transformed picture faded over the work area
+    mutable qint64 m_fadedKey = 0; // cacheKey of the picture it was made from
+    mutable QImage m_shadow;       // the frame's shadow, transparent inside
 };
 
 // Draws the source rectangle of the picture into the target rectangle,

@@ -5,12 +5,15 @@
 #include <poppler-qt6.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +30,16 @@ std::unique_ptr<QTemporaryDir> defaultBase;
 // How long a split may take before it counts as failed (a 200-page document
 // splits in well under a second).
 constexpr int kSplitTimeoutMs = 120000;
+
+// A split waits in an event loop of its own, in which a second drop could
+// start another split into the same folders.
+bool splitRunning = false;
+struct SplitGuard {
+    SplitGuard() { splitRunning = true; }
+    ~SplitGuard() { splitRunning = false; }
+    SplitGuard(const SplitGuard &) = delete;
+    SplitGuard &operator=(const SplitGuard &) = delete;
+};
 
 // A folder we may keep pages in: a real folder (not a link), ours, and
 // closed to everyone else.
@@ -119,6 +132,18 @@ SplitResult pdfToPng(const QString &pdfPath)
         result.error = QStringLiteral("The pages of \"%1\" cannot be prepared: no private folder for them could be made.").arg(shown);
         return result;
     }
+    // Only a plain file: a device or a FIFO under a PDF's name would hold
+    // the splitter until its time limit. The tool checks again on what it
+    // opens.
+    struct stat st {};
+    if (::stat(QFile::encodeName(pdf.absoluteFilePath()).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        result.error = QStringLiteral("\"%1\" could not be split into pages: it is not a plain file.").arg(shown);
+        return result;
+    }
+    if (splitRunning) {
+        result.error = QStringLiteral("\"%1\" could not be split into pages: another document is still being split.").arg(shown);
+        return result;
+    }
     const QString tool = reasourcesLoc() + QStringLiteral("pdfsplit");
     if (!QFileInfo(tool).isExecutable()) {
         result.error = QStringLiteral("The pages of \"%1\" cannot be prepared: the page splitter is missing (%2).").arg(shown, tool);
@@ -132,19 +157,51 @@ SplitResult pdfToPng(const QString &pdfPath)
     }
 
     // Absolute paths: a file name starting with "-" cannot pass for an option.
+    // The window's events go on while the tool runs (it paints, its timers
+    // tick); the user's input waits, and a second split is refused above.
     QProcess split;
     split.setProcessChannelMode(QProcess::SeparateChannels);
-    split.start(tool, {pdf.absoluteFilePath(), staging.path() + QLatin1Char('/')});
-    const bool ended = split.waitForStarted() && split.waitForFinished(kSplitTimeoutMs);
-    if (!ended) {
+    QEventLoop wait;
+    QTimer limit;
+    limit.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&split, &QProcess::finished, &wait, &QEventLoop::quit);
+    QObject::connect(&split, &QProcess::errorOccurred, &wait, [&wait](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            wait.quit();
+    });
+    QObject::connect(&limit, &QTimer::timeout, &split, [&] {
+        timedOut = true;
         split.kill();
-        split.waitForFinished();
+    });
+    const SplitGuard guard;
+    split.start(tool, {pdf.absoluteFilePath(), staging.path() + QLatin1Char('/')});
+    if (split.state() != QProcess::NotRunning) {
+        limit.start(kSplitTimeoutMs);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        limit.stop();
     }
-    const QString said = QString::fromLocal8Bit(split.readAllStandardError()).trimmed().section(QLatin1Char('\n'), -1);
-    if (!ended || split.exitStatus() != QProcess::NormalExit || split.exitCode() != 0) {
-        result.error = QStringLiteral("\"%1\" could not be split into pages%2")
-                           .arg(shown, said.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + said);
-        qCWarning(lcPages) << "pdfsplit failed for" << pdf.absoluteFilePath() << split.exitCode() << said;
+    QString said = QString::fromLocal8Bit(split.readAllStandardError()).trimmed().section(QLatin1Char('\n'), -1);
+    // "pdfsplit: <document>: <reason>"; the message names the document itself.
+    for (const QString &prefix : {QStringLiteral("pdfsplit: "), pdf.absoluteFilePath() + QStringLiteral(": ")}) {
+        if (said.startsWith(prefix))
+            said = said.mid(prefix.size());
+    }
+    QString why;
+    if (split.error() == QProcess::FailedToStart)
+        why = QStringLiteral("the page splitter could not be started (%1).").arg(split.errorString());
+    else if (timedOut)
+        why = QStringLiteral("the page splitter took longer than %1 seconds and was stopped.").arg(kSplitTimeoutMs / 1000);
+    else if (split.exitStatus() != QProcess::NormalExit)
+        // On a crash the exit code holds the signal's number.
+        why = QStringLiteral("the page splitter stopped on signal %1 (%2).")
+                  .arg(split.exitCode())
+                  .arg(QString::fromLocal8Bit(::strsignal(split.exitCode())));
+    else if (split.exitCode() != 0)
+        why = said.isEmpty() ? QStringLiteral("the page splitter failed (status %1).").arg(split.exitCode()) : said;
+    if (!why.isEmpty()) {
+        result.error = QStringLiteral("\"%1\" could not be split into pages: %2").arg(shown, why);
+        qCWarning(lcPages).noquote() << "pdfsplit failed for" << pdf.absoluteFilePath() << ":" << why;
         return result;
     }
 

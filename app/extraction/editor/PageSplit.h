@@ -26,7 +26,11 @@ struct SplitResult {
 // Splits the PDF into 1.pdf … n.pdf in the page folder with the bundle's
 // pdfsplit tool (an argument list, never a shell) and checks the result:
 // exit status 0, files 1.pdf … n.pdf and nothing else, n at least 1, and n
-// equal to the document's page count as poppler reads it.
+// equal to the document's page count as poppler reads it. Anything but a
+// plain file is refused before the tool runs. While the tool runs, the
+// window's events go on (painting, timers) and the user's input waits; a
+// split asked for meanwhile is refused. A failure says why: the tool's own
+// reason, the signal that ended it, or its time limit.
 SplitResult pdfToPng(const QString &pdfPath);
 
 // The number of items in the page folder.

@@ -1,5 +1,6 @@
 #include "SelectCanvas.h"
 
+#include "Controls.h"
 #include "DialogHook.h"
 #include "Pictures.h"
 
@@ -48,7 +49,9 @@ SelectCanvas::SelectCanvas(QWidget *parent)
 
     connect(&m_model, &SelectCanvasModel::repaintRequested, this, qOverload<>(&QWidget::update));
     connect(&m_model, &SelectCanvasModel::pagesChanged, this, &SelectCanvas::fillPagePopup);
-    connect(&m_model, &SelectCanvasModel::loadFailed, this, [](const QString &message) { DialogHook::msgBox(message); });
+    // The one message of a failed load or a refused scale; the window adds none.
+    connect(&m_model, &SelectCanvasModel::loadFailed, this,
+            [](const QString &message) { DialogHook::msgBox(Translator::Localise(message)); });
 }
 
 void SelectCanvas::setHorizontalScrollbar(QScrollBar *bar)
@@ -124,16 +127,20 @@ void SelectCanvas::paintEvent(QPaintEvent *)
 {
     m_model.accentColor = MainMod::AccentColor();
     m_model.setCanvasSize(width(), height());
-    QPainter g(this);
     {
-        // The paint sets the scroll bars from the frame; their change
-        // signals would only ask for this same paint again.
+        // The frame's place sets the scroll bars; their change signals would
+        // only ask for this same paint again.
         const QSignalBlocker quietH(m_horizontal ? m_horizontal->bar() : nullptr);
         const QSignalBlocker quietV(m_vertical ? m_vertical->bar() : nullptr);
-        m_model.paint(g, width(), height());
+        m_model.fitView();
     }
+    QPainter g(this);
+    const bool complete = m_model.paint(g, width(), height());
+    g.end();
     if (parentWidget())
-        parentWidget()->setWindowTitle(m_model.title);
+        parentWidget()->setWindowTitle(m_model.title());
+    if (complete)
+        emit m_model.Redrew();
 }
 
 void SelectCanvas::mousePressEvent(QMouseEvent *event)

@@ -150,9 +150,9 @@ void SelectControl::setRotation(qint64 degrees)
     m_canvas->model().setRotation(degrees);
 }
 
-void SelectControl::setScale(double percent)
+bool SelectControl::setScale(double percent)
 {
-    m_canvas->model().setScale(percent);
+    return m_canvas->model().setScale(percent);
 }
 
 void SelectControl::setStartPosition(double x, double y, bool inInches)

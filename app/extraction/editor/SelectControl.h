@@ -27,7 +27,8 @@ public:
     void setLabelSize(double width, double height, const QString &unit);
     void setPosition(double x, double y, bool inInches);
     void setRotation(qint64 degrees);
-    void setScale(double percent);
+    // False when the canvas refused the scale (it keeps the one it shows).
+    bool setScale(double percent);
     void setStartPosition(double x, double y, bool inInches);
 
 signals:

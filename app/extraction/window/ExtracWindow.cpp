@@ -475,9 +475,6 @@ void ExtracWindow::wireHandlers()
     connect(SelectControl1, &SelectControl::AddedMoveSection, this, &ExtracWindow::SelectControl1_AddedMoveSection);
     connect(SelectControl1, &SelectControl::RemovedMoveSection, this, &ExtracWindow::SelectControl1_RemovedMoveSection);
     connect(SelectControl1, &SelectControl::FileDropped, this, &ExtracWindow::SelectControl1_FileDropped);
-    connect(&canvas(), &SelectCanvasModel::loadFailed, this, [](const QString &message) {
-        DialogHook::msgBox(Translator::Localise(message));
-    });
     PreviewControl1_Open();
     pdfPagePopup_Open();
 
@@ -802,6 +799,9 @@ void ExtracWindow::SelectControl1_RedrewCanvas()
 
 void ExtracWindow::SelectControl1_FileDropped(const QString &extension)
 {
+    // A page too large for the scale shown comes in at 100 %.
+    if (canvas().myScale != leadingNumber(scaleFld->text()))
+        showCanvasScale();
     if (canvas().adjusting)
         return;
     if (extension != QLatin1String("pdf") && extension != QLatin1String("PDF"))
@@ -830,6 +830,22 @@ void ExtracWindow::setSliderFromField(double value)
     scaleSlider->setValue(whole);
 }
 
+void ExtracWindow::showCanvasScale()
+{
+    const double shown = canvas().myScale;
+    const QSignalBlocker quietField(scaleFld);
+    const QSignalBlocker quietSlider(scaleSlider);
+    scaleFld->setText(Extraction::plainNumber(shown));
+    scaleSlider->setValue(int(std::trunc(shown)));
+}
+
+void ExtracWindow::applyScale(double percent)
+{
+    // The canvas has shown its message; the controls show what it kept.
+    if (!SelectControl1->setScale(percent))
+        showCanvasScale();
+}
+
 void ExtracWindow::commitScale()
 {
     if (scaleFld->text().isEmpty())
@@ -848,7 +864,7 @@ void ExtracWindow::commitScale()
         }
         setSliderFromField(leadingNumber(scaleFld->text()));
     }
-    SelectControl1->setScale(leadingNumber(scaleFld->text()));
+    applyScale(leadingNumber(scaleFld->text()));
 }
 
 void ExtracWindow::scaleFld_TextChange()
@@ -861,7 +877,7 @@ void ExtracWindow::scaleFld_TextChange()
             return;
         setSliderFromField(value);
     }
-    SelectControl1->setScale(leadingNumber(scaleFld->text()));
+    applyScale(leadingNumber(scaleFld->text()));
 }
 
 bool ExtracWindow::scaleFld_KeyDown(const QString &key)
@@ -879,7 +895,7 @@ void ExtracWindow::scaleFld_LostFocus()
 void ExtracWindow::scaleSlider_ValueChanged()
 {
     scaleFld->setText(QString::number(scaleSlider->value()));
-    SelectControl1->setScale(scaleSlider->value());
+    applyScale(scaleSlider->value());
 }
 
 void ExtracWindow::rotBtn_Action()
@@ -924,6 +940,12 @@ void ExtracWindow::pdfPagePopup_Open()
 void ExtracWindow::pdfPagePopup_Change()
 {
     canvas().setPDFPage(pdfPagePopup->currentIndex() + 1);
+    // A page the canvas could not show leaves it on the page it shows.
+    const int shown = int(canvas().PDFPage()) - 1;
+    if (pdfPagePopup->currentIndex() != shown && shown < pdfPagePopup->count()) {
+        const QSignalBlocker quiet(pdfPagePopup);
+        pdfPagePopup->setCurrentIndex(shown);
+    }
 }
 
 void ExtracWindow::labelWidFld_TextChange()
@@ -1132,6 +1154,10 @@ void ExtracWindow::setMultipleLabels(bool on)
     QWidget *E = SelectControl1;
     QWidget *P = PreviewControl1;
     if (on) {
+        // Enabled while shown: its scroll bar and the wheel move the row of
+        // labels (the splitter's presses still reach the window, which the
+        // preview passes on).
+        P->setEnabled(true);
         P->show();
         gapCanv->show();
         E->resize(E->width(), E->height() - P->height());
@@ -1139,6 +1165,7 @@ void ExtracWindow::setMultipleLabels(bool on)
         gapCanv->move(gapCanv->x(), E->y() + E->height());
     } else {
         P->hide();
+        P->setEnabled(false);
         gapCanv->hide();
         E->resize(E->width(), E->height() + P->height());
         P->move(P->x(), height());
@@ -1333,8 +1360,33 @@ void ExtracWindow::saveBtn_Action()
         closeWindow();
 }
 
+QString ExtracWindow::shipmentQuestion()
+{
+    return QStringLiteral("This printer already takes a shipment instructions area from its pages.");
+}
+
+QString ExtracWindow::shipmentChoices()
+{
+    return QStringLiteral("Yes records the place shown now as the shipment instructions area. No removes the "
+                          "shipment instructions area, so that only the label is taken. Cancel keeps it as it is.");
+}
+
 void ExtracWindow::addShipp_Action()
 {
+    // An area recorded before (or loaded with the printer's recipe) is
+    // replaced or removed only by the user's choice; removing needs no page.
+    if (shipment.recorded()) {
+        const QMessageBox::StandardButton choice =
+            DialogHook::message(this, QMessageBox::Question, Translator::Localise(shipmentQuestion()),
+                                Translator::Localise(shipmentChoices()),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+        if (choice == QMessageBox::No) {
+            shipment = Extraction::ShipmentArea();
+            return;
+        }
+        if (choice != QMessageBox::Yes)
+            return;
+    }
     const Extraction::SaveSnapshot s = snapshot();
     if (!s.hasPage()) {
         DialogHook::msgBox(Translator::Localise(Extraction::noSampleMessageShipment()));
@@ -1388,7 +1440,7 @@ void ExtracWindow::LoadSettings()
     if (l.scale != double(scaleSlider->value())) {
         // A scale outside the slider's range comes back as it was stored.
         scaleFld->setText(Extraction::plainNumber(l.scale));
-        SelectControl1->setScale(l.scale);
+        applyScale(l.scale);
     }
     SelectControl1->setLabelSize(l.frameWidthMM, l.frameHeightMM, QStringLiteral("mm"));
     SelectControl1->setStartPosition(HelperMod::pxToMM(l.startX), HelperMod::pxToMM(l.startY), false);

@@ -177,6 +177,10 @@ public:
 
     // The messages the window shows.
     static QString belowFiftyMessage();
+    // The question "Add Shipment Extraction" asks while an area is recorded:
+    // Yes records again, No removes the area, Cancel keeps it.
+    static QString shipmentQuestion();
+    static QString shipmentChoices();
     static QString barcodeMessage();
     static QString countRangeMessage();
     static QString pageTwoHelp();
@@ -273,6 +277,8 @@ private:
     void closeWindow();
     bool maintenanceTab() const;
     void commitScale();
+    void applyScale(double percent);
+    void showCanvasScale();
     void setSliderFromField(double value);
     void applyCount(TextField *field, bool across);
     void applyGap(TextField *field, bool horizontal);

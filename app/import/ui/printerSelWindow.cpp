@@ -59,11 +59,12 @@ T *place(T *widget, const char *name, QPoint origin, int x, int y, int w, int h)
     return widget;
 }
 
-QFont pointFont(const QString &family, int points)
+// The form gives font sizes in points, each one pixel.
+QFont formFont(const QString &family, int points)
 {
     QFont f = family.isEmpty() ? QFont() : QFont(family);
     if (points > 0)
-        f.setPointSize(points);
+        f.setPixelSize(points); // a point of the form is one pixel
     return f;
 }
 
@@ -71,7 +72,7 @@ QLabel *label(QWidget *parent, const char *name, QPoint origin, QRect r, const Q
               bool wraps)
 {
     auto *l = place(new QLabel(text, parent), name, origin, r.x(), r.y(), r.width(), r.height());
-    l->setFont(pointFont(QString(), 12));
+    l->setFont(formFont(QString(), 12));
     l->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     l->setWordWrap(wraps);
     l->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -82,7 +83,7 @@ QLabel *label(QWidget *parent, const char *name, QPoint origin, QRect r, const Q
 QPushButton *button(QWidget *parent, const char *name, QPoint origin, int x, int y, int w, const QString &caption)
 {
     auto *b = place(new QPushButton(caption, parent), name, origin, x, y, w, 20);
-    b->setFont(pointFont(QStringLiteral("Arial"), 0));
+    b->setFont(formFont(QStringLiteral("Arial"), 0));
     // Return presses only "Install Printer"; no other button is a default.
     b->setAutoDefault(false);
     b->setDefault(false);
@@ -92,7 +93,7 @@ QPushButton *button(QWidget *parent, const char *name, QPoint origin, int x, int
 TextField *field(QWidget *parent, const char *name, QPoint origin, QRect r, const QString &text)
 {
     auto *f = place(new TextField(parent), name, origin, r.x(), r.y(), r.width(), r.height());
-    f->setFont(pointFont(QString(), 12));
+    f->setFont(formFont(QString(), 12));
     f->setText(text);
     return f;
 }
@@ -151,7 +152,7 @@ printerSelWindow::printerSelWindow()
     Rectangle5 = place(new Canvas(this), "Rectangle5", window, 0, 0, 662, 49);
     Label2 = place(new QLabel(QStringLiteral("Select Printer To Install With Imported Settings"), this), "Label2",
                    window, 20, 15, 622, 23);
-    Label2->setFont(pointFont(QStringLiteral("Helvetica"), 18));
+    Label2->setFont(formFont(QStringLiteral("Helvetica"), 18));
     Label2->setWordWrap(true);
     Label2->setTextInteractionFlags(Qt::NoTextInteraction);
     Label2->setStyleSheet(QStringLiteral("color: rgb(255, 254, 254); background: transparent;"));
@@ -166,7 +167,7 @@ printerSelWindow::printerSelWindow()
     nextBtn = button(page1, "nextBtn", tabs, 306, 211, 100, QStringLiteral("Next"));
     cancelBtn = button(page1, "cancelBtn", tabs, 194, 211, 100, QStringLiteral("Cancel"));
     connectionPop = place(new PopupMenu(page1), "connectionPop", tabs, 171, 112, 256, 20);
-    connectionPop->setFont(pointFont(QString(), 12));
+    connectionPop->setFont(formFont(QString(), 12));
     Label1 = label(page1, "Label1", tabs, QRect(66, 69, 467, 31),
                    QStringLiteral("What type of connection is your printer using?"), true, false);
 
@@ -176,10 +177,10 @@ printerSelWindow::printerSelWindow()
     QWidget *list = PagePanel1->page(kListPanel);
     QWidget *network = PagePanel1->page(kNetworkPanel);
     printerPop = place(new PopupMenu(list), "printerPop", panel, 170, 107, 256, 20);
-    printerPop->setFont(pointFont(QString(), 12));
+    printerPop->setFont(formFont(QString(), 12));
     Label3 = label(list, "Label3", panel, QRect(65, 64, 467, 31),
                    QStringLiteral("Please select your printer from the list below"), true, false);
-    Label7 = label(network, "Label7", panel, QRect(48, 112, 200, 19), QStringLiteral("Choose Network Connection Type"),
+    Label7 = label(network, "Label7", panel, QRect(40, 112, 208, 19), QStringLiteral("Choose Network Connection Type"),
                    false, false);
     Label5 = label(network, "Label5", panel, QRect(48, 145, 208, 19), QStringLiteral("Type an address for the printer."),
                    false, false);
@@ -190,18 +191,18 @@ printerSelWindow::printerSelWindow()
     TextField1 = field(network, "TextField1", panel, QRect(278, 177, 142, 20), QStringLiteral("Printer_0"));
     CheckBox1 = place(new CheckBox(network), "CheckBox1", panel, 432, 177, 102, 20);
     CheckBox1->setText(QStringLiteral("Use Default"));
-    CheckBox1->setFont(pointFont(QString(), 12));
+    CheckBox1->setFont(formFont(QString(), 12));
     CheckBox1->setChecked(true);
     findprinters = place(new PushButtonT(QStringLiteral("Find Network Printers"), network), "findprinters", panel, 278,
                          76, 253, 20);
-    findprinters->setFont(pointFont(QStringLiteral("Helvetica Neue"), 0));
+    findprinters->setFont(formFont(QStringLiteral("Helvetica Neue"), 0));
     findprinters->setAutoDefault(false);
     Label10 = label(network, "Label10", panel, QRect(48, 78, 200, 19), QStringLiteral("Click To Find Networked Printers"),
                     false, false);
     nextBtn1 = button(page2, "nextBtn1", tabs, 328, 211, 100, QStringLiteral("Next"));
 
     TextField3 = field(page3, "TextField3", tabs, QRect(172, 99, 256, 24), QStringLiteral("My Printer"));
-    TextField3->setFont(pointFont(QStringLiteral("Helvetica Neue"), 12));
+    TextField3->setFont(formFont(QStringLiteral("Helvetica Neue"), 12));
     nextBtn2 = button(page3, "nextBtn2", tabs, 306, 211, 100, QStringLiteral("Next"));
     backBtn2 = button(page3, "backBtn2", tabs, 194, 211, 100, QStringLiteral("Back"));
     Label9 = label(page3, "Label9", tabs, QRect(20, 69, 560, 18),
@@ -215,7 +216,7 @@ printerSelWindow::printerSelWindow()
         "QFrame#RoundRectangle1 { border: 3px solid rgb(71, 180, 74); border-radius: 8px; background: white; }"));
     addPrinterBtn = place(new QPushButton(QStringLiteral("Install Printer"), RoundRectangle1), "addPrinterBtn",
                           QPoint(223, 99), 233, 109, 134, 20);
-    addPrinterBtn->setFont(pointFont(QString(), 12));
+    addPrinterBtn->setFont(formFont(QString(), 12));
     addPrinterBtn->setAutoDefault(true);
     addPrinterBtn->setDefault(true);
 
@@ -260,8 +261,8 @@ printerSelWindow::printerSelWindow()
 
 void printerSelWindow::Rectangle5_Paint(QPainter *g)
 {
-    // Black at transparency 80 of 100: 20 % black over the background.
-    g->fillRect(QRect(QPoint(0, 0), Rectangle5->size()), QColor(0, 0, 0, 51));
+    // The title band, dark enough for the white title on this desktop.
+    g->fillRect(QRect(QPoint(0, 0), Rectangle5->size()), platform::titleBandShade());
 }
 
 // --- connection step ----------------------------------------------------------
@@ -363,7 +364,11 @@ void printerSelWindow::PopupMenu1_Change()
 
 void printerSelWindow::TextField2_TextChange()
 {
-    // Typing neither clears nor re-checks the mark.
+    // The mark told of the address as it was checked: a changed address has
+    // not been checked, and a tick left beside it would vouch for it.
+    valIPCanv->setBackdrop(QPixmap());
+    valIPCanv->setToolTip(QString());
+    m_mark = Mark::Blank;
 }
 
 bool printerSelWindow::TextField2_KeyDown(const QString &key)
@@ -430,12 +435,12 @@ QString printerSelWindow::checkprinterip()
 {
     auto *wait = new waitWin;
     wait->mainLbl->setText(QStringLiteral("Checking connection to printer\n\nPlease Wait"));
-    wait->show();
     // Next and Back wait for the outcome: a second probe or a page change
     // must not start under this one.
     nextBtn1->setEnabled(false);
     backBtn1->setEnabled(false);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Drawn before the attempt holds the event loop for up to five seconds.
+    wait->showDrawn();
 
     QString result = QLatin1String(ImportSteps::kCannotCheck);
     const QString address = TextField2->text();

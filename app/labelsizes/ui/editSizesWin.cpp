@@ -51,12 +51,16 @@ editSizesWin::editSizesWin(Window1 *mainWindow)
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    sizeDesclbl = place(new Label, this, "sizeDesclbl", {20, 30, 327, 48});
+    // Four lines of the system font: from under the title down to the custom
+    // fields' row.
+    sizeDesclbl = place(new Label, this, "sizeDesclbl", {20, 28, 327, 56});
     sizeDesclbl->setWordWrap(true);
     sizeDesclbl->setAlignment(Qt::AlignCenter);
     sizeDesclbl->setText(SizeTexts::choosing);
 
-    sizesPop = place(new PopupMenu, this, "sizesPop", {20, 117, 239, 20});
+    // Wide enough for the catalogue's long names at 96 dpi; Add sits below,
+    // beside "Add Other Size Label".
+    sizesPop = place(new PopupMenu, this, "sizesPop", {20, 117, 311, 20});
     widTxt = place(new TextField, this, "widTxt", {20, 84, 105, 25});
     widTxt->setAlignment(Qt::AlignRight);
     widTxt->setPlaceholderText(QStringLiteral("Width (mm)"));
@@ -70,7 +74,7 @@ editSizesWin::editSizesWin(Window1 *mainWindow)
     sizNameFld->setAlignment(Qt::AlignCenter);
     sizNameFld->setPlaceholderText(QStringLiteral("Name"));
     sizeCancelBtn = button(this, "sizeCancelBtn", QStringLiteral("Cancel"), {206, 117, 60, 20});
-    sizeAddBtn = button(this, "sizeAddBtn", QStringLiteral("Add"), {271, 117, 60, 20});
+    sizeAddBtn = button(this, "sizeAddBtn", QStringLiteral("Add"), {271, 148, 60, 20});
     custsizebut = button(this, "custsizebut", QStringLiteral("Add Other Size Label"), {20, 148, 152, 20});
 
     // Right half: caption with Remove and Make Default, the list, Cancel and Done.
@@ -79,7 +83,8 @@ editSizesWin::editSizesWin(Window1 *mainWindow)
     remLblSizBtn = button(this, "remLblSizBtn", QStringLiteral("Remove"), {500, 10, 66, 20});
     defLblSizBtn = button(this, "defLblSizBtn", QStringLiteral("Make Default"), {576, 10, 100, 20});
     sizesLst = place(new Listbox(4), this, "sizesLst", {359, 36, 317, 104});
-    sizesLst->setColumnWidths(QStringLiteral("85%,0,0,15%"));
+    // 17 % for the default mark: the form's 15 % cuts "Default" at 96 dpi.
+    sizesLst->setColumnWidths(QStringLiteral("83%,0,0,17%"));
     sizesLst->verticalHeader()->setDefaultSectionSize(30);
     sizesLst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sizesLst->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

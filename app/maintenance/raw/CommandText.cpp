@@ -1,5 +1,6 @@
 #include "CommandText.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace Maintenance {
@@ -59,14 +60,15 @@ std::optional<QString> hexEntry(const QString &value)
     digits.remove(QLatin1Char(' '));
     if (digits.size() % 2 != 0)
         return std::nullopt;
-    QString out;
-    for (int i = 0; i < digits.size(); i += 2) {
-        bool ok = false;
-        const uint code = digits.mid(i, 2).toUInt(&ok, 16);
-        if (!ok || digits.at(i) == QLatin1Char('+') || digits.at(i) == QLatin1Char('-'))
+    // Digits only: the number reader alone would also take a sign, or a tab
+    // or line end beside a digit ("\tA" as 0A).
+    for (const QChar c : digits) {
+        if (!isxdigit(c.unicode()) || c.unicode() > 0x7f)
             return std::nullopt;
-        out += QChar(char16_t(code));
     }
+    QString out;
+    for (int i = 0; i < digits.size(); i += 2)
+        out += QChar(char16_t(digits.mid(i, 2).toUInt(nullptr, 16)));
     return out;
 }
 

@@ -110,9 +110,24 @@ PrinterState stateFromLpstat(const QString &output, const QString &queue)
     if (output.isEmpty())
         return state;
     state.known = true;
-    QString words = output;
-    if (!queue.isEmpty())
-        words.remove(queue, Qt::CaseInsensitive);
+    // The state words are read from what lpstat says of the queue, not from
+    // its name: only the leading "printer <queue> " of each line and the
+    // queue's job ids "<queue>-<n>" go (a queue named "Idle", "Disabled" or
+    // "led", inside "enabled", keeps the words around it).
+    QString words;
+    for (const QString &line : linesOf(output)) {
+        QString rest = line;
+        if (!queue.isEmpty()) {
+            const QString lead = QStringLiteral("printer ") + queue + QLatin1Char(' ');
+            if (rest.startsWith(lead, Qt::CaseInsensitive))
+                rest = rest.mid(lead.size());
+            const QRegularExpression jobId(QStringLiteral("(?<![^\\s])") + QRegularExpression::escape(queue)
+                                               + QStringLiteral("-[0-9]+\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+            rest.remove(jobId);
+        }
+        words += rest + QLatin1Char('\n');
+    }
     auto has = [&words](const char *word) { return words.contains(QLatin1String(word), Qt::CaseInsensitive); };
     if (has("offline")) {
         state.text = QStringLiteral("The printer is not connected");
@@ -126,6 +141,40 @@ PrinterState stateFromLpstat(const QString &output, const QString &queue)
         state.text = QStringLiteral("The printer is printing");
     }
     return state;
+}
+
+QStringList heldJobs(const QString &output, const QString &queue)
+{
+    QStringList held;
+    if (queue.isEmpty())
+        return held;
+    const QString prefix = queue + QLatin1Char('-');
+    QString job;
+    for (const QString &line : linesOf(output)) {
+        if (line.isEmpty())
+            continue;
+        if (!line.at(0).isSpace()) {
+            // A job line: "<queue>-<n>  owner  size  date".
+            const QString id = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+            job = id.startsWith(prefix, Qt::CaseInsensitive) && isJobNumber(id.mid(prefix.size())) ? id.mid(prefix.size())
+                                                                                                  : QString();
+            continue;
+        }
+        const QString detail = line.trimmed();
+        if (!job.isEmpty() && detail.startsWith(QLatin1String("Alerts:"), Qt::CaseInsensitive)
+            && (detail.contains(QLatin1String("job-hold-until"), Qt::CaseInsensitive)
+                || detail.contains(QLatin1String("job-held"), Qt::CaseInsensitive))
+            && !held.contains(job))
+            held << job;
+    }
+    return held;
+}
+
+QString withHeldJobs(const QString &statusLine, int held)
+{
+    if (held <= 0)
+        return statusLine;
+    return statusLine + (held == 1 ? QStringLiteral(" - 1 job held") : QStringLiteral(" - %1 jobs held").arg(held));
 }
 
 bool isJobNumber(const QString &text)
@@ -142,6 +191,11 @@ QString lpqLine(const QString &queue)
 QString lpstatLine(const QString &queue)
 {
     return queueCommand(QStringLiteral("/usr/bin/lpstat"), {QStringLiteral("-p")}, queue);
+}
+
+QString jobsLine(const QString &queue)
+{
+    return queueCommand(QStringLiteral("/usr/bin/lpstat"), {QStringLiteral("-l"), QStringLiteral("-o")}, queue);
 }
 
 QString cancelJobLine(const QString &queue, const QString &job)

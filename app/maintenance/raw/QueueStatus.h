@@ -41,6 +41,16 @@ struct PrinterState {
 // Desk" or "Disabled" reads as what CUPS says of it.
 PrinterState stateFromLpstat(const QString &output, const QString &queue);
 
+// The numbers of the queue's held jobs, from lpstat -l -o: a job line
+// "<queue>-<n> ..." followed by an indented "Alerts:" line that names a hold
+// (job-hold-until-specified, or any job-held reason). lpq lists a held job
+// by rank like any waiting one; this tells them apart.
+QStringList heldJobs(const QString &lpstatLongOutput, const QString &queue);
+
+// The status line with the number of held jobs added ("… - 2 jobs held"),
+// or the line as it stands when none is held.
+QString withHeldJobs(const QString &statusLine, int held);
+
 // Whether the text is a CUPS job number (digits only).
 bool isJobNumber(const QString &text);
 
@@ -49,6 +59,7 @@ bool isJobNumber(const QString &text);
 // refuses or the job is not a number: nothing runs then.
 QString lpqLine(const QString &queue);
 QString lpstatLine(const QString &queue);
+QString jobsLine(const QString &queue); // lpstat -l -o
 QString cancelJobLine(const QString &queue, const QString &job);
 QString cancelAllLine(const QString &queue);
 QString resumeLine(const QString &queue);

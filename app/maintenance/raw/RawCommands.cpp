@@ -3,6 +3,7 @@
 #include "Installer.h"
 #include "MaintenanceLog.h"
 #include "PrinterVars.h"
+#include "QueueConfig.h"
 #include "QueueNames.h"
 #include "QueueUi.h"
 #include "RawJob.h"
@@ -100,7 +101,8 @@ RawJobOutcome rawBytesJob(const QString &queue, const QString &fileName, const Q
     if (!job.fileError.isEmpty()) {
         out.message = QStringLiteral("The command could not be written: %1").arg(job.fileError);
     } else if (!job.sent) {
-        out.message = QStringLiteral("The command could not be sent to the printer \"%1\".\n\n%2").arg(queue, job.lprOutput);
+        out.message = QStringLiteral("The command could not be sent to the printer \"%1\".\n\n%2")
+                          .arg(queue, QueueConfig::explainToolFailure(job.lprOutput));
     }
     if (!out.message.isEmpty())
         qCWarning(lcMaintenanceRaw) << "raw command to" << queue << ":" << out.message;

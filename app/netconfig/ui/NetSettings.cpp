@@ -4,6 +4,7 @@
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "PrinterVars.h"
+#include "QueueConfig.h"
 #include "SmallWindows.h"
 #include "Window1.h"
 
@@ -36,7 +37,7 @@ IPFld::IPFld(QWidget *parent) : QWidget(parent)
         if (i < 3) {
             m_dots[i] = new QLabel(QStringLiteral("."), this);
             m_dots[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-            m_dots[i]->setGeometry(dotLeft[i], 3, 7, 20);
+            m_dots[i]->setGeometry(dotLeft[i], 1, 7, 20); // inside the 22-high control
         }
     }
     // Creation order is the tab order: the four fields, the dots never.
@@ -60,7 +61,7 @@ QLabel *label(QWidget *parent, const QString &text, const QRect &place, int poin
     l->setAlignment(align);
     if (pointSize > 0) {
         QFont f = l->font();
-        f.setPointSize(pointSize);
+        f.setPixelSize(pointSize); // a point of the form is one pixel
         l->setFont(f);
     }
     return l;
@@ -254,11 +255,30 @@ int NetSettings::ipPanelPage() const
     return NetType[0]->isChecked() ? 0 : 2;
 }
 
+// Why the chosen printer cannot be set up here: the settings go to its queue,
+// and only a printer connected by USB keeps answering while its network
+// settings change. Empty when it is (or its connection is not recorded).
+QString NetSettings::notConnectedByUsb() const
+{
+    const QString connection = UtilityMod::printerVars->textOr(QStringLiteral("Connection")).trimmed();
+    if (connection.isEmpty() || connection.compare(QLatin1String("USB"), Qt::CaseInsensitive) == 0)
+        return QString();
+    Window1 *main = Window1::hasInstance() ? Window1::instance() : nullptr;
+    const QString printer = main ? (main->gname.isEmpty() ? main->gport : main->gname) : QString();
+    return QStringLiteral("The printer must be connected by USB to do this!\n\n\"%1\" is connected by %2. Connect "
+                          "the printer by USB, set it up as a USB printer and choose that one on the Maintenance tab.")
+        .arg(printer, connection);
+}
+
 void NetSettings::SaveBtn_Action()
 {
     const bool wired = NetType[0]->isChecked();
     switch (mainPanelPnl->value()) {
     case 0:
+        if (const QString why = notConnectedByUsb(); !why.isEmpty()) {
+            DialogHook::msgBox(why);
+            return;
+        }
         if (wired) {
             mainPanelPnl->setValue(1);
             IPPanel->setValue(0);
@@ -382,7 +402,8 @@ void NetSettings::MakeNetworkSettings()
     SaveBtn->setEnabled(true);
     CancelBtn->setEnabled(true);
     if (!sent) {
-        DialogHook::msgBox(queue.isEmpty() ? QStringLiteral("Choose a printer on the Maintenance tab first.") : error);
+        DialogHook::msgBox(queue.isEmpty() ? QStringLiteral("Choose a printer on the Maintenance tab first.")
+                                           : QueueConfig::explainToolFailure(error));
         return;
     }
     closeWizard();

@@ -84,6 +84,9 @@ public:
 
     // What the controls hold, as the command builder takes it.
     NetConfig::NetworkEntries entries() const;
+    // Why the chosen printer cannot take its network settings from here
+    // (it is not connected by USB); empty when it can.
+    QString notConnectedByUsb() const;
 
     // Builds the commands; on a refusal shows why and stays open; asks
     // "Update Printer Network Settings?" (only "yes" sends), sends the job to

@@ -1,6 +1,7 @@
 #include "advancedSettings.h"
 
 #include "DefaultSettings.h"
+#include "Desktop.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "PrinterVars.h"
@@ -454,8 +455,8 @@ void advancedSettings::ditherPop_Open()
 
 void advancedSettings::Rectangle1_Paint(QPainter *g)
 {
-    // Black at 80 % transparency: a 20 % tint over the window.
-    g->fillRect(QRect(0, 0, Rectangle1->width(), Rectangle1->height()), QColor(0, 0, 0, 51));
+    // The title band, dark enough for the white title on this desktop.
+    g->fillRect(QRect(0, 0, Rectangle1->width(), Rectangle1->height()), platform::titleBandShade());
 }
 
 // --- Save and Cancel -------------------------------------------------------

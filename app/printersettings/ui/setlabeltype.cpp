@@ -1,6 +1,7 @@
 #include "setlabeltype.h"
 
 #include "App.h"
+#include "Desktop.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "Installer.h"
@@ -116,7 +117,8 @@ setlabeltype::setlabeltype(QWidget *parent)
 
     labeltypepop = new PopupMenu(Rectangle2);
     labeltypepop->setObjectName(QStringLiteral("labeltypepop"));
-    labeltypepop->setGeometry(163, 310 - 59, 407, 23);
+    // Wide enough for its longest row at 96 dpi, about the same centre.
+    labeltypepop->setGeometry(145, 310 - 59, 444, 23);
     labeltypepop->AddRows({QStringLiteral("Die Cut Standard Labels On Rolls (with backing between each label)"),
                            QStringLiteral("Continuous Paper (Or Continuous Labels)"), QStringLiteral("- "),
                            QStringLiteral("Black Marked on underside of backing Labels")});
@@ -159,12 +161,22 @@ bool setlabeltype::isWaiting() const
 
 void setlabeltype::Rectangle1_Paint(QPainter *g)
 {
-    g->fillRect(QRect(0, 0, Rectangle1->width(), Rectangle1->height()), QColor(0, 0, 0, 51));
+    g->fillRect(QRect(0, 0, Rectangle1->width(), Rectangle1->height()), platform::titleBandShade());
 }
 
 void setlabeltype::cancelBtn_Action()
 {
     done(QDialog::Rejected);
+}
+
+void setlabeltype::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The form's distances from the 500-high window's bottom edge.
+    constexpr int kFormHeight = 500;
+    Rectangle2->resize(width(), qMax(0, height() - Rectangle2->y()));
+    updateBtn->move(updateBtn->x(), height() - (kFormHeight - 368) - Rectangle2->y());
+    cancelBtn->move(cancelBtn->x(), height() - (kFormHeight - 455));
 }
 
 void setlabeltype::done(int result)

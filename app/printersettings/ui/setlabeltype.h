@@ -75,6 +75,9 @@ signals:
 
 protected:
     void done(int result) override;
+    // Update and Close keep their distance to the bottom edge; the body
+    // that holds Update grows with the window so it stays inside it.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Thread1_Run();

@@ -51,7 +51,7 @@ pdfSelect::pdfSelect(QWidget *parent)
                         this);
     decLbl->setObjectName(QStringLiteral("decLbl"));
     decLbl->setAlignment(Qt::AlignCenter);
-    decLbl->setStyleSheet(QStringLiteral("font-family: 'Helvetica Neue'; font-size: 14pt;"));
+    decLbl->setStyleSheet(QStringLiteral("font-family: 'Helvetica Neue'; font-size: 14px;"));
     grid->addWidget(decLbl, 0, 0, 1, 3);
 
     locFld = new QLineEdit(this);

@@ -1,5 +1,6 @@
 #include "sizeWin.h"
 
+#include "Desktop.h"
 #include "LabelSize.h"
 
 #include <QComboBox>
@@ -27,7 +28,7 @@ sizeWin::sizeWin(QWidget *parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(12, 4, 640, 29);
     Label2->setStyleSheet(QStringLiteral("color: rgb(255, 254, 254); background: transparent;"
-                                         "font-family: 'Helvetica Neue'; font-size: 18pt;"));
+                                         "font-family: 'Helvetica Neue'; font-size: 18px;"));
 
     auto *layout = new QVBoxLayout(Rectangle2);
     layout->setContentsMargins(20, 45, 20, 12);
@@ -37,12 +38,13 @@ sizeWin::sizeWin(QWidget *parent)
                          Rectangle2);
     mainLbl->setObjectName(QStringLiteral("mainLbl"));
     mainLbl->setAlignment(Qt::AlignCenter);
-    mainLbl->setStyleSheet(QStringLiteral("color: black; font-family: 'Helvetica Neue'; font-size: 16pt;"));
+    mainLbl->setStyleSheet(QStringLiteral("color: black; font-family: 'Helvetica Neue'; font-size: 16px;"));
     layout->addWidget(mainLbl);
 
     sizesPop = new QComboBox(Rectangle2);
     sizesPop->setObjectName(QStringLiteral("sizesPop"));
-    sizesPop->setFixedWidth(262);
+    // Wide enough for a long catalogue name with " Test Label" at 96 dpi.
+    sizesPop->setFixedWidth(420);
     layout->addWidget(sizesPop, 0, Qt::AlignHCenter);
 
     auto *buttons = new QHBoxLayout;
@@ -52,7 +54,7 @@ sizeWin::sizeWin(QWidget *parent)
     doneBtn->setObjectName(QStringLiteral("doneBtn"));
     doneBtn->setDefault(true);
     for (QPushButton *b : {cancelBtn, doneBtn})
-        b->setStyleSheet(QStringLiteral("font-family: 'Helvetica Neue'; font-size: 12pt;"));
+        b->setStyleSheet(QStringLiteral("font-family: 'Helvetica Neue'; font-size: 12px;"));
     buttons->addWidget(cancelBtn);
     buttons->addStretch();
     buttons->addWidget(doneBtn);
@@ -115,6 +117,6 @@ bool sizeWin::eventFilter(QObject *watched, QEvent *event)
 
 void sizeWin::Rectangle1_Paint(QPainter &painter)
 {
-    // Black at 80 % transparency: a grey band under the white title.
-    painter.fillRect(Rectangle1->rect(), QColor(0, 0, 0, 51));
+    // The title band, dark enough for the white title on this desktop.
+    painter.fillRect(Rectangle1->rect(), platform::titleBandShade());
 }

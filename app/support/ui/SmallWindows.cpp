@@ -1,12 +1,16 @@
 #include "SmallWindows.h"
 
 #include "App.h"
+#include "Desktop.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -84,8 +88,8 @@ answerwin::answerwin()
     PushButton2->setAutoDefault(false);
 
     Rectangle1 = new PaintCanvas(this, [](QPainter &p, QWidget *w) {
-        // A translucent dark band: black at 80 % transparency.
-        p.fillRect(0, 0, w->width(), w->height(), QColor(0, 0, 0, 51));
+        // The title band, dark enough for the white title on this desktop.
+        p.fillRect(0, 0, w->width(), w->height(), platform::titleBandShade());
     });
     Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
     Rectangle1->setGeometry(0, 0, 402, 37);
@@ -242,6 +246,28 @@ waitWin::waitWin()
     else if (QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
+}
+
+void waitWin::showDrawn()
+{
+    m_drawn = false;
+    mainLbl->installEventFilter(this);
+    show();
+    raise();
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_drawn && waited.elapsed() < kShowWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        if (!m_drawn && windowHandle() && windowHandle()->isExposed())
+            mainLbl->repaint();
+    }
+}
+
+bool waitWin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mainLbl && event->type() == QEvent::Paint)
+        m_drawn = true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void waitWin::Close()

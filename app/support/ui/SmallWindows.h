@@ -71,10 +71,20 @@ public:
     QLabel *mainLbl;
 
     void Close(); // the only way it goes away
+    // Shows the window and lets the event loop run (without user input)
+    // until it is on screen and drawn, at most kShowWaitMs: the work that
+    // follows may hold the event loop for seconds, and a window mapped but
+    // not yet drawn would stay an empty frame all that time.
+    void showDrawn();
+    static constexpr int kShowWaitMs = 500;
+    // Whether the window's text was drawn since it was shown.
+    bool wasDrawn() const { return m_drawn; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_closing = false;
+    bool m_drawn = false;
 };

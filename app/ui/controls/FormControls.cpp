@@ -341,6 +341,11 @@ void Listbox::AddRow(const QStringList &cells)
     insertRow(row);
     for (int c = 0; c < columnCount(); ++c)
         setItem(row, c, new QTableWidgetItem(c < cells.size() ? cells.at(c) : QString()));
+    // A text wider than its column wraps: the row grows to show all of it
+    // rather than cut it short.
+    const int fit = sizeHintForRow(row);
+    if (fit > rowHeight(row))
+        setRowHeight(row, fit);
 }
 
 void Listbox::DeleteAllRows()

@@ -4,6 +4,7 @@
 #include "AboutWindow.h"
 #include "App.h"
 #include "CardovelApp.h"
+#include "DialogHook.h"
 #include "TabView.h"
 #include "Window1.h"
 
@@ -219,9 +220,14 @@ bool Window1::_viewMaintenance_Action()
 // Neither command waits for, or looks at, what the desktop does with it.
 bool Window1::_HelpSetup_Action()
 {
-    // A build without a help folder has no guides to open.
-    if (App::helpPageUrl().isEmpty())
+    // A build without a help folder has no guides to open: say so, rather
+    // than leave the menu command doing nothing.
+    if (App::helpPageUrl().isEmpty()) {
+        DialogHook::msgBox(QStringLiteral("The setup guides are not available: this copy of Cardovel was built "
+                                          "without a help folder.\n\nPlease contact us at %1 for the guides.")
+                               .arg(App::supportEmail()));
         return true;
+    }
     QDesktopServices::openUrl(QUrl(App::helpPageUrl()));
     return true;
 }

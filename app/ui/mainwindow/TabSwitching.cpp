@@ -10,6 +10,7 @@
 #include "TabView.h"
 
 #include <QPainter>
+#include <QSignalBlocker>
 
 namespace {
 // Window heights: the Install tab, the Maintenance tab, and the Maintenance
@@ -78,8 +79,15 @@ void Window1::refillPrinterChooser(bool reread, bool selectFirst, bool hideRefre
     ProgressWheelExtension::StartAnimation(portloader());
     if (reread)
         UtilityMod::GetInstalledPrinters();
+    // The refill selects a row itself, which reloads that queue's settings.
+    // Starting it from no selection makes that row the first: one reload,
+    // so a queue that cannot be read is reported once, not twice.
+    if (selectFirst) {
+        const QSignalBlocker quiet(port());
+        port()->setListIndex(-1);
+    }
     fillprintmenu(port());
-    if (selectFirst && port()->ListCount() > 0)
+    if (selectFirst && port()->ListCount() > 0 && port()->ListIndex() != 0)
         port()->setListIndex(0);
     if (hideRefresh)
         refrBtn()->show();

@@ -1,9 +1,11 @@
 #include "Window1.h"
+#include "Window1Form.h"
 
 #include "App.h"
 #include "AuthorizationShell.h"
 #include "ButtonBox.h"
 #include "Controls.h"
+#include "Desktop.h"
 #include "TabView.h"
 
 #include <QEvent>
@@ -25,59 +27,7 @@ const char *const Window1::kSupportEmail = App::kSupportEmail;
 
 namespace {
 
-enum class Cls {
-    AuthorizationShell, BlankToolbar, ButtonBox, Canvas, CheckBox, Label, LabelT, Listbox, PagePanel,
-    PopupMenu, ProgressBar, ProgressWheel, PushButton, PushButtonT, SegmentedButton, TabView, TextField,
-    Timer, UDPSocket,
-};
-
-enum Flag : unsigned {
-    Hidden = 1u << 0,
-    Disabled = 1u << 1,
-    Centred = 1u << 2,
-    RightAligned = 1u << 3,
-    LeftAligned = 1u << 4,
-    Multiline = 1u << 5,
-    Bold = 1u << 6,
-    Cancel = 1u << 7,   // pressed by Escape
-    Default = 1u << 8,  // pressed by Return
-    Transparent = 1u << 9,
-    NoFocus = 1u << 10,
-    ReadOnly = 1u << 11,
-    NoFocusRing = 1u << 12,
-    Ticked = 1u << 13,
-};
-
-enum Lock : unsigned {
-    LockLeft = 1u << 0,
-    LockTop = 1u << 1,
-    LockRight = 1u << 2,
-    LockBottom = 1u << 3,
-    LockNone = 0,
-    LockDefault = LockLeft | LockTop,
-    LockAll = LockLeft | LockTop | LockRight | LockBottom,
-};
-
-struct Place {
-    int left, top, width, height;
-};
-
-struct FormRow {
-    const char *name;
-    Cls cls;
-    const char *parent; // "" for the window itself
-    int page;           // page of a page-panel parent, -1 otherwise
-    Place place;        // window coordinates
-    const char *text;   // CR breaks lines
-    unsigned flags;
-    unsigned locks;
-    int fontSize;       // points, 0 for the system size
-    unsigned textColour; // 0xRRGGBB, 0 for black
-    const char *rows;   // joined by TAB
-    int listIndex;
-    const char *hint;
-    int number;
-};
+using namespace Window1Form;
 
 constexpr FormRow kForm[] = {
 #include "Window1Form.inc"
@@ -91,6 +41,11 @@ QString qs(const char *text)
 Window1 *g_instance = nullptr;
 
 } // namespace
+
+QList<Window1Form::FormRow> Window1Form::rows()
+{
+    return QList<FormRow>(std::begin(kForm), std::end(kForm));
+}
 
 Window1::Window1(QWidget *parent)
     : QMainWindow(parent)
@@ -254,8 +209,10 @@ void Window1::CreateControls()
         }
         case Cls::PopupMenu: {
             auto *popup = new PopupMenu(parentWidget);
+            // The form writes an ampersand of a row as "&&", as menus
+            // escape it; a popup shows its rows as they stand.
             if (row.rows)
-                popup->AddRows(qs(row.rows).split('\t'));
+                popup->AddRows(qs(row.rows).replace(QLatin1String("&&"), QLatin1String("&")).split('\t'));
             popup->setListIndex(row.listIndex);
             widget = popup;
             break;
@@ -325,7 +282,8 @@ void Window1::CreateControls()
         }
         if (row.textColour) {
             QPalette pal = widget->palette();
-            pal.setColor(QPalette::WindowText, QColor::fromRgb(row.textColour));
+            pal.setColor(QPalette::WindowText,
+                         platform::readableTextColour(QColor::fromRgb(row.textColour), widget->palette()));
             widget->setPalette(pal);
         }
         if (auto *button = qobject_cast<QPushButton *>(widget)) {
@@ -347,6 +305,14 @@ void Window1::CreateControls()
             widget->setVisible(false);
     }
 
+    // The Maintenance captions of the buttons that only some printers
+    // offer read as available exactly when their button is.
+    for (const auto &[caption, button] : {std::pair{"Label10", "maintCalibrateBtn"},
+                                          std::pair{"Label11", "maintResetPrinterBtn"},
+                                          std::pair{"LabelMedType", "butMedType"}})
+        followEnabled(qobject_cast<QWidget *>(m_controls.value(QLatin1String(caption))),
+                      qobject_cast<QWidget *>(m_controls.value(QLatin1String(button))));
+
     // The whole-page question's two segments are built after its record.
     SegmentedButton *segments = FullPageLblSeg();
     segments->addSegment(QStringLiteral("Fills Whole Page"), 180, true);
@@ -357,6 +323,31 @@ void Window1::CreateControls()
     TabPanel1()->setCurrentIndex(0);
     PagePanel3()->setCurrentIndex(0);
     PagePanel4()->setCurrentIndex(0);
+}
+
+namespace {
+// Keeps a caption's enabled state that of its control.
+class EnabledFollower : public QObject {
+public:
+    EnabledFollower(QWidget *caption, QObject *parent) : QObject(parent), m_caption(caption) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange && m_caption)
+            m_caption->setEnabled(static_cast<QWidget *>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_caption;
+};
+} // namespace
+
+void Window1::followEnabled(QWidget *caption, QWidget *control)
+{
+    if (!caption || !control)
+        return;
+    caption->setEnabled(control->isEnabled());
+    control->installEventFilter(new EnabledFollower(caption, control));
 }
 
 // Connects each event that the window handles to its handler.

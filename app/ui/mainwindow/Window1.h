@@ -59,6 +59,8 @@ public:
     // The window's height follows what it shows; the user cannot resize it.
     // Every height change goes through here (the width stays kWidth).
     void setWindowHeight(int height);
+    // The caption's enabled state follows the control's from now on.
+    static void followEnabled(QWidget *caption, QWidget *control);
     // The content area, in which all places of the form are given.
     QWidget *content() const { return m_content; }
 

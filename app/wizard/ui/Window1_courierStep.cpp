@@ -10,12 +10,15 @@
 #include "CourierList.h"
 #include "CourierPresets.h"
 #include "DialogHook.h"
+#include "FormatText.h"
 #include "LabelSize.h"
 #include "PrinterVars.h"
 #include "QueueUi.h"
 #include "WizardPages.h"
 #include "WizardUi.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
@@ -191,10 +194,11 @@ void Window1::backBtn81131_Action()
 
 // --- pages 11, 12, 21 and 22: no path of the wizard shows them -------------
 
-// "Show Example": the example window is not part of this application.
+// "Show Example": the example picture window has no content to show (the
+// README says so); only the log hears of the press.
 void Window1::PushButton10_Action()
 {
-    qCInfo(lcWizard) << "page 11's example is not available";
+    qCInfo(lcWizard) << "page 11's example picture window is not built";
 }
 
 void Window1::nextBtn10_Action()
@@ -216,8 +220,10 @@ void Window1::backBtn8113_Action()
     PagePanel3()->setValue(kSizePage);
 }
 
-// Next on page 12: the courier presets of that page carry no recipe in this
-// application; extraction is set up in the extraction window.
+// Next on page 12: extraction on, the second-name page next. The fixed
+// recipe of each courier and page size this page offers has no values in
+// this application (the README says so); extraction is set up in the
+// extraction window.
 void Window1::nextBtn11_Action()
 {
     record().setValue(QStringLiteral("extrac"), true);
@@ -250,6 +256,8 @@ void Window1::amazNoBtn_Action()
     showExtractionWindow();
 }
 
+// Yes on the two-label page: extraction on with the two-label flag. Its
+// fixed recipe has no values in this application (see nextBtn11_Action).
 void Window1::amazYesBtn_Action()
 {
     record().setValue(QStringLiteral("amazSpecial"), true);
@@ -257,10 +265,23 @@ void Window1::amazYesBtn_Action()
     PagePanel3()->setValue(kSecondNamePage);
 }
 
-// "Export Format": the extraction-format export is not part of this application.
+// "Export Format": asks for a format name and exports the extraction format
+// of the settings record under it. Cancel exports nothing; a failed export
+// is reported.
 void Window1::nextBtn822_Action()
 {
-    qCInfo(lcWizard) << "page 22's format export is not available";
+    QInputDialog prompt(this);
+    prompt.setObjectName(QStringLiteral("formatNamePrompt"));
+    prompt.setInputMode(QInputDialog::TextInput);
+    prompt.setLabelText(QStringLiteral("Please enter a name for this format"));
+    prompt.setTextValue(QStringLiteral("newPrinterFormat"));
+    if (auto *field = prompt.findChild<QLineEdit *>())
+        field->setPlaceholderText(QStringLiteral("Format name"));
+    if (DialogHook::exec(&prompt) != QDialog::Accepted)
+        return;
+    QString error;
+    if (!Extraction::makeexpofile(prompt.textValue(), &error))
+        DialogHook::msgBox(error);
 }
 
 void Window1::backBtn8114_Action()

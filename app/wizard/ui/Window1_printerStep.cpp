@@ -202,7 +202,13 @@ void Window1::nextBtn4_Action()
 
 // Typing in the address field changes nothing until Return or Next: a probe
 // per keystroke would flood the network with half-typed addresses.
-void Window1::EditField5_TextChange() { }
+// The mark told of the address as it was checked: a changed address has not
+// been checked, and a tick left beside it would vouch for it.
+void Window1::EditField5_TextChange()
+{
+    valIPCanv()->setBackdrop(QPixmap());
+    valIPCanv()->setToolTip(QString());
+}
 
 // The address check on a timer: the same probe as Return in the field, which
 // marks the check canvas. The form leaves the timer off.

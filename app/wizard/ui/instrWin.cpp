@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 QPointer<instrWin> instrWin::s_shared;
@@ -113,9 +114,11 @@ instrWin::instrWin(QWidget *parent)
 {
     setObjectName(QStringLiteral("instrWin"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // Untitled and without title-bar buttons; some window managers still
-    // decorate it, so a close from there acts as Close.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint);
+    // Untitled and without title-bar buttons, but with a title bar: a window
+    // without a frame cannot be moved aside. It stays above the extraction
+    // window, which opens after it and would otherwise cover it. Some window
+    // managers still add buttons, so a close from there acts as Close.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QString());
     setFixedSize(kStepWidth, kHeight);
 
@@ -341,7 +344,27 @@ void instrWin::doneBtn_Action()
 
 void instrWin::setWidth(int width)
 {
-    setFixedSize(width, kHeight);
+    // Never narrower than the header's longer line: a picture narrower than
+    // the text would cut the sentence at both edges.
+    const QFontMetrics fm(Label1->font());
+    int header = 0;
+    for (const QString &line : Label1->text().split(QLatin1Char('\n')))
+        header = qMax(header, fm.horizontalAdvance(line));
+    setFixedSize(qMax(width, header + 2 * kHeaderMargin), kHeight);
+}
+
+void instrWin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // At the left edge of the screen, clear of the centred extraction
+    // window's middle, vertically centred.
+    if (QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.left() + kScreenMargin, area.top() + qMax(0, (area.height() - frameGeometry().height()) / 2));
+    }
 }
 
 void instrWin::resizeEvent(QResizeEvent *event)

@@ -95,6 +95,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void reject() override;
 
 private:
@@ -105,6 +106,9 @@ private:
 
     static QPointer<instrWin> s_shared;
     HelpView *m_view = nullptr;
+    bool m_placed = false;
+    static constexpr int kHeaderMargin = 12;
+    static constexpr int kScreenMargin = 8;
     QWidget *m_htmlPage = nullptr;
     QUrl m_requested;
     int m_lastWidth = 742;

@@ -1,5 +1,6 @@
 #include "moreinfo.h"
 
+#include "Desktop.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 
@@ -42,8 +43,8 @@ moreinfo::moreinfo()
     Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
     Rectangle1->setGeometry(0, 0, 720, 59);
     connect(Rectangle1, &Canvas::Paint, this, [this](QPainter *g) {
-        // Black at 80 % transparency over the whole band.
-        g->fillRect(QRect(QPoint(0, 0), Rectangle1->size()), QColor(0, 0, 0, 51));
+        // The title band, dark enough for the white title on this desktop.
+        g->fillRect(QRect(QPoint(0, 0), Rectangle1->size()), platform::titleBandShade());
     });
 
     titleTxt = new QLabel(QStringLiteral("More Information About Printers"), Rectangle1);

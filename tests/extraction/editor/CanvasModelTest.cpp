@@ -25,12 +25,15 @@ QImage uniqueColours(int w, int h)
     return img;
 }
 
-// Paints the model into an image of the canvas's size, as the widget does.
+// Paints the model into an image of the canvas's size, as the widget does:
+// the frame placed, the paint, and Redrew after a complete one.
 QImage paintOnce(SelectCanvasModel &m)
 {
     QImage out(m.Width, m.Height, QImage::Format_RGB32);
+    m.fitView();
     QPainter g(&out);
-    m.paint(g, m.Width, m.Height);
+    if (m.paint(g, m.Width, m.Height))
+        emit m.Redrew();
     return out;
 }
 
@@ -153,6 +156,37 @@ TEST(Transform, scaleBeforeAnyPageAppliesToTheNextPage)
     EXPECT_EQ(c.m.image.size(), QSize(396, 306));
 }
 
+TEST(Transform, aScaleTooLargeIsRefusedBeforeItIsStored)
+{
+    // A Letter page at 1100 %: 6732 x 8712 = 58.6 million pixels, past the
+    // 50 million a page may take. 1000 % (48.5 million) is taken.
+    Canvas c;
+    QSignalSpy failed(&c.m, &SelectCanvasModel::loadFailed);
+    const QImage before = c.m.image;
+    EXPECT_FALSE(c.m.setScale(1100));
+    EXPECT_EQ(c.m.myScale, 100.0);
+    EXPECT_EQ(c.m.image, before);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().first().toString(), QStringLiteral("The page cannot be shown at 1100%: it would be too large."));
+    EXPECT_TRUE(c.m.setScale(1000));
+    EXPECT_EQ(c.m.myScale, 1000.0);
+    EXPECT_EQ(c.m.image.size(), QSize(6120, 7920));
+    // A turn keeps the pixel count: 90 degrees at 1000 % is taken too.
+    c.m.setRotation(90);
+    EXPECT_EQ(c.m.image.size(), QSize(7920, 6120));
+    EXPECT_EQ(failed.count(), 1);
+
+    // A scale kept while no page is shown that the next page cannot take:
+    // that page comes in at 100 %.
+    Canvas empty(0, 0);
+    EXPECT_TRUE(empty.m.setScale(5000));
+    QSignalSpy refused(&empty.m, &SelectCanvasModel::loadFailed);
+    empty.m.setImage(QImage(612, 792, QImage::Format_RGB32));
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(empty.m.myScale, 100.0);
+    EXPECT_EQ(empty.m.image.size(), QSize(612, 792));
+}
+
 // --- frame geometry and paint ---------------------------------------------------
 
 struct FrameCase {
@@ -217,6 +251,35 @@ TEST(Paint, clampsTheFrameAndDrivesTheScrollBars)
     EXPECT_EQ(c.h.value(), 0);
 }
 
+// A paint draws and changes nothing: a picture of the canvas (a grab, a
+// thumbnail, a second paint) leaves the frame, the scroll bars and the
+// counts where the editing left them.
+TEST(Paint, drawsWithoutChangingTheCanvas)
+{
+    Canvas c;
+    c.m.setCanvasSize(300, 300);
+    c.m.resize();
+    c.m.setAcross(3);
+    c.h.setValue(5);
+    const qint64 x = c.m.viewX, y = c.m.viewY;
+    ASSERT_EQ(x, 6); // centred: below the 20 the frame is kept from the edge
+    QImage out(300, 300, QImage::Format_RGB32);
+    for (int i = 0; i < 2; ++i) {
+        QPainter g(&out);
+        c.m.paint(g, 300, 300);
+    }
+    EXPECT_EQ(c.m.viewX, x);
+    EXPECT_EQ(c.m.viewY, y);
+    EXPECT_EQ(c.h.value(), 5);
+    EXPECT_FALSE(c.h.isEnabled());
+    EXPECT_EQ(c.m.across(), 3);
+    // Placing the frame is a step of its own, the same however often it runs.
+    c.m.fitView();
+    c.m.fitView();
+    EXPECT_EQ(c.m.viewX, 20 - 5);
+    EXPECT_TRUE(c.h.isEnabled());
+}
+
 TEST(Paint, emptyCanvasZeroFrameAndRepeatCounts)
 {
     SelectCanvasModel m;
@@ -229,7 +292,7 @@ TEST(Paint, emptyCanvasZeroFrameAndRepeatCounts)
     QSignalSpy redrew(&m, &SelectCanvasModel::Redrew);
     const QImage empty = paintOnce(m);
     EXPECT_EQ(redrew.count(), 1);
-    EXPECT_TRUE(m.title.isEmpty());
+    EXPECT_TRUE(m.title().isEmpty());
     EXPECT_EQ(empty.pixel(2, 2), qRgb(30, 30, 30));
     EXPECT_EQ(h.value(), 7); // left alone without a picture
     EXPECT_TRUE(h.isEnabled());
@@ -244,7 +307,7 @@ TEST(Paint, emptyCanvasZeroFrameAndRepeatCounts)
     c.m.labelWid = 287;
     paintOnce(c.m);
     EXPECT_EQ(redrew2.count(), 1);
-    EXPECT_EQ(c.m.title, QStringLiteral("Click and Drag the image to reposition"));
+    EXPECT_EQ(c.m.title(), QStringLiteral("Click and Drag the image to reposition"));
 }
 
 TEST(Paint, frameShowsThePageAndSectionsAreCutOnlyWhenApplied)

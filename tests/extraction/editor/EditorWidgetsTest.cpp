@@ -4,6 +4,7 @@
 // label preview scrolled sideways. Screenshots go to the test artifacts.
 #include "AreaTexts.h"
 #include "AreasPallette.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "LetterPdf.h"
 #include "PageSplit.h"
@@ -63,10 +64,10 @@ bool near(QColor a, QColor b)
 
 } // namespace
 
-class EditorWidgetsTest : public QObject {
+class EditorWidgetsTest : public DialogCase {
     Q_OBJECT
-private slots:
-    void init()
+protected:
+    void initTest() override
     {
         QVERIFY(m_docs.isValid() && m_base.isValid());
         platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR "/"));
@@ -75,13 +76,14 @@ private slots:
         DialogHook::reset();
         DialogHook::setScripted(true);
     }
-    void cleanup()
+    void cleanupTest() override
     {
         QCOMPARE(DialogHook::unanswered(), 0);
         DialogHook::reset();
         UtilityMod::setPageFolderBase(QString());
     }
 
+private slots:
     void dropDragCropNudgeAndScroll()
     {
         SelectControl editor;
@@ -338,5 +340,5 @@ private:
     QTemporaryDir m_base;
 };
 
-QTEST_MAIN(EditorWidgetsTest)
+DIALOG_CASE_MAIN(EditorWidgetsTest)
 #include "EditorWidgetsTest.moc"

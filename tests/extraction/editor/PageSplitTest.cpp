@@ -13,8 +13,12 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -48,6 +52,53 @@ int qpdfPages(const QString &path)
     bool ok = false;
     const int n = qpdf.readAllStandardOutput().trimmed().toInt(&ok);
     return ok ? n : -1;
+}
+
+// A PDF written object by object (object n is objects[n - 1], the first the
+// catalogue) with an exact cross-reference table: hostile page trees that no
+// writer of ours makes.
+QByteArray pdfOf(const QList<QByteArray> &objects)
+{
+    QByteArray out = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+QByteArray ref(qsizetype object)
+{
+    return QByteArray::number(object) + " 0 R";
+}
+
+// One page below `levels` page-tree nodes, each the only kid of the one above.
+QByteArray deepTreePdf(int levels)
+{
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>"};
+    for (int level = 1; level <= levels; ++level)
+        objects << "<< /Type /Pages /Kids [" + ref(level + 2) + "] /Count 1"
+                       + (level > 1 ? " /Parent " + ref(level) : QByteArray()) + " >>";
+    objects << "<< /Type /Page /Parent " + ref(levels + 1) + " /MediaBox [0 0 200 200] >>";
+    return pdfOf(objects);
+}
+
+// One page object listed `times` times in the one page-tree node.
+QByteArray repeatedPagePdf(int times)
+{
+    QByteArray kids;
+    for (int i = 0; i < times; ++i)
+        kids += " 3 0 R";
+    return pdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                  "<< /Type /Pages /Kids [" + kids + " ] /Count " + QByteArray::number(times) + " >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
 }
 
 QStringList pageFiles()
@@ -263,6 +314,67 @@ TEST_F(PageSplitTest, oversizedPagesAreRefused)
     EXPECT_EQ(m.image2.size(), QSize(612, 792));
 }
 
+namespace {
+
+// This process's peak resident size since the last reset, in bytes (Linux
+// keeps it as VmHWM); resetPeak() brings it down to the present size.
+qint64 peakResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+bool resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+} // namespace
+
+// A page just under the size limit loads within a bounded amount of memory:
+// a picture takes 4 bytes a pixel, and the load may hold at most two of them
+// at once (the page picture and what the renderer draws into; the shown
+// picture shares the page's pixels at 100 % and no turn). A page of 7000 x
+// 7000 points (49 million pixels, 196 MB a picture) thus stays under 392 MB
+// above what the process held before; a page of 200 million pixels, which
+// used to be taken, cost 2.3 GB. Larger pages are refused before they are
+// read.
+TEST_F(PageSplitTest, largestPageLoadsWithinTwoPictures)
+{
+    const QString pdf = doc(QStringLiteral("poster.pdf"));
+    ASSERT_TRUE(writePdf(pdf, 1, QSizeF(7000, 7000)));
+    const qint64 picture = qint64(7000) * 7000 * 4;
+    ASSERT_LT(qint64(7000) * 7000, SelectCanvasModel::kMaxPixels);
+    ASSERT_TRUE(resetPeak()) << "this kernel cannot reset the peak resident size";
+    const qint64 before = peakResident();
+    ASSERT_GT(before, 0);
+    QSignalSpy failed(&m, &SelectCanvasModel::loadFailed);
+    ASSERT_TRUE(m.dropFile(pdf)) << (failed.isEmpty() ? "" : failed.first().first().toString().toStdString());
+    EXPECT_EQ(m.image2.size(), QSize(7000, 7000));
+    const qint64 grown = peakResident() - before;
+    EXPECT_LE(grown, 2 * picture) << grown / 1048576 << " MB for a " << picture / 1048576 << " MB picture";
+    // Turned, the page and its turned copy: two pictures at rest.
+    ASSERT_TRUE(resetPeak());
+    const qint64 loaded = peakResident();
+    m.setRotation(90);
+    EXPECT_EQ(m.image.size(), QSize(7000, 7000));
+    EXPECT_LE(peakResident() - loaded, picture + picture / 8);
+
+    // One point more each way is past the limit: refused, unread.
+    const QString larger = doc(QStringLiteral("larger.pdf"));
+    ASSERT_TRUE(writePdf(larger, 1, QSizeF(7072, 7072)));
+    EXPECT_FALSE(m.dropFile(larger));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed.first().first().toString().contains(QLatin1String("too large"))) << failed.first().first().toString().toStdString();
+    EXPECT_EQ(m.pictureLoc, QFileInfo(pdf).absoluteFilePath());
+}
+
 TEST_F(PageSplitTest, pageFolderMustBePrivate)
 {
     const QString pdf = doc(QStringLiteral("label.pdf"));
@@ -295,6 +407,111 @@ TEST_F(PageSplitTest, pageFolderMustBePrivate)
     ASSERT_TRUE(m.dropFile(pdf));
     EXPECT_EQ(pageFiles(), QStringList({"1.pdf"}));
     EXPECT_TRUE(QFile::exists(victim));
+}
+
+// Documents the splitter must refuse before it writes a single page, and the
+// bounds themselves, run through the tool on its own.
+TEST_F(PageSplitTest, toolBoundsThePageTreeBeforeWritingPages)
+{
+    const QString tool = QStringLiteral(CARDOVEL_RESOURCES_DIR "/pdfsplit");
+    const QString fifo = doc(QStringLiteral("fifo.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = doc(QStringLiteral("zero.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const struct {
+        const char *name;
+        QByteArray content; // empty: the file is made above
+        int status;
+        int pages;
+        const char *said;
+    } rows[] = {
+        // libqpdf's own walk of a tree this deep runs out of stack.
+        {"deep.pdf", deepTreePdf(20000), 1, 0, "its page tree is more than 64 levels deep"},
+        {"deepest-taken.pdf", deepTreePdf(64), 0, 1, ""},
+        {"one-level-too-deep.pdf", deepTreePdf(65), 1, 0, "more than 64 levels deep"},
+        // 300 KB that would be 50,000 page files.
+        {"repeated.pdf", repeatedPagePdf(50000), 1, 0, "it has more than 1000 pages"},
+        {"one-too-many.pdf", repeatedPagePdf(1001), 1, 0, "it has more than 1000 pages"},
+        {"three.pdf", repeatedPagePdf(3), 0, 3, ""},
+        {"fifo.pdf", QByteArray(), 1, 0, "it is not a plain file"},
+        {"zero.pdf", QByteArray(), 1, 0, "it is not a plain file"},
+    };
+    for (const auto &row : rows) {
+        const QString pdf = doc(QString::fromLatin1(row.name));
+        if (!row.content.isEmpty()) {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(row.content) == row.content.size());
+        }
+        QTemporaryDir out(m_base.path() + QStringLiteral("/out-XXXXXX"));
+        QProcess split;
+        split.start(tool, {pdf, out.path() + QLatin1Char('/')});
+        ASSERT_TRUE(split.waitForFinished(20000)) << row.name; // a FIFO or a device would hold it
+        EXPECT_EQ(split.exitStatus(), QProcess::NormalExit) << row.name;
+        EXPECT_EQ(split.exitCode(), row.status) << row.name;
+        const QString said = QString::fromLocal8Bit(split.readAllStandardError()).trimmed().section('\n', -1);
+        if (row.status != 0)
+            EXPECT_TRUE(said.startsWith(QStringLiteral("pdfsplit: ") + pdf + QStringLiteral(": "))
+                        && said.contains(QLatin1String(row.said)))
+                << row.name << ": " << said.toStdString();
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), row.pages) << row.name;
+    }
+}
+
+// The caller: a refusal, a crash and a long split are reported with their
+// reason, and the window's events go on while the tool runs.
+TEST_F(PageSplitTest, splitReportsWhyAndKeepsTheEventLoopRunning)
+{
+    const QString good = doc(QStringLiteral("good.pdf"));
+    ASSERT_TRUE(writePdf(good, 2));
+    const QString deep = doc(QStringLiteral("deep.pdf"));
+    QFile f(deep);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(deepTreePdf(20000)) > 0);
+    f.close();
+    const QString zero = doc(QStringLiteral("zero.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+
+    UtilityMod::SplitResult r = UtilityMod::pdfToPng(deep);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("\"deep.pdf\" could not be split into pages: its page tree is more than 64 levels deep"));
+    QElapsedTimer clock;
+    clock.start();
+    r = UtilityMod::pdfToPng(zero);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(r.error, QStringLiteral("\"zero.pdf\" could not be split into pages: it is not a plain file."));
+
+    // Stand-ins for the bundle's tool: one that dies by a signal, one that
+    // takes its time before it splits.
+    QTemporaryDir tools;
+    const auto standIn = [&](const QByteArray &script) {
+        QFile tool(tools.path() + QStringLiteral("/pdfsplit"));
+        if (!tool.open(QIODevice::WriteOnly | QIODevice::Truncate) || tool.write("#!/bin/sh\n" + script + "\n") < 0)
+            return false;
+        tool.close();
+        return tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    platform::Paths::instance().setResourcesFolder(tools.path() + QLatin1Char('/'));
+    UtilityMod::resetResourcesCache();
+    ASSERT_TRUE(standIn("kill -SEGV $$"));
+    r = UtilityMod::pdfToPng(good);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("\"good.pdf\" could not be split into pages: the page splitter stopped on "
+                                      "signal %1 (%2).").arg(SIGSEGV).arg(QString::fromLocal8Bit(::strsignal(SIGSEGV))));
+    EXPECT_TRUE(pageFiles().isEmpty());
+
+    ASSERT_TRUE(standIn("sleep 1; exec '" CARDOVEL_RESOURCES_DIR "/pdfsplit' \"$@\""));
+    bool ticked = false;
+    QString secondSplit;
+    QTimer::singleShot(100, [&] {
+        ticked = true;
+        // A second drop while the first split runs is refused, not mixed in.
+        secondSplit = UtilityMod::pdfToPng(good).error;
+    });
+    r = UtilityMod::pdfToPng(good);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.pages, 2);
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(secondSplit.contains(QLatin1String("another document is still being split"))) << secondSplit.toStdString();
+    EXPECT_EQ(pageFiles(), QStringList({"1.pdf", "2.pdf"}));
 }
 
 TEST_F(PageSplitTest, toolRefusesBadArguments)

@@ -5,6 +5,7 @@
 #include "ArtifactsDir.h"
 #include "CanvasModel.h"
 #include "Desktop.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "ExtracWindow.h"
 #include "ExtractionKeys.h"
@@ -26,10 +27,12 @@
 #include "instrWin.h"
 #include "moreinfo.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -85,7 +88,7 @@ struct OpenWindow {
 
 } // namespace
 
-class ExtracWindowTest : public QObject {
+class ExtracWindowTest : public DialogCase {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -96,7 +99,8 @@ private slots:
         m_pdf = m_docs.path() + QStringLiteral("/Courier Label.pdf");
         QVERIFY(writeCourierPage(m_pdf));
     }
-    void init()
+protected:
+    void initTest() override
     {
         UtilityMod::setPageFolderBase(m_base.path());
         UtilityMod::setTextConventions();
@@ -110,7 +114,7 @@ private slots:
         DialogHook::reset();
         DialogHook::setScripted(true);
     }
-    void cleanup()
+    void cleanupTest() override
     {
         QCOMPARE(DialogHook::unanswered(), 0);
         DialogHook::reset();
@@ -119,6 +123,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         UtilityMod::setPageFolderBase(QString());
     }
+private slots:
 
     // Sizes set the frame and the unit, the sample page loads (and, in the
     // wizard, brings up the Multiple Labels question), the palette is linked.
@@ -344,6 +349,107 @@ private slots:
         QTEST(w->PreviewControl1->height(), "previewHeight");
     }
 
+    // Inside the window the row of labels scrolls: a sideways wheel turn over
+    // the preview and a click on its scroll bar both move it.
+    void previewScrollsInsideTheWindow()
+    {
+        // A sheet printed all over: every label of a 4 x 10 grid of 2 x 1 in
+        // labels holds something, so all 40 are in the row.
+        const QString sheet = m_docs.filePath(QStringLiteral("Sheet.pdf"));
+        QVERIFY(writeLetterPdf(sheet, 1, [](QPainter &p, int) { p.fillRect(QRect(0, 0, 612, 792), QColor(90, 90, 90)); }));
+        UtilityMod::extractionImage = sheet;
+        UtilityMod::sizes.removeFirst();
+        OpenWindow w;
+        QVERIFY(w->repeatsPopup->isVisible()); // the question of a new PDF
+        w->repeatsYBtn->click();
+        typeOver(w->accrFld, QStringLiteral("4"));
+        typeOver(w->downFld, QStringLiteral("10"));
+        w->repeatsPopDoneBtn->click();
+        QCOMPARE(w->canvas().across(), 4);
+        QCOMPARE(w->canvas().down(), 10);
+        QScrollBar *bar = w->PreviewControl1->previewScroller();
+        QWidget *preview = w->PreviewControl1->previewCanvas();
+        QTRY_VERIFY(bar->isEnabled());
+        QVERIFY(bar->maximum() > 30 * 72); // far more than the preview shows
+        QCOMPARE(bar->value(), 0);
+
+        // One notch to the right: 10 pixels.
+        QWheelEvent wheel(QPointF(100, 50), preview->mapToGlobal(QPointF(100, 50)), QPoint(), QPoint(-120, 0),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(preview, &wheel);
+        QCOMPARE(bar->value(), 10);
+        // A click in the bar's track right of its thumb: one page further.
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() - 40, bar->height() / 2));
+        QTRY_COMPARE(bar->value(), 10 + bar->pageStep());
+        shoot(w.w, QStringLiteral("extraction-window-preview-scrolled.png"));
+
+        // The splitter above the preview still answers the press on the band.
+        const int top = w->PreviewControl1->y();
+        send(w.w, QEvent::MouseButtonPress, QPoint(300, top + 1), Qt::LeftButton, Qt::LeftButton);
+        send(w.w, QEvent::MouseMove, QPoint(300, top - 50), Qt::NoButton, Qt::LeftButton);
+        send(w.w, QEvent::MouseButtonRelease, QPoint(300, top - 50), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(w->PreviewControl1->y(), top - 50);
+    }
+
+    // A scale whose picture would be too large is refused with one message;
+    // the canvas, the field and Save agree on the scale shown.
+    void refusedScaleKeepsCanvasAndRecipeInStep()
+    {
+        UtilityMod::extractionImage = m_pdf;
+        OpenWindow w;
+        w->repeatsNBtn->click();
+        DialogHook::pushAnswer(QMessageBox::Ok);
+        typeOver(w->scaleFld, QStringLiteral("5000"));
+        QTest::keyClick(w->scaleFld, Qt::Key_Return);
+        QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("The page cannot be shown at 5000%: it would be too large.")});
+        // "500" was taken on the way, as it was typed.
+        QCOMPARE(w->canvas().myScale, 500.0);
+        QCOMPARE(w->canvas().image.size(), QSize(3060, 3960));
+        QCOMPARE(w->scaleFld->text(), QStringLiteral("500"));
+        QCOMPARE(w->snapshot().scaleText, QStringLiteral("500"));
+    }
+
+    // A page that cannot be loaded: one message, the page shown before stays,
+    // and the PDF page popup stays on the page the canvas shows.
+    void failedLoadsShowOneMessage()
+    {
+        const QString twoPages = m_docs.filePath(QStringLiteral("Two Pages.pdf"));
+        QVERIFY(writeLetterPdf(twoPages, 2, [](QPainter &p, int page) {
+            p.fillRect(QRect(100, 100, 200, 200), page == 0 ? Qt::red : Qt::blue);
+        }));
+        UtilityMod::extractionImage = twoPages;
+        OpenWindow w;
+        w->repeatsNBtn->click();
+        QCOMPARE(w->pdfPagePopup->count(), 2);
+        QVERIFY(w->pdfPagePopup->isEnabled());
+
+        // Page 2's file in the page folder is damaged.
+        QFile page(UtilityMod::pdfTmp() + QStringLiteral("2.pdf"));
+        QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write("%PDF-1.4 cut short");
+        page.close();
+        DialogHook::pushAnswer(QMessageBox::Ok);
+        w->pdfPagePopup->setCurrentIndex(1);
+        QCOMPARE(DialogHook::shownTexts(),
+                 QStringList{QStringLiteral("\"Two Pages.pdf (page 2)\" cannot be opened as a page.")});
+        QCOMPARE(w->canvas().PDFPage(), 1);
+        QCOMPARE(w->pdfPagePopup->currentIndex(), 0);
+        QCOMPARE(w->pdfPagePopup->currentText(), QStringLiteral("1"));
+
+        // A damaged picture dropped on the canvas.
+        const QString damaged = m_docs.filePath(QStringLiteral("Damaged.png"));
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG\r\n\x1a\n not a picture");
+        file.close();
+        DialogHook::reset();
+        DialogHook::pushAnswer(QMessageBox::Ok);
+        dropFile(w->SelectControl1->editCanvas(), damaged);
+        QCOMPARE(DialogHook::shownTexts().size(), 1);
+        QVERIFY(DialogHook::shownTexts().first().startsWith(QStringLiteral("\"Damaged.png\" cannot be opened as a picture")));
+        QCOMPARE(w->canvas().pictureLoc, QFileInfo(twoPages).absoluteFilePath());
+    }
+
     void anchorsOnResize()
     {
         OpenWindow w;
@@ -521,6 +627,47 @@ private slots:
         saved->close();
     }
 
+    // A recorded shipment area comes back with the printer's recipe, and the
+    // user removes it by pressing "Add Shipment Extraction" again and
+    // answering No; Cancel keeps it. Save then writes single values.
+    void shipmentAreaCanBeRemovedFromAnInstalledQueue()
+    {
+        DialogHook::pushScript([&](QDialog *d) {
+            auto *w = qobject_cast<ExtracWindow *>(d);
+            QVERIFY(w);
+            dropFile(w->SelectControl1->editCanvas(), m_pdf);
+            w->addShipp->click(); // none recorded yet: no question
+            QVERIFY(w->shipment.recorded());
+            const QPoint grab(int(w->canvas().viewX) + 100, int(w->canvas().viewY) + 100);
+            drag(w->SelectControl1->editCanvas(), grab, grab + QPoint(-40, -50));
+            w->saveBtn->click();
+        });
+        QVERIFY(ExtracWindow::ModifyExtraction());
+        QVERIFY(printerVars->text("extracLeft").contains(QLatin1Char('|')));
+
+        DialogHook::pushScript([&](QDialog *d) {
+            auto *w = qobject_cast<ExtracWindow *>(d);
+            QVERIFY(w);
+            QVERIFY(w->shipment.recorded()); // loaded with the recipe
+            w->addShipp->click();            // Cancel: kept
+            QVERIFY(w->shipment.recorded());
+            w->addShipp->click();            // No: removed, no page needed
+            QVERIFY(!w->shipment.recorded());
+            dropFile(w->SelectControl1->editCanvas(), m_pdf);
+            w->saveBtn->click();
+        });
+        DialogHook::pushAnswer(QMessageBox::Cancel);
+        DialogHook::pushAnswer(QMessageBox::No);
+        QVERIFY(ExtracWindow::ModifyExtraction());
+        const QStringList shown = DialogHook::shownTexts();
+        QCOMPARE(shown.count(ExtracWindow::shipmentQuestion()), 2);
+        QVERIFY(shown.contains(ExtracWindow::shipmentChoices()));
+        for (const char *key : {"extracLeft", "extracTop", "extracScale", "extracWidth", "extracHeight"})
+            QVERIFY2(!printerVars->text(key).contains(QLatin1Char('|')), key);
+        if (auto *notice = qobject_cast<instrWin *>(App::instructionsWindow.data()))
+            notice->close();
+    }
+
     // A record without a key Load reads: the failure reaches the caller and
     // no window is left open or shown.
     void modifyWithAMissingKey()
@@ -574,5 +721,5 @@ private:
     QString m_pdf;
 };
 
-QTEST_MAIN(ExtracWindowTest)
+DIALOG_CASE_MAIN(ExtracWindowTest)
 #include "ExtracWindowTest.moc"

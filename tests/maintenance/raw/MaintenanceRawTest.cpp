@@ -7,6 +7,7 @@
 #include "../../queues/WriterPpd.h"
 
 #include "CommandWin.h"
+#include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "LoopbackPrinter.h"
@@ -20,6 +21,8 @@
 #include "System.h"
 #include "TempRoot.h"
 #include "Window1.h"
+#include "QueueConfig.h"
+#include "QueueDialogs.h"
 #include "returneddata.h"
 
 #include <QCheckBox>
@@ -40,21 +43,25 @@ QByteArray hex(const char *digits)
 }
 } // namespace
 
-class MaintenanceRawTest : public QObject {
+class MaintenanceRawTest : public DialogCase {
     Q_OBJECT
+protected:
+    void initTest() override;
+    void cleanupTest() override;
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
     void rawCommandBytes_data();
     void rawCommandBytes();
     void noPrinterChosenSendsNothing();
     void testLabelGoesToTheChosenQueue();
     void queueWindowOnRealJobs();
+    void queueWindowFollowsTheQueue();
     void commandWindowAndUpload();
     void debugSwitch();
     void uninstallRefusesLinksAndNamesWhatIsLeft();
+    // Stops the private scheduler: last.
+    void schedulerDownIsSaid();
 
 private:
     // Writes the printer's PPD with the product's writer and makes it the
@@ -121,13 +128,13 @@ void MaintenanceRawTest::cleanupTestCase()
     restoreRealAuthorization();
 }
 
-void MaintenanceRawTest::init()
+void MaintenanceRawTest::initTest()
 {
     DialogHook::reset();
     DialogHook::setScripted(true);
 }
 
-void MaintenanceRawTest::cleanup()
+void MaintenanceRawTest::cleanupTest()
 {
     QCOMPARE(DialogHook::unanswered(), 0);
 }
@@ -525,5 +532,97 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     QVERIFY2(m_w->checkingInstallLbl()->text().startsWith("Uninstallation Complete"), qPrintable(m_w->checkingInstallLbl()->text()));
 }
 
-QTEST_MAIN(MaintenanceRawTest)
+// The window reads the queue anew while it is open: a job sent meanwhile
+// shows without reopening it, a held job reads as held (lpq ranks it like a
+// waiting one), and the selection goes with a cancelled job instead of
+// passing to the empty last row.
+void MaintenanceRawTest::queueWindowFollowsTheQueue()
+{
+    const auto made = m_cupsd->lpadmin({"-p", "Waiting", "-E", "-v", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort()),
+                                        "-P", CARDOVEL_RESOURCES_DIR "/pdf.ppd"});
+    QCOMPARE(made.exitCode, 0);
+    choosePrinter(QStringLiteral("Waiting Desk"), QStringLiteral("Waiting"), {{"Language", "Z"}});
+    QTest::mouseClick(m_w->maintQueueBtn(), Qt::LeftButton);
+    QPointer<returneddata> win = returneddata::existing();
+    QVERIFY(win);
+    QCOMPARE(win->queuelist->ListCount(), 0);
+    QCOMPARE(win->queuestatus->text(), QStringLiteral("The printer is ready to print"));
+
+    // A held job, sent while the window is open.
+    const QString file = m_files.filePath(QStringLiteral("held.txt"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("held");
+    f.close();
+    const auto sent = m_cupsd->run(QStringLiteral("lp"), {"-d", "Waiting", "-H", "hold", "-o", "raw", file});
+    QCOMPARE(sent.exitCode, 0);
+    const QString held = QRegularExpression(QStringLiteral("request id is \\S+-(\\d+)")).match(sent.out).captured(1);
+    QVERIFY(!held.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(win->queuelist->ListCount(), 2, 4 * returneddata::kRefreshMs);
+    QCOMPARE(win->queuelist->Cell(0, 2), held);
+    QCOMPARE(win->queuelist->Cell(0, 0), QStringLiteral("held"));
+    QCOMPARE(win->queuestatus->text(), QStringLiteral("The printer is ready to print - 1 job held"));
+
+    // A job that waits: the queue is stopped first so it stays.
+    QCOMPARE(m_cupsd->run("cupsdisable", {"Waiting"}).exitCode, 0);
+    const QString waiting = submit("Waiting", "waiting");
+    QTRY_COMPARE_WITH_TIMEOUT(win->queuelist->ListCount(), 3, 4 * returneddata::kRefreshMs);
+    QCOMPARE(win->queuelist->Cell(1, 2), waiting);
+    QVERIFY(win->queuelist->Cell(1, 0) != QStringLiteral("held"));
+    QTRY_COMPARE_WITH_TIMEOUT(win->queuestatus->text(), QStringLiteral("The printer is paused - 1 job held"),
+                              4 * returneddata::kRefreshMs);
+
+    // The cross of the selected held job: no row stays selected.
+    win->queuelist->setListIndex(0);
+    const QRect cell = win->queuelist->visualRect(win->queuelist->model()->index(0, 5));
+    QTest::mouseClick(win->queuelist->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(jobsOf("Waiting"), QStringList{waiting});
+    QCOMPARE(win->queuelist->ListCount(), 2);
+    QCOMPARE(win->queuelist->ListIndex(), -1);
+    // A job that finished elsewhere leaves the list by itself.
+    QCOMPARE(m_cupsd->run("cancel", {"Waiting-" + waiting}).exitCode, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(win->queuelist->ListCount(), 0, 4 * returneddata::kRefreshMs);
+    QTRY_COMPARE_WITH_TIMEOUT(win->queuestatus->text(), QStringLiteral("The printer is paused"),
+                              4 * returneddata::kRefreshMs);
+    win->close();
+    QTRY_VERIFY(!win);
+    m_cupsd->lpadmin({"-x", "Waiting"});
+}
+
+// With the scheduler stopped, the tools blame the printer ("The printer or
+// class does not exist."); what the user reads says that the printing
+// system is not running and how to start it.
+void MaintenanceRawTest::schedulerDownIsSaid()
+{
+    // The uninstall before took the PPD folder away.
+    QVERIFY(QDir().mkpath(platform::Paths::instance().ppdFolder()));
+    choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"), {{"Language", "Z"}});
+    m_cupsd->stop();
+    QVERIFY(!QueueConfig::schedulerRunning());
+
+    // The test label: lpr fails. Its message goes through the windows'
+    // message box, as the start-up sets it.
+    QueueDialogs::install();
+    UtilityMod::MainWindow = m_w;
+    UtilityMod::mainWindowInstallStatus = [](int) {};
+    m_w->maintTestBtn()->setEnabled(true);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_w->maintTestBtn(), Qt::LeftButton);
+    UtilityMod::mainWindowInstallStatus = nullptr;
+    QStringList shown = DialogHook::shownTexts();
+    QVERIFY2(!shown.isEmpty() && shown.join('\n').contains(QueueConfig::schedulerDownText()), qPrintable(shown.join('|')));
+    QVERIFY(shown.join('\n').contains(QLatin1String("systemctl start cups")));
+
+    // The queue status: lpq prints nothing.
+    DialogHook::reset();
+    DialogHook::setScripted(true);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_w->maintQueueBtn(), Qt::LeftButton);
+    shown = DialogHook::shownTexts();
+    QCOMPARE(shown, QStringList{QueueConfig::schedulerDownText()});
+    if (returneddata *win = returneddata::existing())
+        win->close();
+}
+
+DIALOG_CASE_MAIN(MaintenanceRawTest)
 #include "MaintenanceRawTest.moc"

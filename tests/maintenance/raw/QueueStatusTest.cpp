@@ -115,6 +115,25 @@ const StateCase kStateCases[] = {
      "The printer is ready to print", false},
     {"QueueNamedOffline", "Offline2", "printer Offline2 is idle.  enabled since Thu\n", true,
      "The printer is ready to print", false},
+    // A name inside a state word ("led" in "enabled" and "disabled") or equal
+    // to one ("Idle", "Disabled") takes nothing from the words around it.
+    {"QueueNamedIdleIdle", "Idle", "printer Idle is idle.  enabled since Thu\n", true, "The printer is ready to print",
+     false},
+    {"QueueNamedDisabledPaused", "Disabled", "printer Disabled disabled since Thu -\n\treason unknown\n", true,
+     "The printer is paused", true},
+    {"QueueNamedLedIdle", "led", "printer led is idle.  enabled since Thu\n", true, "The printer is ready to print",
+     false},
+    {"QueueNamedLedPaused", "led", "printer led disabled since Thu -\n\treason unknown\n", true,
+     "The printer is paused", true},
+    {"QueueNamedLedPrinting", "led", "printer led now printing led-12.  enabled since Thu\n", true,
+     "The printer is printing", false},
+    {"QueueNamedIdleCaseDiffers", "IDLE", "printer IDLE is idle.  enabled since Thu\n", true,
+     "The printer is ready to print", false},
+    // A job id of another queue is left as it stands: only this queue's go.
+    {"QueueNamedOfflinePrinting", "offline", "printer offline now printing offline-4.  enabled since Thu\n", true,
+     "The printer is printing", false},
+    {"QueueNamedEnabledPaused", "enabled", "printer enabled disabled since Thu -\n\tPaused\n", true,
+     "The printer is paused", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Maintenance, LpstatCases, ::testing::ValuesIn(kStateCases),
@@ -171,6 +190,10 @@ TEST(CharacterEntry, HexAndDecimal)
     EXPECT_FALSE(hexEntry(QStringLiteral("1")).has_value());
     EXPECT_FALSE(hexEntry(QStringLiteral("zz")).has_value());
     EXPECT_FALSE(hexEntry(QStringLiteral("+1")).has_value());
+    // The number reader skips white space beside a digit; the entry does not.
+    for (const char *bad : {"\tA", "A\n", "1B\r0", "-1"})
+        EXPECT_FALSE(hexEntry(QString::fromLatin1(bad)).has_value()) << bad;
+    EXPECT_EQ(hexEntry(QStringLiteral(" 1b 0a ")), QStringLiteral("\x1b\n"));
     EXPECT_EQ(decimalEntry(QStringLiteral("27")), QString(QChar(0x1B)));
     EXPECT_EQ(decimalEntry(QStringLiteral("65.9")), QStringLiteral("A"));
     EXPECT_EQ(decimalEntry(QStringLiteral("0")), QString(QChar(0)));

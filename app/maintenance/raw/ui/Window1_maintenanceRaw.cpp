@@ -131,13 +131,8 @@ void Window1::maintQueueBtn_Action()
                                .arg(gport, UtilityMod::queueNameProblem(gport)));
         return;
     }
-    const QString output = MainMod::doSecureShellString(line);
-    UtilityMod::queueUi().letEventsRun(1);
-    const QueueListing listing = parseLpq(output, gport);
-    if (listing.empty)
-        return;
-    w->showListing(listing, gname);
-    w->checkPrinterState(gport);
+    if (!w->refresh(gname) && !QueueConfig::schedulerRunning())
+        DialogHook::msgBox(QueueConfig::schedulerDownText());
 }
 
 void Window1::maintIntNameBtn_Action()
@@ -181,7 +176,7 @@ void Window1::uninstBtn_Action()
     loadCanv()->stopAnimation();
     loadCanv()->hide();
     QFont font = checkingInstallLbl()->font();
-    font.setPointSize(20);
+    font.setPixelSize(20); // a point of the form is one pixel
     checkingInstallLbl()->setFont(font);
     checkingInstallLbl()->setText(displayText(uninstallEndText(report)));
     unCompBtn()->setEnabled(true);

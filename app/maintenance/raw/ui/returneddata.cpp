@@ -6,6 +6,7 @@
 #include "MaintenanceLog.h"
 #include "Paths.h"
 #include "Pictures.h"
+#include "QueueConfig.h"
 #include "QueueStatus.h"
 #include "QueueUi.h"
 
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -37,7 +39,7 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &place, int po
     label->setObjectName(QLatin1String(name));
     label->setGeometry(place);
     QFont font(QStringLiteral("Helvetica"));
-    font.setPointSize(points);
+    font.setPixelSize(points); // a point of the form is one pixel
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: rgb(255, 254, 254); background: transparent;"));
     return label;
@@ -104,6 +106,7 @@ returneddata::returneddata()
     connect(checkCanv, &Canvas::Paint, this, &returneddata::checkCanv_Paint);
 
     queuestatus = whiteLabel(this, "queuestatus", QRect(47, 43, 517, 22), 14);
+    showStatusColours();
 
     doingWheel = new ProgressWheel(this);
     doingWheel->setObjectName(QStringLiteral("doingWheel"));
@@ -148,6 +151,18 @@ returneddata::returneddata()
     connect(pauseCanv, &Canvas::MouseDown, this, [this](int x, int y, bool *handled) { *handled = pauseCanv_MouseDown(x, y); });
     connect(pauseCanv, &Canvas::MouseUp, this, &returneddata::pauseCanv_MouseUp);
 
+    // A job sent, finished or held while the window is open shows without
+    // reopening it. The commands run through the privileged shell, which
+    // lets events run while it waits: a refresh never starts inside another
+    // command or refresh.
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(kRefreshMs);
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] {
+        if (!cport.isEmpty() && !m_busy && isVisible())
+            refresh(m_shownName);
+    });
+    m_refreshTimer->start();
+
     // The headline and status line are white: the window's top is dark.
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -158,11 +173,14 @@ returneddata::returneddata()
 void returneddata::clearFor(const QString &queue)
 {
     cport = queue;
+    m_shownName.clear();
+    m_held.clear();
     gpaused = 0;
     queuename->setText(QStringLiteral("Untitled"));
     queuestatus->setText(QStringLiteral("Untitled"));
     queuelist->DeleteAllRows();
     queuelist->setHorizontalHeaderLabels(QStringList(6, QString()));
+    showStatusColours();
     update();
 }
 
@@ -170,14 +188,55 @@ void returneddata::showListing(const QueueListing &listing, const QString &shown
 {
     if (listing.empty)
         return;
+    m_shownName = shownName;
     queuename->setText(QStringLiteral("Queue ") + shownName);
     queuestatus->setText(listing.statusLine);
     gpaused = listing.paused ? 1 : 0;
+    const int selected = queuelist->ListIndex();
+    const QString selectedJob = selected >= 0 ? queuelist->Cell(selected, 2) : QString();
     queuelist->setHorizontalHeaderLabels(listing.headings + QStringList{QString()});
     queuelist->DeleteAllRows();
-    for (const QStringList &row : listing.rows)
+    int keep = -1;
+    for (QStringList row : listing.rows) {
+        // lpq ranks a held job like a waiting one: its rank says held.
+        if (!row.value(2).isEmpty() && m_held.contains(row.value(2)))
+            row[0] = QStringLiteral("held");
+        if (!selectedJob.isEmpty() && row.value(2) == selectedJob)
+            keep = queuelist->ListCount();
         queuelist->AddRow(row);
+    }
+    queuelist->setListIndex(keep);
+    showStatusColours();
     update();
+}
+
+bool returneddata::refresh(const QString &shownName)
+{
+    if (m_busy)
+        return false;
+    m_busy = true;
+    const QString queue = cport;
+    const QString line = lpqLine(queue);
+    const QString output = line.isEmpty() ? QString() : MainMod::doSecureShellString(line);
+    UtilityMod::queueUi().letEventsRun(1);
+    const QueueListing listing = parseLpq(output, queue);
+    if (!listing.empty && queue == cport) {
+        const QString jobs = jobsLine(queue);
+        m_held = jobs.isEmpty() ? QStringList() : Maintenance::heldJobs(MainMod::doSecureShellString(jobs), queue);
+        showListing(listing, shownName);
+        checkPrinterState(queue);
+    }
+    m_busy = false;
+    return !listing.empty;
+}
+
+bool returneddata::runCommand(const QString &line)
+{
+    const bool wasBusy = m_busy;
+    m_busy = true;
+    const bool ok = runQueueCommand(line);
+    m_busy = wasBusy;
+    return ok;
 }
 
 void returneddata::checkPrinterState(const QString &queue)
@@ -188,16 +247,21 @@ void returneddata::checkPrinterState(const QString &queue)
     const PrinterState state = stateFromLpstat(output, queue);
     if (!state.known)
         return;
-    queuestatus->setText(state.text);
+    queuestatus->setText(withHeldJobs(state.text, int(m_held.size())));
     // Paused or not is what the printer is now, whatever ran before.
     gpaused = state.paused ? 1 : 0;
+    showStatusColours();
     checkCanv->repaint();
 }
 
 void returneddata::deletejob(const QString &queue, const QString &job, int row)
 {
-    if (runQueueCommand(cancelJobLine(queue, job)))
+    if (runCommand(cancelJobLine(queue, job))) {
         queuelist->RemoveRow(row);
+        // The selection went with the job: it does not pass to the next
+        // row, least of all to the empty one at the end.
+        queuelist->setListIndex(-1);
+    }
 }
 
 void returneddata::drawcellline(QPainter *g, int row, bool selected, int width, int height)
@@ -210,6 +274,13 @@ void returneddata::drawcellline(QPainter *g, int row, bool selected, int width, 
     g->drawLine(width - 1, 0, width - 1, height);
     g->setPen(QColor(255, 255, 255, 255 * 30 / 100));
     g->drawLine(1, 0, 1, height);
+}
+
+void returneddata::showStatusColours()
+{
+    // White reads on the red bar; on the green one the status is black.
+    queuestatus->setStyleSheet(gpaused == 1 ? QStringLiteral("color: rgb(255, 254, 254); background: transparent;")
+                                            : QStringLiteral("color: black; background: transparent;"));
 }
 
 void returneddata::isOkCanv_Paint(QPainter *g)
@@ -245,17 +316,20 @@ void returneddata::pauseCanv_MouseUp(int, int)
     doingWheel->setEnabled(true);
     doingWheel->startAnimation();
     if (gpaused == 1) {
-        if (runQueueCommand(resumeLine(cport)))
+        if (runCommand(resumeLine(cport)))
             gpaused = 0;
         else
-            DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to resume printer"));
+            DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to resume printer"),
+                                QueueConfig::explainToolFailure(MainMod::secShellReturn));
     } else {
-        if (runQueueCommand(pauseLine(cport)))
+        if (runCommand(pauseLine(cport)))
             gpaused = 1;
         else
-            DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to pause printer"));
+            DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to pause printer"),
+                                QueueConfig::explainToolFailure(MainMod::secShellReturn));
     }
     checkPrinterState(cport);
+    showStatusColours();
     update();
     isOkCanv->update();
     checkCanv->update();
@@ -304,7 +378,7 @@ void returneddata::keyPressEvent(QKeyEvent *event)
 
 void returneddata::PushButton2_Action()
 {
-    if (runQueueCommand(cancelAllLine(cport)))
+    if (runCommand(cancelAllLine(cport)))
         queuelist->DeleteAllRows();
     // The discovery backend's job copies wait in the support folder's jobs
     // folder; with no jobs left it goes too. Only an empty folder, and never

@@ -9,6 +9,7 @@ class ProgressWheel;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace Maintenance {
 struct QueueListing;
@@ -48,8 +49,17 @@ public:
     // Puts lpq's listing in: headline, status line, paused state, headings, rows.
     void showListing(const Maintenance::QueueListing &listing, const QString &shownName);
     // The printer state check: lpstat for the queue, then the status line
-    // and the paused state from what it says.
+    // and the paused state from what it says (with the held jobs counted).
     void checkPrinterState(const QString &queue);
+    // Reads the queue anew (lpq, its held jobs, lpstat) and shows it under
+    // the shown name; the selected job stays selected while it is there.
+    // The window does this itself while it is open, every kRefreshMs, so a
+    // job sent or finished meanwhile shows without reopening it. Returns
+    // whether lpq printed anything.
+    bool refresh(const QString &shownName);
+    static constexpr int kRefreshMs = 2000;
+    // The numbers of the held jobs as last read.
+    QStringList heldJobs() const { return m_held; }
 
     void deletejob(const QString &queue, const QString &job, int row);
     void drawcellline(QPainter *g, int row, bool selected, int width, int height);
@@ -69,5 +79,13 @@ protected:
 
 private:
     returneddata();
+    // The status line's colour for the bar under it.
+    void showStatusColours();
+    // Runs a queue command with the refresh held off.
+    bool runCommand(const QString &line);
     static QPointer<returneddata> s_open;
+    QTimer *m_refreshTimer = nullptr;
+    QString m_shownName;
+    QStringList m_held;
+    bool m_busy = false;
 };

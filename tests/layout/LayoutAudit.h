@@ -1,0 +1,27 @@
+#pragma once
+// Reads a shown window as a person at 96 dpi would meet it: every visible
+// label's, button's, field's, popup's and list cell's text against the box it
+// is drawn in (font metrics against geometry), every control against the
+// window's and its containers' edges, every control that takes clicks against
+// whatever lies over it, and every text's colour against the background it is
+// drawn on (rendered, so a painted band counts). Each finding is one line
+// naming the control and what is wrong with it.
+#include <QStringList>
+
+class QWidget;
+
+namespace LayoutAudit {
+
+// Minimum contrast ratio of text against its background (WCAG's figure for
+// large text and user-interface components).
+constexpr double kMinContrast = 3.0;
+
+// The findings for the window as it shows now; empty when every text fits,
+// every control lies inside and can be clicked, and every text can be read.
+// The window must be shown.
+QStringList audit(QWidget *window);
+
+// WCAG's contrast ratio of two opaque colours (1 to 21).
+double contrast(unsigned rgbA, unsigned rgbB);
+
+} // namespace LayoutAudit
