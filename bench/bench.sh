@@ -2,12 +2,12 @@
 # The bench target: every benchmark in turn, then one table of work, anchor,
 # project and ratio (project / anchor), each anchor measured in the same run
 # on this machine. Run as root. Progress and details go to standard error.
-# usage: bench/bench.sh BUILD_DIR [discovery|sweep|queues|start|filter]...
+# usage: bench/bench.sh BUILD_DIR [discovery|sweep|queues|start|filter|extraction]...
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(readlink -f "${1:-$HERE/../build}")
 shift
-PARTS=${*:-discovery sweep queues start filter}
+PARTS=${*:-discovery sweep queues start filter extraction}
 [ "$(id -u)" -eq 0 ] || { echo "the bench runs as root" >&2; exit 2; }
 ROWS=$(mktemp /tmp/cardovel-bench-rows.XXXXXX)
 trap 'rm -f "$ROWS"' EXIT
@@ -32,6 +32,8 @@ for part in $PARTS; do
     filter)
       QT_QPA_PLATFORM=offscreen "$BUILD/bench/filter_bench" \
         "$BUILD/Cardovel.app/Contents/Resources/Varnholt/Filters/rastertovarnholtP" ;;
+    extraction)
+      QT_QPA_PLATFORM=offscreen "$BUILD/bench/extraction_bench" "$BUILD/Cardovel.app/Contents/Resources/pdfsplit" ;;
     *) echo "unknown part $part" >&2; exit 2 ;;
   esac | tee -a "$ROWS" | grep -v '^ROW|' >&2
 done
