@@ -3,9 +3,8 @@
 
 int main(int argc, char **argv)
 {
-    // The instructions window's web view shares its graphics contexts with
-    // the application's; the attribute must be set before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL context is asked for here: the help view makes the one its
+    // browser engine shares when it is first opened (HelpView.h).
     CardovelApp app(argc, argv);
     linkWindows();
     return app.run();

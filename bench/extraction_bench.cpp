@@ -1,9 +1,14 @@
 // Extraction editor benchmark, each figure a ratio to an anchor measured in
 // the same run:
 //  - pdfsplit on a 200-page PDF against qpdf --split-pages (goal <= 1.1x);
-//  - one paint of the page canvas (Letter page, 3 x 2 grid, five move
-//    sections) into an offscreen picture against a plain drawImage of the
-//    same page at the same size (goal <= 2x), with milliseconds per frame.
+//  - paints of the page canvas (Letter page, 3 x 2 grid, five move sections
+//    being edited) into an offscreen picture against a plain drawImage of
+//    the same page at the same size: a frame of a section drag, whose
+//    backdrop the canvas keeps (goal <= 2x); the same frame painting only
+//    the area the drag changed, as the widget asks for it; and a frame of a
+//    page drag, where everything moves and is painted afresh.
+// Prints one line per figure, and table rows for bench.sh
+// ("ROW|work|anchor|project|ratio|goal").
 //
 //   extraction_bench <path of pdfsplit>
 #include "CanvasModel.h"
@@ -18,6 +23,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,8 +86,11 @@ int main(int argc, char **argv)
         theirs.push_back(double(t2));
     }
     const double splitOurs = median(ours), splitQpdf = median(theirs);
-    std::printf("pdfsplit 200 pages: %.0f ms, qpdf --split-pages: %.0f ms, ratio %.2f (goal <= 1.10)\n", splitOurs,
-                splitQpdf, splitOurs / std::max(1.0, splitQpdf));
+    const double splitRatio = splitOurs / std::max(1.0, splitQpdf);
+    std::printf("pdfsplit 200 pages: %.0f ms, qpdf --split-pages: %.0f ms, ratio %.2f (goal <= 1.10 %s)\n", splitOurs,
+                splitQpdf, splitRatio, splitRatio <= 1.10 ? "met" : "NOT MET");
+    std::printf("ROW|pdfsplit, 200 pages (anchor: qpdf --split-pages)|%.0f ms|%.0f ms|%.2f|<= 1.10 %s\n", splitQpdf,
+                splitOurs, splitRatio, splitRatio <= 1.10 ? "met" : "NOT MET");
 
     // The canvas as the editor shows it: 879 x 511, a 4 x 6 inch frame over a
     // Letter page, a 3 x 2 grid and five move sections being edited.
@@ -110,25 +120,78 @@ int main(int argc, char **argv)
 
     QImage target(879, 511, QImage::Format_RGB32);
     constexpr int kFrames = 400;
-    std::vector<double> paintRatio, paintMs;
-    for (int round = 0; round < 5; ++round) {
+    // One kind of frame against the plain draw, interleaved, medians:
+    // (ratio, milliseconds per frame).
+    const auto measure = [&](const std::function<void(QPainter &, int)> &frame) {
+        std::vector<double> ratio, ms;
+        for (int round = 0; round < 5; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < kFrames; ++i) {
+                QPainter g(&target);
+                frame(g, i);
+            }
+            const double canvasNs = double(timer.nsecsElapsed());
+            timer.restart();
+            for (int i = 0; i < kFrames; ++i) {
+                QPainter g(&target);
+                g.drawImage(QPointF(296 - 0, 40 - 0), canvas.image);
+            }
+            const double plainNs = double(timer.nsecsElapsed());
+            ratio.push_back(canvasNs / std::max(1.0, plainNs));
+            ms.push_back(canvasNs / kFrames / 1e6);
+        }
+        return std::make_pair(median(ratio), median(ms));
+    };
+    const auto plainMs = [&] {
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < kFrames; ++i) {
             QPainter g(&target);
-            canvas.paint(g, target.width(), target.height());
-        }
-        const double canvasNs = double(timer.nsecsElapsed());
-        timer.restart();
-        for (int i = 0; i < kFrames; ++i) {
-            QPainter g(&target);
             g.drawImage(QPointF(296 - 0, 40 - 0), canvas.image);
         }
-        const double plainNs = double(timer.nsecsElapsed());
-        paintRatio.push_back(canvasNs / std::max(1.0, plainNs));
-        paintMs.push_back(canvasNs / kFrames / 1e6);
+        return double(timer.nsecsElapsed()) / kFrames / 1e6;
+    }();
+
+    // A frame of a section drag: the section is where it was, the backdrop
+    // the same as at the frame before.
+    canvas.fitView();
+    const auto kept = measure([&](QPainter &g, int) { canvas.paint(g, target.width(), target.height()); });
+    // The same frame, painting only what a drag of one section changes: its
+    // place before and after a step of a few pixels.
+    QRegion dragged = canvas.sectionsArea();
+    {
+        const Point &p = *canvas.MoveToPoints[2];
+        const Rect &r = *canvas.MoveFromRects[2];
+        const QRect before(int(canvas.viewX + p.Left), int(canvas.viewY + p.Top), int(r.Width), int(r.Height));
+        dragged = QRegion(before.adjusted(-1, -1, 1, 1)) + QRegion(before.translated(4, 3).adjusted(-1, -1, 1, 1));
     }
-    std::printf("canvas paint: %.3f ms per frame (60 Hz budget 16.7 ms), ratio to a plain drawImage %.2f (goal <= 2.00)\n",
-                median(paintMs), median(paintRatio));
+    const auto area = measure([&](QPainter &g, int) {
+        g.setClipRegion(dragged);
+        canvas.paint(g, target.width(), target.height());
+    });
+    // A frame of a page drag: the page one pixel further at every frame.
+    const auto pageDrag = measure([&](QPainter &g, int i) {
+        canvas.xPos += (i % 2) ? 1 : -1;
+        canvas.paint(g, target.width(), target.height());
+    });
+
+    const char *keptVerdict = kept.first <= 2.0 ? "met" : "NOT MET";
+    std::printf("canvas paint, a frame of a section drag: %.3f ms per frame (60 Hz budget 16.7 ms), ratio to a plain "
+                "drawImage %.2f (goal <= 2.00 %s)\n",
+                kept.second, kept.first, keptVerdict);
+    std::printf("canvas paint, the same frame painting only the area the drag changed: %.3f ms, ratio %.2f\n",
+                area.second, area.first);
+    std::printf("canvas paint, a frame of a page drag (everything painted afresh): %.3f ms, ratio %.2f\n", pageDrag.second,
+                pageDrag.first);
+    std::printf("ROW|page canvas, a frame of a section drag, the backdrop kept (anchor: a plain drawImage of the page)|"
+                "%.3f ms|%.3f ms|%.2f|<= 2 %s\n",
+                plainMs, kept.second, kept.first, keptVerdict);
+    std::printf("ROW|page canvas, a frame of a section drag, only the area it changed (anchor: a plain drawImage of the "
+                "page)|%.3f ms|%.3f ms|%.2f|-\n",
+                plainMs, area.second, area.first);
+    std::printf("ROW|page canvas, a frame of a page drag, all painted afresh (anchor: a plain drawImage of the page)|"
+                "%.3f ms|%.3f ms|%.2f|-\n",
+                plainMs, pageDrag.second, pageDrag.first);
     return 0;
 }

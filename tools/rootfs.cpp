@@ -13,6 +13,7 @@
 //   cardovel-rootfs remove PATH
 //   cardovel-rootfs link TARGET PATH
 //   cardovel-rootfs grant USER PATH
+//   cardovel-rootfs serve MARKER
 //
 // chmod    MODE is octal ("755", "1775") or clauses such as "ug+rwX,go-w".
 //          -R walks the tree by descriptor; links below are skipped.
@@ -40,6 +41,19 @@
 // link     makes PATH a symbolic link to TARGET, replacing what is there.
 // grant    gives USER read, write and search on the folder PATH through an
 //          entry of its access ACL, the other entries kept.
+//
+// serve    runs steps one after another as they arrive on standard input,
+//          so that the many steps of one installation in a root shell cost
+//          one program start, not one each. It prints "MARKER ready" and a
+//          line feed, then reads requests: a line holding the number of
+//          words, then each word as a line holding its length in bytes
+//          followed by the bytes themselves (a word may hold any byte, a line
+//          feed too). The words are a step as on the command line, its verb
+//          first. After each step it prints "MARKER STATUS" and a line feed.
+//          A request of no words, or the end of the input, ends it, status 0;
+//          a request it cannot read ends it with status 2. It reads exactly
+//          the bytes of its requests, no more: what follows on the same input
+//          is for whoever reads it next (the shell that started it).
 //
 // Every PATH is absolute, and no component of it may be a link. Status 0 on
 // success; 1 when a step failed (message on standard error); 2 for usage.
@@ -612,20 +626,20 @@ int usage()
                     "       cardovel-rootfs chown [-R] [--keep-owner USER]... [USER]:GROUP PATH\n"
                     "       cardovel-rootfs mkdir MODE USER:GROUP PATH\n"
                     "       cardovel-rootfs install SOURCE PATH | remove PATH | link TARGET PATH\n"
-                    "       cardovel-rootfs grant USER PATH\n");
+                    "       cardovel-rootfs grant USER PATH\n"
+                    "       cardovel-rootfs serve MARKER\n");
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// One step: its verb and its arguments, as on the command line.
+int runStep(const std::vector<std::string> &words)
 {
-    if (argc < 2)
+    if (words.empty())
         return usage();
-    g_verb = argv[1];
-    const std::string verb = argv[1];
-    std::vector<std::string> args(argv + 2, argv + argc);
-    ::umask(022);
+    g_verb = words[0].c_str();
+    g_failed = false;
+    const std::string &verb = words[0];
+    const std::vector<std::string> args(words.begin() + 1, words.end());
 
     if (verb == "chmod" || verb == "chown") {
         Walk walk;
@@ -678,4 +692,101 @@ int main(int argc, char **argv)
     if (verb == "grant" && args.size() == 2)
         return grant(args[0], args[1]);
     return usage();
+}
+
+// Reads exactly `count` bytes from standard input; false at its end or on
+// an error.
+bool readExactly(char *buffer, size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::read(0, buffer, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        buffer += n;
+        count -= size_t(n);
+    }
+    return true;
+}
+
+// A decimal number on a line of its own, read one byte at a time so that
+// nothing after the line is taken. -1 at the end of the input; -2 for
+// anything else than a number up to `limit`.
+long readNumberLine(long limit)
+{
+    long value = 0;
+    int digits = 0;
+    for (;;) {
+        char c;
+        if (!readExactly(&c, 1))
+            return digits == 0 ? -1 : -2;
+        if (c == '\n')
+            return digits == 0 ? -2 : value;
+        if (c < '0' || c > '9' || ++digits > 9)
+            return -2;
+        value = value * 10 + (c - '0');
+        if (value > limit)
+            return -2;
+    }
+}
+
+bool writeText(const std::string &text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(1, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Words in one request and bytes in one word: far above any step's.
+constexpr long kMaxWords = 64;
+constexpr long kMaxWordBytes = 64 * 1024;
+
+int serve(const std::string &marker)
+{
+    if (marker.empty() || marker.find_first_of(" \n") != std::string::npos)
+        return usage();
+    if (!writeText(marker + " ready\n"))
+        return 1;
+    for (;;) {
+        const long count = readNumberLine(kMaxWords);
+        if (count == -1 || count == 0)
+            return 0;
+        if (count < 0)
+            return 2;
+        std::vector<std::string> words;
+        for (long i = 0; i < count; ++i) {
+            const long length = readNumberLine(kMaxWordBytes);
+            if (length < 0)
+                return 2;
+            std::string word(size_t(length), '\0');
+            if (length > 0 && !readExactly(&word[0], size_t(length)))
+                return 2;
+            words.push_back(std::move(word));
+        }
+        ::umask(022);
+        const int status = runStep(words);
+        if (!writeText(marker + ' ' + std::to_string(status) + '\n'))
+            return 1;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return usage();
+    ::umask(022);
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (words[0] == "serve")
+        return words.size() == 2 ? serve(words[1]) : usage();
+    return runStep(words);
 }

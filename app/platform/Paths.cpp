@@ -99,6 +99,11 @@ QString Paths::resourcesFolder() const
     return dir.absolutePath() + QStringLiteral("/Resources/");
 }
 
+QString Paths::plugInsFolder() const
+{
+    return QDir::cleanPath(resourcesFolder() + QStringLiteral("../PlugIns")) + QLatin1Char('/');
+}
+
 void Paths::setResourcesFolder(const QString &folder)
 {
     m_resources = folder;

@@ -40,6 +40,9 @@ public:
     // executable, unless a test has set its own.
     QString resourcesFolder() const;
     void setResourcesFolder(const QString &folder);
+    // The bundle's PlugIns folder, beside its Resources folder: modules the
+    // application loads when first needed. Ends in "/".
+    QString plugInsFolder() const;
 
 private:
     Paths();

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace UtilityMod {
 
 namespace {
@@ -159,6 +161,9 @@ InstallResult Installprinter(int kind, bool testPrint)
         }
         result.queueName = plan.queueName;
 
+        // lpadmin, cupsaccept and cupsenable: three requests, each waiting
+        // for its answer, in one root shell.
+        std::optional<MainMod::RootSession> rootSession(std::in_place);
         // Root's lpadmin reads a private copy of the PPD, never the PPD
         // folder's file by its path; the copy goes once lpadmin is done.
         QString raw;
@@ -197,6 +202,7 @@ InstallResult Installprinter(int kind, bool testPrint)
             if (MainMod::lastExitStatus() != 0)
                 failures << QFileInfo(tool).fileName() + QStringLiteral(": ") + answer.trimmed();
         }
+        rootSession.reset();
         GetInstalledPrinters();
         if (!failures.isEmpty()) {
             result.stage = InstallResult::EnableFailed;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +114,19 @@ void AuthorizationShell::Poll()
         emit DataAvailable();
     if (!zIsLive)
         emit Completed();
+}
+
+bool AuthorizationShell::waitForOutput(int milliseconds) const
+{
+    if (!zIsLive || file.readFd < 0)
+        return false;
+    pollfd pfd{file.readFd, POLLIN, 0};
+    int n;
+    do {
+        n = ::poll(&pfd, 1, milliseconds);
+    } while (n < 0 && errno == EINTR);
+    // POLLHUP (the tool ended) and POLLERR are for Poll to find as well.
+    return n > 0;
 }
 
 void AuthorizationShell::finishTool()

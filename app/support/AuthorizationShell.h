@@ -26,6 +26,10 @@ public:
     qint64 ErrorNumber() const { return errNum; }
     bool IsLive() const { return zIsLive; }
     void Poll();
+    // Blocks until the live tool has written something or ended, or until
+    // `milliseconds` have passed: a caller waiting for the tool wakes on its
+    // answer. True when there is something for Poll to take.
+    bool waitForOutput(int milliseconds) const;
     QString ReadAll();
     void Write(const QString &text);
     void WriteLine(const QString &text);

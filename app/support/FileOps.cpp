@@ -48,7 +48,8 @@ bool runRootTool(const QStringList &arguments, const QString &lastNamedAs)
         qWarning().noquote() << "root's file tool is not run:" << why;
         return false;
     }
-    return doSecureShell(platform::RootTool::commandLine(arguments, lastNamedAs));
+    return runToolRequest(platform::RootTool::toolPath(), arguments,
+                          platform::RootTool::commandLine(arguments, lastNamedAs));
 }
 
 bool ShellCopy(const QFileInfo &source, const QFileInfo &destination)

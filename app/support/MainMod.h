@@ -38,6 +38,29 @@ bool lastTimedOut();
 void setShellTimeout(int milliseconds);
 int shellTimeout();
 
+// The root steps that follow one another in one piece of work (the driver
+// installation, a queue's installation) run in one root shell while a
+// RootSession lives: one prompt's worth of broker requests, one shell, and
+// each request still waits for its own answer. Each line runs in a subshell
+// of its own, so a request's folder and variables do not reach the next;
+// its output and exit status are its own as without a session. The shell is
+// started at the first request and ends with the outermost session.
+class RootSession {
+public:
+    RootSession();
+    ~RootSession();
+    RootSession(const RootSession &) = delete;
+    RootSession &operator=(const RootSession &) = delete;
+};
+// Runs root's file tool with these arguments, as doSecureShell runs its
+// command line. In a session the tool runs once, in its serve mode, in the
+// session's shell, and takes the session's steps one after another from it:
+// one program start for all of them. Output and status as doSecureShell.
+bool runToolRequest(const QString &tool, const QStringList &arguments, const QString &commandLine);
+// Root shells started, and requests run, in this process so far.
+int rootShellsStarted();
+int rootRequests();
+
 void ShellThreadRun();
 void SecShellDoneEvent();
 void SecShellDataEvent();

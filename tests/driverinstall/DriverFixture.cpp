@@ -83,6 +83,12 @@ QString DriverFixture::printerFolder(const QString &sub) const
 
 bool DriverFixture::fullStart()
 {
+    MainMod::RootSession session;
+    return fullStartStepByStep();
+}
+
+bool DriverFixture::fullStartStepByStep()
+{
     DriverMod::makeFolders();
     if (App::quiter)
         return false;

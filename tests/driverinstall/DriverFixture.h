@@ -64,8 +64,11 @@ protected:
     QString supportFolder() const { return platform::Paths::instance().supportFolder(); }
 
     // The whole start as the main window runs it: folder trees, the
-    // support-folder fix, the installation run.
+    // support-folder fix, the installation run, in one root session.
     bool fullStart();
+    // The same steps, each root step in a shell of its own, whose launch
+    // the gate can refuse: a prompt refused at one step.
+    bool fullStartStepByStep();
     // Runs one component with a fresh tick count.
     void runComponent(const QString &name);
     void resetRecords();

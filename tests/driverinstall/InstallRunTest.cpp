@@ -154,7 +154,7 @@ TEST_F(DriverFixture, FolderLinesComeFirstInTheErrorWindow)
     gate->refuse = [](const QString &line) {
         return line.contains(QLatin1String("cardovel-rootfs install")) && line.contains(QLatin1String("vdri"));
     };
-    fullStart();
+    fullStartStepByStep();
     EXPECT_EQ(DriverMod::fileErrors, (QStringList{QStringLiteral("Could not create LaunchAgents Folder"),
                                                   QStringLiteral("Could not copy updated cups vdri"),
                                                   QStringLiteral("Could not copy updated vdri")}));

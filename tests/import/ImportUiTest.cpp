@@ -580,7 +580,7 @@ void ImportUiTest::overwriteAsksFirst()
     const UtilityMod::MakePPDResult ppd = UtilityMod::MakePPD();
     QVERIFY2(ppd.ok, qPrintable(ppd.error));
     const QString queue = QFileInfo(ppd.path).completeBaseName();
-    QCOMPARE(m_cupsd->lpadmin({"-p", queue, "-E", "-v", "socket://127.0.0.1:9/", "-P", ppd.path}).exitCode, 0);
+    QCOMPARE(m_cupsd->lpadmin({"-p", queue, "-E", "-v", "socket://127.0.0.1:9/?snmp=false", "-P", ppd.path}).exitCode, 0);
     UtilityMod::GetInstalledPrinters();
     UtilityMod::SetPrintSetDefaults();
 

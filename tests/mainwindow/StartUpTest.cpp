@@ -43,6 +43,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QUdpSocket>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cmath>
@@ -283,7 +284,22 @@ void StartUpTest::firstStartThenEverythingCurrent()
     });
     DialogHook::pushScript([](QDialog *) {}); // the move window works on its own
     CardovelApp::instance()->setLaunchDocuments({pdf});
+    // The installation's own account of its root steps.
+    static QString installationLine;
+    installationLine.clear();
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (text.startsWith(QLatin1String("installation checked")))
+            installationLine = text;
+        previous(type, context, text);
+    });
     startUp();
+    qInstallMessageHandler(previous);
+    // Every root step of the installation ran in one root shell.
+    static const QRegularExpression account(QStringLiteral("^installation checked in \\d+ ms: (\\d+) root steps in 1 root shells$"));
+    const QRegularExpressionMatch counted = account.match(installationLine);
+    QVERIFY2(counted.hasMatch(), qPrintable(installationLine));
+    QVERIFY(counted.captured(1).toInt() > 20);
     QCOMPARE(DialogHook::shownTexts(), (QStringList{"passwordinfo", "MovingAppWIndow"}));
     QVERIFY(seen.contains(QString("Checking Installation\n\nPlease Wait")));
     QTRY_VERIFY2(QFileInfo::exists(m_launched), qPrintable(DialogHook::shownTexts().join('|')));
@@ -353,7 +369,7 @@ void StartUpTest::firstStartThenEverythingCurrent()
     const UtilityMod::MakePPDResult ppd = UtilityMod::MakePPD();
     QVERIFY2(ppd.ok, qPrintable(ppd.error));
     if (m_cupsd) {
-        const auto added = m_cupsd->lpadmin({"-p", "FrontDesk", "-v", "socket://127.0.0.1:9", "-P", ppd.path});
+        const auto added = m_cupsd->lpadmin({"-p", "FrontDesk", "-v", "socket://127.0.0.1:9/?snmp=false", "-P", ppd.path});
         QVERIFY2(added.exitCode == 0, qPrintable(added.err));
     }
     // Debug folder items: a file without 755 is fixed, a marker ticks the box.

@@ -293,7 +293,7 @@ void NetSettingsTest::sendReachesThePrinter()
     PrivateCupsd cupsd;
     cupsd.keepFinishedJobs();
     QVERIFY2(cupsd.start({"socket"}), qPrintable(cupsd.lastError()));
-    const auto made = cupsd.lpadmin({"-p", "NetQ", "-E", "-v", QString("socket://127.0.0.1:%1").arg(printer.port())});
+    const auto made = cupsd.lpadmin({"-p", "NetQ", "-E", "-v", QString("socket://127.0.0.1:%1/?snmp=false").arg(printer.port())});
     QVERIFY2(made.exitCode == 0, qPrintable(made.err));
 
     QTemporaryDir scratch;
@@ -364,7 +364,7 @@ void NetSettingsTest::earlierJobIsPurgedByTheNextSend()
     PrivateCupsd cupsd;
     cupsd.keepFinishedJobs();
     QVERIFY2(cupsd.start({"socket"}), qPrintable(cupsd.lastError()));
-    const auto made = cupsd.lpadmin({"-p", "NetQ", "-E", "-v", QString("socket://127.0.0.1:%1").arg(printer.port())});
+    const auto made = cupsd.lpadmin({"-p", "NetQ", "-E", "-v", QString("socket://127.0.0.1:%1/?snmp=false").arg(printer.port())});
     QVERIFY2(made.exitCode == 0, qPrintable(made.err));
     qputenv("CUPS_SERVER", cupsd.socketPath().toUtf8());
 

@@ -138,7 +138,7 @@ void MediaTypeTest::cleanupTest()
 void MediaTypeTest::temporaryQueueEndToEnd()
 {
     LoopbackSink printer;
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1").arg(printer.port()));
+    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()));
     const QString spool = m_runtime.path() + QStringLiteral("/cardovel-spool/");
     QPointer<loadingWin> busy = Window1::instance()->loader;
     QDir().mkpath(qEnvironmentVariable("CARDOVEL_TEST_ARTIFACTS"));
@@ -180,7 +180,7 @@ void MediaTypeTest::printersOwnQueue()
 {
     LoopbackSink printer;
     const auto made = m_cupsd->lpadmin({"-p", "ColorWorks_C4000", "-E", "-v",
-                                        QStringLiteral("socket://127.0.0.1:%1").arg(printer.port()), "-P", m_ppd});
+                                        QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()), "-P", m_ppd});
     QCOMPARE(made.exitCode, 0);
     DialogHook::pushScript([&](QDialog *d) {
         auto *w = static_cast<setlabeltype *>(d);
@@ -202,7 +202,7 @@ void MediaTypeTest::printersOwnQueue()
 
 void MediaTypeTest::timeOutReportsAndCleansUp()
 {
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1").arg(refusedPort()));
+    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort()));
     setlabeltype::setWaitTimeout(3000);
     DialogHook::pushScript([&](QDialog *d) {
         auto *w = static_cast<setlabeltype *>(d);
@@ -223,7 +223,7 @@ void MediaTypeTest::timeOutReportsAndCleansUp()
 
 void MediaTypeTest::closingMidWaitStopsEverything()
 {
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1").arg(refusedPort()));
+    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort()));
     DialogHook::pushScript([&](QDialog *d) {
         auto *w = static_cast<setlabeltype *>(d);
         QTest::mouseClick(w->updateBtn, Qt::LeftButton);
@@ -287,10 +287,10 @@ void MediaTypeTest::refusals()
     QFETCH(QString, existingTemp);
     QFETCH(QString, message);
     LoopbackSink printer;
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1").arg(printer.port()));
+    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()));
     if (!existingTemp.isEmpty())
         QCOMPARE(m_cupsd->lpadmin({"-p", kTempQueueName, "-E", "-D", existingTemp, "-v",
-                                   QStringLiteral("socket://127.0.0.1:%1").arg(printer.port()), "-P", m_ppd})
+                                   QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()), "-P", m_ppd})
                      .exitCode,
                  0);
     DialogHook::pushScript([&](QDialog *d) {
@@ -316,7 +316,7 @@ void MediaTypeTest::refusals()
 void MediaTypeTest::temporaryQueueFailureIsACommunicationError()
 {
     LoopbackSink printer;
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1").arg(printer.port()));
+    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()));
     QTemporaryDir nowhere;
     QVERIFY(nowhere.isValid());
     qputenv("CUPS_SERVER", QFile::encodeName(nowhere.filePath(QStringLiteral("no-such-socket"))));

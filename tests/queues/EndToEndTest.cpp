@@ -316,14 +316,14 @@ TEST_F(EndToEnd, RealLpadminFailuresAreFailures)
     EXPECT_EQ(MainMod::shellCommand, before);
     // Why the name rule and not "--": these tools take the queue as an
     // operand and refuse "--" as an unknown option.
-    ASSERT_EQ(cupsd.lpadmin({"-p", "Guard", "-v", "socket://127.0.0.1:9"}).exitCode, 0);
+    ASSERT_EQ(cupsd.lpadmin({"-p", "Guard", "-v", "socket://127.0.0.1:9/?snmp=false"}).exitCode, 0);
     for (const char *tool : {"cupsaccept", "cupsenable", "cupsreject", "cupsdisable"})
         EXPECT_NE(cupsd.run(QString::fromLatin1(tool), {"--", "Guard"}).exitCode, 0) << tool;
 }
 
 TEST_F(EndToEnd, PpdThatCannotBeRemovedIsReported)
 {
-    ASSERT_EQ(cupsd.lpadmin({"-p", "Gone", "-v", "socket://127.0.0.1:9"}).exitCode, 0);
+    ASSERT_EQ(cupsd.lpadmin({"-p", "Gone", "-v", "socket://127.0.0.1:9/?snmp=false"}).exitCode, 0);
     // An immutable PPD: not even root may remove it.
     const QString ppd = platform::Paths::instance().ppdFolder() + "Gone.PPD";
     QFile f(ppd);

@@ -131,7 +131,7 @@ TEST_P(CupsAcceptanceTest, PpdIsValidAndInstalls)
     ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
     const QString queue = QStringLiteral("Q_") + QString::fromLatin1(row.name);
     const PrivateCupsd::ToolResult added = cupsd->lpadmin(
-        {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("socket://127.0.0.1:9"),
+        {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("socket://127.0.0.1:9/?snmp=false"),
          QStringLiteral("-P"), written.path});
     ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
     const PrivateCupsd::ToolResult options = cupsd->lpoptions({QStringLiteral("-p"), queue, QStringLiteral("-l")});
@@ -212,7 +212,7 @@ TEST_F(CupsTextTest, WhatCupsReadsBackIsWhatWasTyped)
         const QString queue = QStringLiteral("T_") + QString::fromLatin1(row.name);
         const PrivateCupsd::ToolResult added =
             cupsd->lpadmin({QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                            QStringLiteral("socket://127.0.0.1:9"), QStringLiteral("-L"), row.location,
+                            QStringLiteral("socket://127.0.0.1:9/?snmp=false"), QStringLiteral("-L"), row.location,
                             QStringLiteral("-P"), written.path});
         ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
         // CUPS takes the make and model from the PPD, in its declared character set.

@@ -135,6 +135,150 @@ TEST_F(SecureShellTest, CommandThatNeverEndsIsBounded)
     EXPECT_FALSE(MainMod::lastTimedOut());
 }
 
+// A root session: one shell serves its requests, and each keeps its own
+// output and status, as it would in a shell of its own.
+TEST_F(SecureShellTest, SessionRunsEachRequestOnItsOwnInOneShell)
+{
+    const int before = MainMod::rootShellsStarted();
+    {
+        MainMod::RootSession session;
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("cd /; x=set; pwd; exit 3")), "/\n");
+        EXPECT_EQ(MainMod::lastExitStatus(), 3);
+        // Nothing of the request before: its folder, its variables.
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("pwd; echo \"[$x]\"")), QDir::currentPath() + "\n[]\n");
+        EXPECT_EQ(MainMod::lastExitStatus(), 0);
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("printf 'no line end'")), "no line end");
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo shown # a comment to the end")), "shown\n");
+        // The requests that follow are not its input.
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("cat; echo after")), "after\n");
+        EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("ls /nonexistent-folder-for-test")));
+        EXPECT_NE(MainMod::lastExitStatus(), 0);
+        QString expected;
+        for (int i = 0; i < 3000; ++i)
+            expected += QStringLiteral("line %1 of the listing\n").arg(i);
+        EXPECT_EQ(MainMod::doSecureShellString(
+                      QStringLiteral("i=0; while [ $i -lt 3000 ]; do echo \"line $i of the listing\"; i=$((i+1)); done")),
+                  expected);
+        {
+            MainMod::RootSession inner; // nested: the same shell
+            EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo inner")), "inner\n");
+        }
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo still")), "still\n");
+        EXPECT_EQ(MainMod::rootShellsStarted() - before, 1);
+        EXPECT_TRUE(MainMod::SecShell->IsLive());
+    }
+    // The session's end ends its shell; a request then has a shell of its own.
+    EXPECT_FALSE(MainMod::SecShell->IsLive());
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo alone")), "alone\n");
+    EXPECT_EQ(MainMod::rootShellsStarted() - before, 2);
+}
+
+// A line that ends the session's shell ends its own request with it, and
+// one that never ends is bounded; the next request gets a new shell.
+TEST_F(SecureShellTest, SessionShellThatEndsOrHangsIsReplaced)
+{
+    const int before = MainMod::rootShellsStarted();
+    MainMod::RootSession session;
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo bye; kill -KILL $$")), "bye\n");
+    EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo next")), "next\n");
+    EXPECT_EQ(MainMod::rootShellsStarted() - before, 2);
+
+    MainMod::setShellTimeout(400);
+    EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("echo 'never closed")));
+    EXPECT_TRUE(MainMod::lastTimedOut());
+    EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    MainMod::setShellTimeout(0);
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo after")), "after\n");
+    EXPECT_FALSE(MainMod::lastTimedOut());
+    EXPECT_EQ(MainMod::rootShellsStarted() - before, 3);
+}
+
+namespace {
+// A program that logs each start and then is root's file tool: how often
+// the tool was started.
+QString countingTool(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("tool"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\necho started >> \"$(dirname \"$0\")/starts\"\nexec " ROOTFS_TOOL " \"$@\"\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+int startsOf(const QTemporaryDir &dir)
+{
+    QFile f(dir.filePath(QStringLiteral("starts")));
+    return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+}
+
+bool runTool(const QString &tool, const QStringList &arguments)
+{
+    QString line = ShellQuote::shellPath(tool);
+    for (const QString &a : arguments)
+        line += ' ' + ShellQuote::shellPath(a);
+    return MainMod::runToolRequest(tool, arguments, line);
+}
+} // namespace
+
+// In a session, root's file tool starts once and takes the steps one after
+// another, each with its own status, between the session's shell lines;
+// outside a session each step is its own command line.
+TEST_F(SecureShellTest, SessionRunsTheFileToolOnceForItsSteps)
+{
+    QTemporaryDir dir;
+    const QString tool = countingTool(dir);
+    const QString odd = dir.filePath(QStringLiteral("a folder\nwith 'quotes' and $(words)"));
+    {
+        MainMod::RootSession session;
+        EXPECT_TRUE(runTool(tool, {"mkdir", "750", "root:root", odd}));
+        EXPECT_EQ(MainMod::lastExitStatus(), 0);
+        EXPECT_TRUE(runTool(tool, {"chmod", "700", odd}));
+        EXPECT_EQ(MainMod::lastExitStatus(), 0);
+        EXPECT_TRUE(runTool(tool, {"chmod", "no-mode", odd}));
+        EXPECT_EQ(MainMod::lastExitStatus(), 2);
+        EXPECT_TRUE(runTool(tool, {"remove", dir.filePath("missing/below/a/file")}));
+        EXPECT_NE(MainMod::lastExitStatus(), 0);
+        EXPECT_EQ(startsOf(dir), 1);
+        // A shell line between the steps: the tool's run ends first, and the
+        // next step starts it again.
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("stat -c %a ") + ShellQuote::shellPath(odd)), "700\n");
+        EXPECT_TRUE(runTool(tool, {"remove", odd}));
+        EXPECT_EQ(MainMod::lastExitStatus(), 0);
+        EXPECT_EQ(startsOf(dir), 2);
+    }
+    EXPECT_FALSE(QFileInfo::exists(odd));
+    EXPECT_TRUE(runTool(tool, {"mkdir", "755", "root:root", odd}));
+    EXPECT_EQ(MainMod::lastExitStatus(), 0);
+    EXPECT_EQ(startsOf(dir), 3);
+    EXPECT_TRUE(QFileInfo(odd).isDir());
+}
+
+// A serving run that ends in the middle of a request (the tool died) ends
+// the session's shell with it: what was left of the request is never read
+// by the root shell as commands.
+TEST_F(SecureShellTest, ToolThatDiesMidRequestLeavesNothingForTheShell)
+{
+    QTemporaryDir dir;
+    const QString witness = dir.filePath(QStringLiteral("witness"));
+    const QString tool = dir.filePath(QStringLiteral("dying"));
+    QFile f(tool);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // Announces itself, reads the word count of the first request, dies.
+    f.write("#!/bin/sh\necho \"$2 ready\"\nread n\nexit 3\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const int shells = MainMod::rootShellsStarted();
+    MainMod::RootSession session;
+    EXPECT_TRUE(runTool(tool, {"x", "\ntouch " + witness + "\n"}));
+    EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo next")), "next\n");
+    EXPECT_EQ(MainMod::rootShellsStarted() - shells, 2);
+    EXPECT_FALSE(QFileInfo::exists(witness));
+}
+
 class SecureShellStandInTest : public SecureShellTest {
 protected:
     void SetUp() override
@@ -158,6 +302,33 @@ TEST_F(SecureShellStandInTest, CancelledPromptQuitsWithCodeZero)
     EXPECT_TRUE(App::quiter);
     EXPECT_EQ(quitCodes.size(), 2u);
     EXPECT_EQ(MainMod::lastExitStatus(), -1);
+}
+
+TEST_F(SecureShellStandInTest, CancelledPromptAtASessionsStartQuits)
+{
+    standIn->executeStatus = platform::errAuthorizationCanceled;
+    {
+        MainMod::RootSession session;
+        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo hi")), "");
+        EXPECT_TRUE(App::quiter);
+        ASSERT_EQ(quitCodes.size(), 1u);
+        EXPECT_EQ(quitCodes.front(), 0);
+        EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    }
+    App::quiter = false;
+    standIn->executeStatus = platform::errAuthorizationToolExecuteFailure;
+    {
+        MainMod::RootSession session;
+        EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("echo hi")));
+        EXPECT_FALSE(App::quiter);
+    }
+    standIn->executeStatus = 0;
+    {
+        MainMod::RootSession session;
+        EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
+        EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
+    }
+    EXPECT_EQ(standIn->executes, 3); // one launch for the whole last session
 }
 
 TEST_F(SecureShellStandInTest, OtherLaunchFailureReturnsFalseWithoutQuitting)
@@ -299,6 +470,26 @@ TEST_F(BrokerShellTest, AsksOnceAndRunsEveryCommandWithItsOwnOutputAndStatus)
               "$(id) `x` ; 'q'");
     EXPECT_EQ(elevations(), 1);
     EXPECT_FALSE(App::quiter);
+}
+
+// A session is one broker request: one tool, the root shell, for all of
+// its requests.
+TEST_F(BrokerShellTest, SessionIsOneBrokerRequest)
+{
+    useBroker(writeElevator("exec \"$@\""));
+    const int before = MainMod::rootShellsStarted();
+    {
+        MainMod::RootSession session;
+        EXPECT_EQ(MainMod::doSecureShellString("echo one"), "one\n");
+        EXPECT_TRUE(MainMod::doSecureShell("exit 7"));
+        EXPECT_EQ(MainMod::lastExitStatus(), 7);
+        EXPECT_EQ(MainMod::doSecureShellString("printf '%s' " + ShellQuote::word("$(id) `x` ; 'q'")),
+                  "$(id) `x` ; 'q'");
+    }
+    EXPECT_EQ(MainMod::rootShellsStarted() - before, 1);
+    EXPECT_EQ(MainMod::doSecureShellString("echo two"), "two\n");
+    EXPECT_EQ(MainMod::rootShellsStarted() - before, 2);
+    EXPECT_EQ(elevations(), 1);
 }
 
 TEST_F(BrokerShellTest, BrokerKeepsItsPipesInAClosedFolderAndRemovesIt)

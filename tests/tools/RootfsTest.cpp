@@ -199,3 +199,69 @@ TEST_F(RootfsTest, GrantAddsTheSchedulersEntryAndKeepsTheRest)
 }
 
 } // namespace
+
+namespace {
+// A serve request: the number of words, then each word's length and bytes.
+QByteArray request(const QStringList &words)
+{
+    QByteArray out = QByteArray::number(words.size()) + '\n';
+    for (const QString &word : words)
+        out += QByteArray::number(word.toUtf8().size()) + '\n' + word.toUtf8();
+    return out;
+}
+
+// Runs the serve mode under a shell that prints whatever the tool left of
+// its input: the tool must take exactly its own requests.
+QByteArray serveThenRest(const QByteArray &input, const QString &marker = QStringLiteral("MK"))
+{
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("\"$0\" serve \"$1\"; echo \"status $?\"; cat"),
+                 QStringLiteral(ROOTFS_TOOL), marker});
+    shell.write(input);
+    shell.closeWriteChannel();
+    shell.waitForFinished();
+    return shell.readAllStandardOutput();
+}
+} // namespace
+
+// The serve mode runs the steps it reads, each with its own status, and
+// stops reading right after the request that ends it.
+TEST_F(RootfsTest, ServeRunsEachStepAndLeavesTheRestOfItsInput)
+{
+    const QString odd = sys("/made\nwith a line feed");
+    const QByteArray input = request({"mkdir", "750", "root:lp", sys("/made")})
+        + request({"chmod", "ug+rwX,o-rwx", sys("/tree/plain")}) + request({"chmod", "not-a-mode", sys("/tree")})
+        + request({"install", sys("/tree/sub"), odd}) + request({"remove", sys("/tree/link")}) + "0\n"
+        + "left for the shell\n";
+    EXPECT_EQ(serveThenRest(input), "MK ready\nMK 0\nMK 0\nMK 2\nMK 0\nMK 0\nstatus 0\nleft for the shell\n");
+    EXPECT_EQ(modeOf(sys("/made")), 0750);
+    EXPECT_EQ(modeOf(sys("/tree/plain")), 0660);
+    EXPECT_TRUE(QFile::exists(odd + QStringLiteral("/inner")));
+    EXPECT_FALSE(QFileInfo(sys("/tree/link")).isSymLink());
+    EXPECT_TRUE(QFile::exists(sys("/outside/secret"))); // the link went, not what it named
+}
+
+// Input it cannot read ends the run with status 2 before any step of it
+// runs; the end of the input ends it with 0; a marker must be one word.
+TEST_F(RootfsTest, ServeEndsOnMalformedRequests)
+{
+    const struct {
+        const char *name;
+        QByteArray input;
+        QByteArray output;
+    } rows[] = {
+        {"no number", "remove\n", "MK ready\nstatus 2\n"},
+        {"too many words", "65\n", "MK ready\nstatus 2\n"},
+        {"word longer than the input", "1\n99\nremove", "MK ready\nstatus 2\n"},
+        {"number without its line end", "1x", "MK ready\nstatus 2\n"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(serveThenRest(row.input + request({"mkdir", "755", "root:root", sys("/never")})).left(row.output.size()),
+                  row.output)
+            << row.name;
+    EXPECT_FALSE(QFile::exists(sys("/never")));
+    EXPECT_EQ(serveThenRest(""), "MK ready\nstatus 0\n");
+    // A marker of two words is refused before anything is read.
+    EXPECT_EQ(serveThenRest("0\n", QStringLiteral("two words")), "status 2\n0\n");
+}

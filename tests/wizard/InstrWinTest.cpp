@@ -1,5 +1,7 @@
 // The instructions window and the more-information window offscreen, and
 // one help page loaded into the real web view from a loopback HTTPS server.
+// Like the application, the test links no part of the browser engine: the
+// help view's module brings it at the first help page.
 #include "App.h"
 #include "ArtifactsDir.h"
 #include "DialogCase.h"
@@ -7,6 +9,7 @@
 #include "FormControls.h"
 #include "HelpNavigation.h"
 #include "HelpServer.h"
+#include "HelpView.h"
 #include "Paths.h"
 #include "Resources.h"
 #include "instrWin.h"
@@ -14,12 +17,21 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLibrary>
+#include <QOpenGLContext>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextEdit>
-#include <QWebEngineCertificateError>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QtTest>
+
+namespace {
+// Whether a library of the browser engine is mapped into this process.
+bool engineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+} // namespace
 
 class InstrWinTest : public DialogCase {
     Q_OBJECT
@@ -29,6 +41,10 @@ private slots:
         platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR "/"));
         UtilityMod::resetResourcesCache();
         DialogHook::setScripted(true);
+        // Nothing of the engine, and no OpenGL context, before a help page.
+        QVERIFY(!engineMapped());
+        QCOMPARE(QOpenGLContext::globalShareContext(), nullptr);
+        QVERIFY(!HelpViewModule::isLoaded());
     }
 protected:
     void cleanupTest() override
@@ -69,6 +85,27 @@ private slots:
         QTRY_VERIFY(!w);
         QCOMPARE(instrWin::current(), nullptr);
         instrWin::closeShared(); // nothing open: nothing happens
+    }
+
+    // A bundle without the help view's module: the help page cannot be
+    // shown, so the step pictures and a notice take its place.
+    void helpViewModuleMissing()
+    {
+        QTemporaryDir bundle;
+        QVERIFY(QDir().mkpath(bundle.filePath(QStringLiteral("Contents/Resources"))));
+        platform::Paths::instance().setResourcesFolder(bundle.filePath(QStringLiteral("Contents/Resources")));
+        App::setHelpFolder(QStringLiteral("https://127.0.0.1:9/h/"));
+        HelpNavigation::setMakerOrigins({QUrl(QStringLiteral("https://127.0.0.1:9/"))});
+        QPointer<instrWin> w = instrWin::instance();
+        w->openFor(QStringLiteral("UPS"), QStringLiteral("upsi.html"));
+        platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR "/"));
+        QCOMPARE(w->requestedHelp().toString(), QStringLiteral("https://127.0.0.1:9/h/upsi.html"));
+        QVERIFY(!w->hasHTMLView());
+        QCOMPARE(w->PagePanel1->value(), 0);
+        QCOMPARE(w->width(), 742);
+        QVERIFY(!w->noticeLbl->isHidden());
+        QVERIFY(!HelpViewModule::isLoaded());
+        QVERIFY(!engineMapped());
     }
 
     void courierRows_data()
@@ -152,27 +189,29 @@ private slots:
         HelpNavigation::setMakerOrigins({QUrl(server.folder())});
 
         QPointer<instrWin> w = instrWin::instance();
-        QWebEngineView *view = w->HTMLView();
+        HelpView *help = w->HTMLView();
+        QVERIFY(help);
+        QWidget *view = help->widget();
+        QVERIFY(engineMapped());
+        QVERIFY(QOpenGLContext::globalShareContext()); // made before the engine's first use
         // Only this test's authority is trusted, by this test's page alone.
-        connect(view->page(), &QWebEnginePage::certificateError, this, [&](QWebEngineCertificateError error) {
-            const QList<QSslCertificate> chain = error.certificateChain();
-            if (chain.contains(certs.authority) || (!chain.isEmpty() && chain.first() == certs.server))
-                error.acceptCertificate();
-            else
-                error.rejectCertificate();
-        });
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QLibrary trust(QStringLiteral(HELP_VIEW_TRUST_MODULE));
+        using Trust = bool (*)(QWidget *, const QSslCertificate &, const QSslCertificate &);
+        const auto trustAuthority = reinterpret_cast<Trust>(trust.resolve("trustTestAuthority"));
+        QVERIFY2(trustAuthority, qPrintable(trust.errorString()));
+        QVERIFY(trustAuthority(view, certs.authority, certs.server));
+        QSignalSpy loaded(view, SIGNAL(loadFinished(bool)));
         w->loadHelp(HelpNavigation::helpPage(App::helpFolder(), QStringLiteral("upsi.html")));
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 60000);
         QVERIFY(loaded.first().first().toBool());
-        QTRY_COMPARE(view->title(), QStringLiteral("UPS set-up"));
+        QTRY_COMPARE(help->title(), QStringLiteral("UPS set-up"));
         QCOMPARE(w->PagePanel1->value(), 1);
         QVERIFY(server.log.contains("/help/upsi.html"));
 
         // Another origin: refused before anything is asked of it.
-        view->setUrl(QUrl(QStringLiteral("https://127.0.0.2:%1/help/upsi.html").arg(QUrl(server.folder()).port())));
+        help->load(QUrl(QStringLiteral("https://127.0.0.2:%1/help/upsi.html").arg(QUrl(server.folder()).port())));
         QTest::qWait(300);
-        QCOMPARE(view->url().host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(help->url().host(), QStringLiteral("127.0.0.1"));
         QCOMPARE(w->PagePanel1->value(), 1);
         QVERIFY(w->noticeLbl->isHidden());
         QVERIFY(w->grab().save(artifactsDir() + QStringLiteral("/instrWin-help.png")));
@@ -183,9 +222,9 @@ DIALOG_CASE_CHECK(InstrWinTest);
 
 int main(int argc, char **argv)
 {
-    // The web view's engine wants its contexts shared from the start; it
-    // cannot start its sandbox as root (CI), which the window switches off then.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As in the application, no OpenGL context is asked for here: the help
+    // view makes what its engine needs at its first use. The engine cannot
+    // start its sandbox as root (CI), which the view switches off then.
     QApplication app(argc, argv);
     InstrWinTest test;
     return QTest::qExec(&test, argc, argv);

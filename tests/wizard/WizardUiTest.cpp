@@ -296,7 +296,7 @@ QString WizardUiTest::installOldPrinter(const QString &name)
     if (!ppd.ok)
         return QString();
     const QString queue = QFileInfo(ppd.path).completeBaseName();
-    const auto r = m_cupsd->lpadmin({"-p", queue, "-E", "-v", "socket://127.0.0.1:9/", "-P", ppd.path});
+    const auto r = m_cupsd->lpadmin({"-p", queue, "-E", "-v", "socket://127.0.0.1:9/?snmp=false", "-P", ppd.path});
     if (r.exitCode != 0)
         return QString();
     UtilityMod::GetInstalledPrinters();

@@ -706,6 +706,16 @@ void SelectCanvasModel::mouseDrag(int x, int y)
         return;
     const qint64 fx = x - viewX;
     const qint64 fy = y - viewY;
+    // A drag of a section or of the crop outline changes the canvas only
+    // where they were and where they are now: that area is repainted. A drag
+    // of the page changes all of it.
+    const auto cropArea = [this] {
+        const Rect &c = *cropRect;
+        const QRect r = canvasRectOf(viewX + c.Left, viewY + c.Top, c.Width, c.Height);
+        return r.isEmpty() ? QRegion() : QRegion(r.adjusted(-2, -2, 2, 2)); // the handles reach a pixel out
+    };
+    const bool movesPage = hoverObj && hoverCropHandle == -1 && mMoveStep == -1;
+    const QRegion before = movesPage ? QRegion() : sectionsArea() + cropArea();
     if (hoverObj && hoverCropHandle == -1 && mMoveStep == -1) {
         xPos = viewX - (x - xOff);
         yPos = viewY - (y - yOff);
@@ -757,7 +767,10 @@ void SelectCanvasModel::mouseDrag(int x, int y)
         p.Top = y - (viewY + yOff);
         emit MovedMoveSection(int(hoverMoveObject));
     }
-    emit repaintRequested();
+    if (movesPage)
+        emit repaintRequested();
+    else
+        emit repaintAreaRequested(before + sectionsArea() + cropArea());
 }
 
 void SelectCanvasModel::mouseUp(int, int)
@@ -855,17 +868,11 @@ void SelectCanvasModel::fitView()
         viewY -= verticalScrollbar->value();
 }
 
-bool SelectCanvasModel::paint(QPainter &g, int gW, int gH) const
+// Steps 6 to 11 of a paint: the work area, the faded page, the shadow, and
+// when the frame has an area, the white frame and the label content. False
+// when the frame has none (nothing more is drawn then).
+bool SelectCanvasModel::paintBackdrop(QPainter &g, int gW, int gH) const
 {
-    if (image.isNull()) {
-        setTransparency(g, 0);
-        fill(g, 0, 0, gW, gH, kWorkArea);
-        const QString text = QString::fromLatin1(adjusting ? kDropHintAdjusting : kDropHintNew);
-        const TextStamp &hint = stamp(text, 20);
-        drawAtBaseline(g, hint, (gW - hint.width) / 2.0, (gH - hint.ascent) / 2.0, Qt::white);
-        return true;
-    }
-
     // Back to front: work area, faded page, shadow, frame, label content.
     // A paint runs at every step of a drag, so each pixel is painted about
     // once: what a later step covers opaquely is left out of the earlier
@@ -916,8 +923,6 @@ bool SelectCanvasModel::paint(QPainter &g, int gW, int gH) const
     }
 
     setTransparency(g, 0);
-    QColor colour = Qt::white; // the colour the steps below leave set
-    int penWidth = 1;
     if (!hasFrame)
         return false;
     const Rect &c = *cropRect;
@@ -930,38 +935,160 @@ bool SelectCanvasModel::paint(QPainter &g, int gW, int gH) const
 
     drawPart(g, QRectF(double(viewX + c.Left), double(viewY + c.Top), double(c.Width), double(c.Height)), image,
              QRectF(double(xPos + c.Left), double(yPos + c.Top), double(c.Width), double(c.Height)));
+    return true;
+}
 
-    if (!MoveFromRects.isEmpty()) {
-        colour = kSectionBlue;
-        penWidth = 2;
-        for (qint64 i = 0; i < MoveFromRects.size() && i < MoveToPoints.size(); ++i) {
-            const Rect &r = *MoveFromRects[i];
-            const Point &p = *MoveToPoints[i];
-            setTransparency(g, 0);
-            if (mMoveStep < 0) {
-                qint64 w = r.Width;
-                qint64 h = r.Height;
-                if (p.Left + r.Width > labelWid)
-                    w = labelWid - p.Left;
-                if (p.Top + r.Height > labelHei)
-                    h = labelHei - p.Top;
-                drawPart(g, QRectF(double(viewX + p.Left), double(viewY + p.Top), double(w), double(h)), image,
-                         QRectF(double(xPos + r.Left), double(yPos + r.Top), double(w), double(h)));
+// Step 12: the move sections, at their destinations.
+void SelectCanvasModel::paintSections(QPainter &g) const
+{
+    for (qint64 i = 0; i < MoveFromRects.size() && i < MoveToPoints.size(); ++i) {
+        const Rect &r = *MoveFromRects[i];
+        const Point &p = *MoveToPoints[i];
+        setTransparency(g, 0);
+        if (mMoveStep < 0) {
+            qint64 w = r.Width;
+            qint64 h = r.Height;
+            if (p.Left + r.Width > labelWid)
+                w = labelWid - p.Left;
+            if (p.Top + r.Height > labelHei)
+                h = labelHei - p.Top;
+            drawPart(g, QRectF(double(viewX + p.Left), double(viewY + p.Top), double(w), double(h)), image,
+                     QRectF(double(xPos + r.Left), double(yPos + r.Top), double(w), double(h)));
+        } else {
+            drawPart(g, QRectF(double(viewX + p.Left), double(viewY + p.Top), double(r.Width), double(r.Height)),
+                     image, QRectF(double(xPos + r.Left), double(yPos + r.Top), double(r.Width), double(r.Height)));
+            if (i == hoverMoveObject) {
+                setTransparency(g, 0);
+                outline(g, viewX + p.Left, viewY + p.Top, r.Width, r.Height, kSectionBlue, 2);
             } else {
-                drawPart(g, QRectF(double(viewX + p.Left), double(viewY + p.Top), double(r.Width), double(r.Height)),
-                         image, QRectF(double(xPos + r.Left), double(yPos + r.Top), double(r.Width), double(r.Height)));
-                if (i == hoverMoveObject) {
-                    colour = kSectionBlue;
-                    setTransparency(g, 0);
-                } else {
-                    colour = Qt::black;
-                    setTransparency(g, 50);
-                }
-                outline(g, viewX + p.Left, viewY + p.Top, r.Width, r.Height, colour, 2);
+                setTransparency(g, 50);
+                outline(g, viewX + p.Left, viewY + p.Top, r.Width, r.Height, Qt::black, 2);
             }
         }
     }
+    setTransparency(g, 0);
+}
 
+// Step 14: the hint bar along the bottom while move sections are edited.
+void SelectCanvasModel::paintHintBar(QPainter &g, int gW, int gH) const
+{
+    setTransparency(g, 50);
+    fill(g, 0, gH - 35, gW, 35, Qt::black);
+    setTransparency(g, 0);
+    QString text;
+    if (mMoveStep == 1)
+        text = QStringLiteral("Click and drag over the area you wish to move");
+    else if (mMoveStep == 0 && !MoveFromRects.isEmpty())
+        text = QStringLiteral("Click and drag areas to move them");
+    else if (mMoveStep == 0)
+        text = QStringLiteral("Use the pallette to the right to add an area");
+    if (!text.isEmpty()) {
+        const TextStamp &hint = stamp(text, 18);
+        drawAtBaseline(g, hint, (gW - hint.width) / 2.0, gH - (35 - hint.ascent) / 2.0, Qt::white);
+    }
+}
+
+// Where the move sections draw, outlines included: what a section drag
+// changes on the canvas.
+QRegion SelectCanvasModel::sectionsArea() const
+{
+    QRegion area;
+    for (qint64 i = 0; i < MoveFromRects.size() && i < MoveToPoints.size(); ++i) {
+        const Rect &r = *MoveFromRects[i];
+        const Point &p = *MoveToPoints[i];
+        // Sections and their outlines draw inside their destination; one
+        // pixel more on every side costs nothing and leaves no doubt.
+        const QRect drawn = canvasRectOf(viewX + p.Left, viewY + p.Top, r.Width, r.Height);
+        if (!drawn.isEmpty())
+            area += drawn.adjusted(-1, -1, 1, 1);
+    }
+    return area;
+}
+
+bool SelectCanvasModel::BackdropKey::operator==(const BackdropKey &o) const
+{
+    return size == o.size && view == o.view && pos == o.pos && label == o.label && crop == o.crop
+        && picture == o.picture && faded == o.faded && moveStep == o.moveStep && noSections == o.noSections;
+}
+
+bool SelectCanvasModel::paint(QPainter &g, int gW, int gH) const
+{
+    if (image.isNull()) {
+        setTransparency(g, 0);
+        fill(g, 0, 0, gW, gH, kWorkArea);
+        const QString text = QString::fromLatin1(adjusting ? kDropHintAdjusting : kDropHintNew);
+        const TextStamp &hint = stamp(text, 20);
+        drawAtBaseline(g, hint, (gW - hint.width) / 2.0, (gH - hint.ascent) / 2.0, Qt::white);
+        return true;
+    }
+
+    const bool dymo = App::driverType == QLatin1String("Dymo");
+    const bool hasFrame = labelWid >= 1 && labelHei >= 1;
+    const bool bar = mMoveStep >= 0;
+
+    // What stays the same while move sections or the crop outline are
+    // dragged (the work area, the faded page, the shadow, the frame, its
+    // content and the hint bar) is kept as a picture of the canvas once the
+    // same backdrop is painted twice in a row, and copied in one piece: a
+    // drag of a section then costs that copy and the sections. A drag of the
+    // page changes the backdrop at every step and paints it afresh. The
+    // Dymo band, which depends on what was drawn before it, and painters
+    // that scale are always painted afresh.
+    const bool cacheable = hasFrame && !dymo && g.transform().isIdentity() && g.device()
+        && g.device()->devicePixelRatio() == 1;
+    BackdropKey key;
+    if (cacheable) {
+        const Rect &c = *cropRect;
+        key.size = QSize(gW, gH);
+        key.view = QPoint(int(clampCoord(viewX)), int(clampCoord(viewY)));
+        key.pos = QPoint(int(clampCoord(xPos)), int(clampCoord(yPos)));
+        key.label = QSize(int(clampCoord(labelWid)), int(clampCoord(labelHei)));
+        key.crop = QRect(int(clampCoord(c.Left)), int(clampCoord(c.Top)), int(clampCoord(c.Width)),
+                         int(clampCoord(c.Height)));
+        key.picture = image.cacheKey();
+        key.faded = fadedPicture().cacheKey();
+        key.moveStep = mMoveStep;
+        key.noSections = MoveFromRects.isEmpty();
+    }
+    const bool seenBefore = cacheable && m_backdropKey && *m_backdropKey == key;
+    if (cacheable && !seenBefore) {
+        m_backdropKey = key;
+        m_backdrop = QImage();
+        m_backdropWithBar = QImage();
+    } else if (!cacheable) {
+        m_backdropKey.reset();
+        m_backdrop = QImage();
+        m_backdropWithBar = QImage();
+    }
+    if (seenBefore && m_backdrop.isNull()) {
+        m_backdrop = QImage(gW, gH, QImage::Format_RGB32);
+        QPainter p(&m_backdrop);
+        paintBackdrop(p, gW, gH);
+        p.end();
+        m_backdropWithBar = m_backdrop;
+        if (bar) {
+            QPainter b(&m_backdropWithBar);
+            paintHintBar(b, gW, gH);
+        }
+    }
+
+    if (seenBefore) {
+        setTransparency(g, 0);
+        g.drawImage(0, 0, m_backdropWithBar);
+    } else if (!paintBackdrop(g, gW, gH)) {
+        return false;
+    }
+
+    // The colour and pen that the steps below leave set, for the Dymo band.
+    QColor colour = Qt::white;
+    int penWidth = 1;
+    if (!MoveFromRects.isEmpty()) {
+        colour = kSectionBlue;
+        penWidth = 2;
+        paintSections(g);
+    }
+
+    const Rect &c = *cropRect;
     if (mcrops && mMoveStep == -1) {
         colour = accentColor;
         penWidth = 2;
@@ -977,25 +1104,29 @@ bool SelectCanvasModel::paint(QPainter &g, int gW, int gH) const
         g.fillRect(QRectF(X0 + W - 3, Y0 + (H - 10) / 2, 4, 10), colour);
     }
 
-    if (mMoveStep >= 0) {
-        setTransparency(g, 50);
-        fill(g, 0, gH - 35, gW, 35, Qt::black);
+    if (bar) {
         colour = Qt::white;
-        setTransparency(g, 0);
-        QString text;
-        if (mMoveStep == 1)
-            text = QStringLiteral("Click and drag over the area you wish to move");
-        else if (mMoveStep == 0 && !MoveFromRects.isEmpty())
-            text = QStringLiteral("Click and drag areas to move them");
-        else if (mMoveStep == 0)
-            text = QStringLiteral("Use the pallette to the right to add an area");
-        if (!text.isEmpty()) {
-            const TextStamp &hint = stamp(text, 18);
-            drawAtBaseline(g, hint, (gW - hint.width) / 2.0, gH - (35 - hint.ascent) / 2.0, Qt::white);
+        if (!seenBefore) {
+            paintHintBar(g, gW, gH);
+        } else {
+            // The copied backdrop holds the bar already. Where a section
+            // reaches into it, the bar belongs over the section: that part is
+            // painted again in order (backdrop, sections, bar).
+            const QRect barRect(0, gH - 35, gW, 35);
+            const QRegion over = MoveFromRects.isEmpty() ? QRegion() : sectionsArea().intersected(barRect);
+            if (!over.isEmpty()) {
+                g.save();
+                g.setClipRegion(over, Qt::IntersectClip);
+                setTransparency(g, 0);
+                g.drawImage(0, 0, m_backdrop);
+                paintSections(g);
+                paintHintBar(g, gW, gH);
+                g.restore();
+            }
         }
     }
 
-    if (App::driverType == QLatin1String("Dymo")) {
+    if (dymo) {
         // Centred on the canvas: the band marks where the printer's head
         // cannot reach, wherever the frame has been scrolled to.
         setTransparency(g, 0);

@@ -5,8 +5,11 @@
 #include <QColor>
 #include <QImage>
 #include <QObject>
+#include <QRegion>
 #include <QString>
 #include <QVector>
+
+#include <optional>
 
 class QPainter;
 
@@ -202,6 +205,8 @@ public:
     // Draws the whole canvas into g (gW x gH), as fitView() left it; changes
     // nothing. True for a complete paint (the widget then raises Redrew).
     bool paint(QPainter &g, int gW, int gH) const;
+    // Where the move sections draw on the canvas, outlines included.
+    QRegion sectionsArea() const;
 
 signals:
     void AddedMoveSection(int index);
@@ -215,6 +220,9 @@ signals:
 
     // To the widget: repaint, the page popup's new row count, a message.
     void repaintRequested();
+    // Repaint only this area of the canvas (a drag of a section or of the
+    // crop outline); the paint draws the same there as a whole one.
+    void repaintAreaRequested(const QRegion &area);
     void pagesChanged(int count);
     void loadFailed(const QString &message);
 
@@ -222,7 +230,25 @@ private:
     bool preparePdf(const QString &path);
     const QImage &fadedPicture() const;
     const QImage &shadowPicture() const;
+    bool paintBackdrop(QPainter &g, int gW, int gH) const;
+    void paintSections(QPainter &g) const;
+    void paintHintBar(QPainter &g, int gW, int gH) const;
     void fail(const QString &message);
+
+    // What the backdrop (work area, faded page, shadow, frame, label content
+    // and hint bar) is painted from: a paint with the same key draws the
+    // same pixels there.
+    struct BackdropKey {
+        QSize size;
+        QPoint view, pos;
+        QSize label;
+        QRect crop;
+        qint64 picture = 0;
+        qint64 faded = 0;
+        qint64 moveStep = -1;
+        bool noSections = true;
+        bool operator==(const BackdropKey &other) const;
+    };
 
     bool mcrops = false;
     qint64 macross = 1;
@@ -236,6 +262,11 @@ private:
     mutable QImage m_faded;      // the transformed picture faded over the work area
     mutable qint64 m_fadedKey = 0; // cacheKey of the picture it was made from
     mutable QImage m_shadow;       // the frame's shadow, transparent inside
+    // The backdrop of the last paint, kept once a paint finds it the same as
+    // the one before: without and with the hint bar.
+    mutable std::optional<BackdropKey> m_backdropKey;
+    mutable QImage m_backdrop;
+    mutable QImage m_backdropWithBar;
 };
 
 // Draws the source rectangle of the picture into the target rectangle,

@@ -45,9 +45,12 @@ SelectCanvas::SelectCanvas(QWidget *parent)
     setMouseTracking(true); // hover tracking needs moves without a button
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
-    setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole canvas
+    // Every paint covers the area it repaints: the whole canvas, or the part
+    // a drag of a section or of the crop outline changed.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     connect(&m_model, &SelectCanvasModel::repaintRequested, this, qOverload<>(&QWidget::update));
+    connect(&m_model, &SelectCanvasModel::repaintAreaRequested, this, qOverload<const QRegion &>(&QWidget::update));
     connect(&m_model, &SelectCanvasModel::pagesChanged, this, &SelectCanvas::fillPagePopup);
     // The one message of a failed load or a refused scale; the window adds none.
     connect(&m_model, &SelectCanvasModel::loadFailed, this,

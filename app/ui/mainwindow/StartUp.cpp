@@ -12,6 +12,7 @@
 #include "FormControls.h"
 #include "Editions.h"
 #include "InstalledPrinters.h"
+#include "MainMod.h"
 #include "Paths.h"
 #include "Preferences.h"
 #include "PrinterVars.h"
@@ -22,12 +23,14 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStartUp)
 
@@ -118,6 +121,14 @@ void Window1::Event_Open()
     UtilityMod::SetDriverType();
     UtilityMod::SetPrintSetDefaults();
 
+    // 10 to 16, the installation: its root steps run in one root shell (one
+    // broker request), each still waiting for its own answer.
+    std::optional<MainMod::RootSession> rootSession(std::in_place);
+    QElapsedTimer installClock;
+    installClock.start();
+    const int shellsBefore = MainMod::rootShellsStarted();
+    const int requestsBefore = MainMod::rootRequests();
+
     // 9, 10.
     g_busyPage = std::make_unique<BusyPageProgress>(loadBar(), checkingInstallLbl(), this);
     DriverMod::setProgress(g_busyPage.get());
@@ -149,6 +160,11 @@ void Window1::Event_Open()
     checkingInstallLbl()->setText(displayText(statusText("Checking Permissions", "Nearly There")));
     StartUp::fixDebugPermissions(platform::Paths::instance().supportDebugFolder());
     loadBar()->setValue(loadBar()->value() + 2);
+    rootSession.reset();
+    qCInfo(lcStartUp).noquote() << QStringLiteral("installation checked in %1 ms: %2 root steps in %3 root shells")
+                                       .arg(installClock.elapsed())
+                                       .arg(MainMod::rootRequests() - requestsBefore)
+                                       .arg(MainMod::rootShellsStarted() - shellsBefore);
     if (App::quiter)
         return;
 

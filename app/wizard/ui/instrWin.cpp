@@ -3,6 +3,7 @@
 #include "App.h"
 #include "FormControls.h"
 #include "HelpNavigation.h"
+#include "HelpView.h"
 #include "Pictures.h"
 #include "Window1.h"
 
@@ -14,10 +15,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
-
-#include <unistd.h>
 
 QPointer<instrWin> instrWin::s_shared;
 
@@ -34,30 +31,24 @@ std::function<void(const QUrl &)> &browserOpener()
     return opener;
 }
 
-// The help view's page: every address it is about to load, the first one
-// included, passes the navigation filter.
-class FilteredPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
-    {
-        switch (HelpNavigation::decide(url, HelpNavigation::makerOrigins())) {
-        case HelpNavigation::Decision::Load:
-            return true;
-        case HelpNavigation::Decision::OpenInBrowser:
-            if (browserOpener())
-                browserOpener()(url);
-            else
-                QDesktopServices::openUrl(url);
-            return false;
-        case HelpNavigation::Decision::Refuse:
-            break;
-        }
+// The navigation filter of the help view: every address it is about to
+// load, the first one included.
+bool acceptHelpNavigation(const QUrl &url)
+{
+    switch (HelpNavigation::decide(url, HelpNavigation::makerOrigins())) {
+    case HelpNavigation::Decision::Load:
+        return true;
+    case HelpNavigation::Decision::OpenInBrowser:
+        if (browserOpener())
+            browserOpener()(url);
+        else
+            QDesktopServices::openUrl(url);
         return false;
+    case HelpNavigation::Decision::Refuse:
+        break;
     }
-};
+    return false;
+}
 
 QLabel *label(const QString &text, QWidget *parent, const char *name, QRect place)
 {
@@ -196,27 +187,28 @@ instrWin::~instrWin()
         App::instructionsWindow = nullptr;
 }
 
-QWebEngineView *instrWin::HTMLView()
+HelpView *instrWin::HTMLView()
 {
     if (!m_view) {
-        // The browser engine's sandbox cannot run as root; only then is it
-        // switched off (it must be before the engine's first start).
-        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        m_view = new QWebEngineView(m_htmlPage);
-        m_view->setObjectName(QStringLiteral("HTMLView"));
-        m_view->setPage(new FilteredPage(m_view));
+        QPointer<instrWin> self(this);
+        HelpViewCallbacks callbacks;
+        callbacks.acceptNavigation = &acceptHelpNavigation;
+        callbacks.loadFinished = [self](bool ok) {
+            // A refused link also ends in a failed load: the page shown stays.
+            if (!self)
+                return;
+            if (ok)
+                self->m_helpShown = true;
+            else if (!self->m_helpShown)
+                self->HTMLView_Error();
+        };
+        m_view = HelpViewModule::make(m_htmlPage, callbacks);
+        if (!m_view)
+            return nullptr;
         // The view fills its page of the panel, whatever the window's width.
         auto *fill = new QVBoxLayout(m_htmlPage);
         fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(m_view);
-        connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
-            // A refused link also ends in a failed load: the page shown stays.
-            if (ok)
-                m_helpShown = true;
-            else if (!m_helpShown)
-                HTMLView_Error();
-        });
+        fill->addWidget(m_view->widget());
     }
     return m_view;
 }
@@ -269,8 +261,12 @@ void instrWin::loadHelp(const QUrl &address)
         stepPictureMode(QStringLiteral("The help page is not available; these steps show the set-up."));
         return;
     }
-    HTMLView()->setUrl(address);
-    HTMLView()->show();
+    if (!HTMLView()) {
+        HTMLView_Error();
+        return;
+    }
+    m_view->load(address);
+    m_view->widget()->show();
     PagePanel1->setValue(1);
 }
 
@@ -415,7 +411,7 @@ instrWin *instrWin::savedNotice()
     notice->closeBtn->move((notice->width() - notice->closeBtn->width()) / 2, notice->closeBtn->y());
     notice->view0->setBackdrop(picture ? *picture : QPixmap());
     if (notice->m_view)
-        notice->m_view->hide();
+        notice->m_view->widget()->hide();
     notice->closeBtn->show();
     notice->PagePanel1->setValue(0);
     notice->show();
@@ -436,10 +432,13 @@ instrWin *instrWin::shipmentNotice()
         notice->noticeLbl->setText(QStringLiteral("The help page about shipping notes is not available."));
         notice->noticeLbl->show();
         notice->PagePanel1->setValue(0);
+    } else if (!notice->HTMLView()) {
+        notice->m_requested = page;
+        notice->HTMLView_Error();
     } else {
         notice->m_requested = page;
-        notice->HTMLView()->setUrl(page);
-        notice->HTMLView()->show();
+        notice->m_view->load(page);
+        notice->m_view->widget()->show();
         notice->view0->hide();
         notice->PagePanel1->setValue(1);
     }

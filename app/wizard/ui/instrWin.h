@@ -8,12 +8,12 @@
 #include <functional>
 
 class Canvas;
+class HelpView;
 class PagePanel;
 class PushButton;
 class QCheckBox;
 class QFrame;
 class QLabel;
-class QWebEngineView;
 class QWidget;
 
 // The extraction set-up instructions window: four step pictures paged with
@@ -66,8 +66,9 @@ public:
     PushButton *closeBtn;
     // The one-line notice shown when a help page could not be had.
     QLabel *noticeLbl;
-    // The web view, made on first use (it starts the browser engine).
-    QWebEngineView *HTMLView();
+    // The web view, made on first use (it loads the browser engine); null
+    // when the engine's module cannot be loaded.
+    HelpView *HTMLView();
     bool hasHTMLView() const { return m_view != nullptr; }
     QWidget *htmlPage() const { return m_htmlPage; }
 
@@ -104,7 +105,7 @@ private:
     void asNotice();
 
     static QPointer<instrWin> s_shared;
-    QWebEngineView *m_view = nullptr;
+    HelpView *m_view = nullptr;
     bool m_placed = false;
     static constexpr int kHeaderMargin = 12;
     static constexpr int kScreenMargin = 8;

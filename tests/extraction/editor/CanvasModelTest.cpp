@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A picture whose every pixel has its own colour.
@@ -348,6 +350,182 @@ TEST(Paint, sectionsDrawnUpAndLeftAreNeverMirroredOntoTheLabel)
             EXPECT_EQ(shown.pixel(int(c.m.viewX) + at.x(), int(c.m.viewY) + at.y()), qRgb(255, 255, 255))
                 << "step " << step << " at " << at.x() << "," << at.y();
     }
+}
+
+namespace {
+// A page with a different colour at every pixel, so that any pixel copied
+// from the wrong place shows.
+QImage gradientPage()
+{
+    QImage page(612, 792, QImage::Format_RGB32);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            page.setPixel(x, y, qRgb(x % 251, y % 241, (x + y) % 239));
+    return page;
+}
+
+// A canvas of the editor's size with the state `set` gives it, painted
+// afresh by a model that has painted nothing before.
+QImage freshPaint(const std::function<void(SelectCanvasModel &)> &set)
+{
+    Canvas c(0, 0);
+    c.m.setImage(gradientPage());
+    set(c.m);
+    return paintOnce(c.m);
+}
+
+struct BackdropCase {
+    const char *name;
+    std::function<void(SelectCanvasModel &)> set;
+};
+
+// Sections over the hint bar, under and over each other, cut or not, the
+// crop outline, a bar without text, the Dymo band, a frame without area.
+const BackdropCase kBackdrops[] = {
+    {"sectionsEditedOverTheBar", [](SelectCanvasModel &m) {
+         m.setCrops(true);
+         for (int i = 0; i < 4; ++i) {
+             m.MoveFromRects.append(makeRect(40, 20 + 50 * i, 80, 60));
+             m.MoveToPoints.append(makePoint(300 + 40 * i, 30 * i - 10)); // the last ones reach the bar
+         }
+         m.setMoveStep(0);
+         m.hoverMoveObject = 1;
+     }},
+    {"sectionBeingDrawn", [](SelectCanvasModel &m) {
+         m.MoveFromRects.append(makeRect(10, 10, 200, 500)); // down into the bar
+         m.MoveToPoints.append(makePoint(20, 50));
+         m.setMoveStep(1);
+         m.hoverMoveObject = 0;
+     }},
+    {"sectionsAppliedAndCropped", [](SelectCanvasModel &m) {
+         m.setCrops(true);
+         m.cropRect->Left = 30;
+         m.cropRect->Width = 200;
+         m.MoveFromRects.append(makeRect(0, 0, 100, 50));
+         m.MoveToPoints.append(makePoint(400, 240)); // cut at the frame's right and bottom edges
+     }},
+    {"barWithoutText", [](SelectCanvasModel &m) { m.setMoveStep(2); }},
+    {"emptyPalette", [](SelectCanvasModel &m) { m.setMoveStep(0); }},
+    {"dymoBand", [](SelectCanvasModel &m) {
+         App::driverType = QStringLiteral("Dymo");
+         m.setCrops(true);
+     }},
+    {"frameWithoutArea", [](SelectCanvasModel &m) { m.setLabelSize(0, 6, QStringLiteral("in")); }},
+};
+
+class BackdropTest : public ::testing::TestWithParam<BackdropCase> {
+protected:
+    void TearDown() override { App::driverType = QStringLiteral("Vivoz"); }
+};
+} // namespace
+
+// The backdrop kept from earlier paints gives the pixels a paint afresh
+// gives: after a repeat of the same state, and after the state changed.
+TEST_P(BackdropTest, keptBackdropPaintsWhatAFreshPaintDoes)
+{
+    const BackdropCase &k = GetParam();
+    const QImage expected = freshPaint(k.set);
+    Canvas c(0, 0);
+    c.m.setImage(gradientPage());
+    k.set(c.m);
+    for (int paint = 1; paint <= 3; ++paint)
+        EXPECT_EQ(paintOnce(c.m), expected) << "paint " << paint;
+
+    // A section moves (or appears), then the page: each paint matches.
+    if (c.m.MoveFromRects.isEmpty()) {
+        c.m.MoveFromRects.append(makeRect(5, 5, 40, 40));
+        c.m.MoveToPoints.append(makePoint(100, 100));
+    }
+    c.m.MoveToPoints.last()->Top += 37;
+    const auto moved = [&k](SelectCanvasModel &m) {
+        k.set(m);
+        if (m.MoveFromRects.isEmpty()) {
+            m.MoveFromRects.append(makeRect(5, 5, 40, 40));
+            m.MoveToPoints.append(makePoint(100, 100));
+        }
+        m.MoveToPoints.last()->Top += 37;
+    };
+    EXPECT_EQ(paintOnce(c.m), freshPaint(moved));
+    EXPECT_EQ(paintOnce(c.m), freshPaint(moved));
+    c.m.xPos += 13;
+    const QImage pageMoved = freshPaint([&moved](SelectCanvasModel &m) {
+        moved(m);
+        m.xPos += 13;
+    });
+    EXPECT_EQ(paintOnce(c.m), pageMoved);
+    EXPECT_EQ(paintOnce(c.m), pageMoved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paint, BackdropTest, ::testing::ValuesIn(kBackdrops),
+                         [](const ::testing::TestParamInfo<BackdropCase> &info) { return std::string(info.param.name); });
+
+// A drag of a section or of the crop outline asks to repaint only an area;
+// painting only that area over the canvas as it was gives the canvas a
+// whole paint of the new state gives. A drag of the page asks for all of it.
+TEST(Paint, dragsRepaintOnlyWhatTheyChange)
+{
+    Canvas c(0, 0);
+    c.m.setImage(gradientPage());
+    c.m.setCrops(true);
+    c.m.MoveFromRects.append(makeRect(20, 20, 90, 60));
+    c.m.MoveToPoints.append(makePoint(300, 40));
+    c.m.MoveFromRects.append(makeRect(40, 120, 60, 60));
+    c.m.MoveToPoints.append(makePoint(330, 100));
+    QSignalSpy whole(&c.m, &SelectCanvasModel::repaintRequested);
+    QSignalSpy areas(&c.m, &SelectCanvasModel::repaintAreaRequested);
+    const auto dragAndCompare = [&](QPoint from, const QVector<QPoint> &to) {
+        QImage shown = paintOnce(c.m);
+        c.m.mouseMove(from.x(), from.y());
+        c.m.mouseDown(from.x(), from.y());
+        if (c.m.MoveStep() == 0)
+            ASSERT_EQ(c.m.hoverMoveObject, 1); // the section under the pointer
+        else
+            ASSERT_EQ(c.m.hoverCropHandle, 1); // the crop outline's right edge
+        for (const QPoint &p : to) {
+            whole.clear();
+            areas.clear();
+            c.m.mouseDrag(p.x(), p.y());
+            ASSERT_TRUE(whole.isEmpty());
+            ASSERT_EQ(areas.size(), 1);
+            const QRegion area = areas.first().first().value<QRegion>();
+            EXPECT_LT(area.boundingRect().width() * area.boundingRect().height(), 879 * 511 / 2);
+            c.m.fitView();
+            QPainter g(&shown);
+            g.setClipRegion(area);
+            c.m.paint(g, 879, 511);
+            g.end();
+            // The same as a whole paint of the same state.
+            QImage whole(879, 511, QImage::Format_RGB32);
+            QPainter w(&whole);
+            c.m.paint(w, 879, 511);
+            w.end();
+            EXPECT_EQ(shown, whole) << "drag to " << p.x() << "," << p.y();
+        }
+        c.m.mouseUp(to.last().x(), to.last().y());
+    };
+    const int vx = int(c.m.viewX), vy = int(c.m.viewY);
+
+    // Section 1, moved over section 0 and down into the hint bar.
+    c.m.setMoveStep(0);
+    paintOnce(c.m);
+    dragAndCompare(QPoint(vx + 130, vy + 360), {{vx + 120, vy + 340}, {vx + 60, vy + 420}, {vx + 90, vy + 470}});
+    // The crop outline's right edge, in and out again.
+    c.m.setMoveStep(-1);
+    paintOnce(c.m);
+    const int right = vx + int(c.m.cropRect->Width);
+    const int middle = vy + int(c.m.cropRect->Height / 2);
+    dragAndCompare(QPoint(right, middle), {{right - 60, middle}, {right - 20, middle}});
+    // The page: everything moves.
+    paintOnce(c.m);
+    c.m.mouseMove(vx + 140, vy + 90); // the move before was on a handle
+    c.m.mouseMove(vx + 150, vy + 100);
+    ASSERT_TRUE(c.m.hoverObj);
+    c.m.mouseDown(vx + 150, vy + 100);
+    whole.clear();
+    areas.clear();
+    c.m.mouseDrag(vx + 160, vy + 110);
+    EXPECT_EQ(whole.size(), 1);
+    EXPECT_TRUE(areas.isEmpty());
 }
 
 // --- positions --------------------------------------------------------------------

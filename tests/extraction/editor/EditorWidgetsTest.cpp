@@ -12,6 +12,8 @@
 #include "PreviewControl.h"
 #include "Resources.h"
 #include "SelectCanvas.h"
+
+#include <QPaintEvent>
 #include "SelectControl.h"
 #include "UserInput.h"
 
@@ -63,6 +65,18 @@ bool near(QColor a, QColor b)
 }
 
 } // namespace
+
+// The regions of the paints a widget gets.
+struct PaintRegions : QObject {
+    explicit PaintRegions(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QList<QRegion> regions;
+};
 
 class EditorWidgetsTest : public DialogCase {
     Q_OBJECT
@@ -200,8 +214,18 @@ private slots:
         QCOMPARE(palette.areasList()->item(0, 1)->text(), AreaTexts::destinationText(Point(30, 30)));
         QCOMPARE(palette.selectedRow(), 1); // the canvas selected the new section
 
-        // Move section 0's destination 36 pixels right: "X: 12.7" more millimetres.
-        drag(canvas, frame + QPoint(50, 50), QList<QPoint>{frame + QPoint(86, 50)});
+        // Move section 0's destination 36 pixels right: "X: 12.7" more
+        // millimetres. A step of the drag repaints only around the section.
+        send(canvas, QEvent::MouseMove, frame + QPoint(50, 50), Qt::NoButton, Qt::NoButton);
+        send(canvas, QEvent::MouseButtonPress, frame + QPoint(50, 50), Qt::LeftButton, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the press's repaint
+        PaintRegions painted(canvas);
+        send(canvas, QEvent::MouseMove, frame + QPoint(86, 50), Qt::NoButton, Qt::LeftButton);
+        QTRY_VERIFY(!painted.regions.isEmpty());
+        const QRect moved(frame + QPoint(30, 30), QSize(100 + 36, 60));
+        QVERIFY(painted.regions.first().contains(moved));
+        QVERIFY(painted.regions.first().boundingRect().width() < canvas->width() / 2);
+        send(canvas, QEvent::MouseButtonRelease, frame + QPoint(86, 50), Qt::LeftButton, Qt::NoButton);
         QCOMPARE(m.MoveToPoints[0]->Left, 66);
         QCOMPARE(palette.areasList()->item(0, 1)->text(), QStringLiteral("X: 23.28\rY: 10.58"));
         saveArtifact(canvas, QStringLiteral("extraction-editor-sections.png"));

@@ -107,7 +107,7 @@ void MaintenanceRawTest::initTestCase()
     QVERIFY(rawPpd.open(QIODevice::WriteOnly));
     rawPpd.write(ppd);
     rawPpd.close();
-    const auto made = m_cupsd->lpadmin({"-p", "RawDesk", "-E", "-v", QStringLiteral("socket://127.0.0.1:%1").arg(m_printer->port()),
+    const auto made = m_cupsd->lpadmin({"-p", "RawDesk", "-E", "-v", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(m_printer->port()),
                                         "-P", rawPpd.fileName()});
     QCOMPARE(made.exitCode, 0);
     m_w = Window1::instance();
@@ -279,7 +279,7 @@ void MaintenanceRawTest::testLabelGoesToTheChosenQueue()
 void MaintenanceRawTest::queueWindowOnRealJobs()
 {
     // A queue whose name holds "not", on a device that refuses: its jobs wait.
-    const auto made = m_cupsd->lpadmin({"-p", "Notebook", "-E", "-v", QStringLiteral("socket://127.0.0.1:%1").arg(refusedPort()),
+    const auto made = m_cupsd->lpadmin({"-p", "Notebook", "-E", "-v", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort()),
                                         "-P", CARDOVEL_RESOURCES_DIR "/pdf.ppd"});
     QCOMPARE(made.exitCode, 0);
     choosePrinter(QStringLiteral("Note Book"), QStringLiteral("Notebook"), {{"Language", "Z"}});
@@ -538,7 +538,7 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
 // passing to the empty last row.
 void MaintenanceRawTest::queueWindowFollowsTheQueue()
 {
-    const auto made = m_cupsd->lpadmin({"-p", "Waiting", "-E", "-v", QStringLiteral("socket://127.0.0.1:%1").arg(refusedPort()),
+    const auto made = m_cupsd->lpadmin({"-p", "Waiting", "-E", "-v", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort()),
                                         "-P", CARDOVEL_RESOURCES_DIR "/pdf.ppd"});
     QCOMPARE(made.exitCode, 0);
     choosePrinter(QStringLiteral("Waiting Desk"), QStringLiteral("Waiting"), {{"Language", "Z"}});
