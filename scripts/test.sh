@@ -4,6 +4,8 @@ set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup-deps.sh fuzz
 sh scripts/build.sh
+# The library graph stays a tree: a cycle between libraries fails the run.
+python3 scripts/check-library-graph.py build
 cd build
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 cd ..
