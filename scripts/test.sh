@@ -3,7 +3,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup-deps.sh fuzz
-sh scripts/build.sh
+sh scripts/build.sh -DBUILD_TESTING=ON
 # The library graph stays a tree: a cycle between libraries fails the run.
 python3 scripts/check-library-graph.py build
 cd build
