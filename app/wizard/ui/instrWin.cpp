@@ -25,12 +25,6 @@ constexpr int kHelpWidth = 1024;
 constexpr int kHeight = 592;
 const char kOtherWebsite[] = "Other Website Or Application";
 
-std::function<void(const QUrl &)> &browserOpener()
-{
-    static std::function<void(const QUrl &)> opener;
-    return opener;
-}
-
 // The navigation filter of the help view: every address it is about to
 // load, the first one included.
 bool acceptHelpNavigation(const QUrl &url)
@@ -39,10 +33,7 @@ bool acceptHelpNavigation(const QUrl &url)
     case HelpNavigation::Decision::Load:
         return true;
     case HelpNavigation::Decision::OpenInBrowser:
-        if (browserOpener())
-            browserOpener()(url);
-        else
-            QDesktopServices::openUrl(url);
+        QDesktopServices::openUrl(url);
         return false;
     case HelpNavigation::Decision::Refuse:
         break;
@@ -102,11 +93,6 @@ void instrWin::closeShared()
 {
     if (s_shared)
         s_shared->close();
-}
-
-void instrWin::setBrowserOpener(std::function<void(const QUrl &)> opener)
-{
-    browserOpener() = std::move(opener);
 }
 
 instrWin::instrWin(QWidget *parent)
