@@ -92,14 +92,14 @@ setlabeltype::setlabeltype(QWidget *parent)
     Rectangle1 = new Canvas(this);
     place(Rectangle1, "Rectangle1", {0, 0, 720, 59});
     titleTxt = new QLabel(QStringLiteral("Important Setup Information"), Rectangle1);
-    titleTxt->setGeometry(32, 10, 458, 39);
+    place(titleTxt, "titleTxt", {32, 10, 458, 39});
     QFont title(QStringLiteral("Helvetica"));
     title.setPixelSize(18);
     titleTxt->setFont(title);
     titleTxt->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
     Rectangle2 = new QWidget(this);
-    Rectangle2->setGeometry(0, 59, 720, 441);
+    place(Rectangle2, "Rectangle2", {0, 59, 720, 441});
     TextArea1 = new QTextEdit(Rectangle2);
     // Places are given from the window's corner, also inside the body.
     place(TextArea1, "TextArea1", {20, 79 - 59, 667, 219});

@@ -20,10 +20,10 @@ sizeWin::sizeWin(QWidget *parent)
     setModal(true);
 
     Rectangle2 = new QWidget(this);
-    Rectangle2->setGeometry(0, 0, 670, 176);
+    place(Rectangle2, "Rectangle2", {0, 0, 670, 176});
 
     Rectangle1 = new QWidget(this);
-    Rectangle1->setGeometry(0, 0, 670, 37);
+    place(Rectangle1, "Rectangle1", {0, 0, 670, 37});
     Rectangle1->installEventFilter(this);
     Label2 = new QLabel(QStringLiteral("Select Current Label Size"), Rectangle1);
     place(Label2, "Label2", {12, 4, 640, 29});
