@@ -169,14 +169,6 @@ double fieldNumber(const QString &text)
     return ok && std::isfinite(v) ? v : 0;
 }
 
-QStringList moveListElements(const QString &list)
-{
-    QStringList parts = list.split(QLatin1Char('|'));
-    if (!parts.isEmpty() && parts.last().isEmpty())
-        parts.removeLast();
-    return parts;
-}
-
 QString moveListElement(const QString &list, int oneBasedIndex)
 {
     const QStringList parts = list.split(QLatin1Char('|'));

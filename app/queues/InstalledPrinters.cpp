@@ -218,14 +218,6 @@ QList<InstalledPrinter> InstalledPrinterTable::values() const
     return out;
 }
 
-std::optional<InstalledPrinter> InstalledPrinterTable::byQueue(const QString &queueName) const
-{
-    for (const auto &entry : m_entries)
-        if (entry.second.InternalName == queueName)
-            return entry.second;
-    return std::nullopt;
-}
-
 void AppendArray(QStringList &target, const QStringList &source)
 {
     const QStringList copy = source; // target and source may be one list

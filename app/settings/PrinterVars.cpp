@@ -2,7 +2,6 @@
 
 #include "HelperMod.h"
 
-#include "App.h"
 #include "SettingsPrivate.h"
 
 #include <QRegularExpression>
@@ -233,21 +232,6 @@ QVariant defaultValue(const Default &d)
     return QVariant(QString::fromLatin1(d.text));
 }
 
-const Default &defaultOf(const char *key)
-{
-    for (const Default &d : kDefaults) {
-        if (qstrcmp(d.key, key) == 0)
-            return d;
-    }
-    throw KeyNotFound(QString::fromLatin1(key));
-}
-
-void resetKeys(std::initializer_list<const char *> keys)
-{
-    for (const char *k : keys)
-        printerVars->setValue(QString::fromLatin1(k), defaultValue(defaultOf(k)));
-}
-
 } // namespace
 
 void SetPrintSetDefaults()
@@ -256,43 +240,6 @@ void SetPrintSetDefaults()
     for (const Default &d : kDefaults)
         record->setValue(QString::fromLatin1(d.key), defaultValue(d));
     printerVars = record;
-}
-
-void StartPageReset(bool localPort)
-{
-    if (!printerVars)
-        SetPrintSetDefaults();
-    PrinterVars &r = *printerVars;
-    resetKeys({"Connection", "DefaultQueue", "Address", "QueueName"});
-    r.setValue(QStringLiteral("Backend"), QString());
-    resetKeys({"Name", "Location", "Make", "Model", "Language", "DPI", "Type", "Ribbon"});
-    resetKeys({"defHeat", "minHeat", "maxHeat", "defSpeed", "minSpeed", "maxSpeed", "cutter", "rewinder", "peeler"});
-    r.setValue(QStringLiteral("extrac"), false);
-    resetKeys({"orient", "defGap", "minGap", "maxGap", "defBarOff", "minBarOff", "maxBarOff", "extracRot",
-               "extracTop", "extracLeft", "extracScale", "extracWidth", "extracHeight"});
-    // The start page assumes an A4 source page.
-    r.setValue(QStringLiteral("extracPageWidth"), QStringLiteral("595"));
-    r.setValue(QStringLiteral("extracPageHeight"), QStringLiteral("842"));
-    r.setValue(QStringLiteral("cropLeft"), QStringLiteral("0"));
-    r.setValue(QStringLiteral("cropTop"), QStringLiteral("0"));
-    r.setValue(QStringLiteral("cropWidth"), r.value(QStringLiteral("extracWidth")));
-    r.setValue(QStringLiteral("cropHeight"), r.value(QStringLiteral("extracHeight")));
-    resetKeys({"repeatAcross", "repeatDown", "repeatHOff", "repeatVOff", "defReverse", "defBlackMark",
-               "minBlackMark", "maxBlackMark", "defPeelRew", "defCutter", "defEdge"});
-    r.setValue(QStringLiteral("forceExtrac"), false);
-    resetKeys({"rfid", "UPS", "SalesForce", "isShared", "printOff", "dithermode", "darkThreshold",
-               "vpPrinterSpec", "amazSpecial", "usePrinterSettings"});
-    r.setValue(QStringLiteral("slowdown"), QString());
-    r.setValue(QStringLiteral("bufsize"), QString());
-    r.setValue(QStringLiteral("startStop"), QString());
-    r.setValue(QStringLiteral("DPIOpts"), QStringLiteral("203"));
-    r.setValue(QStringLiteral("headwidth"), QStringLiteral("4"));
-    if (localPort) {
-        r.setValue(QStringLiteral("Backend"), QStringLiteral("port"));
-        r.setValue(QStringLiteral("Address"), QStringLiteral("socket://localhost:6631/queue"));
-    }
-    if (App::driverType.compare(QLatin1String("Vivoz"), Qt::CaseInsensitive) == 0)
-        r.setValue(QStringLiteral("Connection"), QStringLiteral("TCP-IP LPR/LPD"));
 }
 
 bool isKnownKey(const QString &key)

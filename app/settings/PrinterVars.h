@@ -67,11 +67,6 @@ void setTextConventions();
 // A new record with the 77 keys and their defaults, in their fixed order.
 void SetPrintSetDefaults();
 
-// "Get Started" on the wizard's start page: resets the named keys of the
-// current record in place, keeping the others. localPort: the hidden
-// local-port path (Option key held).
-void StartPageReset(bool localPort);
-
 // The keys a record may carry: the 77 of the reset and those without a
 // default. An imported settings file may set these only.
 bool isKnownKey(const QString &key);

@@ -58,33 +58,6 @@ TEST_F(PrinterVarsTest, ReadersAcceptTextForms)
     EXPECT_EQ(text("isShared"), QStringLiteral("True"));
 }
 
-TEST_F(PrinterVarsTest, StartPageResetKeepsWhatItDoesNotName)
-{
-    set("cupsModel", QStringLiteral("78"));
-    set("over", 2);
-    set("Backend", QStringLiteral("usb://x"));
-    set("extracWidth", QStringLiteral("5000"));
-    set("PPDLoc", QStringLiteral("/x.PPD"));
-    App::driverType = QStringLiteral("Dymo");
-    UtilityMod::StartPageReset(false);
-    EXPECT_EQ(text("Backend"), QString());
-    EXPECT_EQ(text("extracPageWidth"), QStringLiteral("595"));
-    EXPECT_EQ(text("cropWidth"), QStringLiteral("0"));
-    EXPECT_EQ(text("cropHeight"), QStringLiteral("0"));
-    EXPECT_EQ(text("DPIOpts"), QStringLiteral("203"));
-    EXPECT_EQ(text("headwidth"), QStringLiteral("4"));
-    EXPECT_EQ(text("cupsModel"), QStringLiteral("78"));
-    EXPECT_EQ(text("over"), QStringLiteral("2"));
-    EXPECT_EQ(text("PPDLoc"), QStringLiteral("/x.PPD"));
-    EXPECT_EQ(text("Connection"), QString());
-
-    App::driverType = QStringLiteral("Vivoz");
-    UtilityMod::StartPageReset(true);
-    EXPECT_EQ(text("Backend"), QStringLiteral("port"));
-    EXPECT_EQ(text("Address"), QStringLiteral("socket://localhost:6631/queue"));
-    EXPECT_EQ(text("Connection"), QStringLiteral("TCP-IP LPR/LPD"));
-}
-
 TEST_F(PrinterVarsTest, KnownKeysForImportedFiles)
 {
     EXPECT_TRUE(UtilityMod::isKnownKey(QStringLiteral("name")));

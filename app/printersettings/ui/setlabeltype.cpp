@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "DialogHook.h"
 #include "FormControls.h"
+#include "FormPlace.h"
 #include "Installer.h"
 #include "MediaCommand.h"
 #include "MediaUpdate.h"
@@ -89,21 +90,19 @@ setlabeltype::setlabeltype(QWidget *parent)
     setMinimumSize(64, 64);
 
     Rectangle1 = new Canvas(this);
-    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    Rectangle1->setGeometry(0, 0, 720, 59);
+    place(Rectangle1, "Rectangle1", {0, 0, 720, 59});
     titleTxt = new QLabel(QStringLiteral("Important Setup Information"), Rectangle1);
-    titleTxt->setGeometry(32, 10, 458, 39);
+    place(titleTxt, "titleTxt", {32, 10, 458, 39});
     QFont title(QStringLiteral("Helvetica"));
     title.setPixelSize(18);
     titleTxt->setFont(title);
     titleTxt->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
     Rectangle2 = new QWidget(this);
-    Rectangle2->setGeometry(0, 59, 720, 441);
+    place(Rectangle2, "Rectangle2", {0, 59, 720, 441});
     TextArea1 = new QTextEdit(Rectangle2);
-    TextArea1->setObjectName(QStringLiteral("TextArea1"));
     // Places are given from the window's corner, also inside the body.
-    TextArea1->setGeometry(20, 79 - 59, 667, 219);
+    place(TextArea1, "TextArea1", {20, 79 - 59, 667, 219});
     TextArea1->setReadOnly(true);
     TextArea1->setFrameShape(QFrame::NoFrame);
     TextArea1->setStyleSheet(QStringLiteral("color: black; background: white;"));
@@ -116,20 +115,17 @@ setlabeltype::setlabeltype(QWidget *parent)
     TextArea1->moveCursor(QTextCursor::Start);
 
     labeltypepop = new PopupMenu(Rectangle2);
-    labeltypepop->setObjectName(QStringLiteral("labeltypepop"));
     // Wide enough for its longest row at 96 dpi, about the same centre.
-    labeltypepop->setGeometry(145, 310 - 59, 444, 23);
+    place(labeltypepop, "labeltypepop", {145, 310 - 59, 444, 23});
     labeltypepop->AddRows({QStringLiteral("Die Cut Standard Labels On Rolls (with backing between each label)"),
                            QStringLiteral("Continuous Paper (Or Continuous Labels)"), QStringLiteral("- "),
                            QStringLiteral("Black Marked on underside of backing Labels")});
     labeltypepop->setListIndex(0);
 
     updateBtn = new QPushButton(QStringLiteral("Update"), Rectangle2);
-    updateBtn->setObjectName(QStringLiteral("updateBtn"));
-    updateBtn->setGeometry(320, 368 - 59, 80, 20);
+    place(updateBtn, "updateBtn", {320, 368 - 59, 80, 20});
     cancelBtn = new QPushButton(QStringLiteral("Close"), this);
-    cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
-    cancelBtn->setGeometry(324, 455, 80, 20);
+    place(cancelBtn, "cancelBtn", {324, 455, 80, 20});
     // Return presses neither button; Escape closes.
     updateBtn->setAutoDefault(false);
     cancelBtn->setAutoDefault(false);

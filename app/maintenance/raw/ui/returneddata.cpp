@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "DialogHook.h"
+#include "FormPlace.h"
 #include "MainMod.h"
 #include "MaintenanceLog.h"
 #include "Paths.h"
@@ -33,11 +34,10 @@ constexpr int kWidth = 600;
 constexpr int kHeight = 400;
 constexpr int kDeleteColumn = 5;
 
-QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &place, int points)
+QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &rect, int points)
 {
     auto *label = new QLabel(QStringLiteral("Untitled"), parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(place);
+    place(label, name, rect);
     QFont font(QStringLiteral("Helvetica"));
     font.setPixelSize(points); // a point of the form is one pixel
     label->setFont(font);
@@ -92,38 +92,32 @@ returneddata::returneddata()
         move(screen->availableGeometry().center() - rect().center());
 
     Rectangle2 = new Canvas(this);
-    Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
-    Rectangle2->setGeometry(0, 69, 600, 331);
+    place(Rectangle2, "Rectangle2", {0, 69, 600, 331});
 
     isOkCanv = new Canvas(this);
-    isOkCanv->setObjectName(QStringLiteral("isOkCanv"));
-    isOkCanv->setGeometry(0, 36, 600, 33);
+    place(isOkCanv, "isOkCanv", {0, 36, 600, 33});
     connect(isOkCanv, &Canvas::Paint, this, &returneddata::isOkCanv_Paint);
 
     checkCanv = new Canvas(this);
-    checkCanv->setObjectName(QStringLiteral("checkCanv"));
-    checkCanv->setGeometry(10, 41, 25, 25);
+    place(checkCanv, "checkCanv", {10, 41, 25, 25});
     connect(checkCanv, &Canvas::Paint, this, &returneddata::checkCanv_Paint);
 
     queuestatus = whiteLabel(this, "queuestatus", QRect(47, 43, 517, 22), 14);
     showStatusColours();
 
     doingWheel = new ProgressWheel(this);
-    doingWheel->setObjectName(QStringLiteral("doingWheel"));
-    doingWheel->setGeometry(573, 45, 16, 16);
+    place(doingWheel, "doingWheel", {573, 45, 16, 16});
     doingWheel->hide();
     doingWheel->setEnabled(false);
 
     PushButton1 = new QPushButton(QStringLiteral("Close"), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(500, 364, 80, 20);
+    place(PushButton1, "PushButton1", {500, 364, 80, 20});
     PushButton1->setAutoDefault(false);
     connect(PushButton1, &QPushButton::clicked, this, &returneddata::PushButton1_Action);
 
     // Five data columns and, right of them, the unheaded delete cell.
     queuelist = new Listbox(6, this);
-    queuelist->setObjectName(QStringLiteral("queuelist"));
-    queuelist->setGeometry(0, 69, 600, 280);
+    place(queuelist, "queuelist", {0, 69, 600, 280});
     queuelist->setColumnWidths(QStringLiteral("60,100,100,150,150,40"));
     queuelist->verticalHeader()->setDefaultSectionSize(28);
     queuelist->horizontalHeader()->show();
@@ -136,8 +130,7 @@ returneddata::returneddata()
     connect(queuelist, &QTableWidget::cellClicked, this, [this](int row, int column) { queuelist_CellClick(row, column); });
 
     PushButton2 = new QPushButton(QStringLiteral("Delete All Jobs"), this);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    PushButton2->setGeometry(20, 364, 206, 20);
+    place(PushButton2, "PushButton2", {20, 364, 206, 20});
     PushButton2->setAutoDefault(false);
     connect(PushButton2, &QPushButton::clicked, this, &returneddata::PushButton2_Action);
 
@@ -145,8 +138,7 @@ returneddata::returneddata()
     queuename->setWordWrap(true);
 
     pauseCanv = new Canvas(this);
-    pauseCanv->setObjectName(QStringLiteral("pauseCanv"));
-    pauseCanv->setGeometry(566, 0, 30, 30);
+    place(pauseCanv, "pauseCanv", {566, 0, 30, 30});
     connect(pauseCanv, &Canvas::Paint, this, &returneddata::pauseCanv_Paint);
     connect(pauseCanv, &Canvas::MouseDown, this, [this](int x, int y, bool *handled) { *handled = pauseCanv_MouseDown(x, y); });
     connect(pauseCanv, &Canvas::MouseUp, this, &returneddata::pauseCanv_MouseUp);

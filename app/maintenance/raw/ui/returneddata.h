@@ -58,8 +58,6 @@ public:
     // whether lpq printed anything.
     bool refresh(const QString &shownName);
     static constexpr int kRefreshMs = 2000;
-    // The numbers of the held jobs as last read.
-    QStringList heldJobs() const { return m_held; }
 
     void deletejob(const QString &queue, const QString &job, int row);
     void drawcellline(QPainter *g, int row, bool selected, int width, int height);
