@@ -8,6 +8,7 @@
 #include "ShellQuote.h"
 #include "System.h"
 #include "TextFields.h"
+#include "ToolRun.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -360,7 +361,11 @@ bool GetAvailableZSBPrinters()
 {
     PrinterTable &table = renewAvailablePrinters();
     // lpstat translates "device for"; the reader needs its C-locale form.
-    readLpstatDevices(platform::plainShell(QStringLiteral("LC_ALL=C lpstat -v")).output, table);
+    platform::ToolCall lpstat;
+    lpstat.program = QStringLiteral("lpstat");
+    lpstat.arguments = {QStringLiteral("-v")};
+    lpstat.environment = {QStringLiteral("LC_ALL=C")};
+    readLpstatDevices(platform::runTool(lpstat).output, table);
     qCInfo(lcDiscovery) << "ZSB listing found" << table.count() << "queue(s)";
     return !table.isEmpty();
 }

@@ -1,11 +1,7 @@
 #include "System.h"
 
-#include "ShellQuote.h"
-
 #include <QCoreApplication>
-#include <QDebug>
 #include <QHash>
-#include <QProcess>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -57,31 +53,6 @@ int osVersion()
 void setOsVersion(int version)
 {
     g_osVersion = version;
-}
-
-PlainShellResult plainShell(const QString &commandLine, int timeoutMs)
-{
-    PlainShellResult result;
-    // A half surrogate would reach the shell as "?", a wildcard.
-    if (!ShellQuote::isValidText(commandLine)) {
-        qWarning().noquote() << ShellQuote::invalidTextMessage(QStringLiteral("command line")) << "It was not run.";
-        return result;
-    }
-    QProcess proc;
-    proc.setStandardErrorFile(QProcess::nullDevice());
-    proc.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});
-    if (!proc.waitForStarted())
-        return result;
-    proc.closeWriteChannel();
-    if (!proc.waitForFinished(timeoutMs)) {
-        proc.kill();
-        proc.waitForFinished();
-        result.output = QString::fromUtf8(proc.readAllStandardOutput());
-        return result;
-    }
-    result.output = QString::fromUtf8(proc.readAllStandardOutput());
-    result.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1;
-    return result;
 }
 
 void requestQuit(int exitCode)

@@ -28,14 +28,6 @@ QString toolPath(const QString &macPath);
 int osVersion();
 void setOsVersion(int version);
 
-// The plain (unprivileged) shell: runs the command line with /bin/sh -c and
-// waits for it. stdout only; stderr is dropped.
-struct PlainShellResult {
-    int exitCode = -1;
-    QString output;
-};
-PlainShellResult plainShell(const QString &commandLine, int timeoutMs = 120000);
-
 // Quitting: the application object's quit with an exit code. Tests replace it.
 void requestQuit(int exitCode);
 void setQuitHandler(std::function<void(int)> handler);

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
 
 Q_LOGGING_CATEGORY(lcPrinterSettings, "cardovel.printersettings")
 
@@ -47,17 +46,18 @@ UtilityMod::Command tempQueueCommand(const QString &uri, const QString &ppdPath)
              QStringLiteral("-o"), QStringLiteral("printer-is-shared=false")}};
 }
 
+// A local scheduler lists one queue at once; 20 seconds covers a busy one.
+constexpr int kLookUpLimitMs = 20000;
+
 QueueLookup lookUpQueue(const QString &queue)
 {
     QueueLookup found;
-    QProcess lpstat;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    lpstat.setProcessEnvironment(env);
-    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), queue});
-    if (!lpstat.waitForFinished(20000) || lpstat.exitStatus() != QProcess::NormalExit || lpstat.exitCode() != 0)
+    platform::ToolCall call = QueueConfig::cupsToolCall(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), queue});
+    call.timeLimitMs = kLookUpLimitMs;
+    const platform::ToolResult lpstat = platform::runTool(call);
+    if (!lpstat.succeeded())
         return found;
-    const QString out = QString::fromLocal8Bit(lpstat.readAllStandardOutput());
+    const QString out = lpstat.output;
     found.exists = out.startsWith(QStringLiteral("printer ") + queue + QLatin1Char(' '));
     for (const QString &line : out.split(QLatin1Char('\n'))) {
         const QString t = line.trimmed();

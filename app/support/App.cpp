@@ -4,6 +4,7 @@
 #include "Paths.h"
 #include "ShellQuote.h"
 #include "System.h"
+#include "ToolRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,7 +58,10 @@ QString App::supportLoc()
 
 QString App::currentUser()
 {
-    return platform::plainShell(QStringLiteral("id -un")).output.trimmed();
+    platform::ToolCall id;
+    id.program = QStringLiteral("id");
+    id.arguments = {QStringLiteral("-un")};
+    return platform::runTool(id).output.trimmed();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "RootTool.h"
 #include "ShellQuote.h"
 #include "System.h"
+#include "ToolRun.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -84,9 +85,11 @@ bool ShellSetOwner(const QFileInfo &item, const QString &ownerText)
     if (fresh.exists() && fresh.owner() == fields.value(0) && fresh.group() == fields.value(1))
         return true;
 
-    const platform::PlainShellResult listing =
-        platform::plainShell(QStringLiteral("ls -l ") + shellPathOf(item));
-    if (listing.exitCode == 0) {
+    platform::ToolCall ls;
+    ls.program = QStringLiteral("ls");
+    ls.arguments = {QStringLiteral("-l"), item.absoluteFilePath()};
+    const platform::ToolResult listing = platform::runTool(ls);
+    if (listing.exitStatus == 0) {
         static const QRegularExpression runs(QStringLiteral("\\s\\s+"));
         QString collapsed = listing.output;
         collapsed.replace(runs, QStringLiteral(" "));
