@@ -188,7 +188,7 @@ bool GetAvailableUSBPrinters()
     if (suiteBackend.isEmpty())
         qCWarning(lcDiscovery) << "the suite's USB backend is not run as root:" << why;
     else
-        suite = MainMod::doSecureShellString(ShellQuote::shellPath(suiteBackend));
+        suite = MainMod::runAsRoot(ShellQuote::shellPath(suiteBackend)).output;
     // The system's usb backend is root's alone to run (Debian installs it
     // 0744, as CUPS runs it as root), so root runs it too, under the same
     // check. It gets a second, and whatever it has printed by then is read.
@@ -200,8 +200,9 @@ bool GetAvailableUSBPrinters()
     else if (!platform::safeForRoot(systemBackend, &systemWhy, top()))
         qCWarning(lcDiscovery) << "the system's usb backend is not run as root:" << systemWhy;
     else
-        system = MainMod::doSecureShellString(platform::toolPath(QStringLiteral("/usr/bin/timeout"))
-                                              + QStringLiteral(" -s KILL 1 ") + ShellQuote::shellPath(systemBackend));
+        system = MainMod::runAsRoot(platform::toolPath(QStringLiteral("/usr/bin/timeout")) + QStringLiteral(" -s KILL 1 ")
+                                    + ShellQuote::shellPath(systemBackend))
+                     .output;
     readUsbOutputs(suite, system, table);
     qCInfo(lcDiscovery) << "USB listing found" << table.count() << "printer(s)";
     return !table.isEmpty();
@@ -259,7 +260,7 @@ QString lpinfoCommand(const QString &scheme)
 bool listBonjourThroughCups()
 {
     PrinterTable &table = renewAvailablePrinters();
-    readLpinfoLong(MainMod::doSecureShellString(lpinfoCommand(App::zeltver)), App::zeltver, table);
+    readLpinfoLong(MainMod::runAsRoot(lpinfoCommand(App::zeltver)).output, App::zeltver, table);
     qCInfo(lcDiscovery) << "Bonjour listing through CUPS found" << table.count() << "printer(s)";
     return !table.isEmpty();
 }
@@ -321,7 +322,7 @@ QList<BackendDevice> readBackendDevices(const QString &output, const QString &sc
 QList<BackendDevice> listBonjourThroughBackend()
 {
     const QString backend = platform::Paths::instance().cupsBackendFolder() + App::zeltver;
-    return readBackendDevices(MainMod::doSecureShellString(ShellQuote::shellPath(backend)), App::zeltver);
+    return readBackendDevices(MainMod::runAsRoot(ShellQuote::shellPath(backend)).output, App::zeltver);
 }
 
 // --- ZSB ------------------------------------------------------------------------

@@ -81,7 +81,7 @@ bool makeFolder(const QString &folder)
     const QString clean = QDir::cleanPath(folder);
     if (platform::isSymlink(clean))
         return false;
-    return MainMod::ShellMakeFolder(QFileInfo(clean)) && QFileInfo(clean).isDir() && !platform::isSymlink(clean);
+    return MainMod::ShellMakeFolder(QFileInfo(clean)).ran() && QFileInfo(clean).isDir() && !platform::isSymlink(clean);
 }
 
 bool setMode(const QString &folder, const char *mode)

@@ -49,7 +49,7 @@ void launchctl(const QStringList &arguments)
     }
     // The outcome is not looked at: a failing stop or unload of an agent
     // that was never loaded is the normal case on a first start.
-    MainMod::doSecureShell(platform::LaunchAgents::commandLine(arguments));
+    MainMod::runAsRoot(platform::LaunchAgents::commandLine(arguments));
 }
 
 void pause10ms()

@@ -25,12 +25,12 @@ namespace detail {
 
 bool runRoot(const QString &commandLine)
 {
-    return MainMod::doSecureShell(commandLine) && MainMod::lastExitStatus() == 0;
+    return MainMod::runAsRoot(commandLine).succeeded();
 }
 
 bool runRootTool(const QStringList &arguments, const QString &lastNamedAs)
 {
-    return MainMod::runRootTool(arguments, lastNamedAs) && MainMod::lastExitStatus() == 0;
+    return MainMod::runRootTool(arguments, lastNamedAs).succeeded();
 }
 
 bool setModeAsRoot(const QString &path, const QString &mode, const QString &namedAs)

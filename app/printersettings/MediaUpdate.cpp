@@ -88,11 +88,11 @@ StepResult createTempQueue(const UtilityMod::PrinterVars &record)
     }
     const UtilityMod::Command lpadmin =
         tempQueueCommand(tempQueueUri(record.textOr(QStringLiteral("Backend"))), ppd);
-    const QString raw = MainMod::doSecureShellString(UtilityMod::lpadminLine(lpadmin.shellLine()));
+    const platform::ToolResult run = MainMod::runAsRoot(UtilityMod::lpadminLine(lpadmin.shellLine()));
     if (App::quiter)
         return result;
     const UtilityMod::LpadminOutcome outcome =
-        UtilityMod::judgeLpadminAnswer(raw, MainMod::lastExitStatus(), UtilityMod::LpadminTask::Communicating);
+        UtilityMod::judgeLpadminAnswer(run.output, run.exitStatus, UtilityMod::LpadminTask::Communicating);
     if (outcome.kind != UtilityMod::LpadminOutcome::Success) {
         qCWarning(lcPrinterSettings) << "lpadmin failed for" << name << ":" << outcome.normalised;
         result.message = QueueConfig::explainToolFailure(outcome.message);
@@ -112,11 +112,11 @@ StepResult openQueue(const QString &queue)
     }
     QStringList failures;
     for (const QString &tool : {QStringLiteral("/usr/sbin/cupsaccept"), QStringLiteral("/usr/sbin/cupsenable")}) {
-        const QString answer = MainMod::doSecureShellString(UtilityMod::cupsToolLine(tool, queue));
+        const platform::ToolResult answer = MainMod::runAsRoot(UtilityMod::cupsToolLine(tool, queue));
         if (App::quiter)
             return result;
-        if (MainMod::lastExitStatus() != 0)
-            failures << QFileInfo(tool).fileName() + QStringLiteral(": ") + answer.trimmed();
+        if (answer.exitStatus != 0)
+            failures << QFileInfo(tool).fileName() + QStringLiteral(": ") + answer.output.trimmed();
     }
     if (!failures.isEmpty()) {
         result.message = QStringLiteral("The printer \"%1\" could not be made to accept and print jobs:\n\n%2")

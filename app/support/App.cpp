@@ -50,8 +50,8 @@ QString App::supportLoc()
         // The Mac has "/Library/Application Support" on every system; this
         // platform has not, so the parents are made along with the folder.
         // Neither result is looked at: the next read tries again.
-        MainMod::doSecureShell(QStringLiteral("/bin/mkdir -p ") + ShellQuote::shellPath(msupportLoc));
-        MainMod::doSecureShell(QStringLiteral("/bin/chmod -R 755 ") + ShellQuote::shellPath(msupportLoc));
+        MainMod::runAsRoot(QStringLiteral("/bin/mkdir -p ") + ShellQuote::shellPath(msupportLoc));
+        MainMod::runAsRoot(QStringLiteral("/bin/chmod -R 755 ") + ShellQuote::shellPath(msupportLoc));
     }
     return msupportLoc;
 }
