@@ -200,7 +200,7 @@ bool GetAvailableUSBPrinters()
     else if (!platform::safeForRoot(systemBackend, &systemWhy, top()))
         qCWarning(lcDiscovery) << "the system's usb backend is not run as root:" << systemWhy;
     else
-        system = MainMod::runAsRoot(platform::toolPath(QStringLiteral("/usr/bin/timeout")) + QStringLiteral(" -s KILL 1 ")
+        system = MainMod::runAsRoot(platform::toolPath(platform::Tool::Timeout) + QStringLiteral(" -s KILL 1 ")
                                     + ShellQuote::shellPath(systemBackend))
                      .output;
     readUsbOutputs(suite, system, table);
@@ -252,7 +252,7 @@ QString lpinfoCommand(const QString &scheme)
 {
     // The reader matches lpinfo's English labels ("Device: uri = "), which
     // other locales translate.
-    return QStringLiteral("LC_ALL=C ") + platform::toolPath(QStringLiteral("/usr/sbin/lpinfo"))
+    return QStringLiteral("LC_ALL=C ") + platform::toolPath(platform::Tool::Lpinfo)
         + QStringLiteral(" -l --include-schemes ")
         + ShellQuote::word(scheme) + QStringLiteral(" -v");
 }

@@ -86,7 +86,7 @@ MoveResult moveToApplications(const QString &bundlePath, const QString &exeName,
     // root's and open to everyone for reading only.
     const QString folder = QDir::cleanPath(applications);
     if (!platform::isSymlink(folder) && !QFileInfo::exists(folder))
-        runRoot(QStringLiteral("/bin/mkdir -p -m 755 ") + ShellQuote::shellPath(folder));
+        makeSystemFolder(folder);
     const Mover mover = moverFor(folder);
     if (mover == Mover::Nobody) {
         qCWarning(lcDriver) << "the Applications folder is missing, a link, or writable by others:" << folder;

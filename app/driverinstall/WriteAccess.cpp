@@ -28,6 +28,12 @@ bool runRoot(const QString &commandLine)
     return MainMod::runAsRoot(commandLine).succeeded();
 }
 
+bool makeSystemFolder(const QString &folder)
+{
+    return runRoot(platform::toolPath(platform::Tool::Mkdir) + QStringLiteral(" -p -m 755 ")
+                   + ShellQuote::shellPath(folder));
+}
+
 bool runRootTool(const QStringList &arguments, const QString &lastNamedAs)
 {
     return MainMod::runRootTool(arguments, lastNamedAs).succeeded();

@@ -448,7 +448,7 @@ void tellRunningManagers(const QString &label, const char *timerVerb)
 {
     if (!Paths::instance().root().isEmpty() || ::geteuid() != 0)
         return;
-    const QString systemctl = QStringLiteral("/usr/bin/systemctl");
+    const QString systemctl = toolPath(Tool::Systemctl);
     if (!QFileInfo(systemctl).isExecutable())
         return;
     for (const QString &entry : QDir(QStringLiteral("/run/user")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

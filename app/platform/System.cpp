@@ -45,6 +45,43 @@ QString toolPath(const QString &macPath)
     return moved.value(macPath, macPath);
 }
 
+namespace {
+struct ToolRow {
+    Tool tool;
+    const char *macPath; // where the Mac keeps it; toolPath(QString) maps it
+};
+
+// CUPS installs its user tools in /usr/bin and its administration tools in
+// /usr/sbin on both systems; the rest are POSIX tools at their usual places.
+constexpr ToolRow kTools[] = {
+    {Tool::Sh, "/bin/sh"},
+    {Tool::Cp, "/bin/cp"},
+    {Tool::Mkdir, "/bin/mkdir"},
+    {Tool::Chmod, "/bin/chmod"},
+    {Tool::Timeout, "/usr/bin/timeout"},
+    {Tool::Systemctl, "/usr/bin/systemctl"},
+    {Tool::Lpr, "/usr/bin/lpr"},
+    {Tool::Lpq, "/usr/bin/lpq"},
+    {Tool::Lprm, "/usr/bin/lprm"},
+    {Tool::Lpstat, "/usr/bin/lpstat"},
+    {Tool::Lpoptions, "/usr/bin/lpoptions"},
+    {Tool::Lpinfo, "/usr/sbin/lpinfo"},
+    {Tool::Lpadmin, "/usr/sbin/lpadmin"},
+    {Tool::CupsAccept, "/usr/sbin/cupsaccept"},
+    {Tool::CupsReject, "/usr/sbin/cupsreject"},
+    {Tool::CupsEnable, "/usr/sbin/cupsenable"},
+    {Tool::CupsDisable, "/usr/sbin/cupsdisable"},
+};
+} // namespace
+
+QString toolPath(Tool tool)
+{
+    for (const ToolRow &row : kTools)
+        if (row.tool == tool)
+            return toolPath(QString::fromLatin1(row.macPath));
+    return QString();
+}
+
 int osVersion()
 {
     return g_osVersion;

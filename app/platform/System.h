@@ -22,6 +22,15 @@ QString mapOwnerText(const QString &ownerText);
 // Mac paths, which Debian shares (/bin/sh, /bin/cp, /usr/sbin/lpadmin, ...).
 QString toolPath(const QString &macPath);
 
+// The system tools the application runs, by name. Their paths are kept in
+// one table (System.cpp) and go through the mapping above.
+enum class Tool {
+    Sh, Cp, Mkdir, Chmod, Timeout, Systemctl,
+    Lpr, Lpq, Lprm, Lpstat, Lpoptions, Lpinfo, Lpadmin,
+    CupsAccept, CupsReject, CupsEnable, CupsDisable,
+};
+QString toolPath(Tool tool);
+
 // Operating system version as major * 100 + minor in the Mac's numbering.
 // This platform offers every facility the application ties to a Mac version,
 // so it reports the newest one the application distinguishes; tests may set it.

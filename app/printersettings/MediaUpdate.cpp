@@ -9,6 +9,7 @@
 #include "QueueConfig.h"
 #include "QueueNames.h"
 #include "RawJob.h"
+#include "System.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,7 +41,7 @@ QString tempQueueUri(const QString &backend)
 
 UtilityMod::Command tempQueueCommand(const QString &uri, const QString &ppdPath)
 {
-    return {QStringLiteral("/usr/sbin/lpadmin"),
+    return {platform::toolPath(platform::Tool::Lpadmin),
             {QStringLiteral("-p"), QString::fromLatin1(kTempQueueName), QStringLiteral("-v"), uri,
              QStringLiteral("-P"), ppdPath, QStringLiteral("-D"), QString::fromLatin1(kTempQueueDescription),
              QStringLiteral("-o"), QStringLiteral("printer-is-shared=false")}};
@@ -110,14 +111,9 @@ StepResult openQueue(const QString &queue)
         result.message = QStringLiteral("\"%1\" is not a printer queue name: %2.").arg(queue, problem);
         return result;
     }
-    QStringList failures;
-    for (const QString &tool : {QStringLiteral("/usr/sbin/cupsaccept"), QStringLiteral("/usr/sbin/cupsenable")}) {
-        const platform::ToolResult answer = MainMod::runAsRoot(UtilityMod::cupsToolLine(tool, queue));
-        if (App::quiter)
-            return result;
-        if (answer.exitStatus != 0)
-            failures << QFileInfo(tool).fileName() + QStringLiteral(": ") + answer.output.trimmed();
-    }
+    const QStringList failures = UtilityMod::acceptAndEnable(queue);
+    if (App::quiter)
+        return result;
     if (!failures.isEmpty()) {
         result.message = QStringLiteral("The printer \"%1\" could not be made to accept and print jobs:\n\n%2")
                              .arg(queue, QueueConfig::explainToolFailure(failures.join(QLatin1Char('\n'))));

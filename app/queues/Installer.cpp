@@ -67,6 +67,27 @@ QString cupsToolLine(const QString &tool, const QString &queue)
     return QueueConfig::cupsLocalePrefix() + tool + QLatin1Char(' ') + ShellQuote::word(queue) + QStringLiteral(" 2>&1");
 }
 
+QStringList queueRemovalTools()
+{
+    return {platform::toolPath(platform::Tool::Lpoptions) + QStringLiteral(" -x"),
+            platform::toolPath(platform::Tool::CupsReject), platform::toolPath(platform::Tool::CupsDisable),
+            platform::toolPath(platform::Tool::Lpadmin) + QStringLiteral(" -x")};
+}
+
+QStringList acceptAndEnable(const QString &queue)
+{
+    QStringList failures;
+    for (const platform::Tool tool : {platform::Tool::CupsAccept, platform::Tool::CupsEnable}) {
+        const QString path = platform::toolPath(tool);
+        const platform::ToolResult answer = MainMod::runAsRoot(cupsToolLine(path, queue));
+        if (App::quiter)
+            break;
+        if (answer.exitStatus != 0)
+            failures << QFileInfo(path).fileName() + QStringLiteral(": ") + answer.output.trimmed();
+    }
+    return failures;
+}
+
 bool shouldCalibrate(const PrinterVars &record, bool testPrint, bool optionKeyDown, int kind)
 {
     if (record.hasKey(QStringLiteral("cupsModel")) && record.text(QStringLiteral("cupsModel")) == QLatin1String("764"))
@@ -194,14 +215,9 @@ InstallResult Installprinter(int kind, bool testPrint)
 
         // Accept and enable: a queue that does neither prints nothing, so a
         // failure here is the end of the installation, reported as such.
-        QStringList failures;
-        for (const QString &tool : {QStringLiteral("/usr/sbin/cupsaccept"), QStringLiteral("/usr/sbin/cupsenable")}) {
-            const platform::ToolResult answer = MainMod::runAsRoot(cupsToolLine(tool, plan.queueName));
-            if (App::quiter)
-                return result;
-            if (answer.exitStatus != 0)
-                failures << QFileInfo(tool).fileName() + QStringLiteral(": ") + answer.output.trimmed();
-        }
+        const QStringList failures = acceptAndEnable(plan.queueName);
+        if (App::quiter)
+            return result;
         rootSession.reset();
         GetInstalledPrinters();
         if (!failures.isEmpty()) {
@@ -274,11 +290,10 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
             return result;
     }
 
-    const QString tools[] = {QStringLiteral("/usr/bin/lpoptions -x"), QStringLiteral("/usr/sbin/cupsreject"),
-                             QStringLiteral("/usr/sbin/cupsdisable"), QStringLiteral("/usr/sbin/lpadmin -x")};
+    const QStringList tools = queueRemovalTools();
     platform::ToolResult lpadmin;
     for (int i = 0; i < 4; ++i) {
-        lpadmin = MainMod::runAsRoot(cupsToolLine(tools[i], queue));
+        lpadmin = MainMod::runAsRoot(cupsToolLine(tools.at(i), queue));
         ui.letEventsRun(1);
         if (!lpadmin.ran()) {
             if (i == 3) {

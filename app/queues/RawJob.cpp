@@ -9,7 +9,7 @@ namespace UtilityMod {
 
 platform::ToolCall rawPrintCall(const QString &queue, const QString &path)
 {
-    platform::ToolCall call = QueueConfig::cupsToolCall(platform::toolPath(QStringLiteral("/usr/bin/lpr")),
+    platform::ToolCall call = QueueConfig::cupsToolCall(platform::toolPath(platform::Tool::Lpr),
                                                         {QStringLiteral("-l"), QStringLiteral("-P"), queue, path});
     call.errorsIntoOutput = true;
     return call;

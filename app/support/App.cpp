@@ -50,8 +50,9 @@ QString App::supportLoc()
         // The Mac has "/Library/Application Support" on every system; this
         // platform has not, so the parents are made along with the folder.
         // Neither result is looked at: the next read tries again.
-        MainMod::runAsRoot(QStringLiteral("/bin/mkdir -p ") + ShellQuote::shellPath(msupportLoc));
-        MainMod::runAsRoot(QStringLiteral("/bin/chmod -R 755 ") + ShellQuote::shellPath(msupportLoc));
+        const QString folder = ShellQuote::shellPath(msupportLoc);
+        MainMod::runAsRoot(platform::toolPath(platform::Tool::Mkdir) + QStringLiteral(" -p ") + folder);
+        MainMod::runAsRoot(platform::toolPath(platform::Tool::Chmod) + QStringLiteral(" -R 755 ") + folder);
     }
     return msupportLoc;
 }

@@ -77,7 +77,7 @@ platform::ToolResult runRootTool(const QStringList &arguments, const QString &la
 
 platform::ToolResult ShellCopy(const QFileInfo &source, const QFileInfo &destination)
 {
-    return runAsRoot(QStringLiteral("/bin/cp -R -p -f ") + shellPathOf(source) + ' ' + shellPathOf(destination));
+    return runAsRoot(platform::toolPath(platform::Tool::Cp) + QStringLiteral(" -R -p -f ") + shellPathOf(source) + ' ' + shellPathOf(destination));
 }
 
 platform::ToolResult ShellMakeFolder(const QFileInfo &folder)
@@ -89,7 +89,7 @@ platform::ToolResult ShellMakeFolder(const QFileInfo &folder)
     QDir().mkdir(folder.absoluteFilePath());
     if (existsNow(folder))
         return nothingToDo();
-    return runAsRoot(QStringLiteral("/bin/mkdir ") + shellPathOf(folder));
+    return runAsRoot(platform::toolPath(platform::Tool::Mkdir) + QLatin1Char(' ') + shellPathOf(folder));
 }
 
 platform::ToolResult ShellRemove(const QFileInfo &item)

@@ -4,6 +4,7 @@
 #include "App.h"
 #include "AuthorizationShell.h"
 #include "ShellQuote.h"
+#include "System.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -437,7 +438,7 @@ void ShellThreadRun()
         QObject::connect(SecShell, &AuthorizationShell::DataAvailable, SecShell, &SecShellDataEvent,
                          Qt::DirectConnection);
     }
-    if (SecShell->AuthorizeAndExecute(QStringLiteral("/bin/sh"), {QStringLiteral("-i")})) {
+    if (SecShell->AuthorizeAndExecute(platform::toolPath(platform::Tool::Sh), {QStringLiteral("-i")})) {
         ++g_shellsStarted;
         secShellDone = false;
         secShellReturn.clear();

@@ -63,8 +63,7 @@ std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString &n
 
 QStringList defaultRemovalTools()
 {
-    return {QStringLiteral("/usr/bin/lpoptions -x"), QStringLiteral("/usr/sbin/cupsreject"),
-            QStringLiteral("/usr/sbin/cupsdisable"), QStringLiteral("/usr/sbin/lpadmin -x")};
+    return UtilityMod::queueRemovalTools();
 }
 
 void setRemovalTools(const QStringList &tools)
