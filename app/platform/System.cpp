@@ -20,10 +20,15 @@ QString currentUser()
     return QString::number(getuid());
 }
 
+QString printerAdminGroup()
+{
+    return QStringLiteral("lpadmin");
+}
+
 QString mapGroup(const QString &group)
 {
     if (group == QLatin1String("admin"))
-        return QStringLiteral("lpadmin");
+        return printerAdminGroup();
     if (group == QLatin1String("wheel"))
         return QStringLiteral("root");
     return group;

@@ -10,8 +10,15 @@ namespace platform {
 // The user this process runs for (the login name of the real user id).
 QString currentUser();
 
-// "admin" is the Mac's administrators group; on Debian printer administration
-// belongs to "lpadmin". "wheel" is root's group on the Mac, "root" here.
+// The group whose members administer printers (CUPS's SystemGroup): the
+// one place its name is written. Debian and Ubuntu call it "lpadmin";
+// Fedora, RHEL and openSUSE use "sys" (with "wheel"), Arch "sys". A port to
+// another distribution changes it here.
+QString printerAdminGroup();
+
+// "admin" is the Mac's administrators group; here printer administration
+// belongs to printerAdminGroup(). "wheel" is root's group on the Mac, "root"
+// here. Every group name the application hands to a tool passes through it.
 QString mapGroup(const QString &group);
 
 // "user:group" with the group mapped as above.
