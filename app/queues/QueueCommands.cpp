@@ -4,6 +4,7 @@
 #include "PrinterVars.h"
 #include "QueueNames.h"
 #include "ShellQuote.h"
+#include "System.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,7 +14,7 @@ namespace UtilityMod {
 
 namespace {
 
-const QString kLpadmin = QStringLiteral("/usr/sbin/lpadmin");
+const QString kLpadmin = platform::toolPath(platform::Tool::Lpadmin);
 const QString kNotShared = QStringLiteral("printer-is-shared=false");
 const QString kFitPages = QStringLiteral("print-scaling-default=fit");
 

@@ -10,11 +10,11 @@
 #include "MediaUpdate.h"
 #include "PrinterVars.h"
 #include "SmallWindows.h"
+#include "ToolRun.h"
 #include "Window1.h"
 
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -276,28 +276,25 @@ void setlabeltype::pollQueue()
     if (!m_polling)
         return;
     if (!m_lpstat) {
-        m_lpstat = new QProcess(this);
-        m_lpstat->setProcessChannelMode(QProcess::SeparateChannels);
-        connect(m_lpstat, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        m_lpstat = new platform::ToolRun(this);
+        connect(m_lpstat, &platform::ToolRun::finished, this, [this](const platform::ToolResult &run) {
             if (!m_polling)
                 return;
-            const QByteArray out = m_lpstat->readAllStandardOutput();
-            m_lpstat->readAllStandardError();
             // Done only when lpstat answered for the queue and listed
-            // nothing; an error (no such queue, no scheduler) is no answer.
-            if (status == QProcess::NormalExit && exitCode == 0 && out.trimmed().isEmpty()) {
+            // nothing; an error (no such queue, no scheduler) is no answer,
+            // and neither is an lpstat that could not be started.
+            if (run.succeeded() && run.output.trimmed().isEmpty()) {
                 m_polling = false;
                 emit Thread1_Posted({{QStringLiteral("Complete"), true}});
                 return;
             }
             m_pollPause->start(kPollPauseMs);
         });
-        connect(m_lpstat, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart && m_polling)
-                m_pollPause->start(kPollPauseMs);
-        });
     }
-    m_lpstat->start(QStringLiteral("lpstat"), {QStringLiteral("-o"), InternalName});
+    platform::ToolCall call;
+    call.program = QStringLiteral("lpstat");
+    call.arguments = {QStringLiteral("-o"), InternalName};
+    m_lpstat->start(call);
 }
 
 void setlabeltype::Thread1_UserInterfaceUpdate(const QVariantMap &update)
@@ -333,10 +330,8 @@ void setlabeltype::endSetting()
     m_polling = false;
     if (m_pollPause)
         m_pollPause->stop();
-    if (m_lpstat && m_lpstat->state() != QProcess::NotRunning) {
-        m_lpstat->kill();
-        m_lpstat->waitForFinished(2000);
-    }
+    if (m_lpstat)
+        m_lpstat->stop();
     if (Timer1)
         Timer1->stop();
     // The job has left the temporary queue (or will never): only now may

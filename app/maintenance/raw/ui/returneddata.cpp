@@ -45,18 +45,18 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &rect, int poi
     return label;
 }
 
-// A command of the window: true only when the privileged shell ran it and
-// the tool said it did what was asked (exit status 0).
-bool runQueueCommand(const QString &line)
+// A command of the window: it succeeded only when the privileged shell ran
+// it and the tool said it did what was asked (exit status 0). An empty line
+// runs nothing.
+platform::ToolResult runQueueCommand(const QString &line)
 {
     if (line.isEmpty())
-        return false;
-    const bool launched = MainMod::doSecureShell(line);
+        return platform::ToolResult();
+    const platform::ToolResult run = MainMod::runAsRoot(line);
     UtilityMod::queueUi().letEventsRun(1);
-    const bool ok = launched && MainMod::lastExitStatus() == 0;
-    if (!ok)
-        qCWarning(lcMaintenanceRaw) << "queue command failed:" << line << MainMod::secShellReturn.trimmed();
-    return ok;
+    if (!run.succeeded())
+        qCWarning(lcMaintenanceRaw) << "queue command failed:" << line << run.output.trimmed();
+    return run;
 }
 
 void drawScaled(QPainter *g, const QPixmap *picture, const QRect &place)
@@ -209,12 +209,12 @@ bool returneddata::refresh(const QString &shownName)
     m_busy = true;
     const QString queue = cport;
     const QString line = lpqLine(queue);
-    const QString output = line.isEmpty() ? QString() : MainMod::doSecureShellString(line);
+    const QString output = line.isEmpty() ? QString() : MainMod::runAsRoot(line).output;
     UtilityMod::queueUi().letEventsRun(1);
     const QueueListing listing = parseLpq(output, queue);
     if (!listing.empty && queue == cport) {
         const QString jobs = jobsLine(queue);
-        m_held = jobs.isEmpty() ? QStringList() : Maintenance::heldJobs(MainMod::doSecureShellString(jobs), queue);
+        m_held = jobs.isEmpty() ? QStringList() : Maintenance::heldJobs(MainMod::runAsRoot(jobs).output, queue);
         showListing(listing, shownName);
         checkPrinterState(queue);
     }
@@ -222,19 +222,19 @@ bool returneddata::refresh(const QString &shownName)
     return !listing.empty;
 }
 
-bool returneddata::runCommand(const QString &line)
+platform::ToolResult returneddata::runCommand(const QString &line)
 {
     const bool wasBusy = m_busy;
     m_busy = true;
-    const bool ok = runQueueCommand(line);
+    const platform::ToolResult run = runQueueCommand(line);
     m_busy = wasBusy;
-    return ok;
+    return run;
 }
 
 void returneddata::checkPrinterState(const QString &queue)
 {
     const QString line = lpstatLine(queue);
-    const QString output = line.isEmpty() ? QString() : MainMod::doSecureShellString(line);
+    const QString output = line.isEmpty() ? QString() : MainMod::runAsRoot(line).output;
     UtilityMod::queueUi().letEventsRun(1);
     const PrinterState state = stateFromLpstat(output, queue);
     if (!state.known)
@@ -248,7 +248,7 @@ void returneddata::checkPrinterState(const QString &queue)
 
 void returneddata::deletejob(const QString &queue, const QString &job, int row)
 {
-    if (runCommand(cancelJobLine(queue, job))) {
+    if (runCommand(cancelJobLine(queue, job)).succeeded()) {
         queuelist->RemoveRow(row);
         // The selection went with the job: it does not pass to the next
         // row, least of all to the empty one at the end.
@@ -308,17 +308,19 @@ void returneddata::pauseCanv_MouseUp(int, int)
     doingWheel->setEnabled(true);
     doingWheel->startAnimation();
     if (gpaused == 1) {
-        if (runCommand(resumeLine(cport)))
+        const platform::ToolResult run = runCommand(resumeLine(cport));
+        if (run.succeeded())
             gpaused = 0;
         else
             DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to resume printer"),
-                                QueueConfig::explainToolFailure(MainMod::secShellReturn));
+                                QueueConfig::explainToolFailure(run.output));
     } else {
-        if (runCommand(pauseLine(cport)))
+        const platform::ToolResult run = runCommand(pauseLine(cport));
+        if (run.succeeded())
             gpaused = 1;
         else
             DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to pause printer"),
-                                QueueConfig::explainToolFailure(MainMod::secShellReturn));
+                                QueueConfig::explainToolFailure(run.output));
     }
     checkPrinterState(cport);
     showStatusColours();
@@ -370,7 +372,7 @@ void returneddata::keyPressEvent(QKeyEvent *event)
 
 void returneddata::PushButton2_Action()
 {
-    if (runCommand(cancelAllLine(cport)))
+    if (runCommand(cancelAllLine(cport)).succeeded())
         queuelist->DeleteAllRows();
     // The discovery backend's job copies wait in the support folder's jobs
     // folder; with no jobs left it goes too. Only an empty folder, and never

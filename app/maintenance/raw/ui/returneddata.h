@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "FormControls.h"
+#include "ToolRun.h"
 
 class ProgressWheel;
 class QKeyEvent;
@@ -80,7 +81,7 @@ private:
     // The status line's colour for the bar under it.
     void showStatusColours();
     // Runs a queue command with the refresh held off.
-    bool runCommand(const QString &line);
+    platform::ToolResult runCommand(const QString &line);
     static QPointer<returneddata> s_open;
     QTimer *m_refreshTimer = nullptr;
     QString m_shownName;
