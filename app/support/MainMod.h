@@ -29,6 +29,7 @@ platform::ToolResult runAsRoot(const QString &commandLine);
 
 // How long a privileged command may run before it is ended (milliseconds).
 void setShellTimeout(int milliseconds);
+int shellTimeout();
 
 // The root steps that follow one another in one piece of work (the driver
 // installation, a queue's installation) run in one root shell while a

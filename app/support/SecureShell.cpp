@@ -518,6 +518,11 @@ void setShellTimeout(int milliseconds)
     g_timeoutMs = milliseconds > 0 ? milliseconds : kDefaultTimeoutMs;
 }
 
+int shellTimeout()
+{
+    return g_timeoutMs;
+}
+
 void shutdownShell()
 {
     delete SecShell;
