@@ -15,6 +15,8 @@
 #include <QLoggingCategory>
 #include <QProcess>
 
+using UtilityMod::Keys;
+
 Q_LOGGING_CATEGORY(lcPrinterSettings, "cardovel.printersettings")
 
 namespace PrinterSettings {
@@ -87,7 +89,7 @@ StepResult createTempQueue(const UtilityMod::PrinterVars &record)
         return result;
     }
     const UtilityMod::Command lpadmin =
-        tempQueueCommand(tempQueueUri(record.textOr(QStringLiteral("Backend"))), ppd);
+        tempQueueCommand(tempQueueUri(record.textOr(Keys::Backend)), ppd);
     const QString raw = MainMod::doSecureShellString(UtilityMod::lpadminLine(lpadmin.shellLine()));
     if (App::quiter)
         return result;

@@ -377,53 +377,52 @@ QString credentialsProblem(bool smb)
 
 QString recordProblem(const PrinterVars &record)
 {
-    auto value = [&record](const char *key) { return record.textOr(QString::fromLatin1(key)); };
+    auto value = [&record](Key key) { return record.textOr(key); };
     // The connections whose address the user types (the wizard's and the
     // import window's protocol rows); the others hold a device's name, which
     // may hold "@" ("Label Printer @ desk").
     static const char *const typedAddress[] = {"SMB", "TCP-IP LPR/LPD", "TCP-IP IPP", "TCP-IP RAW (Jet Direct)",
                                                "Network Connected Printer", "Vivoz Print Server"};
-    const QString connection = value("Connection");
+    const QString connection = value(Keys::Connection);
     for (const char *typed : typedAddress) {
-        if (connection.compare(QLatin1String(typed), Qt::CaseInsensitive) == 0 && carriesCredentials(value("Address")))
+        if (connection.compare(QLatin1String(typed), Qt::CaseInsensitive) == 0 && carriesCredentials(value(Keys::Address)))
             return credentialsProblem(connection.compare(QLatin1String("SMB"), Qt::CaseInsensitive) == 0);
     }
     for (int i = 0; i < record.count(); ++i) {
         const QString key = record.key(i);
-        const QString text = PrinterVars::textForm(record.value(key));
+        const QString text = PrinterVars::textForm(record.valueAt(i));
         QString problem = recordValueProblem(key, text);
         // The options left out of the PPD need no valid values.
-        const bool cutterOff = key.compare(QLatin1String("defCutter"), Qt::CaseInsensitive) == 0 && value("cutter") != QLatin1String("1");
+        const bool cutterOff = key.compare(Keys::defCutter.name(), Qt::CaseInsensitive) == 0 && value(Keys::cutter) != QLatin1String("1");
         if (problem.isEmpty() && !cutterOff)
             problem = optionValueProblem(key, text);
         if (!problem.isEmpty())
             return problem;
     }
     // A range option with its default on needs its lowest and highest value.
-    for (const char *range : {"BarOff", "BlackMark"}) {
-        const QString def = value((QByteArray("def") + range).constData());
+    for (const KeyRange &range : {kBarOffRange, kBlackMarkRange}) {
+        const QString def = value(range.def);
         if (def.isEmpty() || def == QLatin1String("-1"))
             continue;
-        for (const char *end : {"min", "max"}) {
-            const QString key = QString::fromLatin1(end) + QString::fromLatin1(range);
+        for (const Key key : {range.min, range.max}) {
             if (!isChoiceKeyword(record.textOr(key))) {
-                OptionRule needed = *ruleOf(key);
+                OptionRule needed = *ruleOf(key.toString());
                 needed.rule = Rule::Keyword;
                 return ruleProblem(needed, record.textOr(key));
             }
         }
     }
-    const QString dpi = value("DPI");
-    const QString offered = value("DPIOpts");
+    const QString dpi = value(Keys::DPI);
+    const QString offered = value(Keys::DPIOpts);
     QStringList offeredItems;
     for (const QString &item : offered.split(QLatin1Char(',')))
         offeredItems << item.trimmed();
     if (!offered.trimmed().isEmpty() && !offeredItems.contains(dpi))
         return QStringLiteral("The resolution \"%1\" is not one this printer offers (%2).").arg(dpi, offered);
-    const bool peeler = value("peeler") == QLatin1String("1");
-    const bool rewinder = value("rewinder") == QLatin1String("1");
+    const bool peeler = value(Keys::peeler) == QLatin1String("1");
+    const bool rewinder = value(Keys::rewinder) == QLatin1String("1");
     if (peeler || rewinder) {
-        const QString action = value("defPeelRew");
+        const QString action = value(Keys::defPeelRew);
         if (!(action == QLatin1String("0") || (peeler && action == QLatin1String("1"))
               || (rewinder && action == QLatin1String("2"))))
             return QStringLiteral("The peeler action \"%1\" is not one this printer has: 0 tears off%2%3.")
