@@ -87,6 +87,33 @@ TEST_F(PrinterVarsTest, StartPageResetKeepsWhatItDoesNotName)
     EXPECT_EQ(text(Keys::Connection), QStringLiteral("TCP-IP LPR/LPD"));
 }
 
+// A name formed at run time (a key read from a file, a prefix and an option's
+// name) becomes a key only when the record's table has it; a wrong name fails
+// at once instead of reading as empty. (A wrong constant, Keys::defHaet, does
+// not compile, and Key has no constructor a free string could reach: see the
+// static_asserts beside the table in PrinterVars.cpp.)
+TEST_F(PrinterVarsTest, CheckedConversionRefusesNamesOutsideTheTable)
+{
+    struct Known {
+        const char *name;
+        UtilityMod::Key key;
+    };
+    for (const Known &k : {Known{"defHeat", Keys::defHeat}, Known{"dpiopts", Keys::DPIOpts}, // any letter case
+                           Known{"2+VAdjust", Keys::VAdjust}, Known{"PPDLoc", Keys::PPDLoc}}) {
+        EXPECT_TRUE(UtilityMod::keyNamed(QString::fromLatin1(k.name)) == k.key) << k.name;
+        EXPECT_TRUE(UtilityMod::findKey(QString::fromLatin1(k.name)) == k.key) << k.name;
+    }
+    for (const char *wrong : {"defHaet", "Langauge", "def", "Heat", "defHeat ", "", "evilKey", "VAdjust"}) {
+        EXPECT_FALSE(UtilityMod::findKey(QString::fromLatin1(wrong)).has_value()) << wrong;
+        try {
+            UtilityMod::keyNamed(QString::fromLatin1(wrong));
+            ADD_FAILURE() << "took \"" << wrong << "\"";
+        } catch (const UtilityMod::UnknownKey &e) {
+            EXPECT_EQ(e.name, QString::fromLatin1(wrong));
+        }
+    }
+}
+
 TEST_F(PrinterVarsTest, KnownKeysForImportedFiles)
 {
     EXPECT_TRUE(UtilityMod::isKnownKey(QStringLiteral("name")));
