@@ -262,7 +262,7 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
     }
     // The location and name travel in the PPD's settings lines, whose length
     // and characters CUPS bounds (the name's length is the queue-name rule's).
-    if (QString problem = recordValueProblem(QStringLiteral("Location"), record.textOr(Keys::Location));
+    if (QString problem = recordValueProblem(Keys::Location.toString(), record.textOr(Keys::Location));
         !problem.isEmpty() || !(problem = ppdCharacterProblem(QStringLiteral("printer name"), name)).isEmpty()) {
         plan.error = problem;
         return plan;

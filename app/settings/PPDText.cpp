@@ -86,7 +86,7 @@ enum class Rule {
 };
 
 struct OptionRule {
-    const char *key;
+    Key key;
     const char *what;
     Rule rule;
 };
@@ -95,37 +95,37 @@ struct OptionRule {
 // black mark, cutter and printer spec options are left out when their
 // default is empty (or "-1").
 constexpr OptionRule kOptionRules[] = {
-    {"DPI", "resolution", Rule::Resolution},
-    {"orient", "print orientation", Rule::Orientation},
-    {"darkThreshold", "darkness threshold", Rule::Threshold},
-    {"minHeat", "lowest darkness", Rule::Keyword},
-    {"defHeat", "darkness", Rule::Keyword},
-    {"maxHeat", "highest darkness", Rule::Keyword},
-    {"minSpeed", "lowest print speed", Rule::Keyword},
-    {"defSpeed", "print speed", Rule::Keyword},
-    {"maxSpeed", "highest print speed", Rule::Keyword},
-    {"minGap", "smallest label gap", Rule::Keyword},
-    {"defGap", "label gap", Rule::Keyword},
-    {"maxGap", "largest label gap", Rule::Keyword},
-    {"minBarOff", "smallest bar offset", Rule::SwitchOff},
-    {"defBarOff", "bar offset", Rule::SwitchOff},
-    {"maxBarOff", "largest bar offset", Rule::SwitchOff},
-    {"minBlackMark", "smallest black mark", Rule::SwitchOff},
-    {"defBlackMark", "black mark", Rule::SwitchOff},
-    {"maxBlackMark", "largest black mark", Rule::SwitchOff},
-    {"defCutter", "cutter interval", Rule::SwitchOff},
-    {"defPeelRew", "peeler action", Rule::SwitchOff},
-    {"defReverse", "printer reverse", Rule::Keyword},
-    {"vpPrinterSpec", "printer spec", Rule::SwitchOff},
+    {Keys::DPI, "resolution", Rule::Resolution},
+    {Keys::orient, "print orientation", Rule::Orientation},
+    {Keys::darkThreshold, "darkness threshold", Rule::Threshold},
+    {Keys::minHeat, "lowest darkness", Rule::Keyword},
+    {Keys::defHeat, "darkness", Rule::Keyword},
+    {Keys::maxHeat, "highest darkness", Rule::Keyword},
+    {Keys::minSpeed, "lowest print speed", Rule::Keyword},
+    {Keys::defSpeed, "print speed", Rule::Keyword},
+    {Keys::maxSpeed, "highest print speed", Rule::Keyword},
+    {Keys::minGap, "smallest label gap", Rule::Keyword},
+    {Keys::defGap, "label gap", Rule::Keyword},
+    {Keys::maxGap, "largest label gap", Rule::Keyword},
+    {Keys::minBarOff, "smallest bar offset", Rule::SwitchOff},
+    {Keys::defBarOff, "bar offset", Rule::SwitchOff},
+    {Keys::maxBarOff, "largest bar offset", Rule::SwitchOff},
+    {Keys::minBlackMark, "smallest black mark", Rule::SwitchOff},
+    {Keys::defBlackMark, "black mark", Rule::SwitchOff},
+    {Keys::maxBlackMark, "largest black mark", Rule::SwitchOff},
+    {Keys::defCutter, "cutter interval", Rule::SwitchOff},
+    {Keys::defPeelRew, "peeler action", Rule::SwitchOff},
+    {Keys::defReverse, "printer reverse", Rule::Keyword},
+    {Keys::vpPrinterSpec, "printer spec", Rule::SwitchOff},
     // Written as it stands into "*cupsModelNumber:", which the raster
     // filter reads as an integer.
-    {"cupsModel", "printer model number", Rule::ModelNumber},
+    {Keys::cupsModel, "printer model number", Rule::ModelNumber},
 };
 
 const OptionRule *ruleOf(const QString &key)
 {
     for (const OptionRule &rule : kOptionRules) {
-        if (key.compare(QLatin1String(rule.key), Qt::CaseInsensitive) == 0)
+        if (key.compare(rule.key.name(), Qt::CaseInsensitive) == 0)
             return &rule;
     }
     return nullptr;
@@ -316,10 +316,10 @@ QString recordValueProblem(const QString &key, const QString &value)
 {
     QString what = QStringLiteral("value of \"%1\"").arg(key);
     int longest = -1;
-    if (key.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+    if (key.compare(Keys::Name.name(), Qt::CaseInsensitive) == 0) {
         what = QStringLiteral("printer name");
         longest = kMaxPrinterNameLength;
-    } else if (key.compare(QLatin1String("Location"), Qt::CaseInsensitive) == 0) {
+    } else if (key.compare(Keys::Location.name(), Qt::CaseInsensitive) == 0) {
         what = QStringLiteral("location");
         longest = kMaxLocationLength;
     }
@@ -343,7 +343,7 @@ QString optionValueProblem(const QString &key, const QString &value)
     const OptionRule *rule = ruleOf(key);
     if (rule)
         return ruleProblem(*rule, value);
-    if (key.compare(QLatin1String("DPIOpts"), Qt::CaseInsensitive) == 0) {
+    if (key.compare(Keys::DPIOpts.name(), Qt::CaseInsensitive) == 0) {
         // Empty: the writer offers the one resolution of "DPI".
         if (value.isEmpty())
             return QString();
