@@ -160,9 +160,10 @@ public:
 // record's keys compare without regard to case), or none.
 std::optional<Key> findKey(const QString &name);
 
-// The same for a name the code formed itself ("def" + an option's name):
-// throws UnknownKey at once for a name the table lacks, so a wrong name fails
-// the first test that reaches it instead of reading as empty.
+// The same for a name that must be a key (one a chooser window writes, the
+// backend key of a connection row): throws UnknownKey at once for a name the
+// table lacks, so a wrong name fails the first test that reaches it instead
+// of reading as empty.
 Key keyNamed(const QString &name);
 
 } // namespace UtilityMod

@@ -27,15 +27,6 @@ UnknownKey::UnknownKey(const QString &unknown)
 {
 }
 
-int PrinterVars::indexOf(QLatin1String key) const
-{
-    for (int i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i).key.compare(key, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
 int PrinterVars::indexOf(const QString &key) const
 {
     for (int i = 0; i < m_entries.size(); ++i) {
@@ -56,7 +47,7 @@ void PrinterVars::store(const QString &key, const QVariant &value)
 
 QVariant PrinterVars::value(Key key) const
 {
-    const int i = indexOf(key.name());
+    const int i = indexOf(key.toString());
     if (i < 0)
         throw KeyNotFound(key.toString());
     return m_entries.at(i).value;
@@ -74,7 +65,7 @@ void PrinterVars::keepStoredPiece(const QString &name, const QVariant &value)
 
 void PrinterVars::remove(Key key)
 {
-    const int i = indexOf(key.name());
+    const int i = indexOf(key.toString());
     if (i >= 0)
         m_entries.removeAt(i);
 }
@@ -99,7 +90,7 @@ QString PrinterVars::text(Key key) const
 
 QString PrinterVars::textOr(Key key, const QString &fallback) const
 {
-    const int i = indexOf(key.name());
+    const int i = indexOf(key.toString());
     return i < 0 ? fallback : textForm(m_entries.at(i).value);
 }
 

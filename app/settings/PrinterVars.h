@@ -30,7 +30,7 @@ public:
     // walks the whole record (packing, export).
     QString key(int index) const { return m_entries.at(index).key; }
     QVariant valueAt(int index) const { return m_entries.at(index).value; }
-    bool hasKey(Key key) const { return indexOf(key.name()) >= 0; }
+    bool hasKey(Key key) const { return indexOf(key.toString()) >= 0; }
     // Throws KeyNotFound when the record lacks the key.
     QVariant value(Key key) const;
     void setValue(Key key, const QVariant &value);
@@ -55,7 +55,6 @@ public:
     static QString textForm(const QVariant &value);
 
 private:
-    int indexOf(QLatin1String key) const;
     int indexOf(const QString &key) const;
     void store(const QString &key, const QVariant &value);
     struct Entry {
