@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Keys.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -30,7 +32,7 @@ enum class KeyForm {
 };
 
 struct ExtractionKey {
-    const char *key;        // the settings record's key
+    UtilityMod::Key key;    // the settings record's key
     const char *formatKey;  // its key in the extraction format text
     KeyForm form;
 };

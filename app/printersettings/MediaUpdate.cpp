@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+using UtilityMod::Keys;
+
 Q_LOGGING_CATEGORY(lcPrinterSettings, "cardovel.printersettings")
 
 namespace PrinterSettings {
@@ -88,7 +90,7 @@ StepResult createTempQueue(const UtilityMod::PrinterVars &record)
         return result;
     }
     const UtilityMod::Command lpadmin =
-        tempQueueCommand(tempQueueUri(record.textOr(QStringLiteral("Backend"))), ppd);
+        tempQueueCommand(tempQueueUri(record.textOr(Keys::Backend)), ppd);
     const platform::ToolResult run = MainMod::runAsRoot(UtilityMod::lpadminLine(lpadmin.shellLine()));
     if (App::quiter)
         return result;

@@ -21,6 +21,8 @@
 
 #include <optional>
 
+using UtilityMod::Keys;
+
 namespace UtilityMod {
 
 namespace {
@@ -90,13 +92,13 @@ QStringList acceptAndEnable(const QString &queue)
 
 bool shouldCalibrate(const PrinterVars &record, bool testPrint, bool optionKeyDown, int kind)
 {
-    if (record.hasKey(QStringLiteral("cupsModel")) && record.text(QStringLiteral("cupsModel")) == QLatin1String("764"))
+    if (record.hasKey(Keys::cupsModel) && record.text(Keys::cupsModel) == QLatin1String("764"))
         return false;
-    if (record.text(QStringLiteral("defEdge")) != QLatin1String("0"))
+    if (record.text(Keys::defEdge) != QLatin1String("0"))
         return false;
     if (!testPrint)
         return false;
-    if (record.boolean(QStringLiteral("isShared")))
+    if (record.boolean(Keys::isShared))
         return false;
     if (optionKeyDown)
         return false;
@@ -110,7 +112,7 @@ QByteArray zplControlPrefixHeader()
 
 bool isZplModel78(const PrinterVars &record)
 {
-    return record.hasKey(QStringLiteral("cupsModel")) && record.integer(QStringLiteral("cupsModel")) == 78;
+    return record.hasKey(Keys::cupsModel) && record.integer(Keys::cupsModel) == 78;
 }
 
 QByteArray calibrationBytes(const QString &language, const PrinterVars &record)
@@ -232,7 +234,7 @@ InstallResult Installprinter(int kind, bool testPrint)
         result.stage = InstallResult::Installed;
 
         if (shouldCalibrate(record, testPrint, ui.optionKeyDown(), kind)) {
-            result.calibrated = incalibrate(plan.queueName, record.text(QStringLiteral("Language"))).sent;
+            result.calibrated = incalibrate(plan.queueName, record.text(Keys::Language)).sent;
         }
         ui.letEventsRun(100);
         if (kind == KindBonjour) {

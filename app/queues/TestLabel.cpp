@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+using UtilityMod::Keys;
+
 namespace UtilityMod {
 
 namespace {
@@ -166,8 +168,8 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
         status(2);
 
         const PrinterVars &record = *printerVars;
-        const bool extrac = record.boolean(QStringLiteral("extrac"));
-        const bool amazSpecial = record.boolean(QStringLiteral("amazSpecial"));
+        const bool extrac = record.boolean(Keys::extrac);
+        const bool amazSpecial = record.boolean(Keys::amazSpecial);
         QString sizeAnswer = QStringLiteral("0");
         if (sizes.size() > 1 && !extrac)
             sizeAnswer = ui.chooseTestLabelSize();
@@ -197,7 +199,7 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
                 throw TestLabelFailure{QStringLiteral("no label size was chosen")};
             const LabelSizeRef size = sizes.at(int(chosen));
             keyword = size->InternalName();
-            const QString dpi = record.text(QStringLiteral("DPI"));
+            const QString dpi = record.text(Keys::DPI);
             const int resolution = testLabelResolution(dpi);
             if (resolution <= 0)
                 throw TestLabelFailure{QStringLiteral("the printer's resolution \"%1\" is not a number of dots per inch").arg(dpi)};

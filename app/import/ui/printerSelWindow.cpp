@@ -27,6 +27,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+using UtilityMod::Keys;
+
 QPointer<printerSelWindow> printerSelWindow::s_instance;
 
 namespace {
@@ -265,14 +267,14 @@ void printerSelWindow::nextBtn_Action()
 {
     UtilityMod::PrinterVars &r = record();
     const QString text = connectionPop->Text();
-    r.setValue(QStringLiteral("Connection"), text);
+    r.setValue(Keys::Connection, text);
     bool moveOn = true;
     // The searches yield to the event loop; a second Next or a Cancel meanwhile
     // would run a second search or close the window under the first.
     BusyButtons busy{nextBtn, cancelBtn};
 
     if (same(text, ImportSteps::kUsbRow)) {
-        r.setValue(QStringLiteral("Connection"), QStringLiteral("USB"));
+        r.setValue(Keys::Connection, QStringLiteral("USB"));
         moveOn = UtilityMod::GetAvailableUSBPrinters();
         if (!moveOn) {
             DialogHook::msgBox(Wizard::noPrintersMessage(Wizard::Listing::Usb));
@@ -288,7 +290,7 @@ void printerSelWindow::nextBtn_Action()
         }
         PagePanel1->setValue(kListPanel);
     } else if (same(text, ImportSteps::kBonjourRow)) {
-        r.setValue(QStringLiteral("Connection"), QStringLiteral("Bonjour"));
+        r.setValue(Keys::Connection, QStringLiteral("Bonjour"));
         moveOn = Window1Discovery::getbackendsbonjour(*Window1::instance(), printerPop);
         if (!moveOn)
             DialogHook::msgBox(Wizard::noPrintersMessage(Wizard::Listing::Bonjour));
@@ -321,12 +323,12 @@ void printerSelWindow::printerPop_Change()
         return;
     UtilityMod::PrinterVars &r = record();
     const QString text = printerPop->Text();
-    const bool ups = UtilityMod::readsAsOne(r, QStringLiteral("UPS"));
+    const bool ups = UtilityMod::readsAsOne(r, Keys::UPS);
     TextField3->setText(ImportSteps::proposedName(text, ups));
     if (ups)
         return;
-    if (same(r.textOr(QStringLiteral("Connection")), "Bonjour"))
-        r.setValue(QStringLiteral("QueueName"), ImportSteps::bonjourQueueName(text));
+    if (same(r.textOr(Keys::Connection), "Bonjour"))
+        r.setValue(Keys::QueueName, ImportSteps::bonjourQueueName(text));
 }
 
 // --- network printer step -------------------------------------------------------
@@ -342,7 +344,7 @@ void printerSelWindow::PopupMenu1_Change()
     if (PagePanel1->value() != kNetworkPanel)
         return;
     const ImportSteps::ProtocolSettings &row = ImportSteps::protocolSettings(PopupMenu1->Text());
-    record().setValue(QStringLiteral("Connection"), QLatin1String(row.connection));
+    record().setValue(Keys::Connection, QLatin1String(row.connection));
     TextField1->setVisible(row.queueShown);
     TextField1->setText(QLatin1String(row.queueText));
     Label4->setVisible(row.captionShown);
@@ -377,7 +379,7 @@ void printerSelWindow::findprinters_Action()
 void printerSelWindow::nextBtn1_Action()
 {
     UtilityMod::PrinterVars &r = record();
-    const QString connection = r.textOr(QStringLiteral("Connection"));
+    const QString connection = r.textOr(Keys::Connection);
 
     if (!same(connection, "USB") && !same(connection, "Bonjour")) {
         const QString address = TextField2->text().trimmed();
@@ -391,8 +393,8 @@ void printerSelWindow::nextBtn1_Action()
                 return;
             }
         }
-        r.setValue(QStringLiteral("Address"), address);
-        r.setValue(QStringLiteral("QueueName"), TextField1->text().trimmed());
+        r.setValue(Keys::Address, address);
+        r.setValue(Keys::QueueName, TextField1->text().trimmed());
         advance(1);
         return;
     }
@@ -404,11 +406,11 @@ void printerSelWindow::nextBtn1_Action()
     const QString backend = WizardUi::acceptChosenPrinter(connection, printerPop->Text(), printer, r);
     if (backend.isEmpty())
         return;
-    r.setValue(QStringLiteral("Backend"), backend);
+    r.setValue(Keys::Backend, backend);
     const QString address = printer->Name.trimmed();
-    r.setValue(QStringLiteral("Address"), address);
+    r.setValue(Keys::Address, address);
     if (same(connection, "Bonjour") && address.contains(QLatin1Char('@')))
-        r.setValue(QStringLiteral("isShared"), true);
+        r.setValue(Keys::isShared, true);
     advance(1);
 }
 
@@ -473,7 +475,7 @@ void printerSelWindow::addPrinterBtn_Action()
     hide();
     Window1 *main = Window1::instance();
     // The imported model, before anything on the main window runs.
-    const QString modelName = record().textOr(QStringLiteral("Model"));
+    const QString modelName = record().textOr(Keys::Model);
     main->PagePanel3()->setValue(Wizard::kInstallingPage);
     main->printInstallSpin()->show();
     ProgressWheelExtension::StartAnimation(main->printInstallSpin());

@@ -18,6 +18,8 @@
 #include <QSlider>
 #include <QToolButton>
 
+using UtilityMod::Keys;
+
 using namespace PrinterSettings;
 
 QPointer<advancedSettings> advancedSettings::s_instance;
@@ -33,7 +35,7 @@ UtilityMod::PrinterVars *record()
     return UtilityMod::printerVars.get();
 }
 
-QString key(const QString &name)
+QString key(UtilityMod::Key name)
 {
     return record() ? record()->textOr(name) : QString();
 }
@@ -281,8 +283,8 @@ void advancedSettings::resizeEvent(QResizeEvent *event)
     cancelBtn->move(s.width() - 232, s.height() - 36);
 }
 
-void advancedSettings::loadSlider(QSlider *slider, QLabel *readOut, const QString &minKey, const QString &maxKey,
-                                  const QString &defKey, const QString &suffix)
+void advancedSettings::loadSlider(QSlider *slider, QLabel *readOut, UtilityMod::Key minKey, UtilityMod::Key maxKey,
+                                  UtilityMod::Key defKey, const QString &suffix)
 {
     slider->setMinimum(int(wholeNumber(key(minKey))));
     slider->setMaximum(int(wholeNumber(key(maxKey))));
@@ -331,7 +333,7 @@ void advancedSettings::darkThreshCanv_Paint(QPainter *g)
 void advancedSettings::gapSwitch(bool blackMark)
 {
     gapDescLbl->setText(blackMark ? QStringLiteral("Black Mark Length:") : QStringLiteral("Label Gap:"));
-    loadSlider(gapSlider, gapLbl, QStringLiteral("minGap"), QStringLiteral("maxGap"), QStringLiteral("defGap"),
+    loadSlider(gapSlider, gapLbl, Keys::minGap, Keys::maxGap, Keys::defGap,
                QStringLiteral(" mm"));
 }
 
@@ -419,9 +421,9 @@ void advancedSettings::cutterUpDown_Down()
 
 void advancedSettings::revPop_Open()
 {
-    if (!record() || !record()->hasKey(QStringLiteral("Language")))
+    if (!record() || !record()->hasKey(Keys::Language))
         return; // no language, no rows: the window opens all the same
-    if (key(QStringLiteral("Language")).compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) {
+    if (key(Keys::Language).compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) {
         revPop->AddRows({QStringLiteral("No Reverse"), QStringLiteral("Default")});
         for (int percent = 0; percent <= 100; percent += 10)
             revPop->AddRow(QStringLiteral("%1 percent after print").arg(percent));
@@ -460,60 +462,60 @@ void advancedSettings::saveBtn_Action()
         return;
     }
     auto mmLess = [](const QString &readOut) { return QString(readOut).remove(QStringLiteral("mm")).trimmed(); };
-    r->setValue(QStringLiteral("defSpeed"), QString::number(speedSlider->value()));
-    r->setValue(QStringLiteral("defHeat"), darknessLbl->text());
-    r->setValue(QStringLiteral("defGap"), mmLess(gapLbl->text()));
-    r->setValue(QStringLiteral("defBarOff"), mmLess(barOffLbl->text()));
+    r->setValue(Keys::defSpeed, QString::number(speedSlider->value()));
+    r->setValue(Keys::defHeat, darknessLbl->text());
+    r->setValue(Keys::defGap, mmLess(gapLbl->text()));
+    r->setValue(Keys::defBarOff, mmLess(barOffLbl->text()));
 
-    for (const char *k : {"cutter", "peeler", "rewinder", "defPeelRew", "defCutter"})
-        r->setValue(QLatin1String(k), QStringLiteral("0"));
+    for (const UtilityMod::Key k : {Keys::cutter, Keys::peeler, Keys::rewinder, Keys::defPeelRew, Keys::defCutter})
+        r->setValue(k, QStringLiteral("0"));
     switch (peelRewSel) {
     case 1:
-        r->setValue(QStringLiteral("peeler"), QStringLiteral("1"));
-        r->setValue(QStringLiteral("defPeelRew"), 1);
+        r->setValue(Keys::peeler, QStringLiteral("1"));
+        r->setValue(Keys::defPeelRew, 1);
         break;
     case 2:
-        r->setValue(QStringLiteral("rewinder"), QStringLiteral("1"));
-        r->setValue(QStringLiteral("defPeelRew"), 2);
+        r->setValue(Keys::rewinder, QStringLiteral("1"));
+        r->setValue(Keys::defPeelRew, 2);
         break;
     case 3: {
         // Decided by the box's text: a count, "End Of Job" or "Off",
         // whichever way it got there.
         const CutterChoice c = cutterChoice(cutterCombo->currentText());
-        r->setValue(QStringLiteral("cutter"), c.cutter);
-        r->setValue(QStringLiteral("defCutter"), c.defCutter);
+        r->setValue(Keys::cutter, c.cutter);
+        r->setValue(Keys::defCutter, c.defCutter);
         break;
     }
     default:
         break;
     }
-    r->setValue(QStringLiteral("defEdge"), QString::number(edgePop->ListIndex()));
+    r->setValue(Keys::defEdge, QString::number(edgePop->ListIndex()));
 
     if (!oriPop->isHidden()) {
-        r->setValue(QStringLiteral("orient"), QStringLiteral("0"));
-        r->setValue(QStringLiteral("extracRot"), savedRotation(origRot, oriPop->ListIndex()));
+        r->setValue(Keys::orient, QStringLiteral("0"));
+        r->setValue(Keys::extracRot, savedRotation(origRot, oriPop->ListIndex()));
     } else {
-        r->setValue(QStringLiteral("orient"), QStringLiteral("-1"));
+        r->setValue(Keys::orient, QStringLiteral("-1"));
     }
 
-    r->setValue(QStringLiteral("defReverse"), reverseValue(key(QStringLiteral("Language")), revPop->ListIndex()));
-    r->setValue(QStringLiteral("dithermode"), QString::number(ditherPop->ListIndex()));
-    r->setValue(QStringLiteral("darkThreshold"), QString::number(darkThreshSlider->value()));
-    r->setValue(QStringLiteral("usePrinterSettings"), printerSetCheck->isChecked());
-    r->setValue(QStringLiteral("Ribbon"), ThermalTransfer->ListIndex() != 0);
-    r->setValue(QStringLiteral("checkOutOfPaper"), oOPCheck->isChecked());
+    r->setValue(Keys::defReverse, reverseValue(key(Keys::Language), revPop->ListIndex()));
+    r->setValue(Keys::dithermode, QString::number(ditherPop->ListIndex()));
+    r->setValue(Keys::darkThreshold, QString::number(darkThreshSlider->value()));
+    r->setValue(Keys::usePrinterSettings, printerSetCheck->isChecked());
+    r->setValue(Keys::Ribbon, ThermalTransfer->ListIndex() != 0);
+    r->setValue(Keys::checkOutOfPaper, oOPCheck->isChecked());
 
     // Fields are read in the locale they were shown in.
     const QLocale locale;
-    r->setValue(QStringLiteral("printOff"), numberText(hundredthsOf(offTopFld->text(), locale)) + QLatin1Char(',')
+    r->setValue(Keys::printOff, numberText(hundredthsOf(offTopFld->text(), locale)) + QLatin1Char(',')
                                                 + numberText(hundredthsOf(offLeftFld->text(), locale)));
-    r->setValue(QStringLiteral("2+VAdjust"), numberText(hundredthsOf(PDFVAdjustFld->text(), locale)));
+    r->setValue(Keys::VAdjust, numberText(hundredthsOf(PDFVAdjustFld->text(), locale)));
 
-    const int rotation = int(wholeNumber(key(QStringLiteral("extracRot"))));
+    const int rotation = int(wholeNumber(key(Keys::extracRot)));
     const QPair<int, int> add =
         marginShift(rotation, int(wholeNumber(leftpop->Text())), int(wholeNumber(toppop->Text())));
-    r->setValue(QStringLiteral("extracTop"), shiftedPosition(key(QStringLiteral("extracTop")), add.first));
-    r->setValue(QStringLiteral("extracLeft"), shiftedPosition(key(QStringLiteral("extracLeft")), add.second));
+    r->setValue(Keys::extracTop, shiftedPosition(key(Keys::extracTop), add.first));
+    r->setValue(Keys::extracLeft, shiftedPosition(key(Keys::extracLeft), add.second));
     done(QDialog::Accepted);
 }
 

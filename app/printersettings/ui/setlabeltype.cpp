@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+using UtilityMod::Keys;
+
 using namespace PrinterSettings;
 
 int setlabeltype::s_timeout = 30000;
@@ -61,7 +63,7 @@ void setlabeltype::SetWithPrinter(int row, const QString &queue)
 bool setlabeltype::SetFromWizard()
 {
     if (!UtilityMod::printerVars
-        || !wizardAsksMediaType(App::driverType, UtilityMod::printerVars->textOr(QStringLiteral("cupsModel"))))
+        || !wizardAsksMediaType(App::driverType, UtilityMod::printerVars->textOr(Keys::cupsModel)))
         return false;
     // The wizard's popup lists the same kinds in the same order.
     PopupMenu *wizardRows = Window1::hasInstance() ? Window1::instance()->labeltypepop() : nullptr;

@@ -36,6 +36,8 @@
 #include <QTest>
 #include <unistd.h>
 
+using UtilityMod::Keys;
+
 namespace {
 QByteArray hex(const char *digits)
 {
@@ -221,7 +223,7 @@ void MaintenanceRawTest::rawCommandBytes()
     choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"), {{"Language", lang.constData()}, {"cupsModel", code.constData()}});
     // The handler reloads the record from the PPD: what is in memory now
     // must not be what is sent.
-    UtilityMod::printerVars->setValue(QStringLiteral("Language"), QStringLiteral("E"));
+    UtilityMod::printerVars->setValue(Keys::Language, QStringLiteral("E"));
     const int before = m_printer->jobs().size();
     QTest::mouseClick(calibrate ? m_w->maintCalibrateBtn() : m_w->maintResetPrinterBtn(), Qt::LeftButton);
     QVERIFY(m_printer->waitForJobs(before + 1, 30000));
@@ -273,7 +275,7 @@ void MaintenanceRawTest::testLabelGoesToTheChosenQueue()
     QCOMPARE(statuses, (QList<int>{2, 3}));
     QVERIFY(m_w->loader->isHidden());
     // No address: the record's location stays as the PPD has it.
-    QCOMPARE(UtilityMod::printerVars->text(QStringLiteral("Location")), QStringLiteral(" "));
+    QCOMPARE(UtilityMod::printerVars->text(Keys::Location), QStringLiteral(" "));
     UtilityMod::mainWindowInstallStatus = nullptr;
 }
 

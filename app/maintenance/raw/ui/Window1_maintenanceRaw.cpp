@@ -36,6 +36,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+using UtilityMod::Keys;
+
 using namespace Maintenance;
 
 namespace {
@@ -67,7 +69,7 @@ void sendMaintenanceCommand(Window1 *w, RawAction action)
         return;
     const UtilityMod::PrinterVars &record = *UtilityMod::printerVars;
     const QByteArray text =
-        rawCommandText(action, record.textOr(QStringLiteral("Language")), UtilityMod::isZplModel78(record));
+        rawCommandText(action, record.textOr(Keys::Language), UtilityMod::isZplModel78(record));
     MaintenanceUi::showBusyWindow();
     const RawJobOutcome job = rawCommandJob(w->gport, QStringLiteral("reset.txt"), text);
     MaintenanceUi::hideBusyWindow();
@@ -100,12 +102,12 @@ void Window1::maintTestBtn_Action()
     // the rule derives may be empty (a USB printer without an address), and
     // lpr without a queue would print on the system's default printer.
     UtilityMod::PrinterVars &record = *UtilityMod::printerVars;
-    if (!record.textOr(QStringLiteral("Name")).trimmed().isEmpty()
-        && !record.textOr(QStringLiteral("Address")).isEmpty()) {
-        if (record.integer(QStringLiteral("UPS")) == 1)
-            record.setValue(QStringLiteral("Name"), UtilityMod::upsQueueName());
-        if (record.textOr(QStringLiteral("Location")).trimmed().isEmpty())
-            record.setValue(QStringLiteral("Location"), QStringLiteral("Location"));
+    if (!record.textOr(Keys::Name).trimmed().isEmpty()
+        && !record.textOr(Keys::Address).isEmpty()) {
+        if (record.integer(Keys::UPS) == 1)
+            record.setValue(Keys::Name, UtilityMod::upsQueueName());
+        if (record.textOr(Keys::Location).trimmed().isEmpty())
+            record.setValue(Keys::Location, QStringLiteral("Location"));
     }
     if (!UtilityMod::queueNameProblem(gport).isEmpty()) {
         DialogHook::msgBox(kSelectFromPopup);
