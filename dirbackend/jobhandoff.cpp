@@ -117,8 +117,6 @@ public:
     }
     ~JobLog() { close(); }
 
-    bool isOpen() const { return m_file != nullptr; }
-
     void line(const char *format, ...) __attribute__((format(printf, 2, 3)))
     {
         if (!m_file)

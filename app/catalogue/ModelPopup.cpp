@@ -100,11 +100,4 @@ void LoadModels(const DiscoveredModel *printer, PopupMenu &popup, const std::fun
         popup.SetListIndex(choice.fallbackRow);
 }
 
-PrinterModelRef modelOfRow(const PopupMenu &popup, int row)
-{
-    if (row < 0 || row >= popup.ListCount())
-        return nullptr;
-    return popup.RowTag(row).value<PrinterModelRef>();
-}
-
 } // namespace UtilityMod

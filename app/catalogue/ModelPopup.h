@@ -23,7 +23,6 @@ public:
     // does not have.
     virtual bool SetListIndex(int index) = 0;
     virtual QVariant RowTag(int index) const = 0;
-    virtual QString RowText(int index) const = 0;
 };
 
 // What the popup reads of a discovered printer: the model text discovery
@@ -55,8 +54,5 @@ Preselection preselectModelRow(const QList<PrinterModelRef> &models, const Disco
 // database leaves the popup empty.
 void LoadModels(const DiscoveredModel *printer, PopupMenu &popup,
                 const std::function<void(const QString &)> &showMessage);
-
-// The model a popup row stands for, or none.
-PrinterModelRef modelOfRow(const PopupMenu &popup, int row);
 
 } // namespace UtilityMod

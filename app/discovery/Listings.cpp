@@ -8,6 +8,7 @@
 #include "ShellQuote.h"
 #include "System.h"
 #include "TextFields.h"
+#include "ToolRun.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -187,7 +188,7 @@ bool GetAvailableUSBPrinters()
     if (suiteBackend.isEmpty())
         qCWarning(lcDiscovery) << "the suite's USB backend is not run as root:" << why;
     else
-        suite = MainMod::doSecureShellString(ShellQuote::shellPath(suiteBackend));
+        suite = MainMod::runAsRoot(ShellQuote::shellPath(suiteBackend)).output;
     // The system's usb backend is root's alone to run (Debian installs it
     // 0744, as CUPS runs it as root), so root runs it too, under the same
     // check. It gets a second, and whatever it has printed by then is read.
@@ -199,8 +200,9 @@ bool GetAvailableUSBPrinters()
     else if (!platform::safeForRoot(systemBackend, &systemWhy, top()))
         qCWarning(lcDiscovery) << "the system's usb backend is not run as root:" << systemWhy;
     else
-        system = MainMod::doSecureShellString(platform::toolPath(QStringLiteral("/usr/bin/timeout"))
-                                              + QStringLiteral(" -s KILL 1 ") + ShellQuote::shellPath(systemBackend));
+        system = MainMod::runAsRoot(platform::toolPath(platform::Tool::Timeout) + QStringLiteral(" -s KILL 1 ")
+                                    + ShellQuote::shellPath(systemBackend))
+                     .output;
     readUsbOutputs(suite, system, table);
     qCInfo(lcDiscovery) << "USB listing found" << table.count() << "printer(s)";
     return !table.isEmpty();
@@ -250,7 +252,7 @@ QString lpinfoCommand(const QString &scheme)
 {
     // The reader matches lpinfo's English labels ("Device: uri = "), which
     // other locales translate.
-    return QStringLiteral("LC_ALL=C ") + platform::toolPath(QStringLiteral("/usr/sbin/lpinfo"))
+    return QStringLiteral("LC_ALL=C ") + platform::toolPath(platform::Tool::Lpinfo)
         + QStringLiteral(" -l --include-schemes ")
         + ShellQuote::word(scheme) + QStringLiteral(" -v");
 }
@@ -258,7 +260,7 @@ QString lpinfoCommand(const QString &scheme)
 bool listBonjourThroughCups()
 {
     PrinterTable &table = renewAvailablePrinters();
-    readLpinfoLong(MainMod::doSecureShellString(lpinfoCommand(App::zeltver)), App::zeltver, table);
+    readLpinfoLong(MainMod::runAsRoot(lpinfoCommand(App::zeltver)).output, App::zeltver, table);
     qCInfo(lcDiscovery) << "Bonjour listing through CUPS found" << table.count() << "printer(s)";
     return !table.isEmpty();
 }
@@ -320,7 +322,7 @@ QList<BackendDevice> readBackendDevices(const QString &output, const QString &sc
 QList<BackendDevice> listBonjourThroughBackend()
 {
     const QString backend = platform::Paths::instance().cupsBackendFolder() + App::zeltver;
-    return readBackendDevices(MainMod::doSecureShellString(ShellQuote::shellPath(backend)), App::zeltver);
+    return readBackendDevices(MainMod::runAsRoot(ShellQuote::shellPath(backend)).output, App::zeltver);
 }
 
 // --- ZSB ------------------------------------------------------------------------
@@ -360,7 +362,11 @@ bool GetAvailableZSBPrinters()
 {
     PrinterTable &table = renewAvailablePrinters();
     // lpstat translates "device for"; the reader needs its C-locale form.
-    readLpstatDevices(platform::plainShell(QStringLiteral("LC_ALL=C lpstat -v")).output, table);
+    platform::ToolCall lpstat;
+    lpstat.program = QStringLiteral("lpstat");
+    lpstat.arguments = {QStringLiteral("-v")};
+    lpstat.environment = {QStringLiteral("LC_ALL=C")};
+    readLpstatDevices(platform::runTool(lpstat).output, table);
     qCInfo(lcDiscovery) << "ZSB listing found" << table.count() << "queue(s)";
     return !table.isEmpty();
 }

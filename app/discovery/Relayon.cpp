@@ -74,16 +74,6 @@ void RelayonSearch::setQueryDestination(const QHostAddress &address, quint16 por
     g_destinationPort = port;
 }
 
-QHostAddress RelayonSearch::queryDestination()
-{
-    return g_destination;
-}
-
-quint16 RelayonSearch::queryPort()
-{
-    return g_destinationPort;
-}
-
 RelayonSearch &RelayonSearch::instance()
 {
     static RelayonSearch search;

@@ -47,8 +47,6 @@ public:
     // The limited broadcast by default; tests and benches point it at their
     // own network.
     static void setQueryDestination(const QHostAddress &address, quint16 port = kRelayonServicePort);
-    static QHostAddress queryDestination();
-    static quint16 queryPort();
 
     // The search of the running application.
     static RelayonSearch &instance();

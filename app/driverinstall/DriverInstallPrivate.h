@@ -14,6 +14,10 @@ namespace DriverMod::detail {
 // chown or chmod is a failure, not a silent success.
 bool runRoot(const QString &commandLine);
 
+// A folder this system lacks where the Mac always has one: made as root
+// with its parents, root's and open to everyone for reading only (755).
+bool makeSystemFolder(const QString &folder);
+
 // Runs the root file tool (platform::RootTool) with these arguments as
 // root; done only when the tool ran and ended with status 0. The tool
 // reaches the item from its opened parent without following links, so a

@@ -8,7 +8,6 @@
 #include "MainMod.h"
 #include "Paths.h"
 #include "RootTool.h"
-#include "ShellQuote.h"
 #include "System.h"
 
 #include <QDir>
@@ -72,7 +71,7 @@ void makeSystemParent(const QString &folder)
 {
     const QString parent = QFileInfo(QDir::cleanPath(folder)).path();
     if (!QFileInfo(parent).isDir())
-        runRoot(QStringLiteral("/bin/mkdir -p -m 755 ") + ShellQuote::shellPath(parent));
+        makeSystemFolder(parent);
 }
 
 // A folder that exists afterwards (a folder, not a link to one).
@@ -81,7 +80,7 @@ bool makeFolder(const QString &folder)
     const QString clean = QDir::cleanPath(folder);
     if (platform::isSymlink(clean))
         return false;
-    return MainMod::ShellMakeFolder(QFileInfo(clean)) && QFileInfo(clean).isDir() && !platform::isSymlink(clean);
+    return MainMod::ShellMakeFolder(QFileInfo(clean)).ran() && QFileInfo(clean).isDir() && !platform::isSymlink(clean);
 }
 
 bool setMode(const QString &folder, const char *mode)
@@ -187,7 +186,7 @@ void makeFolders()
         // this system has not; the launch agent is installed into it.
         const QString systemAgents = platform::Paths::instance().launchAgentsFolder();
         if (!QFileInfo(systemAgents).isDir())
-            runRoot(QStringLiteral("/bin/mkdir -p -m 755 ") + ShellQuote::shellPath(systemAgents));
+            makeSystemFolder(systemAgents);
 
         // The user's own folder: made with the user's rights, parents too.
         const QString agents = platform::LaunchAgents::userLaunchAgentsFolder();

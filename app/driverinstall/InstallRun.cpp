@@ -3,15 +3,16 @@
 #include "DriverInstallPrivate.h"
 
 #include "App.h"
+#include "MainMod.h"
 #include "Paths.h"
 #include "Preferences.h"
 #include "RootTool.h"
 #include "ShellQuote.h"
 #include "System.h"
+#include "ToolRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,7 +86,7 @@ MoveResult moveToApplications(const QString &bundlePath, const QString &exeName,
     // root's and open to everyone for reading only.
     const QString folder = QDir::cleanPath(applications);
     if (!platform::isSymlink(folder) && !QFileInfo::exists(folder))
-        runRoot(QStringLiteral("/bin/mkdir -p -m 755 ") + ShellQuote::shellPath(folder));
+        makeSystemFolder(folder);
     const Mover mover = moverFor(folder);
     if (mover == Mover::Nobody) {
         qCWarning(lcDriver) << "the Applications folder is missing, a link, or writable by others:" << folder;
@@ -114,9 +115,12 @@ MoveResult moveToApplications(const QString &bundlePath, const QString &exeName,
     } else if (mover == Mover::Root) {
         copied = runRootTool(install);
     } else {
-        QProcess tool;
-        tool.start(platform::RootTool::toolPath(), install);
-        copied = tool.waitForFinished(-1) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        // The same bound as root's copy has in the root shell.
+        platform::ToolCall copy;
+        copy.program = platform::RootTool::toolPath();
+        copy.arguments = install;
+        copy.timeLimitMs = MainMod::shellTimeout();
+        copied = platform::runTool(copy).succeeded();
     }
     if (!copied || platform::isSymlink(result.destination) || !QFileInfo(result.destination + executable).isExecutable()) {
         qCWarning(lcDriver) << "copy of" << bundle << "to" << applications << "failed";
@@ -129,16 +133,11 @@ MoveResult moveToApplications(const QString &bundlePath, const QString &exeName,
     QStringList absolute;
     for (const QString &document : documents)
         absolute << QFileInfo(document).absoluteFilePath();
-    QProcess copy;
-    copy.setProgram(result.destination + executable);
-    copy.setArguments(absolute);
-    if (!environment.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString &entry : environment)
-            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-        copy.setProcessEnvironment(env);
-    }
-    if (!copy.startDetached()) {
+    platform::ToolCall copy;
+    copy.program = result.destination + executable;
+    copy.arguments = absolute;
+    copy.environment = environment;
+    if (!platform::startDetached(copy)) {
         result.message = QStringLiteral("The copy in the Applications folder could not be started.");
         return result;
     }

@@ -9,7 +9,6 @@
 #include "LaunchAgents.h"
 #include "MainMod.h"
 #include "Paths.h"
-#include "ShellQuote.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,7 +48,7 @@ void launchctl(const QStringList &arguments)
     }
     // The outcome is not looked at: a failing stop or unload of an agent
     // that was never loaded is the normal case on a first start.
-    MainMod::doSecureShell(platform::LaunchAgents::commandLine(arguments));
+    MainMod::runAsRoot(platform::LaunchAgents::commandLine(arguments));
 }
 
 void pause10ms()
@@ -170,7 +169,7 @@ bool installBrokerFile(const QString &installed, const QByteArray &text, const Q
 {
     const QString folder = QFileInfo(installed).path();
     if (!QFileInfo(folder).isDir() && !platform::isSymlink(folder)
-        && !runRoot(QStringLiteral("/bin/mkdir -p -m 755 ") + ShellQuote::shellPath(folder)))
+        && !makeSystemFolder(folder))
         return false;
     QTemporaryDir stage(QDir::tempPath() + QStringLiteral("/cardovel-broker-XXXXXX"));
     const QString staged = stage.path() + QLatin1Char('/') + QFileInfo(installed).fileName();

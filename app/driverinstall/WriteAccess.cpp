@@ -25,12 +25,18 @@ namespace detail {
 
 bool runRoot(const QString &commandLine)
 {
-    return MainMod::doSecureShell(commandLine) && MainMod::lastExitStatus() == 0;
+    return MainMod::runAsRoot(commandLine).succeeded();
+}
+
+bool makeSystemFolder(const QString &folder)
+{
+    return runRoot(platform::toolPath(platform::Tool::Mkdir) + QStringLiteral(" -p -m 755 ")
+                   + ShellQuote::shellPath(folder));
 }
 
 bool runRootTool(const QStringList &arguments, const QString &lastNamedAs)
 {
-    return MainMod::runRootTool(arguments, lastNamedAs) && MainMod::lastExitStatus() == 0;
+    return MainMod::runRootTool(arguments, lastNamedAs).succeeded();
 }
 
 bool setModeAsRoot(const QString &path, const QString &mode, const QString &namedAs)

@@ -8,38 +8,40 @@
 #include <QRegularExpression>
 #include <cmath>
 
+using UtilityMod::Keys;
+
 namespace Extraction {
 
 const std::array<ExtractionKey, 28> kExtractionKeys = {{
-    {"extrac", "vpExtrac", KeyForm::Boolean},
-    {"extracRot", "vpRot", KeyForm::Rotation},
-    {"extracScale", "vpScale", KeyForm::ScalePlacement},
-    {"extracPageWidth", "vpExtractPageWidth", KeyForm::Count},
-    {"extracPageHeight", "vpExtractPageHeight", KeyForm::Count},
-    {"extracWidth", "vpWidth", KeyForm::Placement},
-    {"extracHeight", "vpHeight", KeyForm::Placement},
-    {"extracTop", "vpTMarg", KeyForm::Placement},
-    {"extracLeft", "vpLMarg", KeyForm::Placement},
-    {"cropTop", "vpCropT", KeyForm::Integer},
-    {"cropLeft", "vpCropL", KeyForm::Integer},
+    {Keys::extrac, "vpExtrac", KeyForm::Boolean},
+    {Keys::extracRot, "vpRot", KeyForm::Rotation},
+    {Keys::extracScale, "vpScale", KeyForm::ScalePlacement},
+    {Keys::extracPageWidth, "vpExtractPageWidth", KeyForm::Count},
+    {Keys::extracPageHeight, "vpExtractPageHeight", KeyForm::Count},
+    {Keys::extracWidth, "vpWidth", KeyForm::Placement},
+    {Keys::extracHeight, "vpHeight", KeyForm::Placement},
+    {Keys::extracTop, "vpTMarg", KeyForm::Placement},
+    {Keys::extracLeft, "vpLMarg", KeyForm::Placement},
+    {Keys::cropTop, "vpCropT", KeyForm::Integer},
+    {Keys::cropLeft, "vpCropL", KeyForm::Integer},
     // With the crop off these are copies of the label size, "a|b" included.
-    {"cropWidth", "vpCropWid", KeyForm::Placement},
-    {"cropHeight", "vpCropHei", KeyForm::Placement},
-    {"repeatAcross", "vpRepAcc", KeyForm::Count},
-    {"repeatDown", "vpRepDwn", KeyForm::Count},
-    {"repeatHOff", "vpRepHMrg", KeyForm::Integer},
-    {"repeatVOff", "vpRepVMrg", KeyForm::Integer},
-    {"over", "vpOver", KeyForm::Count},
-    {"overTop", "vpOverT", KeyForm::MoveList},
-    {"overLeft", "vpOverL", KeyForm::MoveList},
-    {"overWidth", "vpOverW", KeyForm::MoveList},
-    {"overHeight", "vpOverH", KeyForm::MoveList},
-    {"overToTop", "vpOverTT", KeyForm::MoveList},
-    {"overToLeft", "vpOverTL", KeyForm::MoveList},
-    {"2+VAdjust", "vpUpDown", KeyForm::Number},
-    {"forceExtrac", "vpForceExtrac", KeyForm::Boolean},
-    {"amazSpecial", "vpAmazSpecial", KeyForm::Boolean},
-    {"startStop", "vpstartStop", KeyForm::PrinterText},
+    {Keys::cropWidth, "vpCropWid", KeyForm::Placement},
+    {Keys::cropHeight, "vpCropHei", KeyForm::Placement},
+    {Keys::repeatAcross, "vpRepAcc", KeyForm::Count},
+    {Keys::repeatDown, "vpRepDwn", KeyForm::Count},
+    {Keys::repeatHOff, "vpRepHMrg", KeyForm::Integer},
+    {Keys::repeatVOff, "vpRepVMrg", KeyForm::Integer},
+    {Keys::over, "vpOver", KeyForm::Count},
+    {Keys::overTop, "vpOverT", KeyForm::MoveList},
+    {Keys::overLeft, "vpOverL", KeyForm::MoveList},
+    {Keys::overWidth, "vpOverW", KeyForm::MoveList},
+    {Keys::overHeight, "vpOverH", KeyForm::MoveList},
+    {Keys::overToTop, "vpOverTT", KeyForm::MoveList},
+    {Keys::overToLeft, "vpOverTL", KeyForm::MoveList},
+    {Keys::VAdjust, "vpUpDown", KeyForm::Number},
+    {Keys::forceExtrac, "vpForceExtrac", KeyForm::Boolean},
+    {Keys::amazSpecial, "vpAmazSpecial", KeyForm::Boolean},
+    {Keys::startStop, "vpstartStop", KeyForm::PrinterText},
 }};
 
 const ExtractionKey *keyForFormatKey(const QString &formatKey)
@@ -167,14 +169,6 @@ double fieldNumber(const QString &text)
     bool ok = false;
     const double v = found.toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0;
-}
-
-QStringList moveListElements(const QString &list)
-{
-    QStringList parts = list.split(QLatin1Char('|'));
-    if (!parts.isEmpty() && parts.last().isEmpty())
-        parts.removeLast();
-    return parts;
 }
 
 QString moveListElement(const QString &list, int oneBasedIndex)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Keys.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -30,7 +32,7 @@ enum class KeyForm {
 };
 
 struct ExtractionKey {
-    const char *key;        // the settings record's key
+    UtilityMod::Key key;    // the settings record's key
     const char *formatKey;  // its key in the extraction format text
     KeyForm form;
 };
@@ -68,10 +70,6 @@ QString plainNumber(double value);
 // framework's conversion that the fields rely on.
 double fieldNumber(const QString &text);
 
-// The elements of a move-section list ("100|200|" gives 100 and 200; the empty
-// piece after the last "|" is not an element). Element i, counted from 1; an
-// element past the end reads as empty text.
-QStringList moveListElements(const QString &list);
 QString moveListElement(const QString &list, int oneBasedIndex);
 
 // True for the text forms a Boolean key may carry in the format text: "1",

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <cmath>
 
+using UtilityMod::Keys;
+
 namespace Extraction {
 
 using UtilityMod::PrinterVars;
@@ -96,14 +98,14 @@ qint64 moveSourcePixels(double hundredths, double s)
 LoadedExtraction loadExtraction(const PrinterVars &record)
 {
     LoadedExtraction out;
-    out.extrac = record.boolean(QStringLiteral("extrac"));
+    out.extrac = record.boolean(Keys::extrac);
     if (!out.extrac)
         return out;
 
-    out.rotation = int(record.integer(QStringLiteral("extracRot")));
-    const QString scaleText = record.text(QStringLiteral("extracScale"));
-    const QString leftText = record.text(QStringLiteral("extracLeft"));
-    const QString topText = record.text(QStringLiteral("extracTop"));
+    out.rotation = int(record.integer(Keys::extracRot));
+    const QString scaleText = record.text(Keys::extracScale);
+    const QString leftText = record.text(Keys::extracLeft);
+    const QString topText = record.text(Keys::extracTop);
     // Two elements: the shipment instructions area first, then the label.
     const bool twoAreas = leftText.contains(QLatin1Char('|'));
     const int current = twoAreas ? 2 : 1;
@@ -115,16 +117,16 @@ LoadedExtraction loadExtraction(const PrinterVars &record)
     // k = 100 / s never below 1: above 100 % nothing is scaled back.
     const double s = qMin(1.0, out.scale / 100.0);
 
-    const double widthMM = record.number(QStringLiteral("extracWidth")) / 100.0;
-    const double heightMM = record.number(QStringLiteral("extracHeight")) / 100.0;
+    const double widthMM = record.number(Keys::extracWidth) / 100.0;
+    const double heightMM = record.number(Keys::extracHeight) / 100.0;
     const bool turned = quarterTurn(out.rotation);
     out.frameWidthMM = turned ? heightMM : widthMM;
     out.frameHeightMM = turned ? widthMM : heightMM;
     out.labelWid = labelFramePixels(out.frameWidthMM, true);
     out.labelHei = labelFramePixels(out.frameHeightMM, true);
 
-    const qint64 pageW = record.integer(QStringLiteral("extracPageWidth"));
-    const qint64 pageH = record.integer(QStringLiteral("extracPageHeight"));
+    const qint64 pageW = record.integer(Keys::extracPageWidth);
+    const qint64 pageH = record.integer(Keys::extracPageHeight);
     const QSize page{int(pageW), int(pageH)};
     const auto place = [&](double scalePercent, int which, qint64 &x, qint64 &y) {
         const double sc = qMin(1.0, scalePercent / 100.0);
@@ -149,51 +151,51 @@ LoadedExtraction loadExtraction(const PrinterVars &record)
         moveScale = qMin(1.0, a.shippingscale / 100.0);
     }
 
-    const qint64 across = record.integer(QStringLiteral("repeatAcross"));
-    const qint64 down = record.integer(QStringLiteral("repeatDown"));
+    const qint64 across = record.integer(Keys::repeatAcross);
+    const qint64 down = record.integer(Keys::repeatDown);
     if (across > 1 || down > 1) {
         out.repeats = true;
-        out.accrText = record.text(QStringLiteral("repeatAcross"));
-        out.downText = record.text(QStringLiteral("repeatDown"));
+        out.accrText = record.text(Keys::repeatAcross);
+        out.downText = record.text(Keys::repeatDown);
         out.across = across;
         out.down = down;
-        const double hOff = record.number(QStringLiteral("repeatHOff")) / 100.0;
-        const double vOff = record.number(QStringLiteral("repeatVOff")) / 100.0;
+        const double hOff = record.number(Keys::repeatHOff) / 100.0;
+        const double vOff = record.number(Keys::repeatVOff) / 100.0;
         out.hGapText = plainNumber(hOff);
         out.vGapText = plainNumber(vOff);
         out.hSpace = HelperMod::mmToPx(hOff);
         out.vSpace = HelperMod::mmToPx(vOff);
     }
 
-    const qint64 cropLeft = record.integer(QStringLiteral("cropLeft"));
-    const qint64 cropTop = record.integer(QStringLiteral("cropTop"));
+    const qint64 cropLeft = record.integer(Keys::cropLeft);
+    const qint64 cropTop = record.integer(Keys::cropTop);
     const bool rightAngle = out.rotation == 0 || out.rotation == 90 || out.rotation == 180 || out.rotation == 270;
-    const bool sized = record.integer(QStringLiteral("cropWidth")) != record.integer(QStringLiteral("extracWidth"))
-        || record.integer(QStringLiteral("cropHeight")) != record.integer(QStringLiteral("extracHeight"));
+    const bool sized = record.integer(Keys::cropWidth) != record.integer(Keys::extracWidth)
+        || record.integer(Keys::cropHeight) != record.integer(Keys::extracHeight);
     if (cropLeft > 0 || cropTop > 0 || (rightAngle && sized)) {
         out.crop = true;
-        const qint64 cw = HelperMod::mmToPx(record.number(QStringLiteral("cropWidth")) / 100.0);
-        const qint64 ch = HelperMod::mmToPx(record.number(QStringLiteral("cropHeight")) / 100.0);
-        out.cropRect = Rect(HelperMod::mmToPx(record.number(QStringLiteral("cropTop")) / 100.0),
-                            HelperMod::mmToPx(record.number(QStringLiteral("cropLeft")) / 100.0), turned ? ch : cw,
+        const qint64 cw = HelperMod::mmToPx(record.number(Keys::cropWidth) / 100.0);
+        const qint64 ch = HelperMod::mmToPx(record.number(Keys::cropHeight) / 100.0);
+        out.cropRect = Rect(HelperMod::mmToPx(record.number(Keys::cropTop) / 100.0),
+                            HelperMod::mmToPx(record.number(Keys::cropLeft) / 100.0), turned ? ch : cw,
                             turned ? cw : ch);
     }
 
-    for (int i = 1; i <= record.integer(QStringLiteral("over")); ++i) {
-        const auto field = [&record, i](const char *key) {
-            return fieldNumber(moveListElement(record.text(QLatin1String(key)), i));
+    for (int i = 1; i <= record.integer(Keys::over); ++i) {
+        const auto field = [&record, i](UtilityMod::Key key) {
+            return fieldNumber(moveListElement(record.text(key), i));
         };
-        out.moveFrom.append(makeRect(moveSourcePixels(field("overTop"), moveScale),
-                                     moveSourcePixels(field("overLeft"), moveScale),
-                                     moveSourcePixels(field("overWidth"), moveScale),
-                                     moveSourcePixels(field("overHeight"), moveScale)));
-        out.moveTo.append(makePoint(HelperMod::mmToPx(field("overToTop") / 100.0),
-                                    HelperMod::mmToPx(field("overToLeft") / 100.0)));
+        out.moveFrom.append(makeRect(moveSourcePixels(field(Keys::overTop), moveScale),
+                                     moveSourcePixels(field(Keys::overLeft), moveScale),
+                                     moveSourcePixels(field(Keys::overWidth), moveScale),
+                                     moveSourcePixels(field(Keys::overHeight), moveScale)));
+        out.moveTo.append(makePoint(HelperMod::mmToPx(field(Keys::overToTop) / 100.0),
+                                    HelperMod::mmToPx(field(Keys::overToLeft) / 100.0)));
         if (i >= 10000)
             break; // no page holds more sections; a corrupt count must not hang the window
     }
 
-    out.vAdjustText = plainNumber(record.number(QStringLiteral("2+VAdjust")) / 100.0);
+    out.vAdjustText = plainNumber(record.number(Keys::VAdjust) / 100.0);
     return out;
 }
 

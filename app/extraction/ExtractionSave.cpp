@@ -7,6 +7,8 @@
 #include <QLoggingCategory>
 #include <cmath>
 
+using UtilityMod::Keys;
+
 Q_LOGGING_CATEGORY(lcExtraction, "cardovel.extraction")
 
 namespace Extraction {
@@ -112,72 +114,73 @@ void writePlacement(const SaveSnapshot &snap, PrinterVars &record, const Placeme
 {
     qint64 L = 0, T = 0;
     unrotate(snap.rotation, primary, L, T);
-    record.setValue(QStringLiteral("extracLeft"), hundredthsFromMM(HelperMod::pxToMM(L) * primary.k));
-    record.setValue(QStringLiteral("extracTop"), hundredthsFromMM(HelperMod::pxToMM(T) * primary.k));
+    record.setValue(Keys::extracLeft, hundredthsFromMM(HelperMod::pxToMM(L) * primary.k));
+    record.setValue(Keys::extracTop, hundredthsFromMM(HelperMod::pxToMM(T) * primary.k));
     // The scale as read, not 100 × (s / 100), which is 56.99999999999999 for 57.
-    record.setValue(QStringLiteral("extracScale"), plainNumber(primary.s));
+    record.setValue(Keys::extracScale, plainNumber(primary.s));
 
     if (snap.shipment.recorded()) {
         const Placement second = currentPlacement(snap);
         unrotate(snap.rotation, second, L, T);
-        const auto extend = [&record](const char *key, const QString &value) {
-            record.setValue(QLatin1String(key), record.text(QLatin1String(key)) + QLatin1Char('|') + value);
+        const auto extend = [&record](UtilityMod::Key key, const QString &value) {
+            record.setValue(key, record.text(key) + QLatin1Char('|') + value);
         };
-        extend("extracLeft", hundredthsFromMM(HelperMod::pxToMM(L) * second.k));
-        extend("extracTop", hundredthsFromMM(HelperMod::pxToMM(T) * second.k));
-        extend("extracScale", plainNumber(second.s));
+        extend(Keys::extracLeft, hundredthsFromMM(HelperMod::pxToMM(L) * second.k));
+        extend(Keys::extracTop, hundredthsFromMM(HelperMod::pxToMM(T) * second.k));
+        extend(Keys::extracScale, plainNumber(second.s));
     }
 
-    record.setValue(QStringLiteral("extracRot"), QString::number(snap.rotation));
+    record.setValue(Keys::extracRot, QString::number(snap.rotation));
 
     const qint64 across = quarterTurn(snap.rotation) ? primary.h : primary.w;
     const qint64 down = quarterTurn(snap.rotation) ? primary.w : primary.h;
-    record.setValue(QStringLiteral("extracWidth"), hundredthsFromPx(double(across)));
-    record.setValue(QStringLiteral("extracHeight"), hundredthsFromPx(double(down)));
+    record.setValue(Keys::extracWidth, hundredthsFromPx(double(across)));
+    record.setValue(Keys::extracHeight, hundredthsFromPx(double(down)));
     if (snap.shipment.recorded()) {
         // The second element repeats the first: one frame size for both areas.
-        for (const char *key : {"extracWidth", "extracHeight"}) {
-            const QString v = record.text(QLatin1String(key));
-            record.setValue(QLatin1String(key), v + QLatin1Char('|') + v);
+        for (const UtilityMod::Key key : {Keys::extracWidth, Keys::extracHeight}) {
+            const QString v = record.text(key);
+            record.setValue(key, v + QLatin1Char('|') + v);
         }
     }
 }
 
 void writeSecondHalf(const SaveSnapshot &snap, PrinterVars &record, double k)
 {
-    record.setValue(QStringLiteral("2+VAdjust"), plainNumber(fieldNumber(snap.vAdjustText) * 100.0));
+    record.setValue(Keys::VAdjust, plainNumber(fieldNumber(snap.vAdjustText) * 100.0));
 
     if (!snap.crop) {
-        record.setValue(QStringLiteral("cropLeft"), QStringLiteral("0"));
-        record.setValue(QStringLiteral("cropTop"), QStringLiteral("0"));
-        record.setValue(QStringLiteral("cropWidth"), record.value(QStringLiteral("extracWidth")));
-        record.setValue(QStringLiteral("cropHeight"), record.value(QStringLiteral("extracHeight")));
+        record.setValue(Keys::cropLeft, QStringLiteral("0"));
+        record.setValue(Keys::cropTop, QStringLiteral("0"));
+        record.setValue(Keys::cropWidth, record.value(Keys::extracWidth));
+        record.setValue(Keys::cropHeight, record.value(Keys::extracHeight));
     } else {
         const Rect &r = snap.cropRect;
-        record.setValue(QStringLiteral("cropLeft"), hundredthsFromPx(double(r.Left)));
-        record.setValue(QStringLiteral("cropTop"), hundredthsFromPx(double(r.Top)));
+        record.setValue(Keys::cropLeft, hundredthsFromPx(double(r.Left)));
+        record.setValue(Keys::cropTop, hundredthsFromPx(double(r.Top)));
         const bool turned = quarterTurn(snap.rotation);
-        record.setValue(QStringLiteral("cropWidth"), hundredthsFromPx(double(turned ? r.Height : r.Width)));
-        record.setValue(QStringLiteral("cropHeight"), hundredthsFromPx(double(turned ? r.Width : r.Height)));
+        record.setValue(Keys::cropWidth, hundredthsFromPx(double(turned ? r.Height : r.Width)));
+        record.setValue(Keys::cropHeight, hundredthsFromPx(double(turned ? r.Width : r.Height)));
     }
 
     if (!snap.multipleLabels) {
-        record.setValue(QStringLiteral("repeatAcross"), QStringLiteral("1"));
-        record.setValue(QStringLiteral("repeatDown"), QStringLiteral("1"));
-        record.setValue(QStringLiteral("repeatHOff"), QStringLiteral("0"));
-        record.setValue(QStringLiteral("repeatVOff"), QStringLiteral("0"));
+        record.setValue(Keys::repeatAcross, QStringLiteral("1"));
+        record.setValue(Keys::repeatDown, QStringLiteral("1"));
+        record.setValue(Keys::repeatHOff, QStringLiteral("0"));
+        record.setValue(Keys::repeatVOff, QStringLiteral("0"));
     } else {
-        record.setValue(QStringLiteral("repeatAcross"), QString::number(snap.across));
-        record.setValue(QStringLiteral("repeatDown"), QString::number(snap.down));
-        record.setValue(QStringLiteral("repeatHOff"), hundredthsFromPx(double(snap.hSpace)));
-        record.setValue(QStringLiteral("repeatVOff"), hundredthsFromPx(double(snap.vSpace)));
+        record.setValue(Keys::repeatAcross, QString::number(snap.across));
+        record.setValue(Keys::repeatDown, QString::number(snap.down));
+        record.setValue(Keys::repeatHOff, hundredthsFromPx(double(snap.hSpace)));
+        record.setValue(Keys::repeatVOff, hundredthsFromPx(double(snap.vSpace)));
     }
 
-    static const char *const kLists[] = {"overTop", "overLeft", "overWidth", "overHeight", "overToTop", "overToLeft"};
+    static constexpr UtilityMod::Key kLists[] = {Keys::overTop,    Keys::overLeft,  Keys::overWidth,
+                                                 Keys::overHeight, Keys::overToTop, Keys::overToLeft};
     // The editor keeps both lists the same length; a shorter destination list
     // would leave sections without a place, so only complete pairs count.
     const int sections = int(qMin(snap.moveFrom.size(), snap.moveTo.size()));
-    record.setValue(QStringLiteral("over"), sections);
+    record.setValue(Keys::over, sections);
     QString lists[6];
     for (int i = 0; i < sections; ++i) {
         const Rect &r = *snap.moveFrom.at(i);
@@ -191,7 +194,7 @@ void writeSecondHalf(const SaveSnapshot &snap, PrinterVars &record, double k)
         lists[5] += hundredthsFromPx(double(p.Left)) + QLatin1Char('|');
     }
     for (int j = 0; j < 6; ++j)
-        record.setValue(QLatin1String(kLists[j]), lists[j]);
+        record.setValue(kLists[j], lists[j]);
 }
 
 } // namespace
@@ -215,15 +218,15 @@ SaveResult saveExtraction(const SaveSnapshot &snapshot, PrinterVars &record)
             return result;
         }
         if (!(primary.w < primary.W || primary.h < primary.H)) {
-            record.setValue(QStringLiteral("extrac"), false);
+            record.setValue(Keys::extrac, false);
             result.outcome = SaveOutcome::NotRequired;
             result.message = notRequiredMessage();
             return result;
         }
-        record.setValue(QStringLiteral("forceExtrac"), true);
-        record.setValue(QStringLiteral("extrac"), true);
-        record.setValue(QStringLiteral("extracPageWidth"), QString::number(snapshot.image2.width()));
-        record.setValue(QStringLiteral("extracPageHeight"), QString::number(snapshot.image2.height()));
+        record.setValue(Keys::forceExtrac, true);
+        record.setValue(Keys::extrac, true);
+        record.setValue(Keys::extracPageWidth, QString::number(snapshot.image2.width()));
+        record.setValue(Keys::extracPageHeight, QString::number(snapshot.image2.height()));
         writePlacement(snapshot, record, primary);
         writeSecondHalf(snapshot, record, primary.k);
         result.outcome = SaveOutcome::Saved;

@@ -17,6 +17,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcExtraction)
 
 namespace Extraction {
 
+using UtilityMod::Keys;
 using UtilityMod::PrinterVars;
 
 namespace {
@@ -27,80 +28,91 @@ enum class Source { FormatName, Record, Fixed };
 struct FormatLine {
     const char *formatKey;
     Source source;
-    const char *value; // the record's key, or the fixed text
+    const char *fixed = nullptr;          // Source::Fixed: the text
+    const UtilityMod::Key *key = nullptr; // Source::Record: the record's key
 };
+
+constexpr FormatLine fromRecord(const char *formatKey, const UtilityMod::Key &key)
+{
+    return {formatKey, Source::Record, nullptr, &key};
+}
+
+constexpr FormatLine fixed(const char *formatKey, const char *text)
+{
+    return {formatKey, Source::Fixed, text, nullptr};
+}
 
 // The settings section, in its order. The spellings ("vpOverideCopies",
 // "vpstartStop") and the second copy of "vpPrinterSpec" are the format's own.
 constexpr FormatLine kFormatLines[68] = {
     {"vpFormatname", Source::FormatName, nullptr},
-    {"vpPname", Source::Record, "Name"},
-    {"vpPtype", Source::Record, "Connection"},
-    {"vpPaddress", Source::Record, "Address"},
-    {"vpPqueue", Source::Record, "QueueName"},
-    {"vpPort", Source::Fixed, "515"},
-    {"vpUser", Source::Fixed, "Me"},
-    {"vpThermalIte", Source::Fixed, "0"},
-    {"vpThermalModel", Source::Record, "cupsModel"},
-    {"vpThermalMod", Source::Fixed, "0"},
-    {"vpResolution", Source::Record, "DPI"},
-    {"vpDPIopts", Source::Record, "DPIOpts"},
-    {"vpSpeed", Source::Record, "defSpeed"},
-    {"vpTemp", Source::Record, "defHeat"},
-    {"vpCutter", Source::Record, "cutter"},
-    {"vpCutEvery", Source::Record, "defCutter"},
-    {"vpPeeler", Source::Record, "peeler"},
-    {"vpRewinder", Source::Record, "rewinder"},
-    {"vpMeth", Source::Record, "Ribbon"},
-    {"vpEdge", Source::Record, "defEdge"},
-    {"vpGap", Source::Record, "defGap"},
-    {"vpOrient", Source::Record, "orient"},
-    {"vpBlackMark", Source::Record, "defBlackMark"},
-    {"vpRev", Source::Record, "defReverse"},
-    {"vpPOffset", Source::Record, "printOff"},
-    {"vpThresh", Source::Record, "darkThreshold"},
-    {"vpTwoUp", Source::Fixed, "0"},
-    {"vpPrinterSpec", Source::Record, "vpPrinterSpec"},
-    {"vpHeadWid", Source::Record, "headwidth"},
-    {"vpSpeOpts", Source::Record, "vpPrinterSpec"},
-    {"vpExtrac", Source::Record, "extrac"},
-    {"vpRot", Source::Record, "extracRot"},
-    {"vpScale", Source::Record, "extracScale"},
-    {"vpExtractPageWidth", Source::Record, "extracPageWidth"},
-    {"vpExtractPageHeight", Source::Record, "extracPageHeight"},
-    {"vpWidth", Source::Record, "extracWidth"},
-    {"vpHeight", Source::Record, "extracHeight"},
-    {"vpTMarg", Source::Record, "extracTop"},
-    {"vpLMarg", Source::Record, "extracLeft"},
-    {"vpCropT", Source::Record, "cropTop"},
-    {"vpCropL", Source::Record, "cropLeft"},
-    {"vpCropWid", Source::Record, "cropWidth"},
-    {"vpCropHei", Source::Record, "cropHeight"},
-    {"vpRepAcc", Source::Record, "repeatAcross"},
-    {"vpRepDwn", Source::Record, "repeatDown"},
-    {"vpRepHMrg", Source::Record, "repeatHOff"},
-    {"vpRepVMrg", Source::Record, "repeatVOff"},
-    {"vpOver", Source::Record, "over"},
-    {"vpOverT", Source::Record, "overTop"},
-    {"vpOverL", Source::Record, "overLeft"},
-    {"vpOverW", Source::Record, "overWidth"},
-    {"vpOverH", Source::Record, "overHeight"},
-    {"vpOverTT", Source::Record, "overToTop"},
-    {"vpOverTL", Source::Record, "overToLeft"},
-    {"vpStartPage", Source::Fixed, "0"},
-    {"vpEndPage", Source::Fixed, "0"},
-    {"vpUpDown", Source::Record, "2+VAdjust"},
-    {"vpBarOffset", Source::Record, "defBarOff"},
-    {"vpDitherMode", Source::Record, "dithermode"},
-    {"vpDeP", Source::Fixed, "1"},
-    {"vpOverideCopies", Source::Fixed, "0"},
-    {"vpCopiesDialog", Source::Fixed, "0"},
-    {"vpHeadSelect", Source::Fixed, "0"},
-    {"vpRaw", Source::Record, "RawOut"},
-    {"vpForceExtrac", Source::Record, "forceExtrac"},
-    {"vpAmazSpecial", Source::Record, "amazSpecial"},
-    {"vpUsePrinterSettings", Source::Record, "usePrinterSettings"},
-    {"vpstartStop", Source::Record, "startStop"},
+    fromRecord("vpPname", Keys::Name),
+    fromRecord("vpPtype", Keys::Connection),
+    fromRecord("vpPaddress", Keys::Address),
+    fromRecord("vpPqueue", Keys::QueueName),
+    fixed("vpPort", "515"),
+    fixed("vpUser", "Me"),
+    fixed("vpThermalIte", "0"),
+    fromRecord("vpThermalModel", Keys::cupsModel),
+    fixed("vpThermalMod", "0"),
+    fromRecord("vpResolution", Keys::DPI),
+    fromRecord("vpDPIopts", Keys::DPIOpts),
+    fromRecord("vpSpeed", Keys::defSpeed),
+    fromRecord("vpTemp", Keys::defHeat),
+    fromRecord("vpCutter", Keys::cutter),
+    fromRecord("vpCutEvery", Keys::defCutter),
+    fromRecord("vpPeeler", Keys::peeler),
+    fromRecord("vpRewinder", Keys::rewinder),
+    fromRecord("vpMeth", Keys::Ribbon),
+    fromRecord("vpEdge", Keys::defEdge),
+    fromRecord("vpGap", Keys::defGap),
+    fromRecord("vpOrient", Keys::orient),
+    fromRecord("vpBlackMark", Keys::defBlackMark),
+    fromRecord("vpRev", Keys::defReverse),
+    fromRecord("vpPOffset", Keys::printOff),
+    fromRecord("vpThresh", Keys::darkThreshold),
+    fixed("vpTwoUp", "0"),
+    fromRecord("vpPrinterSpec", Keys::vpPrinterSpec),
+    fromRecord("vpHeadWid", Keys::headwidth),
+    fromRecord("vpSpeOpts", Keys::vpPrinterSpec),
+    fromRecord("vpExtrac", Keys::extrac),
+    fromRecord("vpRot", Keys::extracRot),
+    fromRecord("vpScale", Keys::extracScale),
+    fromRecord("vpExtractPageWidth", Keys::extracPageWidth),
+    fromRecord("vpExtractPageHeight", Keys::extracPageHeight),
+    fromRecord("vpWidth", Keys::extracWidth),
+    fromRecord("vpHeight", Keys::extracHeight),
+    fromRecord("vpTMarg", Keys::extracTop),
+    fromRecord("vpLMarg", Keys::extracLeft),
+    fromRecord("vpCropT", Keys::cropTop),
+    fromRecord("vpCropL", Keys::cropLeft),
+    fromRecord("vpCropWid", Keys::cropWidth),
+    fromRecord("vpCropHei", Keys::cropHeight),
+    fromRecord("vpRepAcc", Keys::repeatAcross),
+    fromRecord("vpRepDwn", Keys::repeatDown),
+    fromRecord("vpRepHMrg", Keys::repeatHOff),
+    fromRecord("vpRepVMrg", Keys::repeatVOff),
+    fromRecord("vpOver", Keys::over),
+    fromRecord("vpOverT", Keys::overTop),
+    fromRecord("vpOverL", Keys::overLeft),
+    fromRecord("vpOverW", Keys::overWidth),
+    fromRecord("vpOverH", Keys::overHeight),
+    fromRecord("vpOverTT", Keys::overToTop),
+    fromRecord("vpOverTL", Keys::overToLeft),
+    fixed("vpStartPage", "0"),
+    fixed("vpEndPage", "0"),
+    fromRecord("vpUpDown", Keys::VAdjust),
+    fromRecord("vpBarOffset", Keys::defBarOff),
+    fromRecord("vpDitherMode", Keys::dithermode),
+    fixed("vpDeP", "1"),
+    fixed("vpOverideCopies", "0"),
+    fixed("vpCopiesDialog", "0"),
+    fixed("vpHeadSelect", "0"),
+    fromRecord("vpRaw", Keys::RawOut),
+    fromRecord("vpForceExtrac", Keys::forceExtrac),
+    fromRecord("vpAmazSpecial", Keys::amazSpecial),
+    fromRecord("vpUsePrinterSettings", Keys::usePrinterSettings),
+    fromRecord("vpstartStop", Keys::startStop),
 };
 
 // An address of the form user:password@host/share carries credentials that
@@ -161,11 +173,11 @@ std::optional<QString> makeFormatText(const QString &formatName, QString *error)
                 value = formatName;
                 break;
             case Source::Fixed:
-                value = QLatin1String(line.value);
+                value = QLatin1String(line.fixed);
                 break;
             case Source::Record:
-                value = record.text(QLatin1String(line.value));
-                if (qstrcmp(line.value, "Address") == 0)
+                value = record.text(*line.key);
+                if (*line.key == Keys::Address)
                     value = withoutCredentials(value);
                 break;
             }
@@ -197,9 +209,9 @@ FormatApplyResult applyFormatText(const QString &text, PrinterVars &record)
         if (!entry)
             continue;
         if (entry->form == KeyForm::Boolean) {
-            record.setValue(QLatin1String(entry->key), formatTrue(value));
+            record.setValue(entry->key, formatTrue(value));
         } else if (matchesForm(entry->form, value)) {
-            record.setValue(QLatin1String(entry->key), value);
+            record.setValue(entry->key, value);
         } else {
             result.dropped.append(line);
             continue;

@@ -3,6 +3,8 @@
 #include "ExtractionKeys.h"
 #include "PrinterVars.h"
 
+using UtilityMod::Keys;
+
 namespace Extraction {
 
 bool presetRowValues(const PresetInput &input, UtilityMod::PrinterVars &record, QVariantList &values)
@@ -22,8 +24,8 @@ bool presetRowValues(const PresetInput &input, UtilityMod::PrinterVars &record, 
     const double lh = input.labelHeiIn * 25.4;
 
     if (pw > lw || ph > lh) {
-        record.setValue(QStringLiteral("extracPageWidth"), QString::number(input.image2.width()));
-        record.setValue(QStringLiteral("extracPageHeight"), QString::number(input.image2.height()));
+        record.setValue(Keys::extracPageWidth, QString::number(input.image2.width()));
+        record.setValue(Keys::extracPageHeight, QString::number(input.image2.height()));
     } else {
         // A label picture on its own: taken as centred on an A4 page.
         if (pw < 210)
@@ -31,18 +33,18 @@ bool presetRowValues(const PresetInput &input, UtilityMod::PrinterVars &record, 
         if (ph < 297)
             T += (297 - ph) / 2;
     }
-    record.setValue(QStringLiteral("extracLeft"), floorHundredths(L));
-    record.setValue(QStringLiteral("extracTop"), floorHundredths(T));
-    record.setValue(QStringLiteral("extracScale"), input.scaleText);
-    record.setValue(QStringLiteral("extracRot"), QString::number(input.rotation));
+    record.setValue(Keys::extracLeft, floorHundredths(L));
+    record.setValue(Keys::extracTop, floorHundredths(T));
+    record.setValue(Keys::extracScale, input.scaleText);
+    record.setValue(Keys::extracRot, QString::number(input.rotation));
     const bool turned = input.rotation == 90 || input.rotation == 270;
-    record.setValue(QStringLiteral("extracWidth"), floorHundredths(turned ? lh : lw));
-    record.setValue(QStringLiteral("extracHeight"), floorHundredths(turned ? lw : lh));
+    record.setValue(Keys::extracWidth, floorHundredths(turned ? lh : lw));
+    record.setValue(Keys::extracHeight, floorHundredths(turned ? lw : lh));
 
-    const auto text = [&record](const char *key) { return record.text(QLatin1String(key)); };
-    values = {input.site,         QString(),           input.name,           text("extracRot"),
-              text("extracScale"), text("extracWidth"), text("extracHeight"), text("extracTop"),
-              text("extracLeft"),  QString(),           QString()};
+    const auto text = [&record](UtilityMod::Key key) { return record.text(key); };
+    values = {input.site,         QString(),           input.name,           text(Keys::extracRot),
+              text(Keys::extracScale), text(Keys::extracWidth), text(Keys::extracHeight), text(Keys::extracTop),
+              text(Keys::extracLeft),  QString(),           QString()};
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "ImportSteps.h"
 
+#include "ProtocolRows.h"
+
 #include <QRegularExpression>
 
 namespace ImportSteps {
@@ -11,18 +13,6 @@ bool same(const QString &a, const char *b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-constexpr char kPrintServer[] = "Vivoz Print Server";
-constexpr char kLpdRow[] = "TCP-IP LPR/LPD";
-constexpr char kIppRow[] = "IPP-Internet Printing Protocol";
-constexpr char kRawRow[] = "HP Jet Direct - RAW";
-constexpr char kSmbRow[] = "SMB";
-
-// The print server is an LPD host: both rows set the same.
-constexpr ProtocolSettings kLpd = {"TCP-IP LPR/LPD", "printer_0", true, true, true};
-constexpr ProtocolSettings kIpp = {"TCP-IP IPP", "631", true, true, false};
-constexpr ProtocolSettings kRaw = {"TCP-IP RAW (Jet Direct)", "9100", true, false, true};
-constexpr ProtocolSettings kSmb = {"SMB", "", false, false, false};
-
 } // namespace
 
 QStringList connectionRows()
@@ -32,22 +22,17 @@ QStringList connectionRows()
 
 QStringList protocolRows(const QString &make)
 {
+    QStringList rows = Protocols::protocolRows(make);
+    // The print server stands in for LPD in the Vivoz edition here.
     if (same(make, "Vivoz"))
-        return {kPrintServer, kIppRow, kSmbRow, kRawRow};
-    return {kRawRow, kIppRow, kLpdRow, kSmbRow};
+        rows.removeAll(QLatin1String(Protocols::kLpdRow));
+    return rows;
 }
 
-const ProtocolSettings &protocolSettings(const QString &rowText)
+ProtocolSettings protocolSettings(const QString &rowText)
 {
-    if (same(rowText, kLpdRow) || same(rowText, kPrintServer))
-        return kLpd;
-    if (same(rowText, kIppRow))
-        return kIpp;
-    if (same(rowText, kRawRow))
-        return kRaw;
-    if (same(rowText, kSmbRow))
-        return kSmb;
-    return kLpd;
+    const Protocols::ProtocolRow &row = Protocols::protocolRow(rowText);
+    return {row.connection, row.queueText, row.queueShown, row.captionShown, row.importFindShown};
 }
 
 HostPort splitAddress(const QString &addressField)
@@ -62,14 +47,14 @@ HostPort splitAddress(const QString &addressField)
 
 std::optional<QString> probePort(const QString &protocolRow, const QString &addressField)
 {
-    if (same(protocolRow, kRawRow))
+    if (same(protocolRow, Protocols::kRawRow))
         return QStringLiteral("9100");
-    if (same(protocolRow, kIppRow))
+    if (same(protocolRow, Protocols::kIppRow))
         return QStringLiteral("631");
-    if (same(protocolRow, kSmbRow))
+    if (same(protocolRow, Protocols::kSmbRow))
         return std::nullopt;
     const QString typed = splitAddress(addressField).port;
-    if (same(protocolRow, kLpdRow) || same(protocolRow, kPrintServer))
+    if (same(protocolRow, Protocols::kLpdRow) || same(protocolRow, Protocols::kPrintServerRow))
         return typed.isEmpty() ? QStringLiteral("515") : typed;
     return typed;
 }

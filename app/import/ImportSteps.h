@@ -21,7 +21,8 @@ QStringList connectionRows();
 QStringList protocolRows(const QString &make);
 
 // What choosing a protocol row sets on the network address panel and under
-// "Connection". Any text not listed (also none) counts as LPD.
+// "Connection", from the protocol table the wizard shares. Any text not
+// listed (also none) counts as LPD.
 struct ProtocolSettings {
     const char *connection;
     const char *queueText; // the queue field's text
@@ -29,7 +30,7 @@ struct ProtocolSettings {
     bool captionShown;     // its caption and "Use Default"
     bool findShown;        // "Find Network Printers"
 };
-const ProtocolSettings &protocolSettings(const QString &rowText);
+ProtocolSettings protocolSettings(const QString &rowText);
 
 // The address field cut into host and typed port (text before and after the
 // first ":"), each without surrounding blanks: the chooser and typing leave

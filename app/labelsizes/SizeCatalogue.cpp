@@ -142,8 +142,8 @@ void appendPostageList()
 // two continuous grids.
 void appendColorWorksList()
 {
-    const bool continuousOnly = printerVars && printerVars->hasKey(QStringLiteral("defEdge"))
-        && printerVars->text(QStringLiteral("defEdge")) == QLatin1String("1");
+    const bool continuousOnly = printerVars && printerVars->hasKey(Keys::defEdge)
+        && printerVars->text(Keys::defEdge) == QLatin1String("1");
     if (!continuousOnly) {
         for (double width : {51.0, 76.0, 102.0, 105.0})
             makelabelsizesMM(width, kColorWorksHeights, 0);
@@ -162,8 +162,8 @@ void appendPosList()
 
 bool brotherSpeaksZpl()
 {
-    return printerVars && printerVars->hasKey(QStringLiteral("Language"))
-        && printerVars->text(QStringLiteral("Language")).compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0;
+    return printerVars && printerVars->hasKey(Keys::Language)
+        && printerVars->text(Keys::Language).compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0;
 }
 
 QString postageMake()

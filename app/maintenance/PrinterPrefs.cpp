@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+using UtilityMod::Keys;
+
 namespace Maintenance {
 
 namespace {
@@ -133,7 +135,7 @@ ImportResult applyPrefsFile(const QString &text)
     if (!read.refused.isEmpty())
         return refuse(QStringLiteral("The settings file cannot be imported: %1 of its values cannot be used.")
                           .arg(read.refused.size()));
-    const QString backend = UtilityMod::printerVars->textOr(QStringLiteral("Backend"));
+    const QString backend = UtilityMod::printerVars->textOr(Keys::Backend);
     if (const QString problem = backendProblem(backend); !problem.isEmpty()) {
         result.reasons << problem;
         return refuse(QStringLiteral("The settings file cannot be imported: %1").arg(problem));

@@ -11,6 +11,8 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+using UtilityMod::Keys;
+
 Q_LOGGING_CATEGORY(lcMaintenance, "cardovel.maintenance")
 
 namespace Maintenance {
@@ -28,7 +30,7 @@ ReinstallResult reinstallQueue()
         return result;
     }
     UtilityMod::PrinterVars &record = *UtilityMod::printerVars;
-    const QVariant oldLocation = record.hasKey(QStringLiteral("PPDLoc")) ? record.value(QStringLiteral("PPDLoc")) : QVariant();
+    const QVariant oldLocation = record.hasKey(Keys::PPDLoc) ? record.value(Keys::PPDLoc) : QVariant();
 
     const UtilityMod::MakePPDResult ppd = UtilityMod::MakePPD(true);
     result.warnings = ppd.warnings;
@@ -38,7 +40,7 @@ ReinstallResult reinstallQueue()
     }
     result.ppdWritten = true;
 
-    const int kind = reinstallKind(record.textOr(QStringLiteral("Connection")));
+    const int kind = reinstallKind(record.textOr(Keys::Connection));
     result.install = UtilityMod::Installprinter(kind, false);
     const bool queueTookIt = result.install.stage == UtilityMod::InstallResult::Installed
                              || result.install.stage == UtilityMod::InstallResult::EnableFailed;
@@ -51,9 +53,9 @@ ReinstallResult reinstallQueue()
         // The queue still runs on the old PPD, which stays as it is.
         platform::removeSharedFile(folder, pending.fileName());
         if (oldLocation.isValid())
-            record.setValue(QStringLiteral("PPDLoc"), oldLocation);
+            record.setValue(Keys::PPDLoc, oldLocation);
         UtilityMod::GetInstalledPrinters();
-        qCWarning(lcMaintenance) << "re-installation of" << record.textOr(QStringLiteral("Name"))
+        qCWarning(lcMaintenance) << "re-installation of" << record.textOr(Keys::Name)
                                  << "failed; the old PPD stays";
         return result;
     }
@@ -67,12 +69,12 @@ ReinstallResult reinstallQueue()
         // Whatever now lies under the pending name goes (a link as a link).
         platform::removeSharedFile(folder, pending.fileName());
         if (oldLocation.isValid())
-            record.setValue(QStringLiteral("PPDLoc"), oldLocation);
+            record.setValue(Keys::PPDLoc, oldLocation);
         qCWarning(lcMaintenance) << result.error;
         return result;
     }
     result.ppdPlaced = true;
-    record.setValue(QStringLiteral("PPDLoc"), ShellQuote::shellPath(ppd.finalPath));
+    record.setValue(Keys::PPDLoc, ShellQuote::shellPath(ppd.finalPath));
     // The installer read the table while the new PPD was still aside.
     UtilityMod::GetInstalledPrinters();
     return result;

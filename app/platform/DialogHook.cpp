@@ -81,11 +81,6 @@ void setScripted(bool on)
     state().scripted = on;
 }
 
-bool isScripted()
-{
-    return state().scripted;
-}
-
 void pushScript(Script script)
 {
     state().answers.push_back(std::move(script));

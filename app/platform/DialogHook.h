@@ -31,7 +31,6 @@ void msgBox(const QString &text);
 
 // --- for tests ---------------------------------------------------------
 void setScripted(bool on);
-bool isScripted();
 void pushScript(Script script);
 void pushAnswer(QMessageBox::StandardButton answer);
 int pendingAnswers();

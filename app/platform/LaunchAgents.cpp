@@ -4,11 +4,11 @@
 #include "Paths.h"
 #include "ShellQuote.h"
 #include "System.h"
+#include "ToolRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -448,7 +448,7 @@ void tellRunningManagers(const QString &label, const char *timerVerb)
 {
     if (!Paths::instance().root().isEmpty() || ::geteuid() != 0)
         return;
-    const QString systemctl = QStringLiteral("/usr/bin/systemctl");
+    const QString systemctl = toolPath(Tool::Systemctl);
     if (!QFileInfo(systemctl).isExecutable())
         return;
     for (const QString &entry : QDir(QStringLiteral("/run/user")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -459,11 +459,11 @@ void tellRunningManagers(const QString &label, const char *timerVerb)
             continue;
         const QString machine = QString::fromLocal8Bit(pw->pw_name) + QStringLiteral("@");
         const auto run = [&](const QStringList &arguments) {
-            QProcess tool;
-            tool.start(systemctl, QStringList{QStringLiteral("--user"), QStringLiteral("-M"), machine} + arguments);
-            if (!tool.waitForFinished(5000))
-                tool.kill();
-            tool.waitForFinished(1000);
+            ToolCall call;
+            call.program = systemctl;
+            call.arguments = QStringList{QStringLiteral("--user"), QStringLiteral("-M"), machine} + arguments;
+            call.timeLimitMs = 5000;
+            runTool(call);
         };
         run({QStringLiteral("daemon-reload")});
         run({QLatin1String(timerVerb), label + QStringLiteral(".timer")});

@@ -1,11 +1,7 @@
 #include "System.h"
 
-#include "ShellQuote.h"
-
 #include <QCoreApplication>
-#include <QDebug>
 #include <QHash>
-#include <QProcess>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -24,10 +20,15 @@ QString currentUser()
     return QString::number(getuid());
 }
 
+QString printerAdminGroup()
+{
+    return QStringLiteral("lpadmin");
+}
+
 QString mapGroup(const QString &group)
 {
     if (group == QLatin1String("admin"))
-        return QStringLiteral("lpadmin");
+        return printerAdminGroup();
     if (group == QLatin1String("wheel"))
         return QStringLiteral("root");
     return group;
@@ -49,6 +50,43 @@ QString toolPath(const QString &macPath)
     return moved.value(macPath, macPath);
 }
 
+namespace {
+struct ToolRow {
+    Tool tool;
+    const char *macPath; // where the Mac keeps it; toolPath(QString) maps it
+};
+
+// CUPS installs its user tools in /usr/bin and its administration tools in
+// /usr/sbin on both systems; the rest are POSIX tools at their usual places.
+constexpr ToolRow kTools[] = {
+    {Tool::Sh, "/bin/sh"},
+    {Tool::Cp, "/bin/cp"},
+    {Tool::Mkdir, "/bin/mkdir"},
+    {Tool::Chmod, "/bin/chmod"},
+    {Tool::Timeout, "/usr/bin/timeout"},
+    {Tool::Systemctl, "/usr/bin/systemctl"},
+    {Tool::Lpr, "/usr/bin/lpr"},
+    {Tool::Lpq, "/usr/bin/lpq"},
+    {Tool::Lprm, "/usr/bin/lprm"},
+    {Tool::Lpstat, "/usr/bin/lpstat"},
+    {Tool::Lpoptions, "/usr/bin/lpoptions"},
+    {Tool::Lpinfo, "/usr/sbin/lpinfo"},
+    {Tool::Lpadmin, "/usr/sbin/lpadmin"},
+    {Tool::CupsAccept, "/usr/sbin/cupsaccept"},
+    {Tool::CupsReject, "/usr/sbin/cupsreject"},
+    {Tool::CupsEnable, "/usr/sbin/cupsenable"},
+    {Tool::CupsDisable, "/usr/sbin/cupsdisable"},
+};
+} // namespace
+
+QString toolPath(Tool tool)
+{
+    for (const ToolRow &row : kTools)
+        if (row.tool == tool)
+            return toolPath(QString::fromLatin1(row.macPath));
+    return QString();
+}
+
 int osVersion()
 {
     return g_osVersion;
@@ -57,31 +95,6 @@ int osVersion()
 void setOsVersion(int version)
 {
     g_osVersion = version;
-}
-
-PlainShellResult plainShell(const QString &commandLine, int timeoutMs)
-{
-    PlainShellResult result;
-    // A half surrogate would reach the shell as "?", a wildcard.
-    if (!ShellQuote::isValidText(commandLine)) {
-        qWarning().noquote() << ShellQuote::invalidTextMessage(QStringLiteral("command line")) << "It was not run.";
-        return result;
-    }
-    QProcess proc;
-    proc.setStandardErrorFile(QProcess::nullDevice());
-    proc.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});
-    if (!proc.waitForStarted())
-        return result;
-    proc.closeWriteChannel();
-    if (!proc.waitForFinished(timeoutMs)) {
-        proc.kill();
-        proc.waitForFinished();
-        result.output = QString::fromUtf8(proc.readAllStandardOutput());
-        return result;
-    }
-    result.output = QString::fromUtf8(proc.readAllStandardOutput());
-    result.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1;
-    return result;
 }
 
 void requestQuit(int exitCode)

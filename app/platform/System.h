@@ -10,8 +10,15 @@ namespace platform {
 // The user this process runs for (the login name of the real user id).
 QString currentUser();
 
-// "admin" is the Mac's administrators group; on Debian printer administration
-// belongs to "lpadmin". "wheel" is root's group on the Mac, "root" here.
+// The group whose members administer printers (CUPS's SystemGroup): the
+// one place its name is written. Debian and Ubuntu call it "lpadmin";
+// Fedora, RHEL and openSUSE use "sys" (with "wheel"), Arch "sys". A port to
+// another distribution changes it here.
+QString printerAdminGroup();
+
+// "admin" is the Mac's administrators group; here printer administration
+// belongs to printerAdminGroup(). "wheel" is root's group on the Mac, "root"
+// here. Every group name the application hands to a tool passes through it.
 QString mapGroup(const QString &group);
 
 // "user:group" with the group mapped as above.
@@ -22,19 +29,20 @@ QString mapOwnerText(const QString &ownerText);
 // Mac paths, which Debian shares (/bin/sh, /bin/cp, /usr/sbin/lpadmin, ...).
 QString toolPath(const QString &macPath);
 
+// The system tools the application runs, by name. Their paths are kept in
+// one table (System.cpp) and go through the mapping above.
+enum class Tool {
+    Sh, Cp, Mkdir, Chmod, Timeout, Systemctl,
+    Lpr, Lpq, Lprm, Lpstat, Lpoptions, Lpinfo, Lpadmin,
+    CupsAccept, CupsReject, CupsEnable, CupsDisable,
+};
+QString toolPath(Tool tool);
+
 // Operating system version as major * 100 + minor in the Mac's numbering.
 // This platform offers every facility the application ties to a Mac version,
 // so it reports the newest one the application distinguishes; tests may set it.
 int osVersion();
 void setOsVersion(int version);
-
-// The plain (unprivileged) shell: runs the command line with /bin/sh -c and
-// waits for it. stdout only; stderr is dropped.
-struct PlainShellResult {
-    int exitCode = -1;
-    QString output;
-};
-PlainShellResult plainShell(const QString &commandLine, int timeoutMs = 120000);
 
 // Quitting: the application object's quit with an exit code. Tests replace it.
 void requestQuit(int exitCode);

@@ -9,11 +9,13 @@
 #include "QueueConfig.h"
 #include "QueueNames.h"
 #include "RawJob.h"
+#include "System.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
+
+using UtilityMod::Keys;
 
 Q_LOGGING_CATEGORY(lcPrinterSettings, "cardovel.printersettings")
 
@@ -41,23 +43,24 @@ QString tempQueueUri(const QString &backend)
 
 UtilityMod::Command tempQueueCommand(const QString &uri, const QString &ppdPath)
 {
-    return {QStringLiteral("/usr/sbin/lpadmin"),
+    return {platform::toolPath(platform::Tool::Lpadmin),
             {QStringLiteral("-p"), QString::fromLatin1(kTempQueueName), QStringLiteral("-v"), uri,
              QStringLiteral("-P"), ppdPath, QStringLiteral("-D"), QString::fromLatin1(kTempQueueDescription),
              QStringLiteral("-o"), QStringLiteral("printer-is-shared=false")}};
 }
 
+// A local scheduler lists one queue at once; 20 seconds covers a busy one.
+constexpr int kLookUpLimitMs = 20000;
+
 QueueLookup lookUpQueue(const QString &queue)
 {
     QueueLookup found;
-    QProcess lpstat;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    lpstat.setProcessEnvironment(env);
-    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), queue});
-    if (!lpstat.waitForFinished(20000) || lpstat.exitStatus() != QProcess::NormalExit || lpstat.exitCode() != 0)
+    platform::ToolCall call = QueueConfig::cupsToolCall(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), queue});
+    call.timeLimitMs = kLookUpLimitMs;
+    const platform::ToolResult lpstat = platform::runTool(call);
+    if (!lpstat.succeeded())
         return found;
-    const QString out = QString::fromLocal8Bit(lpstat.readAllStandardOutput());
+    const QString out = lpstat.output;
     found.exists = out.startsWith(QStringLiteral("printer ") + queue + QLatin1Char(' '));
     for (const QString &line : out.split(QLatin1Char('\n'))) {
         const QString t = line.trimmed();
@@ -87,12 +90,12 @@ StepResult createTempQueue(const UtilityMod::PrinterVars &record)
         return result;
     }
     const UtilityMod::Command lpadmin =
-        tempQueueCommand(tempQueueUri(record.textOr(QStringLiteral("Backend"))), ppd);
-    const QString raw = MainMod::doSecureShellString(UtilityMod::lpadminLine(lpadmin.shellLine()));
+        tempQueueCommand(tempQueueUri(record.textOr(Keys::Backend)), ppd);
+    const platform::ToolResult run = MainMod::runAsRoot(UtilityMod::lpadminLine(lpadmin.shellLine()));
     if (App::quiter)
         return result;
     const UtilityMod::LpadminOutcome outcome =
-        UtilityMod::judgeLpadminAnswer(raw, MainMod::lastExitStatus(), UtilityMod::LpadminTask::Communicating);
+        UtilityMod::judgeLpadminAnswer(run.output, run.exitStatus, UtilityMod::LpadminTask::Communicating);
     if (outcome.kind != UtilityMod::LpadminOutcome::Success) {
         qCWarning(lcPrinterSettings) << "lpadmin failed for" << name << ":" << outcome.normalised;
         result.message = QueueConfig::explainToolFailure(outcome.message);
@@ -110,14 +113,9 @@ StepResult openQueue(const QString &queue)
         result.message = QStringLiteral("\"%1\" is not a printer queue name: %2.").arg(queue, problem);
         return result;
     }
-    QStringList failures;
-    for (const QString &tool : {QStringLiteral("/usr/sbin/cupsaccept"), QStringLiteral("/usr/sbin/cupsenable")}) {
-        const QString answer = MainMod::doSecureShellString(UtilityMod::cupsToolLine(tool, queue));
-        if (App::quiter)
-            return result;
-        if (MainMod::lastExitStatus() != 0)
-            failures << QFileInfo(tool).fileName() + QStringLiteral(": ") + answer.trimmed();
-    }
+    const QStringList failures = UtilityMod::acceptAndEnable(queue);
+    if (App::quiter)
+        return result;
     if (!failures.isEmpty()) {
         result.message = QStringLiteral("The printer \"%1\" could not be made to accept and print jobs:\n\n%2")
                              .arg(queue, QueueConfig::explainToolFailure(failures.join(QLatin1Char('\n'))));

@@ -20,6 +20,8 @@
 #include <ctime>
 #include <unistd.h>
 
+using UtilityMod::Keys;
+
 namespace UtilityMod {
 
 InstalledPrinterTable InstalledPrinters;
@@ -218,14 +220,6 @@ QList<InstalledPrinter> InstalledPrinterTable::values() const
     return out;
 }
 
-std::optional<InstalledPrinter> InstalledPrinterTable::byQueue(const QString &queueName) const
-{
-    for (const auto &entry : m_entries)
-        if (entry.second.InternalName == queueName)
-            return entry.second;
-    return std::nullopt;
-}
-
 void AppendArray(QStringList &target, const QStringList &source)
 {
     const QStringList copy = source; // target and source may be one list
@@ -294,8 +288,8 @@ std::optional<InstalledPpd> readInstalledPpd(const QByteArray &bytes)
 
     // The record as far as the queue name depends on it.
     PrinterVars record;
-    for (const char *key : {"Name", "Backend", "Address", "UPS", "SalesForce", "Connection"})
-        record.setValue(QString::fromLatin1(key), QString());
+    for (const Key key : {Keys::Name, Keys::Backend, Keys::Address, Keys::UPS, Keys::SalesForce, Keys::Connection})
+        record.setValue(key, QString());
     for (const QString &item : items) {
         const QString key = item.section(QLatin1Char('='), 0, 0).trimmed();
         const QString value = decodeSetting(item.section(QLatin1Char('='), 1).trimmed());
@@ -305,8 +299,8 @@ std::optional<InstalledPpd> readInstalledPpd(const QByteArray &bytes)
         }
         if (item.left(3).compare(QLatin1String("DPI"), Qt::CaseInsensitive) == 0)
             out.printer.Resolution = decodeSetting(betweenEquals(item));
-        if (!key.isEmpty() && record.hasKey(key))
-            record.setValue(key, value);
+        if (const std::optional<Key> known = findKey(key); known && record.hasKey(*known))
+            record.setValue(*known, value);
     }
     if (out.printer.Resolution.trimmed().isEmpty())
         return std::nullopt;
@@ -315,7 +309,7 @@ std::optional<InstalledPpd> readInstalledPpd(const QByteArray &bytes)
     // (a USB printer without address) falls back to the PPD file's stem.
     QString queue;
     if (!out.printer.ExternalName.trimmed().isEmpty())
-        queue = queueNameForRecord(record, kindForConnection(record.text(QStringLiteral("Connection")), false));
+        queue = queueNameForRecord(record, kindForConnection(record.text(Keys::Connection), false));
     if (queue.isEmpty())
         queue = cleanQueueName(stem);
     out.printer.InternalName = queue;

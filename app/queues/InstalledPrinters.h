@@ -29,8 +29,6 @@ public:
     QStringList keys() const;
     QList<InstalledPrinter> values() const;
     int count() const { return int(m_entries.size()); }
-    // The entry whose queue is the given CUPS queue, if any.
-    std::optional<InstalledPrinter> byQueue(const QString &queueName) const;
 
 private:
     QList<std::pair<QString, InstalledPrinter>> m_entries;

@@ -21,6 +21,8 @@
 
 #include <optional>
 
+using UtilityMod::Keys;
+
 namespace UtilityMod {
 
 namespace {
@@ -67,15 +69,36 @@ QString cupsToolLine(const QString &tool, const QString &queue)
     return QueueConfig::cupsLocalePrefix() + tool + QLatin1Char(' ') + ShellQuote::word(queue) + QStringLiteral(" 2>&1");
 }
 
+QStringList queueRemovalTools()
+{
+    return {platform::toolPath(platform::Tool::Lpoptions) + QStringLiteral(" -x"),
+            platform::toolPath(platform::Tool::CupsReject), platform::toolPath(platform::Tool::CupsDisable),
+            platform::toolPath(platform::Tool::Lpadmin) + QStringLiteral(" -x")};
+}
+
+QStringList acceptAndEnable(const QString &queue)
+{
+    QStringList failures;
+    for (const platform::Tool tool : {platform::Tool::CupsAccept, platform::Tool::CupsEnable}) {
+        const QString path = platform::toolPath(tool);
+        const platform::ToolResult answer = MainMod::runAsRoot(cupsToolLine(path, queue));
+        if (App::quiter)
+            break;
+        if (answer.exitStatus != 0)
+            failures << QFileInfo(path).fileName() + QStringLiteral(": ") + answer.output.trimmed();
+    }
+    return failures;
+}
+
 bool shouldCalibrate(const PrinterVars &record, bool testPrint, bool optionKeyDown, int kind)
 {
-    if (record.hasKey(QStringLiteral("cupsModel")) && record.text(QStringLiteral("cupsModel")) == QLatin1String("764"))
+    if (record.hasKey(Keys::cupsModel) && record.text(Keys::cupsModel) == QLatin1String("764"))
         return false;
-    if (record.text(QStringLiteral("defEdge")) != QLatin1String("0"))
+    if (record.text(Keys::defEdge) != QLatin1String("0"))
         return false;
     if (!testPrint)
         return false;
-    if (record.boolean(QStringLiteral("isShared")))
+    if (record.boolean(Keys::isShared))
         return false;
     if (optionKeyDown)
         return false;
@@ -89,7 +112,7 @@ QByteArray zplControlPrefixHeader()
 
 bool isZplModel78(const PrinterVars &record)
 {
-    return record.hasKey(QStringLiteral("cupsModel")) && record.integer(QStringLiteral("cupsModel")) == 78;
+    return record.hasKey(Keys::cupsModel) && record.integer(Keys::cupsModel) == 78;
 }
 
 QByteArray calibrationBytes(const QString &language, const PrinterVars &record)
@@ -166,7 +189,7 @@ InstallResult Installprinter(int kind, bool testPrint)
         std::optional<MainMod::RootSession> rootSession(std::in_place);
         // Root's lpadmin reads a private copy of the PPD, never the PPD
         // folder's file by its path; the copy goes once lpadmin is done.
-        QString raw;
+        platform::ToolResult lpadmin;
         {
             const PpdHandover ppd(plan.lpadmin, plan.ppdPath);
             if (!ppd.ok()) {
@@ -176,11 +199,11 @@ InstallResult Installprinter(int kind, bool testPrint)
                 ui.message(ppd.error());
                 return result;
             }
-            raw = MainMod::doSecureShellString(lpadminLine(ppd.lpadmin().shellLine()));
+            lpadmin = MainMod::runAsRoot(lpadminLine(ppd.lpadmin().shellLine()));
         }
         if (App::quiter)
             return result;
-        result.lpadmin = judgeLpadminAnswer(raw, MainMod::lastExitStatus());
+        result.lpadmin = judgeLpadminAnswer(lpadmin.output, lpadmin.exitStatus);
         if (result.lpadmin.kind != LpadminOutcome::Success) {
             result.stage = InstallResult::LpadminFailed;
             result.message = QueueConfig::explainToolFailure(result.lpadmin.message);
@@ -194,14 +217,9 @@ InstallResult Installprinter(int kind, bool testPrint)
 
         // Accept and enable: a queue that does neither prints nothing, so a
         // failure here is the end of the installation, reported as such.
-        QStringList failures;
-        for (const QString &tool : {QStringLiteral("/usr/sbin/cupsaccept"), QStringLiteral("/usr/sbin/cupsenable")}) {
-            const QString answer = MainMod::doSecureShellString(cupsToolLine(tool, plan.queueName));
-            if (App::quiter)
-                return result;
-            if (MainMod::lastExitStatus() != 0)
-                failures << QFileInfo(tool).fileName() + QStringLiteral(": ") + answer.trimmed();
-        }
+        const QStringList failures = acceptAndEnable(plan.queueName);
+        if (App::quiter)
+            return result;
         rootSession.reset();
         GetInstalledPrinters();
         if (!failures.isEmpty()) {
@@ -216,7 +234,7 @@ InstallResult Installprinter(int kind, bool testPrint)
         result.stage = InstallResult::Installed;
 
         if (shouldCalibrate(record, testPrint, ui.optionKeyDown(), kind)) {
-            result.calibrated = incalibrate(plan.queueName, record.text(QStringLiteral("Language"))).sent;
+            result.calibrated = incalibrate(plan.queueName, record.text(Keys::Language)).sent;
         }
         ui.letEventsRun(100);
         if (kind == KindBonjour) {
@@ -274,12 +292,12 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
             return result;
     }
 
-    const QString tools[] = {QStringLiteral("/usr/bin/lpoptions -x"), QStringLiteral("/usr/sbin/cupsreject"),
-                             QStringLiteral("/usr/sbin/cupsdisable"), QStringLiteral("/usr/sbin/lpadmin -x")};
+    const QStringList tools = queueRemovalTools();
+    platform::ToolResult lpadmin;
     for (int i = 0; i < 4; ++i) {
-        const bool launched = MainMod::doSecureShell(cupsToolLine(tools[i], queue));
+        lpadmin = MainMod::runAsRoot(cupsToolLine(tools.at(i), queue));
         ui.letEventsRun(1);
-        if (!launched) {
+        if (!lpadmin.ran()) {
             if (i == 3) {
                 result.message = QStringLiteral("Unable to delete printer");
                 ui.message(result.message);
@@ -290,8 +308,9 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
     // Deleted means CUPS no longer knows the queue. A failed lpadmin -x is
     // no deletion, even when the queue is not there: the name may simply be
     // the wrong one, and the real queue would stay behind a "Printer deleted".
-    const int lpadminStatus = MainMod::lastExitStatus();
-    const QString lpadminAnswer = MainMod::secShellReturn.trimmed();
+    // The last request of the loop is lpadmin -x.
+    const int lpadminStatus = lpadmin.exitStatus;
+    const QString lpadminAnswer = lpadmin.output.trimmed();
     const QueueConfig::QueueKnown known = QueueConfig::cupsKnowsQueue(queue);
     if (lpadminStatus != 0 && known == QueueConfig::QueueKnown::No) {
         result.message = QStringLiteral("There is no printer queue \"%1\" in CUPS, so no printer was deleted.").arg(queue);

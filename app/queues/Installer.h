@@ -78,4 +78,13 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet);
 QString lpadminLine(const QString &shellLine);
 QString cupsToolLine(const QString &tool, const QString &queue);
 
+// The tools that take a queue out of CUPS, in their order: its options,
+// then it refuses jobs, stops, and goes. Each is given the queue's name.
+QStringList queueRemovalTools();
+
+// cupsaccept and cupsenable for the queue, as root: "tool: what it said"
+// for each that failed, empty when both did their part. Stops at a
+// cancelled prompt (App::quiter is then set).
+QStringList acceptAndEnable(const QString &queue);
+
 } // namespace UtilityMod

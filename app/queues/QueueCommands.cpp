@@ -4,16 +4,19 @@
 #include "PrinterVars.h"
 #include "QueueNames.h"
 #include "ShellQuote.h"
+#include "System.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
+using UtilityMod::Keys;
+
 namespace UtilityMod {
 
 namespace {
 
-const QString kLpadmin = QStringLiteral("/usr/sbin/lpadmin");
+const QString kLpadmin = platform::toolPath(platform::Tool::Lpadmin);
 const QString kNotShared = QStringLiteral("printer-is-shared=false");
 const QString kFitPages = QStringLiteral("print-scaling-default=fit");
 
@@ -88,13 +91,13 @@ QString hostPortText(const HostPort &hp)
 // Kinds 2, 3, 4 and 7: normalises "QueueName", builds the URI and the call.
 void planNetwork(PrinterVars &record, int kind, InstallPlan &plan)
 {
-    const QString name = record.text(QStringLiteral("Name")).trimmed();
-    const QString address = record.text(QStringLiteral("Address")).trimmed();
-    const bool salesForce = readsAsOne(record, QStringLiteral("SalesForce"));
+    const QString name = record.text(Keys::Name).trimmed();
+    const QString address = record.text(Keys::Address).trimmed();
+    const bool salesForce = readsAsOne(record, Keys::SalesForce);
 
     QString queueField;
     if (kind != KindSmb) {
-        queueField = record.text(QStringLiteral("QueueName"));
+        queueField = record.text(Keys::QueueName);
         if (kind == KindLpd) {
             if (queueField.trimmed().isEmpty())
                 queueField = QStringLiteral("Printer_0");
@@ -108,7 +111,7 @@ void planNetwork(PrinterVars &record, int kind, InstallPlan &plan)
             if (leadingValue(queueField.trimmed()) == 0)
                 queueField.clear();
         }
-        record.setValue(QStringLiteral("QueueName"), queueField);
+        record.setValue(Keys::QueueName, queueField);
     }
 
     if (salesForce && kind != KindSmb)
@@ -214,23 +217,23 @@ QString plainPpdPath(const QString &ppdLoc)
 
 QString deviceUriFromBackend(const PrinterVars &record, int osVersion)
 {
-    QString uri = record.text(QStringLiteral("Backend"));
+    QString uri = record.text(Keys::Backend);
     const QString vusb = QStringLiteral("vusb:");
     if (uri.contains(vusb, Qt::CaseInsensitive)) {
         uri += QStringLiteral("&Opt=BXVG");
         // Both come from the model catalogue and may be missing from an
         // older or imported record: missing is the same as empty, no option.
-        const QString slowdown = record.textOr(QStringLiteral("slowdown"));
-        const QString bufsize = record.textOr(QStringLiteral("bufsize"));
+        const QString slowdown = record.textOr(Keys::slowdown);
+        const QString bufsize = record.textOr(Keys::bufsize);
         if (!slowdown.isEmpty())
             uri += QStringLiteral("&Buf=") + slowdown;
         if (!bufsize.isEmpty())
             uri += QStringLiteral("&Chu=") + bufsize;
-        if (record.hasKey(QStringLiteral("checkOutOfPaper")) && record.boolean(QStringLiteral("checkOutOfPaper")))
+        if (record.hasKey(Keys::checkOutOfPaper) && record.boolean(Keys::checkOutOfPaper))
             uri += QStringLiteral("&DSp=1");
     }
-    if (record.hasKey(QStringLiteral("prinGroup"))) {
-        const QString group = record.text(QStringLiteral("prinGroup"));
+    if (record.hasKey(Keys::prinGroup)) {
+        const QString group = record.text(Keys::prinGroup);
         if (sameText(group, "BMP") || sameText(group, "vusbu")) {
             const int at = uri.indexOf(vusb, 0, Qt::CaseInsensitive);
             if (at >= 0)
@@ -251,8 +254,8 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
     // Worked on a copy: a refused request leaves the record as it was.
     PrinterVars record = realRecord;
 
-    plan.ppdPath = plainPpdPath(record.text(QStringLiteral("PPDLoc")));
-    const QString name = record.text(QStringLiteral("Name"));
+    plan.ppdPath = plainPpdPath(record.text(Keys::PPDLoc));
+    const QString name = record.text(Keys::Name);
     if (name.trimmed().isEmpty()) {
         plan.blankName = true;
         plan.error = QStringLiteral("You need to enter a printer name");
@@ -260,16 +263,16 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
     }
     // The location and name travel in the PPD's settings lines, whose length
     // and characters CUPS bounds (the name's length is the queue-name rule's).
-    if (QString problem = recordValueProblem(QStringLiteral("Location"), record.textOr(QStringLiteral("Location")));
+    if (QString problem = recordValueProblem(Keys::Location.toString(), record.textOr(Keys::Location));
         !problem.isEmpty() || !(problem = ppdCharacterProblem(QStringLiteral("printer name"), name)).isEmpty()) {
         plan.error = problem;
         return plan;
     }
-    const QString address = record.text(QStringLiteral("Address"));
-    const bool ups = readsAsOne(record, QStringLiteral("UPS"));
-    const QString location = record.text(QStringLiteral("Location"));
-    const QString backend = record.text(QStringLiteral("Backend"));
-    const bool salesForce = readsAsOne(record, QStringLiteral("SalesForce"));
+    const QString address = record.text(Keys::Address);
+    const bool ups = readsAsOne(record, Keys::UPS);
+    const QString location = record.text(Keys::Location);
+    const QString backend = record.text(Keys::Backend);
+    const bool salesForce = readsAsOne(record, Keys::SalesForce);
 
     if (kind != KindUsb && kind != KindLpd && kind != KindIpp && kind != KindSocket
         && kind != KindBonjour && kind != KindSmb && kind != KindZsb) {
@@ -280,7 +283,7 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
     // Preparation: a USB request without an address has no printer to name.
     if (!address.isEmpty() || kind != KindUsb) {
         if (ups) {
-            record.setValue(QStringLiteral("Name"), upsQueueName());
+            record.setValue(Keys::Name, upsQueueName());
             plan.queueName = upsQueueName();
             plan.displayName = upsQueueName();
         } else {
@@ -288,12 +291,12 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
             plan.queueName = cleanQueueName(name);
         }
         if (location.trimmed().isEmpty())
-            record.setValue(QStringLiteral("Location"), QStringLiteral("Location"));
+            record.setValue(Keys::Location, QStringLiteral("Location"));
         // The vusb options are numbers; anything else would change what the
         // backend reads from its URI.
-        if (record.text(QStringLiteral("Backend")).contains(QLatin1String("vusb:"), Qt::CaseInsensitive)) {
-            const QString slowdown = record.textOr(QStringLiteral("slowdown"));
-            const QString bufsize = record.textOr(QStringLiteral("bufsize"));
+        if (record.text(Keys::Backend).contains(QLatin1String("vusb:"), Qt::CaseInsensitive)) {
+            const QString slowdown = record.textOr(Keys::slowdown);
+            const QString bufsize = record.textOr(Keys::bufsize);
             if (!slowdown.isEmpty() && !isPlainNumber(slowdown)) {
                 plan.error = QStringLiteral("The delay \"%1\" is not a number.").arg(slowdown);
                 return plan;
@@ -311,15 +314,15 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
     if (localPort || sameText(backend, "relPrnt")) {
         plan.deviceUri = localPort ? QStringLiteral("socket://localhost:6631")
                                    : QStringLiteral("socket://localhost:6632");
-        plan.displayName = record.text(QStringLiteral("Name")).trimmed();
-        plan.queueName = cleanQueueName(record.text(QStringLiteral("Name")));
+        plan.displayName = record.text(Keys::Name).trimmed();
+        plan.queueName = cleanQueueName(record.text(Keys::Name));
     }
-    plan.location = record.text(QStringLiteral("Location")).trimmed();
+    plan.location = record.text(Keys::Location).trimmed();
 
     if (localPort) {
         plan.lpadmin = Command{kLpadmin,
                                {QStringLiteral("-p"), plan.queueName, QStringLiteral("-D"),
-                                record.text(QStringLiteral("Name")).trimmed(), QStringLiteral("-L"),
+                                record.text(Keys::Name).trimmed(), QStringLiteral("-L"),
                                 plan.location, QStringLiteral("-P"), plan.ppdPath, QStringLiteral("-v"),
                                 plan.deviceUri}};
     } else if (kind == KindUsb || kind == KindZsb) {

@@ -1,8 +1,6 @@
 #include "QueueConfig.h"
 
 #include "App.h"
-#include "ShellQuote.h"
-#include "System.h"
 
 Q_LOGGING_CATEGORY(lcQueues, "cardovel.queues")
 
@@ -41,13 +39,37 @@ QString cupsLocalePrefix()
     return setting("cupsLocale");
 }
 
+platform::ToolCall cupsToolCall(const QString &program, const QStringList &arguments)
+{
+    platform::ToolCall call;
+    call.program = program;
+    call.arguments = arguments;
+    call.environment = cupsLocalePrefix().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return call;
+}
+
+namespace {
+// A local scheduler answers lpstat within milliseconds; one that has not
+// after 20 seconds is as good as down, and the callers wait on a window.
+constexpr int kLpstatLimitMs = 20000;
+// "lpstat -r" only asks whether the scheduler answers at all.
+constexpr int kSchedulerLimitMs = 10000;
+
+platform::ToolResult askLpstat(const QStringList &arguments, int limitMs)
+{
+    platform::ToolCall call = cupsToolCall(QStringLiteral("lpstat"), arguments);
+    call.errorsIntoOutput = true;
+    call.timeLimitMs = limitMs;
+    return platform::runTool(call);
+}
+} // namespace
+
 QueueKnown cupsKnowsQueue(const QString &queue)
 {
-    const platform::PlainShellResult r = platform::plainShell(
-        cupsLocalePrefix() + QStringLiteral("lpstat -p ") + ShellQuote::word(queue) + QStringLiteral(" 2>&1"));
-    if (r.exitCode == 0)
+    const platform::ToolResult r = askLpstat({QStringLiteral("-p"), queue}, kLpstatLimitMs);
+    if (r.exitStatus == 0)
         return QueueKnown::Yes;
-    if (r.exitCode < 0 || r.output.contains(QLatin1String("Unable to connect"), Qt::CaseInsensitive)
+    if (r.exitStatus < 0 || r.output.contains(QLatin1String("Unable to connect"), Qt::CaseInsensitive)
         || r.output.contains(QLatin1String("not running"), Qt::CaseInsensitive))
         return QueueKnown::CannotTell;
     return r.output.contains(QLatin1String("Invalid destination name"), Qt::CaseInsensitive)
@@ -58,10 +80,9 @@ QueueKnown cupsKnowsQueue(const QString &queue)
 
 bool schedulerRunning()
 {
-    const platform::PlainShellResult r =
-        platform::plainShell(cupsLocalePrefix() + QStringLiteral("lpstat -r 2>&1"), 10000);
+    const platform::ToolResult r = askLpstat({QStringLiteral("-r")}, kSchedulerLimitMs);
     // "scheduler is running" / "scheduler is not running"
-    return r.exitCode == 0 && r.output.contains(QLatin1String("scheduler is running"), Qt::CaseInsensitive);
+    return r.exitStatus == 0 && r.output.contains(QLatin1String("scheduler is running"), Qt::CaseInsensitive);
 }
 
 QString schedulerDownText()

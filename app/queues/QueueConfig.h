@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ToolRun.h"
+
 #include <QLoggingCategory>
 #include <QString>
 
@@ -16,9 +18,14 @@ QString supportEmail();
 // lpadmin's failures are recognised by their wording, so the tools must not
 // answer in the user's language. Prefixed to every CUPS command line.
 QString cupsLocalePrefix();
+// A CUPS tool's run with that locale in its environment: the program and its
+// arguments, as words no shell reads.
+platform::ToolCall cupsToolCall(const QString &program, const QStringList &arguments);
 
 // Whether CUPS knows a queue. lpstat fails for a queue it does not know; it
-// also fails when it cannot reach the scheduler, which proves nothing.
+// also fails when it cannot reach the scheduler, which proves nothing. Only
+// lpstat's own words for an unknown queue make it No; anything else it says,
+// and an lpstat that does not answer within the limit, is CannotTell.
 enum class QueueKnown { Yes, No, CannotTell };
 QueueKnown cupsKnowsQueue(const QString &queue);
 

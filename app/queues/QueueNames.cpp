@@ -3,6 +3,8 @@
 #include "PrinterVars.h"
 #include "ShellQuote.h"
 
+using UtilityMod::Keys;
+
 namespace UtilityMod {
 
 namespace {
@@ -71,7 +73,7 @@ QString queueNameProblem(const QString &queueName)
     return QString();
 }
 
-bool readsAsOne(const PrinterVars &record, const QString &key)
+bool readsAsOne(const PrinterVars &record, Key key)
 {
     const QVariant v = record.value(key);
     if (v.typeId() == QMetaType::Bool)
@@ -87,18 +89,18 @@ QString queueNameForRecord(const PrinterVars &record, int kind)
     // Decided in the order in which the installer settles the name: the
     // local-port route ignores every flag; the SalesForce forms rename the
     // queue after the special backends have named it.
-    const QString name = record.text(QStringLiteral("Name"));
-    const QString backend = record.text(QStringLiteral("Backend"));
+    const QString name = record.text(Keys::Name);
+    const QString backend = record.text(Keys::Backend);
     if (backend.compare(QLatin1String("port"), Qt::CaseInsensitive) == 0)
         return cleanQueueName(name);
-    if (readsAsOne(record, QStringLiteral("SalesForce")) && kind >= KindLpd && kind <= KindBonjour)
+    if (readsAsOne(record, Keys::SalesForce) && kind >= KindLpd && kind <= KindBonjour)
         return salesForceQueueName();
     if (backend.compare(QLatin1String("relPrnt"), Qt::CaseInsensitive) == 0)
         return cleanQueueName(name);
-    const bool prepared = !record.text(QStringLiteral("Address")).isEmpty() || kind != KindUsb;
+    const bool prepared = !record.text(Keys::Address).isEmpty() || kind != KindUsb;
     if (!prepared)
         return QString();
-    if (readsAsOne(record, QStringLiteral("UPS")))
+    if (readsAsOne(record, Keys::UPS))
         return upsQueueName();
     return cleanQueueName(name);
 }

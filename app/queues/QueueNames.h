@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Keys.h"
+
 #include <QString>
 
 namespace UtilityMod {
@@ -36,7 +38,7 @@ QString queueNameProblem(const QString &queueName);
 
 // True when the record value reads as the integer 1 ("1", a Boolean true,
 // or the text "True" that a read-back stores).
-bool readsAsOne(const PrinterVars &record, const QString &key);
+bool readsAsOne(const PrinterVars &record, Key key);
 
 // The one naming rule: the CUPS queue that Installprinter makes for this
 // record with this kind. The installed-queue table, deletion and the test

@@ -2,10 +2,18 @@
 
 #include "PrivateSpool.h"
 #include "QueueConfig.h"
-#include "ShellQuote.h"
 #include "System.h"
+#include "ToolRun.h"
 
 namespace UtilityMod {
+
+platform::ToolCall rawPrintCall(const QString &queue, const QString &path)
+{
+    platform::ToolCall call = QueueConfig::cupsToolCall(platform::toolPath(platform::Tool::Lpr),
+                                                        {QStringLiteral("-l"), QStringLiteral("-P"), queue, path});
+    call.errorsIntoOutput = true;
+    return call;
+}
 
 RawJobResult sendRawFile(const QString &queue, const QString &fileName, const QByteArray &bytes)
 {
@@ -19,13 +27,10 @@ RawJobResult sendRawFile(const QString &queue, const QString &fileName, const QB
         return out;
     }
     out.filePath = file.path;
-    const platform::PlainShellResult run =
-        platform::plainShell(QueueConfig::cupsLocalePrefix() + QStringLiteral("/usr/bin/lpr -l -P ")
-                             + ShellQuote::word(queue) + QLatin1Char(' ') + ShellQuote::shellPath(file.path)
-                             + QStringLiteral(" 2>&1"));
-    out.lprExit = run.exitCode;
+    const platform::ToolResult run = platform::runTool(rawPrintCall(queue, file.path));
+    out.lprExit = run.exitStatus;
     out.lprOutput = run.output.trimmed();
-    out.sent = run.exitCode == 0;
+    out.sent = run.succeeded();
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "ToolRun.h"
+
 namespace UtilityMod {
 
 // A command job that reaches the printer byte for byte: the bytes go to a
@@ -17,5 +19,9 @@ struct RawJobResult {
     QString lprOutput; // what lpr said (trimmed), for the refusal message
 };
 RawJobResult sendRawFile(const QString &queue, const QString &fileName, const QByteArray &bytes);
+
+// lpr's run that hands the file to the queue unfiltered, with CUPS's own
+// texts and its errors in its output; queue and path are one word each.
+platform::ToolCall rawPrintCall(const QString &queue, const QString &path);
 
 } // namespace UtilityMod

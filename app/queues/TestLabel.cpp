@@ -7,7 +7,7 @@
 #include "QueueConfig.h"
 #include "QueueUi.h"
 #include "ShellQuote.h"
-#include "System.h"
+#include "ToolRun.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,6 +16,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegularExpression>
+
+using UtilityMod::Keys;
 
 namespace UtilityMod {
 
@@ -121,14 +123,26 @@ QImage makeTestPicture(double widthInches, double heightInches, int resolution, 
     return picture;
 }
 
+namespace {
+// lpr's page-size options for the keyword, by name.
+const char *const kPageSizeOptions[] = {"com.apple.print.PageToPaperMappingMediaName", "PageSize", "media"};
+} // namespace
+
 QString testLabelCommand(const QString &queue, const QString &pageSizeKeyword, const QString &file)
 {
     const QString keyword = ShellQuote::shellPath(pageSizeKeyword);
-    return QStringLiteral("lpr -P ") + ShellQuote::shellPath(queue)
-           + QStringLiteral(" -o com.apple.print.PageToPaperMappingMediaName=") + keyword + QStringLiteral(" ")
-           + QStringLiteral(" -o PageSize=") + keyword + QStringLiteral(" ")
-           + QStringLiteral(" -o media=") + keyword + QStringLiteral(" ")
-           + ShellQuote::shellPath(file);
+    QString line = QStringLiteral("lpr -P ") + ShellQuote::shellPath(queue);
+    for (const char *option : kPageSizeOptions)
+        line += QStringLiteral(" -o ") + QLatin1String(option) + QLatin1Char('=') + keyword + QLatin1Char(' ');
+    return line + ShellQuote::shellPath(file);
+}
+
+QStringList testLabelArguments(const QString &queue, const QString &pageSizeKeyword, const QString &file)
+{
+    QStringList arguments{QStringLiteral("-P"), queue};
+    for (const char *option : kPageSizeOptions)
+        arguments << QStringLiteral("-o") << QLatin1String(option) + QLatin1Char('=') + pageSizeKeyword;
+    return arguments << file;
 }
 
 TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
@@ -154,8 +168,8 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
         status(2);
 
         const PrinterVars &record = *printerVars;
-        const bool extrac = record.boolean(QStringLiteral("extrac"));
-        const bool amazSpecial = record.boolean(QStringLiteral("amazSpecial"));
+        const bool extrac = record.boolean(Keys::extrac);
+        const bool amazSpecial = record.boolean(Keys::amazSpecial);
         QString sizeAnswer = QStringLiteral("0");
         if (sizes.size() > 1 && !extrac)
             sizeAnswer = ui.chooseTestLabelSize();
@@ -185,7 +199,7 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
                 throw TestLabelFailure{QStringLiteral("no label size was chosen")};
             const LabelSizeRef size = sizes.at(int(chosen));
             keyword = size->InternalName();
-            const QString dpi = record.text(QStringLiteral("DPI"));
+            const QString dpi = record.text(Keys::DPI);
             const int resolution = testLabelResolution(dpi);
             if (resolution <= 0)
                 throw TestLabelFailure{QStringLiteral("the printer's resolution \"%1\" is not a number of dots per inch").arg(dpi)};
@@ -214,10 +228,14 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
         result.command = testLabelCommand(queue, keyword, result.printFile);
         ui.letEventsRun(10);
         if (!result.printFile.isEmpty() && QFileInfo::exists(result.printFile)) {
-            const platform::PlainShellResult run = platform::plainShell(result.command + QStringLiteral(" 2>&1"));
-            result.printed = run.exitCode == 0;
+            platform::ToolCall call;
+            call.program = QStringLiteral("lpr");
+            call.arguments = testLabelArguments(queue, keyword, result.printFile);
+            call.errorsIntoOutput = true;
+            const platform::ToolResult run = platform::runTool(call);
+            result.printed = run.succeeded();
             if (!result.printed) {
-                qCWarning(lcQueues) << "test label on" << queue << ": lpr ended with" << run.exitCode
+                qCWarning(lcQueues) << "test label on" << queue << ": lpr ended with" << run.exitStatus
                                     << run.output.trimmed();
                 ui.message(QStringLiteral("The test label could not be sent to the printer \"%1\".\n\n%2")
                                .arg(queue, QueueConfig::explainToolFailure(run.output)));

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace UtilityMod {
 
@@ -29,6 +30,8 @@ QImage makeTestPicture(double widthInches, double heightInches, int resolution, 
 // The print command: lpr to the queue with the page-size options for the
 // size keyword, then the file, each value one shell word.
 QString testLabelCommand(const QString &queue, const QString &pageSizeKeyword, const QString &file);
+// The same command as lpr's arguments, each value one word as it stands.
+QStringList testLabelArguments(const QString &queue, const QString &pageSizeKeyword, const QString &file);
 
 // Prints a test label on the queue: the picture route, or the document
 // route for printers that cut labels out of pages. maintenance: the

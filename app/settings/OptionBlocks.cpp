@@ -45,10 +45,10 @@ constexpr const char *kOtherReverse[] = {
 };
 
 // One of the two min/default/max blocks (bar offset, black mark).
-void rangeBlock(TemplateText &tt, PrinterVars &r, const QString &option, const QString &title, const QString &key,
+void rangeBlock(TemplateText &tt, PrinterVars &r, const QString &option, const QString &title, const KeyRange &keys,
                 const QString &upper)
 {
-    const QString def = r.text(QStringLiteral("def") + key);
+    const QString def = r.text(keys.def);
     // "-1" switches the block off; an empty default means no value either
     // (an empty option keyword and default make the PPD invalid).
     if (def == QLatin1String("-1") || def.trimmed().isEmpty()) {
@@ -68,8 +68,8 @@ void rangeBlock(TemplateText &tt, PrinterVars &r, const QString &option, const Q
     lines += QStringLiteral("*ParamCustom") + option + QStringLiteral(": 1 string 1 10");
     tt.block(QStringLiteral("@!!P") + upper, lines);
 
-    const QString min = r.text(QStringLiteral("min") + key);
-    const QString max = r.text(QStringLiteral("max") + key);
+    const QString min = r.text(keys.min);
+    const QString max = r.text(keys.max);
     QString extra;
     if (!sameText(def, min) && !sameText(def, max))
         extra = e + choice(QLatin1Char('*') + option + QStringLiteral(" @!DEF") + upper + QStringLiteral("/@!DEF") + upper + QStringLiteral(": ")) + e;
@@ -90,10 +90,10 @@ void fillDefaultChoice(TemplateText &tt, PrinterVars &r, const char *what)
 {
     // what: "TEMP" (darkness), "SPEED" or "GAP".
     const QString w = t(what);
-    QString key = w == QLatin1String("TEMP") ? QStringLiteral("Heat") : w == QLatin1String("SPEED") ? QStringLiteral("Speed") : QStringLiteral("Gap");
-    const QString def = r.text(QStringLiteral("def") + key);
+    const KeyRange &keys = w == QLatin1String("TEMP") ? kHeatRange : w == QLatin1String("SPEED") ? kSpeedRange : kGapRange;
+    const QString def = r.text(keys.def);
     QString extra;
-    if (!sameText(def, r.text(QStringLiteral("min") + key)) && !sameText(def, r.text(QStringLiteral("max") + key))) {
+    if (!sameText(def, r.text(keys.min)) && !sameText(def, r.text(keys.max))) {
         if (w == QLatin1String("TEMP"))
             extra = eol + choice(QStringLiteral("*vpTemp @!DEFTEMP: "));
         else if (w == QLatin1String("SPEED"))
@@ -107,12 +107,12 @@ void fillDefaultChoice(TemplateText &tt, PrinterVars &r, const char *what)
 void fillOptionBlocks(TemplateText &tt, PrinterVars &r)
 {
     const QString e = eol;
-    const QString language = r.text(QStringLiteral("Language"));
+    const QString language = r.text(Keys::Language);
 
     // Orientation. For EPL the printer's own 0 degrees is our 180, so the
     // PPD offers the record's orientation turned over. The record keeps its
     // own: stored back, a second PPD of the same record would turn it again.
-    QString orient = r.text(QStringLiteral("orient"));
+    QString orient = r.text(Keys::orient);
     if (sameText(language, QStringLiteral("E")))
         orient = (orient == QLatin1String("0") || orient == QLatin1String("-1")) ? QStringLiteral("1") : QStringLiteral("0");
     QString lines = t("*OpenUI *vpOrient/Print Orientation: PickOne") + e + t("*OrderDependency: 20 AnySetup *vpOrient") + e;
@@ -122,26 +122,26 @@ void fillOptionBlocks(TemplateText &tt, PrinterVars &r)
     if (orient != QLatin1String("-1"))
         tt.value(QStringLiteral("@!PORIENT"), orient.left(1));
 
-    rangeBlock(tt, r, QStringLiteral("vpBarOffset"), QStringLiteral("Bar Offset"), QStringLiteral("BarOff"), QStringLiteral("BAROFF"));
-    rangeBlock(tt, r, QStringLiteral("vpBlackMark"), QStringLiteral("Black Mark"), QStringLiteral("BlackMark"), QStringLiteral("BLACKMARK"));
+    rangeBlock(tt, r, QStringLiteral("vpBarOffset"), QStringLiteral("Bar Offset"), kBarOffRange, QStringLiteral("BAROFF"));
+    rangeBlock(tt, r, QStringLiteral("vpBlackMark"), QStringLiteral("Black Mark"), kBlackMarkRange, QStringLiteral("BLACKMARK"));
 
     // Cutter: cut every N labels; 0 never, 999 at the end of the job.
-    if (r.text(QStringLiteral("cutter")) == QLatin1String("1")) {
+    if (r.text(Keys::cutter) == QLatin1String("1")) {
         lines = t("*OpenUI *vpCutEvery/Cutter Every: PickOne") + e + t("*OrderDependency: 20 AnySetup *vpCutEvery") + e
             + t("*DefaultvpCutEvery: @!DEFCUT") + e + choice(t("*vpCutEvery 0/Off: ")) + e
             + t("@!DEFCUTOPT") + choice(t("*vpCutEvery 999/End of Job: ")) + e + t("*CloseUI: *vpCutEvery") + e + e
             + choice(t("*CustomvpCutEvery True: ")) + e + t("*ParamCustomvpCutEvery Text: 1 string 1 10");
         tt.block(QStringLiteral("@!!CUTTER"), lines);
-        const qint64 every = r.integer(QStringLiteral("defCutter"));
+        const qint64 every = r.integer(Keys::defCutter);
         tt.block(QStringLiteral("@!DEFCUTOPT"), every != 0 && every != 999 ? choice(t("*vpCutEvery @!DEFCUT/Default: ")) + e : QString());
-        tt.value(QStringLiteral("@!DEFCUT"), r.text(QStringLiteral("defCutter")));
+        tt.value(QStringLiteral("@!DEFCUT"), r.text(Keys::defCutter));
     } else {
         tt.block(QStringLiteral("@!!CUTTER"), QString());
     }
 
     // Peeler and rewinder share one option: how a printed label is presented.
-    const bool peeler = r.text(QStringLiteral("peeler")) == QLatin1String("1");
-    const bool rewinder = r.text(QStringLiteral("rewinder")) == QLatin1String("1");
+    const bool peeler = r.text(Keys::peeler) == QLatin1String("1");
+    const bool rewinder = r.text(Keys::rewinder) == QLatin1String("1");
     if (peeler || rewinder) {
         lines = t("*OpenUI *vpPeelRew/Peeler Actions: PickOne") + e + t("*OrderDependency: 20 AnySetup *vpPeelRew") + e
             + t("*DefaultvpPeelRew: @!DEFREW") + e + choice(t("*vpPeelRew 0/Tear: ")) + e;
@@ -151,7 +151,7 @@ void fillOptionBlocks(TemplateText &tt, PrinterVars &r)
             lines += choice(t("*vpPeelRew 2/Rewinder: ")) + e;
         lines += t("*CloseUI: *vpPeelRew");
         tt.block(QStringLiteral("@!!REWINDER"), lines);
-        tt.value(QStringLiteral("@!DEFREW"), r.text(QStringLiteral("defPeelRew")));
+        tt.value(QStringLiteral("@!DEFREW"), r.text(Keys::defPeelRew));
     } else {
         tt.block(QStringLiteral("@!!REWINDER"), QString());
     }
@@ -167,7 +167,7 @@ void fillOptionBlocks(TemplateText &tt, PrinterVars &r)
     }
     lines += t("*CloseUI: *vpRev") + e + choice(t("*CustomvpRev True: ")) + e + t("*ParamCustomvpRev Text: 1 string 1 10");
     tt.block(QStringLiteral("@!!REVERSE"), lines);
-    tt.value(QStringLiteral("@!DEFREV"), r.text(QStringLiteral("defReverse")));
+    tt.value(QStringLiteral("@!DEFREV"), r.text(Keys::defReverse));
 }
 
 void fillThresholdAndSpec(TemplateText &tt, PrinterVars &r)
@@ -177,9 +177,9 @@ void fillThresholdAndSpec(TemplateText &tt, PrinterVars &r)
              t("*OpenUI *vpThresh/Darkness Threshold: PickOne") + e + t("*OrderDependency: 20 AnySetup *vpThresh") + e
                  + t("*DefaultvpThresh: @!THOLD") + e + choice(t("*vpThresh @!THOLD/Darkness: ")) + e
                  + t("*CloseUI: *vpThresh") + e);
-    tt.value(QStringLiteral("@!THOLD"), r.text(QStringLiteral("darkThreshold")));
+    tt.value(QStringLiteral("@!THOLD"), r.text(Keys::darkThreshold));
 
-    const QString spec = r.text(QStringLiteral("vpPrinterSpec"));
+    const QString spec = r.text(Keys::vpPrinterSpec);
     if (spec.isEmpty()) {
         tt.block(QStringLiteral("@!!SPEC"), QString());
         return;

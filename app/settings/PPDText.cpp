@@ -86,7 +86,7 @@ enum class Rule {
 };
 
 struct OptionRule {
-    const char *key;
+    Key key;
     const char *what;
     Rule rule;
 };
@@ -95,37 +95,37 @@ struct OptionRule {
 // black mark, cutter and printer spec options are left out when their
 // default is empty (or "-1").
 constexpr OptionRule kOptionRules[] = {
-    {"DPI", "resolution", Rule::Resolution},
-    {"orient", "print orientation", Rule::Orientation},
-    {"darkThreshold", "darkness threshold", Rule::Threshold},
-    {"minHeat", "lowest darkness", Rule::Keyword},
-    {"defHeat", "darkness", Rule::Keyword},
-    {"maxHeat", "highest darkness", Rule::Keyword},
-    {"minSpeed", "lowest print speed", Rule::Keyword},
-    {"defSpeed", "print speed", Rule::Keyword},
-    {"maxSpeed", "highest print speed", Rule::Keyword},
-    {"minGap", "smallest label gap", Rule::Keyword},
-    {"defGap", "label gap", Rule::Keyword},
-    {"maxGap", "largest label gap", Rule::Keyword},
-    {"minBarOff", "smallest bar offset", Rule::SwitchOff},
-    {"defBarOff", "bar offset", Rule::SwitchOff},
-    {"maxBarOff", "largest bar offset", Rule::SwitchOff},
-    {"minBlackMark", "smallest black mark", Rule::SwitchOff},
-    {"defBlackMark", "black mark", Rule::SwitchOff},
-    {"maxBlackMark", "largest black mark", Rule::SwitchOff},
-    {"defCutter", "cutter interval", Rule::SwitchOff},
-    {"defPeelRew", "peeler action", Rule::SwitchOff},
-    {"defReverse", "printer reverse", Rule::Keyword},
-    {"vpPrinterSpec", "printer spec", Rule::SwitchOff},
+    {Keys::DPI, "resolution", Rule::Resolution},
+    {Keys::orient, "print orientation", Rule::Orientation},
+    {Keys::darkThreshold, "darkness threshold", Rule::Threshold},
+    {Keys::minHeat, "lowest darkness", Rule::Keyword},
+    {Keys::defHeat, "darkness", Rule::Keyword},
+    {Keys::maxHeat, "highest darkness", Rule::Keyword},
+    {Keys::minSpeed, "lowest print speed", Rule::Keyword},
+    {Keys::defSpeed, "print speed", Rule::Keyword},
+    {Keys::maxSpeed, "highest print speed", Rule::Keyword},
+    {Keys::minGap, "smallest label gap", Rule::Keyword},
+    {Keys::defGap, "label gap", Rule::Keyword},
+    {Keys::maxGap, "largest label gap", Rule::Keyword},
+    {Keys::minBarOff, "smallest bar offset", Rule::SwitchOff},
+    {Keys::defBarOff, "bar offset", Rule::SwitchOff},
+    {Keys::maxBarOff, "largest bar offset", Rule::SwitchOff},
+    {Keys::minBlackMark, "smallest black mark", Rule::SwitchOff},
+    {Keys::defBlackMark, "black mark", Rule::SwitchOff},
+    {Keys::maxBlackMark, "largest black mark", Rule::SwitchOff},
+    {Keys::defCutter, "cutter interval", Rule::SwitchOff},
+    {Keys::defPeelRew, "peeler action", Rule::SwitchOff},
+    {Keys::defReverse, "printer reverse", Rule::Keyword},
+    {Keys::vpPrinterSpec, "printer spec", Rule::SwitchOff},
     // Written as it stands into "*cupsModelNumber:", which the raster
     // filter reads as an integer.
-    {"cupsModel", "printer model number", Rule::ModelNumber},
+    {Keys::cupsModel, "printer model number", Rule::ModelNumber},
 };
 
 const OptionRule *ruleOf(const QString &key)
 {
     for (const OptionRule &rule : kOptionRules) {
-        if (key.compare(QLatin1String(rule.key), Qt::CaseInsensitive) == 0)
+        if (key.compare(rule.key.name(), Qt::CaseInsensitive) == 0)
             return &rule;
     }
     return nullptr;
@@ -316,10 +316,10 @@ QString recordValueProblem(const QString &key, const QString &value)
 {
     QString what = QStringLiteral("value of \"%1\"").arg(key);
     int longest = -1;
-    if (key.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+    if (key.compare(Keys::Name.name(), Qt::CaseInsensitive) == 0) {
         what = QStringLiteral("printer name");
         longest = kMaxPrinterNameLength;
-    } else if (key.compare(QLatin1String("Location"), Qt::CaseInsensitive) == 0) {
+    } else if (key.compare(Keys::Location.name(), Qt::CaseInsensitive) == 0) {
         what = QStringLiteral("location");
         longest = kMaxLocationLength;
     }
@@ -343,7 +343,7 @@ QString optionValueProblem(const QString &key, const QString &value)
     const OptionRule *rule = ruleOf(key);
     if (rule)
         return ruleProblem(*rule, value);
-    if (key.compare(QLatin1String("DPIOpts"), Qt::CaseInsensitive) == 0) {
+    if (key.compare(Keys::DPIOpts.name(), Qt::CaseInsensitive) == 0) {
         // Empty: the writer offers the one resolution of "DPI".
         if (value.isEmpty())
             return QString();
@@ -377,53 +377,52 @@ QString credentialsProblem(bool smb)
 
 QString recordProblem(const PrinterVars &record)
 {
-    auto value = [&record](const char *key) { return record.textOr(QString::fromLatin1(key)); };
+    auto value = [&record](Key key) { return record.textOr(key); };
     // The connections whose address the user types (the wizard's and the
     // import window's protocol rows); the others hold a device's name, which
     // may hold "@" ("Label Printer @ desk").
     static const char *const typedAddress[] = {"SMB", "TCP-IP LPR/LPD", "TCP-IP IPP", "TCP-IP RAW (Jet Direct)",
                                                "Network Connected Printer", "Vivoz Print Server"};
-    const QString connection = value("Connection");
+    const QString connection = value(Keys::Connection);
     for (const char *typed : typedAddress) {
-        if (connection.compare(QLatin1String(typed), Qt::CaseInsensitive) == 0 && carriesCredentials(value("Address")))
+        if (connection.compare(QLatin1String(typed), Qt::CaseInsensitive) == 0 && carriesCredentials(value(Keys::Address)))
             return credentialsProblem(connection.compare(QLatin1String("SMB"), Qt::CaseInsensitive) == 0);
     }
     for (int i = 0; i < record.count(); ++i) {
         const QString key = record.key(i);
-        const QString text = PrinterVars::textForm(record.value(key));
+        const QString text = PrinterVars::textForm(record.valueAt(i));
         QString problem = recordValueProblem(key, text);
         // The options left out of the PPD need no valid values.
-        const bool cutterOff = key.compare(QLatin1String("defCutter"), Qt::CaseInsensitive) == 0 && value("cutter") != QLatin1String("1");
+        const bool cutterOff = key.compare(Keys::defCutter.name(), Qt::CaseInsensitive) == 0 && value(Keys::cutter) != QLatin1String("1");
         if (problem.isEmpty() && !cutterOff)
             problem = optionValueProblem(key, text);
         if (!problem.isEmpty())
             return problem;
     }
     // A range option with its default on needs its lowest and highest value.
-    for (const char *range : {"BarOff", "BlackMark"}) {
-        const QString def = value((QByteArray("def") + range).constData());
+    for (const KeyRange &range : {kBarOffRange, kBlackMarkRange}) {
+        const QString def = value(range.def);
         if (def.isEmpty() || def == QLatin1String("-1"))
             continue;
-        for (const char *end : {"min", "max"}) {
-            const QString key = QString::fromLatin1(end) + QString::fromLatin1(range);
+        for (const Key key : {range.min, range.max}) {
             if (!isChoiceKeyword(record.textOr(key))) {
-                OptionRule needed = *ruleOf(key);
+                OptionRule needed = *ruleOf(key.toString());
                 needed.rule = Rule::Keyword;
                 return ruleProblem(needed, record.textOr(key));
             }
         }
     }
-    const QString dpi = value("DPI");
-    const QString offered = value("DPIOpts");
+    const QString dpi = value(Keys::DPI);
+    const QString offered = value(Keys::DPIOpts);
     QStringList offeredItems;
     for (const QString &item : offered.split(QLatin1Char(',')))
         offeredItems << item.trimmed();
     if (!offered.trimmed().isEmpty() && !offeredItems.contains(dpi))
         return QStringLiteral("The resolution \"%1\" is not one this printer offers (%2).").arg(dpi, offered);
-    const bool peeler = value("peeler") == QLatin1String("1");
-    const bool rewinder = value("rewinder") == QLatin1String("1");
+    const bool peeler = value(Keys::peeler) == QLatin1String("1");
+    const bool rewinder = value(Keys::rewinder) == QLatin1String("1");
     if (peeler || rewinder) {
-        const QString action = value("defPeelRew");
+        const QString action = value(Keys::defPeelRew);
         if (!(action == QLatin1String("0") || (peeler && action == QLatin1String("1"))
               || (rewinder && action == QLatin1String("2"))))
             return QStringLiteral("The peeler action \"%1\" is not one this printer has: 0 tears off%2%3.")

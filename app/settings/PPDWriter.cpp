@@ -129,15 +129,15 @@ constexpr LanguageCode kFixedCodes[] = {
 // as the record's language.
 QString modelCode(PrinterVars &r)
 {
-    const QString stored = r.textOr(QStringLiteral("cupsModel"));
+    const QString stored = r.textOr(Keys::cupsModel);
     if (!stored.isEmpty())
         return stored;
-    const QString language = r.text(QStringLiteral("Language"));
+    const QString language = r.text(Keys::Language);
     const int bar = language.indexOf(QLatin1Char('|'));
     const QString code = bar < 0 ? language : language.left(bar);
     const QString afterBar = bar < 0 ? QString() : language.mid(bar + 1);
     auto is = [&code](const char *c) { return code.compare(QLatin1String(c), Qt::CaseInsensitive) == 0; };
-    auto headwidth = [&r]() { return HelperMod::wholeNumber(leadingNumber(r.text(QStringLiteral("headwidth")))); };
+    auto headwidth = [&r]() { return HelperMod::wholeNumber(leadingNumber(r.text(Keys::headwidth))); };
 
     for (const LanguageCode &fixed : kFixedCodes) {
         if (is(fixed.code))
@@ -148,7 +148,7 @@ QString modelCode(PrinterVars &r)
         return hw <= 0 ? QStringLiteral("17") : QStringLiteral("170") + QString::number(hw);
     }
     if (is("FIN")) {
-        r.setValue(QStringLiteral("Language"), QStringLiteral("FIN"));
+        r.setValue(Keys::Language, QStringLiteral("FIN"));
         return QString::number(200 + headwidth());
     }
     if (is("FPL"))
@@ -156,7 +156,7 @@ QString modelCode(PrinterVars &r)
     if (is("SPL"))
         return QString::number(3000 + headwidth());
     if (is("DY")) {
-        const QString model = r.text(QStringLiteral("Model"));
+        const QString model = r.text(Keys::Model);
         const int digit = model.contains(QLatin1Char('4')) ? 5 : model.contains(QLatin1String("Twin"), Qt::CaseInsensitive) ? 1 : 0;
         return QString::number(60000 + 10 * headwidth() + digit);
     }
@@ -196,7 +196,7 @@ FilledPPD fillTemplate(const QString &templateText)
 {
     FilledPPD filled;
     PrinterVars &r = *printerVars;
-    const PPDFileName name = ppdFileName(r.text(QStringLiteral("Name")));
+    const PPDFileName name = ppdFileName(r.text(Keys::Name));
     if (!name.error.isEmpty()) {
         filled.error = name.error;
         return filled;
@@ -218,12 +218,12 @@ FilledPPD fillTemplate(const QString &templateText)
     tt.generated(QStringLiteral("@!!PAGESECT"), pageSets);
     tt.value(QStringLiteral("@!SUPPORTLOC"), printerFolder);
     tt.value(QStringLiteral("@!MODELNAME"),
-             modelNameText(r.text(QStringLiteral("Make")) + QLatin1Char(' ') + r.text(QStringLiteral("Model"))));
-    tt.value(QStringLiteral("@!MAKE"), r.text(QStringLiteral("Make")));
-    tt.value(QStringLiteral("@!MODEL"), r.text(QStringLiteral("Model")));
+             modelNameText(r.text(Keys::Make) + QLatin1Char(' ') + r.text(Keys::Model)));
+    tt.value(QStringLiteral("@!MAKE"), r.text(Keys::Make));
+    tt.value(QStringLiteral("@!MODEL"), r.text(Keys::Model));
     tt.value(QStringLiteral("@!CUPSMODEL"), modelCode(r));
 
-    const bool shared = r.boolean(QStringLiteral("isShared"));
+    const bool shared = r.boolean(Keys::isShared);
     if (!shared) {
         QString filterLines = QStringLiteral("*cupsFilter:    ") + spe + QStringLiteral("application/vnd.cups-pdf 0 @!FILTERLOC") + spe;
         // A queue that carries an extraction area cuts its labels at the
@@ -239,14 +239,14 @@ FilledPPD fillTemplate(const QString &templateText)
         // them; pictures still come through imagetopdf as
         // application/vnd.cups-pdf. The area's first width and height are
         // the ones the filter tests.
-        if (leadingNumber(r.textOr(QStringLiteral("extracWidth"))) > 0
-            && leadingNumber(r.textOr(QStringLiteral("extracHeight"))) > 0)
+        if (leadingNumber(r.textOr(Keys::extracWidth)) > 0
+            && leadingNumber(r.textOr(Keys::extracHeight)) > 0)
             filterLines += eol + QStringLiteral("*cupsFilter:    ") + spe + QStringLiteral("application/pdf 0 @!FILTERLOC") + spe;
         tt.block(QStringLiteral("@!!CUPSFILTER"), filterLines);
         // The maker's own Kelvane 5 prints through the Z filter whatever
         // the edition; both names are of filters the installation puts there.
-        const bool kelvane = sameText(r.text(QStringLiteral("Make")), QStringLiteral("Varnholt"))
-            && sameText(r.text(QStringLiteral("Model")), QStringLiteral("Kelvane 5"));
+        const bool kelvane = sameText(r.text(Keys::Make), QStringLiteral("Varnholt"))
+            && sameText(r.text(Keys::Model), QStringLiteral("Kelvane 5"));
         tt.value(QStringLiteral("@!FILTERLOC"), paths.printerSubfolder(QStringLiteral("Filters"))
                      + (kelvane ? QStringLiteral("rastertovarnholtZP") : rasterName));
     }
@@ -255,57 +255,56 @@ FilledPPD fillTemplate(const QString &templateText)
     bundle.cdUp();
     bundle.cdUp();
     tt.value(QStringLiteral("@!APPLOC"), paths.printerSubfolder(QStringLiteral("Utility")) + bundle.dirName());
-    tt.value(QStringLiteral("@!LANGUAGE"), r.text(QStringLiteral("Language")));
-    QString resolution = r.text(QStringLiteral("DPI"));
+    tt.value(QStringLiteral("@!LANGUAGE"), r.text(Keys::Language));
+    QString resolution = r.text(Keys::DPI);
     resolution.replace(QLatin1Char(' '), QLatin1Char('x'));
     tt.value(QStringLiteral("@!RESOLUTION"), resolution + QStringLiteral("dpi"));
-    if (r.textOr(QStringLiteral("DPIOpts")).isEmpty())
-        r.setValue(QStringLiteral("DPIOpts"), r.text(QStringLiteral("DPI")));
-    tt.generated(QStringLiteral("@!!RESOLUTIONS"), MakeDPIs(r.text(QStringLiteral("DPIOpts"))));
+    if (r.textOr(Keys::DPIOpts).isEmpty())
+        r.setValue(Keys::DPIOpts, r.text(Keys::DPI));
+    tt.generated(QStringLiteral("@!!RESOLUTIONS"), MakeDPIs(r.text(Keys::DPIOpts)));
 
-    tt.value(QStringLiteral("@!THERMALTYPE"), yesNo(r.boolean(QStringLiteral("Ribbon")), "1", "0"));
+    tt.value(QStringLiteral("@!THERMALTYPE"), yesNo(r.boolean(Keys::Ribbon), "1", "0"));
     for (int kind = 1; kind <= 4; ++kind)
         tt.generated(QStringLiteral("@!SIZES") + QString::number(kind), MakeSizes(kind));
-    tt.value(QStringLiteral("@!DEFEDGE"), r.text(QStringLiteral("defEdge")));
+    tt.value(QStringLiteral("@!DEFEDGE"), r.text(Keys::defEdge));
 
     struct Range {
         const char *upper;
-        const char *key;
+        KeyRange keys;
     };
-    for (const Range &range : {Range{"TEMP", "Heat"}, Range{"SPEED", "Speed"}, Range{"GAP", "Gap"}}) {
+    for (const Range &range : {Range{"TEMP", kHeatRange}, Range{"SPEED", kSpeedRange}, Range{"GAP", kGapRange}}) {
         const QString upper = QString::fromLatin1(range.upper);
-        const QString key = QString::fromLatin1(range.key);
-        tt.value(QStringLiteral("@!MIN") + upper, r.text(QStringLiteral("min") + key));
+        tt.value(QStringLiteral("@!MIN") + upper, r.text(range.keys.min));
         fillDefaultChoice(tt, r, range.upper);
-        tt.value(QStringLiteral("@!DEF") + upper, r.text(QStringLiteral("def") + key));
-        tt.value(QStringLiteral("@!MAX") + upper, r.text(QStringLiteral("max") + key));
+        tt.value(QStringLiteral("@!DEF") + upper, r.text(range.keys.def));
+        tt.value(QStringLiteral("@!MAX") + upper, r.text(range.keys.max));
     }
-    tt.value(QStringLiteral("@!VPEXTRAC"), yesNo(r.boolean(QStringLiteral("extrac")), "On", "Off"));
+    tt.value(QStringLiteral("@!VPEXTRAC"), yesNo(r.boolean(Keys::extrac), "On", "Off"));
 
     fillOptionBlocks(tt, r);
     tt.block(QStringLiteral("@!!PEELER"), QString());
 
-    tt.value(QStringLiteral("@!SLOWPAGE"), r.textOr(QStringLiteral("slowPage"), QStringLiteral("0")));
-    tt.value(QStringLiteral("@!pOff"), r.text(QStringLiteral("printOff")));
-    tt.value(QStringLiteral("@!pDitherMode"), r.text(QStringLiteral("dithermode")));
+    tt.value(QStringLiteral("@!SLOWPAGE"), r.textOr(Keys::slowPage, QStringLiteral("0")));
+    tt.value(QStringLiteral("@!pOff"), r.text(Keys::printOff));
+    tt.value(QStringLiteral("@!pDitherMode"), r.text(Keys::dithermode));
     struct Fill {
         const char *placeholder;
-        const char *key;
+        Key key;
     };
     constexpr Fill extraction[] = {
-        {"@!EXTRACROT", "extracRot"},   {"@!EXTRACTOP", "extracTop"},     {"@!EXTRACLEFT", "extracLeft"},
-        {"@!EXTRACSCALE", "extracScale"}, {"@!EXTRACWID", "extracWidth"}, {"@!EXTRACHEI", "extracHeight"},
-        {"@!CROPL", "cropLeft"},        {"@!CROPT", "cropTop"},           {"@!CROPWID", "cropWidth"},
-        {"@!CROPHEI", "cropHeight"},    {"@!REPACC", "repeatAcross"},     {"@!REPDWN", "repeatDown"},
-        {"@!REPHMARG", "repeatHOff"},   {"@!REPVMARG", "repeatVOff"},     {"@!2VERT", "2+VAdjust"},
-        {"@!OVERTT", "overToTop"},      {"@!OVERTL", "overToLeft"},       {"@!OVERT", "overTop"},
-        {"@!OVERL", "overLeft"},        {"@!OVERW", "overWidth"},         {"@!OVERH", "overHeight"},
+        {"@!EXTRACROT", Keys::extracRot},     {"@!EXTRACTOP", Keys::extracTop},     {"@!EXTRACLEFT", Keys::extracLeft},
+        {"@!EXTRACSCALE", Keys::extracScale}, {"@!EXTRACWID", Keys::extracWidth},   {"@!EXTRACHEI", Keys::extracHeight},
+        {"@!CROPL", Keys::cropLeft},          {"@!CROPT", Keys::cropTop},           {"@!CROPWID", Keys::cropWidth},
+        {"@!CROPHEI", Keys::cropHeight},      {"@!REPACC", Keys::repeatAcross},     {"@!REPDWN", Keys::repeatDown},
+        {"@!REPHMARG", Keys::repeatHOff},     {"@!REPVMARG", Keys::repeatVOff},     {"@!2VERT", Keys::VAdjust},
+        {"@!OVERTT", Keys::overToTop},        {"@!OVERTL", Keys::overToLeft},       {"@!OVERT", Keys::overTop},
+        {"@!OVERL", Keys::overLeft},          {"@!OVERW", Keys::overWidth},         {"@!OVERH", Keys::overHeight},
     };
     for (const Fill &f : extraction)
-        tt.value(QString::fromLatin1(f.placeholder), r.text(QString::fromLatin1(f.key)));
-    tt.value(QStringLiteral("@!OVER"), QString::number(r.integer(QStringLiteral("over"))));
+        tt.value(QString::fromLatin1(f.placeholder), r.text(f.key));
+    tt.value(QStringLiteral("@!OVER"), QString::number(r.integer(Keys::over)));
     tt.value(QStringLiteral("@!RAWOUT"),
-             yesNo(r.hasKey(QStringLiteral("RawOut")) && r.boolean(QStringLiteral("RawOut")), "1", "0"));
+             yesNo(r.hasKey(Keys::RawOut) && r.boolean(Keys::RawOut), "1", "0"));
 
     if (!shared) {
         tt.remove(QStringLiteral("\n@!!isShared\n"));
@@ -316,18 +315,18 @@ FilledPPD fillTemplate(const QString &templateText)
                  QStringLiteral("*cupsFilter: ") + spe + QStringLiteral("application/pdf 0 -") + spe + QLatin1Char('\n')
                      + QStringLiteral("*cupsFilter: ") + spe + QStringLiteral("image/* 0 -") + spe + QLatin1Char('\n')
                      + QStringLiteral("*APRemoteQueueID: ") + spe + QStringLiteral("@!queueName") + spe + QLatin1Char('\n'));
-        tt.value(QStringLiteral("@!queueName"), r.text(QStringLiteral("QueueName")));
+        tt.value(QStringLiteral("@!queueName"), r.text(Keys::QueueName));
     }
 
     fillThresholdAndSpec(tt, r);
     QString special;
-    const char *flags[] = {"amazSpecial", "forceExtrac", "usePrinterSettings"};
+    constexpr Key flags[] = {Keys::amazSpecial, Keys::forceExtrac, Keys::usePrinterSettings};
     for (int i = 0; i < 3; ++i) {
-        if (r.boolean(QString::fromLatin1(flags[i])))
+        if (r.boolean(flags[i]))
             special += QString::number(i + 1) + QLatin1Char('|');
     }
     tt.value(QStringLiteral("@!speOpts"), special);
-    tt.value(QStringLiteral("@!startStop"), r.text(QStringLiteral("startStop")));
+    tt.value(QStringLiteral("@!startStop"), r.text(Keys::startStop));
 
     filled.text = dropRepeatedChoices(tt.finish());
     filled.ok = true;
@@ -379,7 +378,7 @@ MakePPDResult MakePPD(bool keepOld)
     // writes anything, with a message that names them.
     if (const QString problem = recordProblem(*printerVars); !problem.isEmpty())
         return fail(problem);
-    if (sizes.isEmpty() && !(printerVars->hasKey(QStringLiteral("extrac")) && printerVars->boolean(QStringLiteral("extrac"))))
+    if (sizes.isEmpty() && !(printerVars->hasKey(Keys::extrac) && printerVars->boolean(Keys::extrac)))
         return fail(QStringLiteral("The printer has no label sizes. Add at least one label size."));
     for (const LabelSizeRef &size : std::as_const(sizes)) {
         if (const QString problem = size ? sizeProblem(*size) : QStringLiteral("A label size is missing."); !problem.isEmpty())
@@ -424,7 +423,7 @@ MakePPDResult MakePPD(bool keepOld)
     if (!written.ok)
         return fail(written.error);
 
-    printerVars->setValue(QStringLiteral("PPDLoc"), ShellQuote::shellPath(path));
+    printerVars->setValue(Keys::PPDLoc, ShellQuote::shellPath(path));
     result.ok = true;
     result.path = path;
     result.finalPath = finalPath;

@@ -95,7 +95,7 @@ QString MakeQuasiSets()
             continue;
         // "=" ends a key but may stand in a value: the reader splits at the first one.
         const QString piece = encodeField(key, QStringLiteral(";=")) + QLatin1Char('=')
-            + encodeField(PrinterVars::textForm(record.value(key)), QStringLiteral(";")) + QLatin1Char(';');
+            + encodeField(PrinterVars::textForm(record.valueAt(i)), QStringLiteral(";")) + QLatin1Char(';');
         if (chunks.last().size() + piece.size() + kLineOverhead > kLineLimit)
             chunks.append(QString());
         chunks.last() += piece;

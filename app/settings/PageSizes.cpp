@@ -79,12 +79,12 @@ QString entryLine(int kind, const QString &keyword, const QString &translation, 
 void buildFormatPages(QString &out)
 {
     const PrinterVars &record = *printerVars;
-    const bool hasPage = record.hasKey(QStringLiteral("extracPageWidth")) || record.hasKey(QStringLiteral("extracPageHeight"));
-    const bool hasArea = record.hasKey(QStringLiteral("extracWidth")) || record.hasKey(QStringLiteral("extracHeight"));
+    const bool hasPage = record.hasKey(Keys::extracPageWidth) || record.hasKey(Keys::extracPageHeight);
+    const bool hasArea = record.hasKey(Keys::extracWidth) || record.hasKey(Keys::extracHeight);
     const auto floorHundredths = [](double millimetres) { return QString::number(qint64(std::floor(millimetres * 100.0))); };
-    if (hasPage && hasArea && record.integer(QStringLiteral("extracWidth")) > 0) {
-        const double w = (double(record.integer(QStringLiteral("extracPageWidth"))) / 72.0) * 25.4;
-        const double h = (double(record.integer(QStringLiteral("extracPageHeight"))) / 72.0) * 25.4;
+    if (hasPage && hasArea && record.integer(Keys::extracWidth) > 0) {
+        const double w = (double(record.integer(Keys::extracPageWidth)) / 72.0) * 25.4;
+        const double h = (double(record.integer(Keys::extracPageHeight)) / 72.0) * 25.4;
         out += QStringLiteral("Extract=") + floorHundredths(w) + QLatin1Char(',') + floorHundredths(h) + QLatin1Char('\n');
     }
     for (const LabelSizeRef &size : std::as_const(sizes)) {
@@ -99,7 +99,7 @@ void buildSizes(int kind, QString &out)
 {
     const PrinterVars &record = *printerVars;
     const QSize page = defaultPageSetupPoints();
-    const qint64 modelCode = HelperMod::wholeNumber(leadingNumber(record.text(QStringLiteral("cupsModel"))));
+    const qint64 modelCode = HelperMod::wholeNumber(leadingNumber(record.text(Keys::cupsModel)));
     const qint64 modelDigit = modelCode % 10;
     LabelSizeRef defaultSize;
     if (!sizes.isEmpty()) {
@@ -124,9 +124,9 @@ void buildSizes(int kind, QString &out)
     if (kind < 1 || kind > 4)
         return;
 
-    const bool extrac = record.boolean(QStringLiteral("extrac"));
-    const bool hasPage = record.hasKey(QStringLiteral("extracPageWidth")) || record.hasKey(QStringLiteral("extracPageHeight"));
-    const bool hasArea = record.hasKey(QStringLiteral("extracWidth")) || record.hasKey(QStringLiteral("extracHeight"));
+    const bool extrac = record.boolean(Keys::extrac);
+    const bool hasPage = record.hasKey(Keys::extracPageWidth) || record.hasKey(Keys::extracPageHeight);
+    const bool hasArea = record.hasKey(Keys::extracWidth) || record.hasKey(Keys::extracHeight);
 
     QString defaultKeyword;
     if (!extrac) {
@@ -136,19 +136,19 @@ void buildSizes(int kind, QString &out)
     } else if (!hasPage) {
         defaultKeyword = QStringLiteral("vrncExtrac");
     } else {
-        defaultKeyword = record.integer(QStringLiteral("extracWidth")) > 0 ? QStringLiteral("vrnExtrac")
+        defaultKeyword = record.integer(Keys::extracWidth) > 0 ? QStringLiteral("vrnExtrac")
                                                                             : QStringLiteral("vrncExtrac");
     }
     out += QLatin1String(kSections[kind - 1].defaultPrefix) + defaultKeyword + eol;
 
-    if (!record.boolean(QStringLiteral("forceExtrac"))) {
+    if (!record.boolean(Keys::forceExtrac)) {
         for (const LabelSizeRef &size : std::as_const(sizes)) {
             qint64 w = HelperMod::InchesToPx(size->WidthInches());
             qint64 h = HelperMod::InchesToPx(size->HeightInches());
             // Dymo's printers lose 6 points each way while a queue is being
             // installed for the models whose code ends below 6.
             if (App::driverType.compare(QLatin1String("Dymo"), Qt::CaseInsensitive) == 0 && modelDigit < 6
-                && record.boolean(QStringLiteral("isInstalling"))) {
+                && record.boolean(Keys::isInstalling)) {
                 w -= 6;
                 h -= 6;
             }
@@ -157,10 +157,10 @@ void buildSizes(int kind, QString &out)
     }
 
     if (hasPage && hasArea) {
-        if (record.integer(QStringLiteral("extracWidth")) > 0) {
+        if (record.integer(Keys::extracWidth) > 0) {
             out += entryLine(kind, QStringLiteral("vrnExtrac"), QStringLiteral("Extract From Page"),
-                             ppdSafe(record.textOr(QStringLiteral("extracPageWidth"))),
-                             ppdSafe(record.textOr(QStringLiteral("extracPageHeight"))));
+                             ppdSafe(record.textOr(Keys::extracPageWidth)),
+                             ppdSafe(record.textOr(Keys::extracPageHeight)));
         } else {
             out += entryLine(kind, QStringLiteral("vrncExtrac"), QStringLiteral("Choose Label Size Here"),
                              QString::number(page.width()), QString::number(page.height()));

@@ -2,10 +2,11 @@
 
 #include "HelperMod.h"
 
-#include "App.h"
 #include "SettingsPrivate.h"
 
 #include <QRegularExpression>
+#include <iterator>
+#include <type_traits>
 
 namespace UtilityMod {
 
@@ -19,6 +20,12 @@ KeyNotFound::KeyNotFound(const QString &missing)
 {
 }
 
+UnknownKey::UnknownKey(const QString &unknown)
+    : std::invalid_argument("the settings record has no key named " + unknown.toStdString())
+    , name(unknown)
+{
+}
+
 int PrinterVars::indexOf(const QString &key) const
 {
     for (int i = 0; i < m_entries.size(); ++i) {
@@ -28,15 +35,7 @@ int PrinterVars::indexOf(const QString &key) const
     return -1;
 }
 
-QVariant PrinterVars::value(const QString &key) const
-{
-    const int i = indexOf(key);
-    if (i < 0)
-        throw KeyNotFound(key);
-    return m_entries.at(i).value;
-}
-
-void PrinterVars::setValue(const QString &key, const QVariant &value)
+void PrinterVars::store(const QString &key, const QVariant &value)
 {
     const int i = indexOf(key);
     if (i >= 0)
@@ -45,9 +44,27 @@ void PrinterVars::setValue(const QString &key, const QVariant &value)
         m_entries.append(Entry{key, value});
 }
 
-void PrinterVars::remove(const QString &key)
+QVariant PrinterVars::value(Key key) const
 {
-    const int i = indexOf(key);
+    const int i = indexOf(key.toString());
+    if (i < 0)
+        throw KeyNotFound(key.toString());
+    return m_entries.at(i).value;
+}
+
+void PrinterVars::setValue(Key key, const QVariant &value)
+{
+    store(key.toString(), value);
+}
+
+void PrinterVars::keepStoredPiece(const QString &name, const QVariant &value)
+{
+    store(name, value);
+}
+
+void PrinterVars::remove(Key key)
+{
+    const int i = indexOf(key.toString());
     if (i >= 0)
         m_entries.removeAt(i);
 }
@@ -65,18 +82,18 @@ QString PrinterVars::textForm(const QVariant &value)
     }
 }
 
-QString PrinterVars::text(const QString &key) const
+QString PrinterVars::text(Key key) const
 {
     return textForm(value(key));
 }
 
-QString PrinterVars::textOr(const QString &key, const QString &fallback) const
+QString PrinterVars::textOr(Key key, const QString &fallback) const
 {
-    const int i = indexOf(key);
+    const int i = indexOf(key.toString());
     return i < 0 ? fallback : textForm(m_entries.at(i).value);
 }
 
-bool PrinterVars::boolean(const QString &key) const
+bool PrinterVars::boolean(Key key) const
 {
     const QVariant v = value(key);
     if (v.typeId() == QMetaType::Bool)
@@ -89,7 +106,7 @@ bool PrinterVars::boolean(const QString &key) const
     return leadingNumber(t) != 0;
 }
 
-qint64 PrinterVars::integer(const QString &key) const
+qint64 PrinterVars::integer(Key key) const
 {
     const QVariant v = value(key);
     if (v.typeId() == QMetaType::Bool)
@@ -97,7 +114,7 @@ qint64 PrinterVars::integer(const QString &key) const
     return HelperMod::wholeNumber(leadingNumber(textForm(v)));
 }
 
-double PrinterVars::number(const QString &key) const
+double PrinterVars::number(Key key) const
 {
     return leadingNumber(text(key));
 }
@@ -126,7 +143,7 @@ namespace {
 // and DPI must stay among the first keys: the installed-queue list reads them
 // from the first three packed lines of a PPD.
 struct Default {
-    const char *key;
+    Key key;
     enum Kind { Text, Bool, Int } kind;
     const char *text;
     bool flag;
@@ -134,91 +151,136 @@ struct Default {
 };
 
 constexpr Default kDefaults[] = {
-    {"Connection", Default::Text, "", false, 0},
-    {"DefaultQueue", Default::Bool, nullptr, true, 0},
-    {"Address", Default::Text, "", false, 0},
-    {"QueueName", Default::Text, "", false, 0},
-    {"Backend", Default::Text, "vusb", false, 0},
-    {"Name", Default::Text, "", false, 0},
-    {"Location", Default::Text, "", false, 0},
-    {"Make", Default::Text, "", false, 0},
-    {"Model", Default::Text, "", false, 0},
-    {"Language", Default::Text, "E", false, 0},
-    {"DPI", Default::Text, "203", false, 0},
-    {"Type", Default::Text, "TT", false, 0},
-    {"Ribbon", Default::Bool, nullptr, false, 0},
-    {"defHeat", Default::Text, "7", false, 0},
-    {"minHeat", Default::Text, "0", false, 0},
-    {"maxHeat", Default::Text, "15", false, 0},
-    {"defSpeed", Default::Text, "5", false, 0},
-    {"minSpeed", Default::Text, "1", false, 0},
-    {"maxSpeed", Default::Text, "5", false, 0},
-    {"cutter", Default::Text, "0", false, 0},
-    {"rewinder", Default::Text, "0", false, 0},
-    {"peeler", Default::Text, "0", false, 0},
-    {"orient", Default::Text, "-1", false, 0},
-    {"defGap", Default::Text, "0", false, 0},
-    {"minGap", Default::Text, "0", false, 0},
-    {"maxGap", Default::Text, "10", false, 0},
-    {"defBarOff", Default::Text, "", false, 0},
-    {"minBarOff", Default::Text, "0", false, 0},
-    {"maxBarOff", Default::Text, "0", false, 0},
-    {"cupsModel", Default::Text, "4", false, 0},
-    {"extrac", Default::Bool, nullptr, false, 0},
-    {"extracRot", Default::Text, "0", false, 0},
-    {"extracTop", Default::Text, "0", false, 0},
-    {"extracLeft", Default::Text, "0", false, 0},
-    {"extracScale", Default::Text, "0", false, 0},
-    {"extracWidth", Default::Text, "0", false, 0},
-    {"extracHeight", Default::Text, "0", false, 0},
-    {"extracPageWidth", Default::Text, "655", false, 0}, // 655, not A4's 595
-    {"extracPageHeight", Default::Text, "842", false, 0},
-    {"cropLeft", Default::Text, "0", false, 0},
-    {"cropTop", Default::Text, "0", false, 0},
-    {"cropWidth", Default::Text, "0", false, 0},
-    {"cropHeight", Default::Text, "0", false, 0},
-    {"repeatAcross", Default::Text, "1", false, 0},
-    {"repeatDown", Default::Text, "1", false, 0},
-    {"repeatHOff", Default::Text, "0", false, 0},
-    {"repeatVOff", Default::Text, "0", false, 0},
-    {"over", Default::Int, nullptr, false, 0},
-    {"overTop", Default::Text, "", false, 0},
-    {"overLeft", Default::Text, "", false, 0},
-    {"overWidth", Default::Text, "", false, 0},
-    {"overHeight", Default::Text, "", false, 0},
-    {"overToTop", Default::Text, "", false, 0},
-    {"overToLeft", Default::Text, "", false, 0},
-    {"RawOut", Default::Bool, nullptr, false, 0},
-    {"2+VAdjust", Default::Text, "0", false, 0},
-    {"defReverse", Default::Text, "1", false, 0},
-    {"defBlackMark", Default::Text, "0", false, 0},
-    {"minBlackMark", Default::Text, "0", false, 0},
-    {"maxBlackMark", Default::Text, "0", false, 0},
-    {"defPeelRew", Default::Text, "0", false, 0},
-    {"defCutter", Default::Text, "0", false, 0},
-    {"defEdge", Default::Text, "0", false, 0},
-    {"rfid", Default::Text, "", false, 0},
-    {"UPS", Default::Bool, nullptr, false, 0},
-    {"SalesForce", Default::Bool, nullptr, false, 0},
-    {"isShared", Default::Bool, nullptr, false, 0},
-    {"printOff", Default::Text, "0,0", false, 0},
-    {"dithermode", Default::Text, "0", false, 0},
-    {"darkThreshold", Default::Text, "130", false, 0},
-    {"vpPrinterSpec", Default::Text, "", false, 0},
-    {"amazSpecial", Default::Bool, nullptr, false, 0},
-    {"forceExtrac", Default::Bool, nullptr, false, 0},
-    {"usePrinterSettings", Default::Bool, nullptr, false, 0},
-    {"checkOutOfPaper", Default::Bool, nullptr, false, 0},
-    {"startStop", Default::Text, "", false, 0},
-    {"isInstalling", Default::Bool, nullptr, true, 0},
+    {Keys::Connection, Default::Text, "", false, 0},
+    {Keys::DefaultQueue, Default::Bool, nullptr, true, 0},
+    {Keys::Address, Default::Text, "", false, 0},
+    {Keys::QueueName, Default::Text, "", false, 0},
+    {Keys::Backend, Default::Text, "vusb", false, 0},
+    {Keys::Name, Default::Text, "", false, 0},
+    {Keys::Location, Default::Text, "", false, 0},
+    {Keys::Make, Default::Text, "", false, 0},
+    {Keys::Model, Default::Text, "", false, 0},
+    {Keys::Language, Default::Text, "E", false, 0},
+    {Keys::DPI, Default::Text, "203", false, 0},
+    {Keys::Type, Default::Text, "TT", false, 0},
+    {Keys::Ribbon, Default::Bool, nullptr, false, 0},
+    {Keys::defHeat, Default::Text, "7", false, 0},
+    {Keys::minHeat, Default::Text, "0", false, 0},
+    {Keys::maxHeat, Default::Text, "15", false, 0},
+    {Keys::defSpeed, Default::Text, "5", false, 0},
+    {Keys::minSpeed, Default::Text, "1", false, 0},
+    {Keys::maxSpeed, Default::Text, "5", false, 0},
+    {Keys::cutter, Default::Text, "0", false, 0},
+    {Keys::rewinder, Default::Text, "0", false, 0},
+    {Keys::peeler, Default::Text, "0", false, 0},
+    {Keys::orient, Default::Text, "-1", false, 0},
+    {Keys::defGap, Default::Text, "0", false, 0},
+    {Keys::minGap, Default::Text, "0", false, 0},
+    {Keys::maxGap, Default::Text, "10", false, 0},
+    {Keys::defBarOff, Default::Text, "", false, 0},
+    {Keys::minBarOff, Default::Text, "0", false, 0},
+    {Keys::maxBarOff, Default::Text, "0", false, 0},
+    {Keys::cupsModel, Default::Text, "4", false, 0},
+    {Keys::extrac, Default::Bool, nullptr, false, 0},
+    {Keys::extracRot, Default::Text, "0", false, 0},
+    {Keys::extracTop, Default::Text, "0", false, 0},
+    {Keys::extracLeft, Default::Text, "0", false, 0},
+    {Keys::extracScale, Default::Text, "0", false, 0},
+    {Keys::extracWidth, Default::Text, "0", false, 0},
+    {Keys::extracHeight, Default::Text, "0", false, 0},
+    {Keys::extracPageWidth, Default::Text, "655", false, 0}, // 655, not A4's 595
+    {Keys::extracPageHeight, Default::Text, "842", false, 0},
+    {Keys::cropLeft, Default::Text, "0", false, 0},
+    {Keys::cropTop, Default::Text, "0", false, 0},
+    {Keys::cropWidth, Default::Text, "0", false, 0},
+    {Keys::cropHeight, Default::Text, "0", false, 0},
+    {Keys::repeatAcross, Default::Text, "1", false, 0},
+    {Keys::repeatDown, Default::Text, "1", false, 0},
+    {Keys::repeatHOff, Default::Text, "0", false, 0},
+    {Keys::repeatVOff, Default::Text, "0", false, 0},
+    {Keys::over, Default::Int, nullptr, false, 0},
+    {Keys::overTop, Default::Text, "", false, 0},
+    {Keys::overLeft, Default::Text, "", false, 0},
+    {Keys::overWidth, Default::Text, "", false, 0},
+    {Keys::overHeight, Default::Text, "", false, 0},
+    {Keys::overToTop, Default::Text, "", false, 0},
+    {Keys::overToLeft, Default::Text, "", false, 0},
+    {Keys::RawOut, Default::Bool, nullptr, false, 0},
+    {Keys::VAdjust, Default::Text, "0", false, 0},
+    {Keys::defReverse, Default::Text, "1", false, 0},
+    {Keys::defBlackMark, Default::Text, "0", false, 0},
+    {Keys::minBlackMark, Default::Text, "0", false, 0},
+    {Keys::maxBlackMark, Default::Text, "0", false, 0},
+    {Keys::defPeelRew, Default::Text, "0", false, 0},
+    {Keys::defCutter, Default::Text, "0", false, 0},
+    {Keys::defEdge, Default::Text, "0", false, 0},
+    {Keys::rfid, Default::Text, "", false, 0},
+    {Keys::UPS, Default::Bool, nullptr, false, 0},
+    {Keys::SalesForce, Default::Bool, nullptr, false, 0},
+    {Keys::isShared, Default::Bool, nullptr, false, 0},
+    {Keys::printOff, Default::Text, "0,0", false, 0},
+    {Keys::dithermode, Default::Text, "0", false, 0},
+    {Keys::darkThreshold, Default::Text, "130", false, 0},
+    {Keys::vpPrinterSpec, Default::Text, "", false, 0},
+    {Keys::amazSpecial, Default::Bool, nullptr, false, 0},
+    {Keys::forceExtrac, Default::Bool, nullptr, false, 0},
+    {Keys::usePrinterSettings, Default::Bool, nullptr, false, 0},
+    {Keys::checkOutOfPaper, Default::Bool, nullptr, false, 0},
+    {Keys::startStop, Default::Text, "", false, 0},
+    {Keys::isInstalling, Default::Bool, nullptr, true, 0},
 };
 static_assert(sizeof(kDefaults) / sizeof(kDefaults[0]) == 77, "the reset stores 77 keys");
 
 // Keys that exist only once other code has stored them. PPDLoc is among them
 // but is never taken from an imported file (see isKnownKey).
-constexpr const char *kKeysWithoutDefault[] = {
-    "DPIOpts", "headwidth", "prinGroup", "slowdown", "bufsize", "slowPage", "origRot",
+constexpr Key kKeysWithoutDefault[] = {
+    Keys::DPIOpts, Keys::headwidth, Keys::prinGroup, Keys::slowdown, Keys::bufsize, Keys::slowPage, Keys::origRot,
 };
+
+// The table's compile-time check: the reset's keys, those without a default
+// and PPDLoc are Keys::all, each once (in any letter case), so a constant
+// added to Keys without a place here, or a key listed twice, does not
+// compile. (That a wrong name does not compile needs no check: Key has no
+// public constructor, so only the constants of Keys exist; see the
+// static_asserts after this.)
+constexpr bool sameLetters(const char *a, const char *b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (; *a && *b; ++a, ++b) {
+        if (lower(*a) != lower(*b))
+            return false;
+    }
+    return *a == *b;
+}
+
+constexpr int timesInAll(Key key)
+{
+    int n = 0;
+    for (const Key &k : Keys::all)
+        n += sameLetters(k.latin1(), key.latin1()) ? 1 : 0;
+    return n;
+}
+
+constexpr bool tableIsAll()
+{
+    int listed = 1; // PPDLoc
+    if (timesInAll(Keys::PPDLoc) != 1)
+        return false;
+    for (const Default &d : kDefaults) {
+        if (timesInAll(d.key) != 1)
+            return false;
+        ++listed;
+    }
+    for (const Key &k : kKeysWithoutDefault) {
+        if (timesInAll(k) != 1)
+            return false;
+        ++listed;
+    }
+    return listed == int(std::size(Keys::all));
+}
+static_assert(tableIsAll(), "every key of Keys is in the record's table once");
+static_assert(!std::is_constructible_v<Key, const char *> && !std::is_constructible_v<Key, QString>,
+              "a key is named through Keys, never by a free string");
 
 QVariant defaultValue(const Default &d)
 {
@@ -233,79 +295,43 @@ QVariant defaultValue(const Default &d)
     return QVariant(QString::fromLatin1(d.text));
 }
 
-const Default &defaultOf(const char *key)
-{
-    for (const Default &d : kDefaults) {
-        if (qstrcmp(d.key, key) == 0)
-            return d;
-    }
-    throw KeyNotFound(QString::fromLatin1(key));
-}
-
-void resetKeys(std::initializer_list<const char *> keys)
-{
-    for (const char *k : keys)
-        printerVars->setValue(QString::fromLatin1(k), defaultValue(defaultOf(k)));
-}
-
 } // namespace
 
 void SetPrintSetDefaults()
 {
     auto record = std::make_shared<PrinterVars>();
     for (const Default &d : kDefaults)
-        record->setValue(QString::fromLatin1(d.key), defaultValue(d));
+        record->setValue(d.key, defaultValue(d));
     printerVars = record;
-}
-
-void StartPageReset(bool localPort)
-{
-    if (!printerVars)
-        SetPrintSetDefaults();
-    PrinterVars &r = *printerVars;
-    resetKeys({"Connection", "DefaultQueue", "Address", "QueueName"});
-    r.setValue(QStringLiteral("Backend"), QString());
-    resetKeys({"Name", "Location", "Make", "Model", "Language", "DPI", "Type", "Ribbon"});
-    resetKeys({"defHeat", "minHeat", "maxHeat", "defSpeed", "minSpeed", "maxSpeed", "cutter", "rewinder", "peeler"});
-    r.setValue(QStringLiteral("extrac"), false);
-    resetKeys({"orient", "defGap", "minGap", "maxGap", "defBarOff", "minBarOff", "maxBarOff", "extracRot",
-               "extracTop", "extracLeft", "extracScale", "extracWidth", "extracHeight"});
-    // The start page assumes an A4 source page.
-    r.setValue(QStringLiteral("extracPageWidth"), QStringLiteral("595"));
-    r.setValue(QStringLiteral("extracPageHeight"), QStringLiteral("842"));
-    r.setValue(QStringLiteral("cropLeft"), QStringLiteral("0"));
-    r.setValue(QStringLiteral("cropTop"), QStringLiteral("0"));
-    r.setValue(QStringLiteral("cropWidth"), r.value(QStringLiteral("extracWidth")));
-    r.setValue(QStringLiteral("cropHeight"), r.value(QStringLiteral("extracHeight")));
-    resetKeys({"repeatAcross", "repeatDown", "repeatHOff", "repeatVOff", "defReverse", "defBlackMark",
-               "minBlackMark", "maxBlackMark", "defPeelRew", "defCutter", "defEdge"});
-    r.setValue(QStringLiteral("forceExtrac"), false);
-    resetKeys({"rfid", "UPS", "SalesForce", "isShared", "printOff", "dithermode", "darkThreshold",
-               "vpPrinterSpec", "amazSpecial", "usePrinterSettings"});
-    r.setValue(QStringLiteral("slowdown"), QString());
-    r.setValue(QStringLiteral("bufsize"), QString());
-    r.setValue(QStringLiteral("startStop"), QString());
-    r.setValue(QStringLiteral("DPIOpts"), QStringLiteral("203"));
-    r.setValue(QStringLiteral("headwidth"), QStringLiteral("4"));
-    if (localPort) {
-        r.setValue(QStringLiteral("Backend"), QStringLiteral("port"));
-        r.setValue(QStringLiteral("Address"), QStringLiteral("socket://localhost:6631/queue"));
-    }
-    if (App::driverType.compare(QLatin1String("Vivoz"), Qt::CaseInsensitive) == 0)
-        r.setValue(QStringLiteral("Connection"), QStringLiteral("TCP-IP LPR/LPD"));
 }
 
 bool isKnownKey(const QString &key)
 {
     for (const Default &d : kDefaults) {
-        if (key.compare(QLatin1String(d.key), Qt::CaseInsensitive) == 0)
+        if (key.compare(d.key.name(), Qt::CaseInsensitive) == 0)
             return true;
     }
-    for (const char *k : kKeysWithoutDefault) {
-        if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+    for (const Key &k : kKeysWithoutDefault) {
+        if (key.compare(k.name(), Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
+}
+
+std::optional<Key> findKey(const QString &name)
+{
+    for (const Key &k : Keys::all) {
+        if (name.compare(k.name(), Qt::CaseInsensitive) == 0)
+            return k;
+    }
+    return std::nullopt;
+}
+
+Key keyNamed(const QString &name)
+{
+    if (const std::optional<Key> key = findKey(name))
+        return *key;
+    throw UnknownKey(name);
 }
 
 } // namespace UtilityMod

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Keys.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -15,28 +17,38 @@ public:
     QString key;
 };
 
-// The settings record: text keys that compare without regard to case, kept
-// in the order in which each key was first stored (storing under an existing
-// key, in any case, keeps its place and its first spelling). Values are text,
-// Boolean or integer; every reader also accepts their text forms ("True",
-// "False", decimal text), which is what a read-back stores.
+// The settings record: keys that compare without regard to case, kept in the
+// order in which each key was first stored (storing under an existing key
+// keeps its place and its first spelling). Values are text, Boolean or
+// integer; every reader also accepts their text forms ("True", "False",
+// decimal text), which is what a read-back stores. Keys are named through
+// Keys (Keys.h), never by a free string.
 class PrinterVars {
 public:
     int count() const { return m_entries.size(); }
+    // The stored spelling and the value of the index-th key, for code that
+    // walks the whole record (packing, export).
     QString key(int index) const { return m_entries.at(index).key; }
-    bool hasKey(const QString &key) const { return indexOf(key) >= 0; }
+    QVariant valueAt(int index) const { return m_entries.at(index).value; }
+    bool hasKey(Key key) const { return indexOf(key.toString()) >= 0; }
     // Throws KeyNotFound when the record lacks the key.
-    QVariant value(const QString &key) const;
-    void setValue(const QString &key, const QVariant &value);
-    void remove(const QString &key);
+    QVariant value(Key key) const;
+    void setValue(Key key, const QVariant &value);
+    void remove(Key key);
 
     // Readers that convert, each throwing KeyNotFound for a missing key.
-    QString text(const QString &key) const;   // the text form
-    bool boolean(const QString &key) const;   // "True"/"False" (any case), or a number other than 0
-    qint64 integer(const QString &key) const; // the whole number the text starts with, 0 for none
-    double number(const QString &key) const;  // the number the text starts with, 0 for none
-    // The text form, or "" when the record lacks the key.
-    QString textOr(const QString &key, const QString &fallback = QString()) const;
+    QString text(Key key) const;   // the text form
+    bool boolean(Key key) const;   // "True"/"False" (any case), or a number other than 0
+    qint64 integer(Key key) const; // the whole number the text starts with, 0 for none
+    double number(Key key) const;  // the number the text starts with, 0 for none
+    // The text form, or fallback when the record lacks the key.
+    QString textOr(Key key, const QString &fallback = QString()) const;
+
+    // A piece of a stored document (an installed queue's PPD) whose name the
+    // table lacks, as an earlier version may have written it: kept as it
+    // stands, so writing the PPD again gives it back. Nothing else stores
+    // under a free name.
+    void keepStoredPiece(const QString &name, const QVariant &value);
 
     // The text form of any value: a Boolean as "True"/"False", a number in
     // decimal, a text unchanged.
@@ -44,6 +56,7 @@ public:
 
 private:
     int indexOf(const QString &key) const;
+    void store(const QString &key, const QVariant &value);
     struct Entry {
         QString key;
         QVariant value;
@@ -66,11 +79,6 @@ void setTextConventions();
 
 // A new record with the 77 keys and their defaults, in their fixed order.
 void SetPrintSetDefaults();
-
-// "Get Started" on the wizard's start page: resets the named keys of the
-// current record in place, keeping the others. localPort: the hidden
-// local-port path (Option key held).
-void StartPageReset(bool localPort);
 
 // The keys a record may carry: the 77 of the reset and those without a
 // default. An imported settings file may set these only.

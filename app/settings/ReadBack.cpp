@@ -103,11 +103,11 @@ QStringList pageSizeKeywords(const QString &text)
 // Where a value from an imported file is refused, the reason.
 QString refusal(const QString &key, const QString &value)
 {
-    if (!isKnownKey(key) || key.compare(QLatin1String("PPDLoc"), Qt::CaseInsensitive) == 0)
+    if (!isKnownKey(key) || key.compare(Keys::PPDLoc.name(), Qt::CaseInsensitive) == 0)
         return QStringLiteral("\"%1\" is not a printer setting").arg(key);
     if (ShellQuote::hasControlCharacters(value))
         return QStringLiteral("the value of \"%1\" holds control characters").arg(key);
-    if (key.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+    if (key.compare(Keys::Name.name(), Qt::CaseInsensitive) == 0) {
         const PPDFileName name = ppdFileName(value);
         if (!name.error.isEmpty() && !value.isEmpty())
             return name.error;
@@ -216,7 +216,12 @@ void readPackedSettings(const QString &text, bool fromFile, QStringList &refused
                     continue;
                 }
             }
-            printerVars->setValue(key, value);
+            // Every key this application writes is in the table; a name it
+            // lacks comes from an earlier version and stays as it stands.
+            if (const std::optional<Key> known = findKey(key))
+                printerVars->setValue(*known, value);
+            else
+                printerVars->keepStoredPiece(key, value);
         }
     }
 }
@@ -407,7 +412,7 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
     readPackedSettings(text, fromFile, result.refused);
 
     // 5. The model, again; the last of equal names wins.
-    const QString modelName = printerVars->textOr(QStringLiteral("Model"));
+    const QString modelName = printerVars->textOr(Keys::Model);
     for (const auto &candidate : std::as_const(printerModels)) {
         if (candidate && candidate->Model.compare(modelName, Qt::CaseInsensitive) == 0)
             model = candidate;
@@ -454,9 +459,9 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
         return result;
     }
     // A printer needs a label size, unless it cuts its labels from pages.
-    if (sizes.isEmpty() && !(printerVars->hasKey(QStringLiteral("extrac")) && printerVars->boolean(QStringLiteral("extrac"))))
+    if (sizes.isEmpty() && !(printerVars->hasKey(Keys::extrac) && printerVars->boolean(Keys::extrac)))
         return refuse(QStringLiteral("The printer description of \"%1\" holds no label size that can be used.")
-                          .arg(printerName.isEmpty() ? printerVars->textOr(QStringLiteral("Name")) : printerName));
+                          .arg(printerName.isEmpty() ? printerVars->textOr(Keys::Name) : printerName));
     result.result = 0;
     return result;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 // Helpers shared by the files of the settings library.
+#include "Keys.h"
+
 #include <QLoggingCategory>
 #include <QString>
 #include <cmath>
@@ -8,6 +10,18 @@
 Q_DECLARE_LOGGING_CATEGORY(lcSettings)
 
 namespace UtilityMod {
+
+// The lowest, default and highest value of one of the printer's ranges.
+struct KeyRange {
+    Key min;
+    Key def;
+    Key max;
+};
+inline constexpr KeyRange kHeatRange{Keys::minHeat, Keys::defHeat, Keys::maxHeat};
+inline constexpr KeyRange kSpeedRange{Keys::minSpeed, Keys::defSpeed, Keys::maxSpeed};
+inline constexpr KeyRange kGapRange{Keys::minGap, Keys::defGap, Keys::maxGap};
+inline constexpr KeyRange kBarOffRange{Keys::minBarOff, Keys::defBarOff, Keys::maxBarOff};
+inline constexpr KeyRange kBlackMarkRange{Keys::minBlackMark, Keys::defBlackMark, Keys::maxBlackMark};
 
 // The number at the start of a text (a point as decimal separator), 0 when
 // the text starts with none.

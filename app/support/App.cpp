@@ -4,6 +4,7 @@
 #include "Paths.h"
 #include "ShellQuote.h"
 #include "System.h"
+#include "ToolRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,15 +50,19 @@ QString App::supportLoc()
         // The Mac has "/Library/Application Support" on every system; this
         // platform has not, so the parents are made along with the folder.
         // Neither result is looked at: the next read tries again.
-        MainMod::doSecureShell(QStringLiteral("/bin/mkdir -p ") + ShellQuote::shellPath(msupportLoc));
-        MainMod::doSecureShell(QStringLiteral("/bin/chmod -R 755 ") + ShellQuote::shellPath(msupportLoc));
+        const QString folder = ShellQuote::shellPath(msupportLoc);
+        MainMod::runAsRoot(platform::toolPath(platform::Tool::Mkdir) + QStringLiteral(" -p ") + folder);
+        MainMod::runAsRoot(platform::toolPath(platform::Tool::Chmod) + QStringLiteral(" -R 755 ") + folder);
     }
     return msupportLoc;
 }
 
 QString App::currentUser()
 {
-    return platform::plainShell(QStringLiteral("id -un")).output.trimmed();
+    platform::ToolCall id;
+    id.program = QStringLiteral("id");
+    id.arguments = {QStringLiteral("-un")};
+    return platform::runTool(id).output.trimmed();
 }
 
 namespace {

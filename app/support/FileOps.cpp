@@ -6,6 +6,7 @@
 #include "RootTool.h"
 #include "ShellQuote.h"
 #include "System.h"
+#include "ToolRun.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -19,6 +20,28 @@ namespace {
 bool existsNow(const QFileInfo &item)
 {
     return QFileInfo::exists(item.absoluteFilePath());
+}
+
+// The item is already as asked: nothing ran, and nothing needed to.
+platform::ToolResult nothingToDo()
+{
+    platform::ToolResult result;
+    result.exitStatus = 0;
+    return result;
+}
+
+platform::ToolResult notRun(const QString &why)
+{
+    platform::ToolResult result;
+    result.failedToStart = true;
+    result.errorText = why;
+    return result;
+}
+
+platform::ToolResult refusedLink(const QFileInfo &item)
+{
+    return notRun(QStringLiteral("\"%1\" is a symbolic link; root changes no link's target.")
+                      .arg(item.absoluteFilePath()));
 }
 } // namespace
 
@@ -41,72 +64,74 @@ bool NotNilAndDoesntExist(const std::optional<QFileInfo> &item)
     return !existsNow(*item);
 }
 
-bool runRootTool(const QStringList &arguments, const QString &lastNamedAs)
+platform::ToolResult runRootTool(const QStringList &arguments, const QString &lastNamedAs)
 {
     QString why;
     if (!platform::RootTool::safeToRun(&why)) {
         qWarning().noquote() << "root's file tool is not run:" << why;
-        return false;
+        return notRun(QStringLiteral("root's file tool is not run: ") + why);
     }
     return runToolRequest(platform::RootTool::toolPath(), arguments,
                           platform::RootTool::commandLine(arguments, lastNamedAs));
 }
 
-bool ShellCopy(const QFileInfo &source, const QFileInfo &destination)
+platform::ToolResult ShellCopy(const QFileInfo &source, const QFileInfo &destination)
 {
-    return doSecureShell(QStringLiteral("/bin/cp -R -p -f ") + shellPathOf(source) + ' ' + shellPathOf(destination));
+    return runAsRoot(platform::toolPath(platform::Tool::Cp) + QStringLiteral(" -R -p -f ") + shellPathOf(source) + ' ' + shellPathOf(destination));
 }
 
-bool ShellMakeFolder(const QFileInfo &folder)
+platform::ToolResult ShellMakeFolder(const QFileInfo &folder)
 {
     if (NotNilAndExists(folder))
-        return true;
+        return nothingToDo();
     // First with the user's own rights, so no administrator is asked for
     // a folder the user may make.
     QDir().mkdir(folder.absoluteFilePath());
     if (existsNow(folder))
-        return true;
-    return doSecureShell(QStringLiteral("/bin/mkdir ") + shellPathOf(folder));
+        return nothingToDo();
+    return runAsRoot(platform::toolPath(platform::Tool::Mkdir) + QLatin1Char(' ') + shellPathOf(folder));
 }
 
-bool ShellRemove(const QFileInfo &item)
+platform::ToolResult ShellRemove(const QFileInfo &item)
 {
     return runRootTool({QStringLiteral("remove"), QDir::cleanPath(item.absoluteFilePath())});
 }
 
-bool ShellSetOwner(const QFileInfo &item, const QString &ownerText)
+platform::ToolResult ShellSetOwner(const QFileInfo &item, const QString &ownerText)
 {
     if (platform::isSymlink(item.absoluteFilePath()))
-        return false;
+        return refusedLink(item);
     const QString owner = platform::mapOwnerText(ownerText);
     const QStringList fields = owner.split(':');
     QFileInfo fresh(item.absoluteFilePath());
     if (fresh.exists() && fresh.owner() == fields.value(0) && fresh.group() == fields.value(1))
-        return true;
+        return nothingToDo();
 
-    const platform::PlainShellResult listing =
-        platform::plainShell(QStringLiteral("ls -l ") + shellPathOf(item));
-    if (listing.exitCode == 0) {
+    platform::ToolCall ls;
+    ls.program = QStringLiteral("ls");
+    ls.arguments = {QStringLiteral("-l"), item.absoluteFilePath()};
+    const platform::ToolResult listing = platform::runTool(ls);
+    if (listing.exitStatus == 0) {
         static const QRegularExpression runs(QStringLiteral("\\s\\s+"));
         QString collapsed = listing.output;
         collapsed.replace(runs, QStringLiteral(" "));
         const QStringList words = collapsed.split(' ');
         if (words.size() > 3 && words.at(2) + ':' + words.at(3) == owner)
-            return true;
+            return nothingToDo();
     }
     return runRootTool({QStringLiteral("chown"), QStringLiteral("-R"), owner, QDir::cleanPath(item.absoluteFilePath())});
 }
 
-bool ShellSetPerms(const QFileInfo &item, const QString &modeText)
+platform::ToolResult ShellSetPerms(const QFileInfo &item, const QString &modeText)
 {
     if (modeText.isEmpty())
-        return true;
+        return nothingToDo();
     if (platform::isSymlink(item.absoluteFilePath()))
-        return false;
+        return refusedLink(item);
     struct stat st;
     if (::stat(QFile::encodeName(item.absoluteFilePath()).constData(), &st) == 0
         && QString::number(st.st_mode & 07777, 8) == modeText)
-        return true;
+        return nothingToDo();
     return runRootTool({QStringLiteral("chmod"), QStringLiteral("-R"), modeText, QDir::cleanPath(item.absoluteFilePath())});
 }
 

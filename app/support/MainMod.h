@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "ToolRun.h"
+
 class AuthorizationShell;
 
 // Root commands: one command line at a time runs in a root /bin/sh on a
@@ -13,27 +15,18 @@ namespace MainMod {
 
 // --- privileged shell ------------------------------------------------------
 extern AuthorizationShell *SecShell;
+// The line of the request that runs now, or ran last.
 extern QString shellCommand;
-extern bool secShellDone;
-extern QString secShellReturn;
-// The user dismissed the administrator prompt for the current request. Kept
-// apart from the output, so a command that prints the old cancel marker
-// cannot end the application.
-extern bool secShellCancelled;
 
-// Runs the line as root and waits for its end. True when the shell was
-// authorised, started and given the line; the command's own exit status is
-// in lastExitStatus().
-bool doSecureShell(const QString &commandLine);
-// The same run; returns what the command wrote to standard output, untrimmed,
-// or "" when the prompt was cancelled or the shell could not be started.
-QString doSecureShellString(const QString &commandLine);
+// Runs the line as root in the root shell and waits for its end. The result
+// (the same a tool run as the user gives): the command's exit status and
+// what it wrote to standard output, untrimmed (its standard error is not
+// kept: errorText says only why a request did not run). failedToStart when
+// the line was refused, the prompt was cancelled or the shell could not be
+// started; timedOut when the command outlived the bound and was ended. A
+// request that did not run to its end has exitStatus -1.
+platform::ToolResult runAsRoot(const QString &commandLine);
 
-// Exit status of the last privileged command: 0 for success, -1 when it did
-// not run to its end (not started, cancelled, killed, or over the wait bound).
-int lastExitStatus();
-// True when the last privileged command was ended for outliving the bound.
-bool lastTimedOut();
 // How long a privileged command may run before it is ended (milliseconds).
 void setShellTimeout(int milliseconds);
 int shellTimeout();
@@ -52,11 +45,11 @@ public:
     RootSession(const RootSession &) = delete;
     RootSession &operator=(const RootSession &) = delete;
 };
-// Runs root's file tool with these arguments, as doSecureShell runs its
+// Runs root's file tool with these arguments, as runAsRoot runs its
 // command line. In a session the tool runs once, in its serve mode, in the
 // session's shell, and takes the session's steps one after another from it:
-// one program start for all of them. Output and status as doSecureShell.
-bool runToolRequest(const QString &tool, const QStringList &arguments, const QString &commandLine);
+// one program start for all of them. The result as runAsRoot's.
+platform::ToolResult runToolRequest(const QString &tool, const QStringList &arguments, const QString &commandLine);
 // Root shells started, and requests run, in this process so far.
 int rootShellsStarted();
 int rootRequests();
@@ -71,19 +64,21 @@ void shutdownShell();
 // --- privileged file operations ---------------------------------------------
 // Runs the application's root file tool (platform::RootTool) with these
 // arguments as root; `lastNamedAs` replaces the shell form of the last one.
-// False, with nothing run, when the tool itself fails the check root
-// applies to the programs it runs; otherwise as doSecureShell.
-bool runRootTool(const QStringList &arguments, const QString &lastNamedAs = QString());
+// Not started, with nothing run, when the tool itself fails the check root
+// applies to the programs it runs; otherwise as runAsRoot.
+platform::ToolResult runRootTool(const QStringList &arguments, const QString &lastNamedAs = QString());
 // cp -R -p -f as root: for folders that no one but root may write. Where
 // others may write, the root file tool's install (runRootTool) copies.
-bool ShellCopy(const QFileInfo &source, const QFileInfo &destination);
-bool ShellMakeFolder(const QFileInfo &folder);
+// Each answers with its root request's result; one that finds nothing to do
+// (the item already as asked) runs nothing and answers with status 0.
+platform::ToolResult ShellCopy(const QFileInfo &source, const QFileInfo &destination);
+platform::ToolResult ShellMakeFolder(const QFileInfo &folder);
 // Removes the item; a link itself, never what it points at.
-bool ShellRemove(const QFileInfo &item);
-// Both refuse a symbolic link (false, nothing run): root must not change
-// whatever a link planted in a shared folder points at.
-bool ShellSetOwner(const QFileInfo &item, const QString &ownerText);
-bool ShellSetPerms(const QFileInfo &item, const QString &modeText);
+platform::ToolResult ShellRemove(const QFileInfo &item);
+// Both refuse a symbolic link (not started, nothing run): root must not
+// change whatever a link planted in a shared folder points at.
+platform::ToolResult ShellSetOwner(const QFileInfo &item, const QString &ownerText);
+platform::ToolResult ShellSetPerms(const QFileInfo &item, const QString &modeText);
 bool NotNilAndExists(const std::optional<QFileInfo> &item);
 bool NotNilAndDoesntExist(const std::optional<QFileInfo> &item);
 

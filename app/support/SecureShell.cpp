@@ -4,6 +4,7 @@
 #include "App.h"
 #include "AuthorizationShell.h"
 #include "ShellQuote.h"
+#include "System.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -15,11 +16,16 @@ namespace MainMod {
 
 AuthorizationShell *SecShell = nullptr;
 QString shellCommand;
+
+namespace {
+
+// The request that runs now: whether it has ended, what it wrote, whether
+// the user dismissed the administrator prompt for it (kept apart from the
+// output, so a command that prints the old cancel marker cannot end the
+// application). The shell's event handlers fill them in.
 bool secShellDone = false;
 QString secShellReturn;
 bool secShellCancelled = false;
-
-namespace {
 
 // Five minutes: far longer than any copy, lpadmin or launchctl run takes,
 // short enough that a line that leaves the shell waiting for input (an open
@@ -30,8 +36,10 @@ constexpr int kDefaultTimeoutMs = 5 * 60 * 1000;
 constexpr int kRedrawMs = 10;
 
 int g_timeoutMs = kDefaultTimeoutMs;
-int g_lastExitStatus = -1;
-bool g_lastTimedOut = false;
+// How the request that runs now ended, until runAsRoot (or runToolRequest)
+// hands it to its caller as the request's result.
+int g_requestStatus = -1;
+bool g_requestTimedOut = false;
 
 // Root sessions (RootSession): how many are open, whether SecShell holds the
 // session's shell, and the worker's order to start a shell without a line.
@@ -80,8 +88,8 @@ bool runRequest(const QString &commandLine)
     secShellDone = false;
     secShellReturn.clear();
     secShellCancelled = false;
-    g_lastExitStatus = -1;
-    g_lastTimedOut = false;
+    g_requestStatus = -1;
+    g_requestTimedOut = false;
 
     // The worker authorises, starts the shell and writes the line; only then
     // may the caller poll, so it waits for the worker's launch step here.
@@ -97,12 +105,12 @@ bool runRequest(const QString &commandLine)
         SecShell->Poll();
         if (!secShellDone && clock.elapsed() > g_timeoutMs) {
             SecShell->terminate();
-            g_lastTimedOut = true;
+            g_requestTimedOut = true;
             SecShell->Poll(); // raises Completed for the ended tool
         }
     }
-    if (SecShell->ErrorNumber() == 0 && !secShellCancelled && !g_lastTimedOut)
-        g_lastExitStatus = SecShell->exitStatus();
+    if (SecShell->ErrorNumber() == 0 && !secShellCancelled && !g_requestTimedOut)
+        g_requestStatus = SecShell->exitStatus();
 
     if (secShellCancelled) {
         App::quit(0);
@@ -159,8 +167,8 @@ bool beginSessionRequest(const QString &commandLine, bool *launched)
     secShellDone = false;
     secShellReturn.clear();
     secShellCancelled = false;
-    g_lastExitStatus = -1;
-    g_lastTimedOut = false;
+    g_requestStatus = -1;
+    g_requestTimedOut = false;
     *launched = true;
     if (!g_sessionShellLive || !SecShell || !SecShell->IsLive()) {
         g_sessionShellLive = false;
@@ -281,10 +289,10 @@ bool runInSession(const QString &commandLine)
     switch (waitForMarker(marker, &status)) {
     case Answer::Line:
     case Answer::Ended: // the line ended the shell itself, and its request with it
-        g_lastExitStatus = status;
+        g_requestStatus = status;
         break;
     case Answer::TimedOut:
-        g_lastTimedOut = true;
+        g_requestTimedOut = true;
         break;
     }
     secShellDone = true;
@@ -325,7 +333,7 @@ bool runToolInSession(const QString &tool, const QStringList &arguments, const Q
             // The tool did not start: the shell has ended, or its line has
             // and the shell leaves after it.
             if (started == Answer::TimedOut)
-                g_lastTimedOut = true;
+                g_requestTimedOut = true;
             if (started == Answer::Line && status != 0)
                 awaitSessionShellEnd();
             secShellDone = true;
@@ -344,11 +352,11 @@ bool runToolInSession(const QString &tool, const QStringList &arguments, const Q
     switch (waitForMarkers({g_tool.marker + QLatin1Char(' '), g_tool.endOfRun}, &status, &which)) {
     case Answer::Line:
         if (which == 0) {
-            g_lastExitStatus = status;
+            g_requestStatus = status;
         } else {
             // The serving run ended in the middle of the request, and the
             // shell with it.
-            g_lastExitStatus = -1;
+            g_requestStatus = -1;
             if (status != 0)
                 awaitSessionShellEnd();
             else
@@ -356,10 +364,10 @@ bool runToolInSession(const QString &tool, const QStringList &arguments, const Q
         }
         break;
     case Answer::Ended:
-        g_lastExitStatus = -1;
+        g_requestStatus = -1;
         break;
     case Answer::TimedOut:
-        g_lastTimedOut = true;
+        g_requestTimedOut = true;
         break;
     }
     secShellDone = true;
@@ -430,7 +438,7 @@ void ShellThreadRun()
         QObject::connect(SecShell, &AuthorizationShell::DataAvailable, SecShell, &SecShellDataEvent,
                          Qt::DirectConnection);
     }
-    if (SecShell->AuthorizeAndExecute(QStringLiteral("/bin/sh"), {QStringLiteral("-i")})) {
+    if (SecShell->AuthorizeAndExecute(platform::toolPath(platform::Tool::Sh), {QStringLiteral("-i")})) {
         ++g_shellsStarted;
         secShellDone = false;
         secShellReturn.clear();
@@ -457,53 +465,52 @@ void SecShellDataEvent()
 namespace {
 // A half surrogate would reach the root shell as "?", a wildcard: such a
 // line is refused before any prompt, as a command that did not run.
-bool refusedLine(const QString &commandLine)
+bool refusedLine(const QString &commandLine, platform::ToolResult *result)
 {
     if (ShellQuote::isValidText(commandLine))
         return false;
-    g_lastExitStatus = -1;
-    g_lastTimedOut = false;
-    qWarning().noquote() << ShellQuote::invalidTextMessage(QStringLiteral("command line")) << "It was not run.";
+    result->failedToStart = true;
+    result->errorText = ShellQuote::invalidTextMessage(QStringLiteral("command line"));
+    qWarning().noquote() << result->errorText << "It was not run.";
     return true;
+}
+
+// The request's result once it has ended (or never started: `launched`
+// false, or a shell that could not be started or was refused).
+platform::ToolResult requestResult(bool launched)
+{
+    platform::ToolResult result;
+    result.output = secShellReturn;
+    result.timedOut = g_requestTimedOut;
+    if (!launched || !SecShell || SecShell->ErrorNumber() != 0) {
+        result.failedToStart = true;
+        result.output.clear();
+        result.errorText = secShellCancelled ? QStringLiteral("The administrator prompt was cancelled.")
+                                             : QStringLiteral("The root shell could not be started.");
+        return result;
+    }
+    result.exitStatus = g_requestTimedOut ? -1 : g_requestStatus;
+    return result;
 }
 } // namespace
 
-bool doSecureShell(const QString &commandLine)
+platform::ToolResult runAsRoot(const QString &commandLine)
 {
-    if (refusedLine(commandLine))
-        return false;
-    if (!runRequest(commandLine))
-        return false;
-    return SecShell->ErrorNumber() == 0 && !g_lastTimedOut;
+    platform::ToolResult refusal;
+    if (refusedLine(commandLine, &refusal))
+        return refusal;
+    return requestResult(runRequest(commandLine));
 }
 
-QString doSecureShellString(const QString &commandLine)
-{
-    if (refusedLine(commandLine) || !runRequest(commandLine))
-        return QString();
-    return secShellReturn;
-}
-
-bool runToolRequest(const QString &tool, const QStringList &arguments, const QString &commandLine)
+platform::ToolResult runToolRequest(const QString &tool, const QStringList &arguments, const QString &commandLine)
 {
     if (g_sessionDepth == 0 || arguments.isEmpty())
-        return doSecureShell(commandLine);
-    if (refusedLine(commandLine))
-        return false;
+        return runAsRoot(commandLine);
+    platform::ToolResult refusal;
+    if (refusedLine(commandLine, &refusal))
+        return refusal;
     ++g_requests;
-    if (!runToolInSession(tool, arguments, commandLine))
-        return false;
-    return SecShell->ErrorNumber() == 0 && !g_lastTimedOut;
-}
-
-int lastExitStatus()
-{
-    return g_lastExitStatus;
-}
-
-bool lastTimedOut()
-{
-    return g_lastTimedOut;
+    return requestResult(runToolInSession(tool, arguments, commandLine));
 }
 
 void setShellTimeout(int milliseconds)

@@ -66,7 +66,6 @@ public:
     // Starts the request; false when none is made (no or a refused folder):
     // then finished() comes at once, empty.
     bool start(const QString &helpFolder);
-    bool isRunning() const { return m_reply != nullptr; }
 signals:
     void finished(const QString &listText);
 

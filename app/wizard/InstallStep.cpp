@@ -3,6 +3,8 @@
 #include "PrinterVars.h"
 #include "QueueNames.h"
 
+using UtilityMod::Keys;
+
 namespace Wizard {
 
 namespace {
@@ -65,11 +67,11 @@ InstallStepResult runInstallStep(UtilityMod::PrinterVars &record, const UtilityM
     // A new installation: a second attempt of an earlier one, left without
     // its answer, must not make this one ask twice.
     tries = 0;
-    const int kind = connectionKind(record.textOr(QStringLiteral("Connection")));
+    const int kind = connectionKind(record.textOr(Keys::Connection));
 
     const auto attempt = [&]() -> InstallAttempt {
         ++result.attempts;
-        result.languages << record.textOr(QStringLiteral("Language"));
+        result.languages << record.textOr(Keys::Language);
         if (!ops.makePpd())
             return {};
         return ops.install(kind);
@@ -110,8 +112,8 @@ InstallStepResult runInstallStep(UtilityMod::PrinterVars &record, const UtilityM
 
     tries = 1;
     ops.secondAttemptBegins();
-    record.setValue(QStringLiteral("Language"),
-                    switchedLanguage(record.textOr(QStringLiteral("Language")), model.TryLanguages));
+    record.setValue(Keys::Language,
+                    switchedLanguage(record.textOr(Keys::Language), model.TryLanguages));
     ops.hideBusy();
     // The test-label state asks "Did the test label print?" this time.
     if (!attempt().installed)

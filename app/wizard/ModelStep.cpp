@@ -3,6 +3,8 @@
 #include "PrinterVars.h"
 #include "WizardPages.h"
 
+using UtilityMod::Keys;
+
 namespace Wizard {
 
 namespace {
@@ -32,7 +34,8 @@ constexpr LanguageRow kLanguages[] = {
 constexpr int kBrotherEdition = 18;
 
 // The keys written only under a condition.
-constexpr const char *kConditionalKeys[] = {"cupsModel", "prinGroup", "defCutter", "Backend", "Ribbon"};
+constexpr UtilityMod::Key kConditionalKeys[] = {Keys::cupsModel, Keys::prinGroup, Keys::defCutter, Keys::Backend,
+                                                Keys::Ribbon};
 
 int fieldCount(const QString &list)
 {
@@ -58,34 +61,34 @@ int applyModel(UtilityMod::PrinterVars &r, const UtilityMod::PrinterModel &model
                const ModelStepChoosers &choosers)
 {
     const UtilityMod::ModelOptions &o = model.options;
-    const auto copy = [&](const char *key, const char *column) {
-        r.setValue(QLatin1String(key), o.value(QLatin1String(column)));
+    const auto copy = [&](UtilityMod::Key key, const char *column) {
+        r.setValue(key, o.value(QLatin1String(column)));
     };
     const bool generic = isGenericModel(model);
 
-    r.setValue(QStringLiteral("Make"), context.driverType);
-    r.setValue(QStringLiteral("Model"), model.Model);
+    r.setValue(Keys::Make, context.driverType);
+    r.setValue(Keys::Model, model.Model);
     if (o.contains(QStringLiteral("cupsModel")))
-        copy("cupsModel", "cupsModel");
+        copy(Keys::cupsModel, "cupsModel");
     if (o.contains(QStringLiteral("prinGroup")) && same(o.value(QStringLiteral("prinGroup")), "BMP"))
-        copy("prinGroup", "prinGroup");
-    copy("DPI", "defResolution");
-    copy("DPIOpts", "resolution");
-    copy("slowdown", "slowdown");
-    copy("bufsize", "bufsize");
+        copy(Keys::prinGroup, "prinGroup");
+    copy(Keys::DPI, "defResolution");
+    copy(Keys::DPIOpts, "resolution");
+    copy(Keys::slowdown, "slowdown");
+    copy(Keys::bufsize, "bufsize");
 
     // The resolution: a generic row may be any of the three.
     if (generic) {
-        r.setValue(QStringLiteral("DPIOpts"), QStringLiteral("203,300,600"));
+        r.setValue(Keys::DPIOpts, QStringLiteral("203,300,600"));
         if (choosers.chooseResolution)
-            choosers.chooseResolution(r.text(QStringLiteral("DPIOpts")));
+            choosers.chooseResolution(r.text(Keys::DPIOpts));
     } else if (fieldCount(o.value(QStringLiteral("resolution"))) > 1 && choosers.chooseResolution) {
-        choosers.chooseResolution(r.text(QStringLiteral("DPIOpts")));
+        choosers.chooseResolution(r.text(Keys::DPIOpts));
     }
 
     const QString defLanguage = o.value(QStringLiteral("defLanguage"));
-    r.setValue(QStringLiteral("Language"), languageCode(defLanguage));
-    const bool usb = same(r.text(QStringLiteral("Connection")), "USB");
+    r.setValue(Keys::Language, languageCode(defLanguage));
+    const bool usb = same(r.text(Keys::Connection), "USB");
     if ((same(defLanguage, "ZPL") || same(defLanguage, "ZPL II")) && context.edition == kBrotherEdition) {
         if (choosers.refreshSizes)
             choosers.refreshSizes();
@@ -96,83 +99,81 @@ int applyModel(UtilityMod::PrinterVars &r, const UtilityMod::PrinterModel &model
             if (choosers.chooseLanguage)
                 choosers.chooseLanguage();
         } else if (context.printerRowText.contains(QLatin1String("IPL"), Qt::CaseInsensitive)) {
-            r.setValue(QStringLiteral("Language"), defLanguage);
+            r.setValue(Keys::Language, defLanguage);
         } else if (context.printerRowText.contains(QLatin1String("ESim"), Qt::CaseInsensitive)) {
-            r.setValue(QStringLiteral("Language"), QStringLiteral("E"));
+            r.setValue(Keys::Language, QStringLiteral("E"));
         } else {
-            r.setValue(QStringLiteral("Language"), QStringLiteral("FIN"));
+            r.setValue(Keys::Language, QStringLiteral("FIN"));
         }
     }
-    if (same(r.text(QStringLiteral("Make")), "Varnholt") && !same(model.Model, "Kelvane 5"))
-        r.setValue(QStringLiteral("Language"), QStringLiteral("TSPL"));
+    if (same(r.text(Keys::Make), "Varnholt") && !same(model.Model, "Kelvane 5"))
+        r.setValue(Keys::Language, QStringLiteral("TSPL"));
 
     const QString type = o.value(QStringLiteral("type"));
-    r.setValue(QStringLiteral("Type"), type.contains(QLatin1Char(',')) || generic ? QStringLiteral("TT") : type);
+    r.setValue(Keys::Type, type.contains(QLatin1Char(',')) || generic ? QStringLiteral("TT") : type);
 
-    copy("defSpeed", "defSpeed");
-    copy("maxSpeed", "maxSpeed");
-    copy("minSpeed", "minSpeed");
-    copy("defHeat", "defTemp");
-    copy("minHeat", "minTemp");
-    copy("maxHeat", "maxTemp");
-    copy("defGap", "defGap");
-    copy("minGap", "minGap");
-    copy("maxGap", "maxGap");
-    copy("defBarOff", "defBarOff");
-    copy("minBarOff", "minBarOff");
-    copy("maxBarOff", "maxBarOff");
+    copy(Keys::defSpeed, "defSpeed");
+    copy(Keys::maxSpeed, "maxSpeed");
+    copy(Keys::minSpeed, "minSpeed");
+    copy(Keys::defHeat, "defTemp");
+    copy(Keys::minHeat, "minTemp");
+    copy(Keys::maxHeat, "maxTemp");
+    copy(Keys::defGap, "defGap");
+    copy(Keys::minGap, "minGap");
+    copy(Keys::maxGap, "maxGap");
+    copy(Keys::defBarOff, "defBarOff");
+    copy(Keys::minBarOff, "minBarOff");
+    copy(Keys::maxBarOff, "maxBarOff");
 
-    if (context.edition == kBrotherEdition && same(r.text(QStringLiteral("Language")), "BR")) {
-        r.setValue(QStringLiteral("cutter"), QStringLiteral("1"));
-        r.setValue(QStringLiteral("defCutter"), QStringLiteral("1"));
+    if (context.edition == kBrotherEdition && same(r.text(Keys::Language), "BR")) {
+        r.setValue(Keys::cutter, QStringLiteral("1"));
+        r.setValue(Keys::defCutter, QStringLiteral("1"));
     } else {
-        r.setValue(QStringLiteral("cutter"), QStringLiteral("0"));
+        r.setValue(Keys::cutter, QStringLiteral("0"));
     }
-    r.setValue(QStringLiteral("peeler"), QStringLiteral("0"));
-    r.setValue(QStringLiteral("rewinder"), QStringLiteral("0"));
+    r.setValue(Keys::peeler, QStringLiteral("0"));
+    r.setValue(Keys::rewinder, QStringLiteral("0"));
 
-    copy("defReverse", "defReverse");
+    copy(Keys::defReverse, "defReverse");
 
     // The system's USB backend, for the models that need it or the printers
     // listed through it; never in place of the local port.
     if (usb) {
         const bool modelAsks = same(o.value(QStringLiteral("backend")).trimmed(), "A")
                                || o.value(QStringLiteral("prinSpec")).startsWith(QLatin1Char('a'), Qt::CaseInsensitive);
-        const QString backend = r.text(QStringLiteral("Backend"));
+        const QString backend = r.text(Keys::Backend);
         const bool applies = (modelAsks || backend.contains(QLatin1String("IEEE-1284"), Qt::CaseInsensitive))
                              && !same(backend, "port");
         // A printer the system's backend did not list has no URI there: the
         // backend chosen on the printer page stays, rather than none.
         if (applies && !context.systemBackend.trimmed().isEmpty())
-            r.setValue(QStringLiteral("Backend"), context.systemBackend);
+            r.setValue(Keys::Backend, context.systemBackend);
     }
 
-    const QString reverse = r.text(QStringLiteral("defReverse"));
+    const QString reverse = r.text(Keys::defReverse);
     if (reverse == QLatin1String("90") || reverse == QLatin1String("-1") || reverse == QLatin1String("-2"))
-        r.setValue(QStringLiteral("defReverse"), QStringLiteral("1"));
+        r.setValue(Keys::defReverse, QStringLiteral("1"));
 
-    copy("defBlackMark", "defBlackMark");
-    copy("minBlackMark", "minBlackMark");
-    copy("maxBlackMark", "maxBlackMark");
-    copy("rfid", "rfid");
-    copy("orient", "printerRot");
-    copy("vpPrinterSpec", "prinSpec");
-    copy("headwidth", "headwidth");
-    copy("startStop", "startstop");
+    copy(Keys::defBlackMark, "defBlackMark");
+    copy(Keys::minBlackMark, "minBlackMark");
+    copy(Keys::maxBlackMark, "maxBlackMark");
+    copy(Keys::rfid, "rfid");
+    copy(Keys::orient, "printerRot");
+    copy(Keys::vpPrinterSpec, "prinSpec");
+    copy(Keys::headwidth, "headwidth");
+    copy(Keys::startStop, "startstop");
 
-    if (same(r.text(QStringLiteral("Type")), "TT"))
+    if (same(r.text(Keys::Type), "TT"))
         return kRibbonPage;
-    r.setValue(QStringLiteral("Ribbon"), false);
+    r.setValue(Keys::Ribbon, false);
     return kLabelTypePage;
 }
 
 ConditionalKeys ConditionalKeys::save(const UtilityMod::PrinterVars &record)
 {
     ConditionalKeys saved;
-    for (const char *key : kConditionalKeys) {
-        const QString name = QLatin1String(key);
-        saved.m_values.append({name, record.hasKey(name) ? std::optional<QVariant>(record.value(name)) : std::nullopt});
-    }
+    for (const UtilityMod::Key key : kConditionalKeys)
+        saved.m_values.append({key, record.hasKey(key) ? std::optional<QVariant>(record.value(key)) : std::nullopt});
     return saved;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Keys.h"
 #include "PrinterModel.h"
 
 #include <QList>
@@ -60,7 +61,7 @@ public:
     void restore(UtilityMod::PrinterVars &record) const;
 
 private:
-    QList<std::pair<QString, std::optional<QVariant>>> m_values;
+    QList<std::pair<UtilityMod::Key, std::optional<QVariant>>> m_values;
 };
 
 } // namespace Wizard

@@ -63,8 +63,7 @@ std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString &n
 
 QStringList defaultRemovalTools()
 {
-    return {QStringLiteral("/usr/bin/lpoptions -x"), QStringLiteral("/usr/sbin/cupsreject"),
-            QStringLiteral("/usr/sbin/cupsdisable"), QStringLiteral("/usr/sbin/lpadmin -x")};
+    return UtilityMod::queueRemovalTools();
 }
 
 void setRemovalTools(const QStringList &tools)
@@ -95,10 +94,11 @@ Removal removeQueue(const QString &queue)
 
     const QStringList lines = removalCommandLines(queue);
     for (int i = 0; i < lines.size(); ++i) {
-        const bool ran = MainMod::doSecureShell(lines.at(i));
+        const platform::ToolResult run = MainMod::runAsRoot(lines.at(i));
         if (App::quiter)
             return result; // the prompt was cancelled: the application ends
-        const bool done = ran && MainMod::lastExitStatus() == 0;
+        const bool ran = run.ran();
+        const bool done = run.succeeded();
         if (!done && (!ran || QueueConfig::cupsKnowsQueue(queue) != QueueConfig::QueueKnown::No)) {
             result.failedCommand = i;
             result.message = QStringLiteral("Error: Could not uninstall old printer\n\n%1 did not succeed for the "

@@ -2,6 +2,8 @@
 
 #include "PrinterVars.h"
 
+using UtilityMod::Keys;
+
 namespace Wizard {
 
 const QList<ResetEntry> &startResetTable()
@@ -9,31 +11,31 @@ const QList<ResetEntry> &startResetTable()
     static const QList<ResetEntry> table = [] {
         const auto text = [](const char *value) { return QVariant(QString::fromLatin1(value)); };
         return QList<ResetEntry>{
-            {"Connection", text("")},       {"DefaultQueue", true},          {"Address", text("")},
-            {"QueueName", text("")},        {"Backend", text("")},           {"Name", text("")},
-            {"Location", text("")},         {"Make", text("")},              {"Model", text("")},
-            {"Language", text("E")},        {"DPI", text("203")},            {"Type", text("TT")},
-            {"Ribbon", false},              {"defHeat", text("7")},          {"minHeat", text("0")},
-            {"maxHeat", text("15")},        {"defSpeed", text("5")},         {"minSpeed", text("1")},
-            {"maxSpeed", text("5")},        {"cutter", text("0")},           {"rewinder", text("0")},
-            {"peeler", text("0")},          {"extrac", false},               {"orient", text("-1")},
-            {"defGap", text("0")},          {"minGap", text("0")},           {"maxGap", text("10")},
-            {"defBarOff", text("")},        {"minBarOff", text("0")},        {"maxBarOff", text("0")},
-            {"extracRot", text("0")},       {"extracTop", text("0")},        {"extracLeft", text("0")},
-            {"extracScale", text("0")},     {"extracWidth", text("0")},      {"extracHeight", text("0")},
+            {Keys::Connection, text("")},       {Keys::DefaultQueue, true},          {Keys::Address, text("")},
+            {Keys::QueueName, text("")},        {Keys::Backend, text("")},           {Keys::Name, text("")},
+            {Keys::Location, text("")},         {Keys::Make, text("")},              {Keys::Model, text("")},
+            {Keys::Language, text("E")},        {Keys::DPI, text("203")},            {Keys::Type, text("TT")},
+            {Keys::Ribbon, false},              {Keys::defHeat, text("7")},          {Keys::minHeat, text("0")},
+            {Keys::maxHeat, text("15")},        {Keys::defSpeed, text("5")},         {Keys::minSpeed, text("1")},
+            {Keys::maxSpeed, text("5")},        {Keys::cutter, text("0")},           {Keys::rewinder, text("0")},
+            {Keys::peeler, text("0")},          {Keys::extrac, false},               {Keys::orient, text("-1")},
+            {Keys::defGap, text("0")},          {Keys::minGap, text("0")},           {Keys::maxGap, text("10")},
+            {Keys::defBarOff, text("")},        {Keys::minBarOff, text("0")},        {Keys::maxBarOff, text("0")},
+            {Keys::extracRot, text("0")},       {Keys::extracTop, text("0")},        {Keys::extracLeft, text("0")},
+            {Keys::extracScale, text("0")},     {Keys::extracWidth, text("0")},      {Keys::extracHeight, text("0")},
             // An A4 source page, in points.
-            {"extracPageWidth", text("595")}, {"extracPageHeight", text("842")},
-            {"cropLeft", text("0")},        {"cropTop", text("0")},
-            {"cropWidth", QVariant()},      {"cropHeight", QVariant()}, // copied, see applyStartReset
-            {"repeatAcross", text("1")},    {"repeatDown", text("1")},       {"repeatHOff", text("0")},
-            {"repeatVOff", text("0")},      {"defReverse", text("1")},       {"defBlackMark", text("0")},
-            {"minBlackMark", text("0")},    {"maxBlackMark", text("0")},     {"defPeelRew", text("0")},
-            {"defCutter", text("0")},       {"defEdge", text("0")},          {"forceExtrac", false},
-            {"rfid", text("")},             {"UPS", false},                  {"SalesForce", false},
-            {"isShared", false},            {"printOff", text("0,0")},       {"dithermode", text("0")},
-            {"darkThreshold", text("130")}, {"vpPrinterSpec", text("")},     {"amazSpecial", false},
-            {"usePrinterSettings", false},  {"slowdown", text("")},          {"bufsize", text("")},
-            {"startStop", text("")},
+            {Keys::extracPageWidth, text("595")}, {Keys::extracPageHeight, text("842")},
+            {Keys::cropLeft, text("0")},        {Keys::cropTop, text("0")},
+            {Keys::cropWidth, QVariant()},      {Keys::cropHeight, QVariant()}, // copied, see applyStartReset
+            {Keys::repeatAcross, text("1")},    {Keys::repeatDown, text("1")},       {Keys::repeatHOff, text("0")},
+            {Keys::repeatVOff, text("0")},      {Keys::defReverse, text("1")},       {Keys::defBlackMark, text("0")},
+            {Keys::minBlackMark, text("0")},    {Keys::maxBlackMark, text("0")},     {Keys::defPeelRew, text("0")},
+            {Keys::defCutter, text("0")},       {Keys::defEdge, text("0")},          {Keys::forceExtrac, false},
+            {Keys::rfid, text("")},             {Keys::UPS, false},                  {Keys::SalesForce, false},
+            {Keys::isShared, false},            {Keys::printOff, text("0,0")},       {Keys::dithermode, text("0")},
+            {Keys::darkThreshold, text("130")}, {Keys::vpPrinterSpec, text("")},     {Keys::amazSpecial, false},
+            {Keys::usePrinterSettings, false},  {Keys::slowdown, text("")},          {Keys::bufsize, text("")},
+            {Keys::startStop, text("")},
         };
     }();
     return table;
@@ -42,13 +44,12 @@ const QList<ResetEntry> &startResetTable()
 void applyStartReset(UtilityMod::PrinterVars &record)
 {
     for (const ResetEntry &entry : startResetTable()) {
-        const QString key = QString::fromLatin1(entry.key);
-        if (key == QLatin1String("cropWidth"))
-            record.setValue(key, record.value(QStringLiteral("extracWidth")));
-        else if (key == QLatin1String("cropHeight"))
-            record.setValue(key, record.value(QStringLiteral("extracHeight")));
+        if (entry.key == Keys::cropWidth)
+            record.setValue(entry.key, record.value(Keys::extracWidth));
+        else if (entry.key == Keys::cropHeight)
+            record.setValue(entry.key, record.value(Keys::extracHeight));
         else
-            record.setValue(key, entry.value);
+            record.setValue(entry.key, entry.value);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Keys.h"
+
 #include <QString>
 #include <QVariant>
 #include <QList>
@@ -14,7 +16,7 @@ class PrinterVars;
 namespace Wizard {
 
 struct ResetEntry {
-    const char *key;
+    UtilityMod::Key key;
     QVariant value; // text or Boolean
 };
 

@@ -19,15 +19,6 @@ constexpr ConnectionRow kConnectionRows[] = {
 };
 constexpr int kZsbEdition = 1;
 
-// The protocol table. The print server and LPD rows write "printer_0" in
-// lower case; the form and the connection step write "Printer_0".
-constexpr ProtocolRow kPrintServer = {"Vivoz Print Server", "TCP-IP LPR/LPD", "printer_0", true, true, true};
-constexpr ProtocolRow kLpd = {"TCP-IP LPR/LPD", "TCP-IP LPR/LPD", "printer_0", true, true, true};
-constexpr ProtocolRow kIpp = {"IPP-Internet Printing Protocol", "TCP-IP IPP", "631", true, true, false};
-constexpr ProtocolRow kRaw = {"HP Jet Direct - RAW", "TCP-IP RAW (Jet Direct)", "9100", true, false, true};
-constexpr ProtocolRow kSmb = {"SMB", "SMB", "", false, false, true};
-constexpr const ProtocolRow *kProtocolRows[] = {&kPrintServer, &kLpd, &kIpp, &kRaw, &kSmb};
-
 // Connections that take the list of discovered printers at the printer
 // page's Next.
 constexpr const char *kListConnections[] = {"USB", "Bonjour", "Relayon Printer", "Vivoz ZSB Series"};
@@ -114,21 +105,6 @@ const ConnectionRow *connectionRow(const QString &text)
         if (same(text, row.text))
             return &row;
     return nullptr;
-}
-
-QStringList protocolRows(const QString &make)
-{
-    if (same(make, "Vivoz"))
-        return {kPrintServer.text, kIpp.text, kLpd.text, kSmb.text, kRaw.text};
-    return {kRaw.text, kIpp.text, kLpd.text, kSmb.text};
-}
-
-const ProtocolRow &protocolRow(const QString &text)
-{
-    for (const ProtocolRow *row : kProtocolRows)
-        if (same(text, row->text))
-            return *row;
-    return kLpd;
 }
 
 bool takesListPath(const QString &connection)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AvailablePrinter.h"
+#include "ProtocolRows.h"
 
 #include <QString>
 #include <QStringList>
@@ -78,19 +79,11 @@ QStringList connectionRows(int edition);
 const ConnectionRow *connectionRow(const QString &text);
 inline constexpr char kNetworkRow[] = "Network Connected Printer";
 
-// One network protocol of the network sub-page and what choosing it sets.
-struct ProtocolRow {
-    const char *text;
-    const char *connection;
-    const char *queueText;  // the queue (or port) field's default
-    bool queueShown;        // the queue field
-    bool captionShown;      // its caption and "Use Default"
-    bool findShown;         // "Find Network Printers"
-};
-// The protocol rows for a make: the print server first for Vivoz.
-QStringList protocolRows(const QString &make);
-// The row of a protocol text; any text not listed counts as LPD.
-const ProtocolRow &protocolRow(const QString &text);
+// The network protocols of the network sub-page and what choosing one sets
+// (the table the import window shares).
+using Protocols::ProtocolRow;
+using Protocols::protocolRow;
+using Protocols::protocolRows;
 
 // Whether Next on the printer page takes the discovered-printer list (the
 // list path); every other Connection takes the typed network address.

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using UtilityMod::Keys;
+
 using namespace Extraction;
 using UtilityMod::printerVars;
 
@@ -65,7 +67,7 @@ TEST_F(CourierPresetsTest, PresetKeysComeBeforeThePicture)
     QString rotationAtPictureRequest;
     server->onRequest = [&](const QByteArray &path) {
         if (path.startsWith("/help/labels/"))
-            rotationAtPictureRequest = printerVars->text("extracRot");
+            rotationAtPictureRequest = printerVars->text(Keys::extracRot);
     };
 
     QString error;
@@ -75,8 +77,8 @@ TEST_F(CourierPresetsTest, PresetKeysComeBeforeThePicture)
     EXPECT_EQ(r.keysSet, 3);
     EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('|').toStdString();
     EXPECT_EQ(rotationAtPictureRequest, "90");
-    EXPECT_EQ(printerVars->text("extracScale"), "80");
-    EXPECT_TRUE(printerVars->boolean("extrac"));
+    EXPECT_EQ(printerVars->text(Keys::extracScale), "80");
+    EXPECT_TRUE(printerVars->boolean(Keys::extrac));
     ASSERT_TRUE(r.pictureFetched);
     EXPECT_EQ(r.image, labelFile("ups.pdf"));
     EXPECT_EQ(bytesOf(r.image), picture);
@@ -136,11 +138,11 @@ TEST_F(CourierPresetsTest, NothingUsableIsReported)
 {
     server->files["/help/auto/bad"] = "vpRot=45\nvpstartStop=^XA\"\n";
     const QString preset = getautosettings("bad");
-    printerVars->setValue("extracRot", "0");
+    printerVars->setValue(Keys::extracRot, "0");
     const SetAutoResult r = setautovars(preset, QString());
     EXPECT_TRUE(r.nothingUsable());
     EXPECT_EQ(r.dropped.size(), 2);
-    EXPECT_EQ(printerVars->text("extracRot"), "0");
+    EXPECT_EQ(printerVars->text(Keys::extracRot), "0");
     EXPECT_FALSE(r.messages.isEmpty());
 }
 

@@ -7,6 +7,8 @@
 
 #include <QStandardPaths>
 
+using UtilityMod::Keys;
+
 using namespace Extraction;
 using UtilityMod::printerVars;
 
@@ -30,8 +32,8 @@ protected:
     {
         SettingsFixture::SetUp();
         QStandardPaths::setTestModeEnabled(true);
-        set("DPIOpts", QStringLiteral("203"));
-        set("headwidth", QStringLiteral("4"));
+        set(Keys::DPIOpts, QStringLiteral("203"));
+        set(Keys::headwidth, QStringLiteral("4"));
         setTransformKeys(QString(), QString());
     }
     void TearDown() override
@@ -52,8 +54,8 @@ protected:
 
 TEST_F(FormatTextTest, FreshRecordExport)
 {
-    set("Address", QStringLiteral("admin:secret@printserver/labels"));
-    set("vpPrinterSpec", QStringLiteral("SPEC"));
+    set(Keys::Address, QStringLiteral("admin:secret@printserver/labels"));
+    set(Keys::vpPrinterSpec, QStringLiteral("SPEC"));
     addSize(QStringLiteral("Label 4 x 6"), 4, 6);
     const std::optional<QString> text = makeFormatText(QStringLiteral("UPS"));
     ASSERT_TRUE(text);
@@ -78,12 +80,12 @@ TEST_F(FormatTextTest, FreshRecordExport)
 
 TEST_F(FormatTextTest, PageLines)
 {
-    set("extracWidth", QStringLiteral("5080"));
+    set(Keys::extracWidth, QStringLiteral("5080"));
     EXPECT_TRUE(makeFormatText(QString())->contains("\nstartpages\nExtract=23106,29703\nendpages\n"));
-    set("extracPageWidth", QStringLiteral("612"));
-    set("extracPageHeight", QStringLiteral("792"));
+    set(Keys::extracPageWidth, QStringLiteral("612"));
+    set(Keys::extracPageHeight, QStringLiteral("792"));
     EXPECT_TRUE(makeFormatText(QString())->contains("\nExtract=21589,27939\n"));
-    set("extracWidth", QStringLiteral("0"));
+    set(Keys::extracWidth, QStringLiteral("0"));
     EXPECT_TRUE(makeFormatText(QString())->endsWith("\nstartpages\nendpages\n"));
 }
 
@@ -103,15 +105,15 @@ TEST_F(FormatTextTest, ExportFileAndItsFailures)
     EXPECT_FALSE(error.isEmpty());
 
     // A key the record lacks fails before anything is touched: the old file stays.
-    set("orient", QStringLiteral("3"));
-    printerVars->remove("DPIOpts");
+    set(Keys::orient, QStringLiteral("3"));
+    printerVars->remove(Keys::DPIOpts);
     EXPECT_FALSE(makeexpofile(QStringLiteral("UPS"), &error));
     EXPECT_TRUE(error.contains("DPIOpts"));
     EXPECT_EQ(readText(folder + "textUPS.prt"), first);
 
     // With an export key the file is the transformed text, and the preset
     // transform with the same key gives the text back.
-    set("DPIOpts", QStringLiteral("203"));
+    set(Keys::DPIOpts, QStringLiteral("203"));
     setTransformKeys(QStringLiteral("abc def.ghi"), QStringLiteral("k3y 'with; blanks"));
     ASSERT_TRUE(makeexpofile(QStringLiteral("UPS")));
     const QByteArray hidden = readFileBytes(folder + "textUPS.prt");
@@ -140,12 +142,12 @@ class ReadRowTest : public SettingsFixture, public ::testing::WithParamInterface
 TEST_P(ReadRowTest, Rows)
 {
     const ReadRow &row = GetParam();
-    set("extracRot", QStringLiteral("0"));
-    set("startStop", QStringLiteral("old"));
-    set("extrac", true);
-    const QString before = text(row.key);
+    set(Keys::extracRot, QStringLiteral("0"));
+    set(Keys::startStop, QStringLiteral("old"));
+    set(Keys::extrac, true);
+    const QString before = text(UtilityMod::keyNamed(QString::fromLatin1(row.key)));
     const FormatApplyResult r = applyFormatText(QString::fromUtf8(row.text), *printerVars);
-    EXPECT_EQ(text(row.key), row.stored ? QString::fromUtf8(row.stored) : before);
+    EXPECT_EQ(text(UtilityMod::keyNamed(QString::fromLatin1(row.key))), row.stored ? QString::fromUtf8(row.stored) : before);
     EXPECT_EQ(!r.dropped.isEmpty(), row.dropped);
 }
 const ReadRow kReads[] = {
@@ -180,19 +182,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReadRowTest, ::testing::ValuesIn(kReads),
 
 TEST_F(FormatTextTest, ExportReadsBackAsWritten)
 {
-    set("extrac", true);
-    set("forceExtrac", true);
-    set("extracRot", QStringLiteral("270"));
-    set("overTop", QStringLiteral("5|6|"));
+    set(Keys::extrac, true);
+    set(Keys::forceExtrac, true);
+    set(Keys::extracRot, QStringLiteral("270"));
+    set(Keys::overTop, QStringLiteral("5|6|"));
     const QString exported = *makeFormatText(QStringLiteral("round"));
     UtilityMod::SetPrintSetDefaults();
     const FormatApplyResult r = applyFormatText(exported, *printerVars);
     EXPECT_EQ(r.applied, 28);
     EXPECT_TRUE(r.dropped.isEmpty()) << r.dropped.join(", ").toStdString();
-    EXPECT_TRUE(printerVars->boolean("extrac"));
-    EXPECT_TRUE(printerVars->boolean("forceExtrac"));
-    EXPECT_EQ(text("extracRot"), "270");
-    EXPECT_EQ(text("overTop"), "5|6|");
+    EXPECT_TRUE(printerVars->boolean(Keys::extrac));
+    EXPECT_TRUE(printerVars->boolean(Keys::forceExtrac));
+    EXPECT_EQ(text(Keys::extracRot), "270");
+    EXPECT_EQ(text(Keys::overTop), "5|6|");
 }
 
 } // namespace

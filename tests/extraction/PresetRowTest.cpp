@@ -37,40 +37,40 @@ TEST_F(PresetRowTest, PageLargerThanTheLabel)
 {
     QVariantList values;
     ASSERT_TRUE(presetRowValues(input(QSize(612, 792), "0.5", "1", false, 90), *printerVars, values));
-    EXPECT_EQ(text("extracPageWidth"), "612");
-    EXPECT_EQ(text("extracPageHeight"), "792");
-    EXPECT_EQ(text("extracLeft"), "1270");
-    EXPECT_EQ(text("extracTop"), "2540");
-    EXPECT_EQ(text("extracWidth"), "15239"); // 6 x 25.4 mm falls just short of 152.4
-    EXPECT_EQ(text("extracHeight"), "10160");
+    EXPECT_EQ(text(Keys::extracPageWidth), "612");
+    EXPECT_EQ(text(Keys::extracPageHeight), "792");
+    EXPECT_EQ(text(Keys::extracLeft), "1270");
+    EXPECT_EQ(text(Keys::extracTop), "2540");
+    EXPECT_EQ(text(Keys::extracWidth), "15239"); // 6 x 25.4 mm falls just short of 152.4
+    EXPECT_EQ(text(Keys::extracHeight), "10160");
     EXPECT_EQ(values, (QVariantList{"O'Brien; DROP TABLE extractions; --", "", "Letter label", "90", "100", "15239",
                                     "10160", "2540", "1270", "", ""}));
 }
 
 TEST_F(PresetRowTest, LabelPictureIsCentredOnA4)
 {
-    set("extracPageWidth", QStringLiteral("655"));
+    set(Keys::extracPageWidth, QStringLiteral("655"));
     QVariantList values;
     PresetInput in = input(QSize(288, 432), "", "", true, 0);
     in.scaleText = QStringLiteral("87.5");
     ASSERT_TRUE(presetRowValues(in, *printerVars, values));
-    EXPECT_EQ(text("extracPageWidth"), "655"); // not written
-    EXPECT_EQ(text("extracLeft"), "5420");
-    EXPECT_EQ(text("extracTop"), "7230");
-    EXPECT_EQ(text("extracWidth"), "10160");
-    EXPECT_EQ(text("extracHeight"), "15239");
-    EXPECT_EQ(text("extracScale"), "87.5");
+    EXPECT_EQ(text(Keys::extracPageWidth), "655"); // not written
+    EXPECT_EQ(text(Keys::extracLeft), "5420");
+    EXPECT_EQ(text(Keys::extracTop), "7230");
+    EXPECT_EQ(text(Keys::extracWidth), "10160");
+    EXPECT_EQ(text(Keys::extracHeight), "15239");
+    EXPECT_EQ(text(Keys::extracScale), "87.5");
 
     // Wider than the label but not taller: the page keys, no centring.
     ASSERT_TRUE(presetRowValues(input(QSize(300, 400), "10", "0", true, 180), *printerVars, values));
-    EXPECT_EQ(text("extracPageWidth"), "300");
-    EXPECT_EQ(text("extracLeft"), "1000");
-    EXPECT_EQ(text("extracWidth"), "10160"); // 180 does not exchange
+    EXPECT_EQ(text(Keys::extracPageWidth), "300");
+    EXPECT_EQ(text(Keys::extracLeft), "1000");
+    EXPECT_EQ(text(Keys::extracWidth), "10160"); // 180 does not exchange
 
     in.hasImage = false;
-    set("extracLeft", QStringLiteral("1"));
+    set(Keys::extracLeft, QStringLiteral("1"));
     EXPECT_FALSE(presetRowValues(in, *printerVars, values));
-    EXPECT_EQ(text("extracLeft"), "1");
+    EXPECT_EQ(text(Keys::extracLeft), "1");
 }
 
 TEST_F(PresetRowTest, TwoPressesStoreTwoRowsInTheUsersCopy)

@@ -10,6 +10,8 @@
 #include "PrinterVars.h"
 #include "RecipeKeys.h"
 
+using UtilityMod::Keys;
+
 using namespace Extraction;
 using UtilityMod::printerVars;
 
@@ -64,16 +66,16 @@ TEST_F(SaveTest, WorkedExampleAtHalfScaleTurnedQuarter)
     s.image = QSize(306, 396);
     const SaveResult r = saveExtraction(s, *printerVars);
     ASSERT_EQ(r.outcome, SaveOutcome::Saved);
-    EXPECT_EQ(text("extracLeft"), "1411");
-    EXPECT_EQ(text("extracTop"), "564");
-    EXPECT_EQ(text("extracScale"), "50");
-    EXPECT_EQ(text("extracRot"), "90");
-    EXPECT_EQ(text("extracWidth"), "5080");
-    EXPECT_EQ(text("extracHeight"), "10160");
-    EXPECT_EQ(text("extracPageWidth"), "612");
-    EXPECT_EQ(text("extracPageHeight"), "792");
-    EXPECT_TRUE(printerVars->boolean("extrac"));
-    EXPECT_TRUE(printerVars->boolean("forceExtrac"));
+    EXPECT_EQ(text(Keys::extracLeft), "1411");
+    EXPECT_EQ(text(Keys::extracTop), "564");
+    EXPECT_EQ(text(Keys::extracScale), "50");
+    EXPECT_EQ(text(Keys::extracRot), "90");
+    EXPECT_EQ(text(Keys::extracWidth), "5080");
+    EXPECT_EQ(text(Keys::extracHeight), "10160");
+    EXPECT_EQ(text(Keys::extracPageWidth), "612");
+    EXPECT_EQ(text(Keys::extracPageHeight), "792");
+    EXPECT_TRUE(printerVars->boolean(Keys::extrac));
+    EXPECT_TRUE(printerVars->boolean(Keys::forceExtrac));
     EXPECT_EQ(r.extractionImage, "/tmp/sample.pdf");
 }
 
@@ -82,27 +84,27 @@ TEST_F(SaveTest, CropRepeatsMoveSectionsAndPageTwo)
     SaveSnapshot s = snapshotFor(kLetter, 0, 80, 288, 432, 0, 0); // k = 1.25
     s.crop = false;
     ASSERT_EQ(saveExtraction(s, *printerVars).outcome, SaveOutcome::Saved);
-    EXPECT_EQ(text("cropLeft"), "0");
-    EXPECT_EQ(text("cropWidth"), text("extracWidth"));
-    EXPECT_EQ(text("repeatAcross"), "1");
-    EXPECT_EQ(text("repeatHOff"), "0");
-    EXPECT_EQ(printerVars->integer("over"), 0);
-    EXPECT_EQ(text("overTop"), "");
+    EXPECT_EQ(text(Keys::cropLeft), "0");
+    EXPECT_EQ(text(Keys::cropWidth), text(Keys::extracWidth));
+    EXPECT_EQ(text(Keys::repeatAcross), "1");
+    EXPECT_EQ(text(Keys::repeatHOff), "0");
+    EXPECT_EQ(printerVars->integer(Keys::over), 0);
+    EXPECT_EQ(text(Keys::overTop), "");
 
     // Crop on and not dragged covers the frame; at 90 only width and height trade.
     s.crop = true;
     s.cropRect = Rect(0, 0, 288, 432);
     saveExtraction(s, *printerVars);
-    EXPECT_EQ(text("cropWidth"), "10160");
-    EXPECT_EQ(text("cropHeight"), "15240");
+    EXPECT_EQ(text(Keys::cropWidth), "10160");
+    EXPECT_EQ(text(Keys::cropHeight), "15240");
     s.rotation = 90;
     s.image = displayedPageSize(kLetter, 80, 90);
     s.cropRect = Rect(20, 10, 288, 432);
     saveExtraction(s, *printerVars);
-    EXPECT_EQ(text("cropWidth"), "15240");
-    EXPECT_EQ(text("cropHeight"), "10160");
-    EXPECT_EQ(text("cropLeft"), "353");
-    EXPECT_EQ(text("cropTop"), "706");
+    EXPECT_EQ(text(Keys::cropWidth), "15240");
+    EXPECT_EQ(text(Keys::cropHeight), "10160");
+    EXPECT_EQ(text(Keys::cropLeft), "353");
+    EXPECT_EQ(text(Keys::cropTop), "706");
 
     // Move sections at k = 1.25: sources truncated to page pixels first
     // (7 px is 8.75 page pixels, kept as 8), destinations as they are.
@@ -115,23 +117,23 @@ TEST_F(SaveTest, CropRepeatsMoveSectionsAndPageTwo)
     s.vSpace = 0;
     for (int pass = 0; pass < 2; ++pass) { // a second Save does not double the lists
         ASSERT_EQ(saveExtraction(s, *printerVars).outcome, SaveOutcome::Saved);
-        EXPECT_EQ(printerVars->integer("over"), 1);
-        EXPECT_EQ(text("overTop"), "282|");
-        EXPECT_EQ(text("overLeft"), "423|");
-        EXPECT_EQ(text("overWidth"), "4445|");
-        EXPECT_EQ(text("overHeight"), "1764|");
-        EXPECT_EQ(text("overToTop"), "2540|");
-        EXPECT_EQ(text("overToLeft"), "0|");
+        EXPECT_EQ(printerVars->integer(Keys::over), 1);
+        EXPECT_EQ(text(Keys::overTop), "282|");
+        EXPECT_EQ(text(Keys::overLeft), "423|");
+        EXPECT_EQ(text(Keys::overWidth), "4445|");
+        EXPECT_EQ(text(Keys::overHeight), "1764|");
+        EXPECT_EQ(text(Keys::overToTop), "2540|");
+        EXPECT_EQ(text(Keys::overToLeft), "0|");
     }
-    EXPECT_EQ(text("repeatAcross"), "2");
-    EXPECT_EQ(text("repeatDown"), "3");
-    EXPECT_EQ(text("repeatHOff"), "247"); // 7 px is 2.47 mm, never 247.00000000000003
+    EXPECT_EQ(text(Keys::repeatAcross), "2");
+    EXPECT_EQ(text(Keys::repeatDown), "3");
+    EXPECT_EQ(text(Keys::repeatHOff), "247"); // 7 px is 2.47 mm, never 247.00000000000003
 
     const std::pair<const char *, const char *> adjust[] = {{"0.5", "50"}, {"1.234", "123.4"}, {"-2", "-200"}, {"", "0"}};
     for (const auto &[field, key] : adjust) {
         s.vAdjustText = QString::fromLatin1(field);
         saveExtraction(s, *printerVars);
-        EXPECT_EQ(text("2+VAdjust"), QString::fromLatin1(key)) << field;
+        EXPECT_EQ(text(Keys::VAdjust), QString::fromLatin1(key)) << field;
     }
 }
 
@@ -140,14 +142,14 @@ TEST_F(SaveTest, ScaleAboveHundredLeavesPositionsUndivided)
     // At 150 % k is 1: a frame 72 px from the edge gives 25.4 mm; at 50 % it gives 50.8 mm.
     SaveSnapshot s = snapshotFor(kLetter, 0, 150, 288, 432, 72, 72);
     saveExtraction(s, *printerVars);
-    EXPECT_EQ(text("extracLeft"), "2540");
-    EXPECT_EQ(text("extracScale"), "150");
+    EXPECT_EQ(text(Keys::extracLeft), "2540");
+    EXPECT_EQ(text(Keys::extracScale), "150");
     s = snapshotFor(kLetter, 0, 50, 100, 100, 72, 72);
     saveExtraction(s, *printerVars);
-    EXPECT_EQ(text("extracLeft"), "5080");
+    EXPECT_EQ(text(Keys::extracLeft), "5080");
     s = snapshotFor(kLetter, 0, 57, 100, 100, 0, 0);
     saveExtraction(s, *printerVars);
-    EXPECT_EQ(text("extracScale"), "57"); // 100 * (57 / 100) would print 56.99999999999999
+    EXPECT_EQ(text(Keys::extracScale), "57"); // 100 * (57 / 100) would print 56.99999999999999
 }
 
 TEST_F(SaveTest, NotRequiredBoundaryAndMissingPage)
@@ -155,12 +157,12 @@ TEST_F(SaveTest, NotRequiredBoundaryAndMissingPage)
     // Exactly as wide and as tall as the frame: extraction is not required,
     // and nothing but "extrac" changes.
     SaveSnapshot s = snapshotFor(QSize(288, 432), 0, 100, 288, 432, 0, 0);
-    printerVars->setValue("extrac", true);
+    printerVars->setValue(Keys::extrac, true);
     const QMap<QString, QString> before = extractionKeys();
     SaveResult r = saveExtraction(s, *printerVars);
     EXPECT_EQ(r.outcome, SaveOutcome::NotRequired);
     EXPECT_TRUE(r.message.endsWith("\r\rExtraction not required."));
-    EXPECT_FALSE(printerVars->boolean("extrac"));
+    EXPECT_FALSE(printerVars->boolean(Keys::extrac));
     QMap<QString, QString> after = extractionKeys();
     after["extrac"] = before["extrac"];
     EXPECT_EQ(after, before);
@@ -203,12 +205,12 @@ TEST_F(SaveTest, ShipmentAreaGivesPairs)
     s = snapshotFor(kLetter, 0, 100, 288, 432, 10, 300);
     s.shipment = area;
     ASSERT_EQ(saveExtraction(s, *printerVars).outcome, SaveOutcome::Saved);
-    EXPECT_EQ(text("extracScale"), "80|100");
-    EXPECT_EQ(text("extracWidth"), "10160|10160");
-    EXPECT_EQ(text("cropWidth"), "10160|10160");
-    EXPECT_EQ(text("extracLeft"), QString("%1|%2").arg(hundredthsFromMM(HelperMod::pxToMM(30) * 1.25),
+    EXPECT_EQ(text(Keys::extracScale), "80|100");
+    EXPECT_EQ(text(Keys::extracWidth), "10160|10160");
+    EXPECT_EQ(text(Keys::cropWidth), "10160|10160");
+    EXPECT_EQ(text(Keys::extracLeft), QString("%1|%2").arg(hundredthsFromMM(HelperMod::pxToMM(30) * 1.25),
                                                         hundredthsFromPx(10)));
-    EXPECT_EQ(text("extracRot"), "0");
+    EXPECT_EQ(text(Keys::extracRot), "0");
 
     s.image = QSize();
     EXPECT_FALSE(recordShipment(s).recorded());
@@ -259,17 +261,17 @@ class LoadTest : public SettingsFixture {};
 
 TEST_F(LoadTest, WorkedExampleComesBackAtTheFramePlaceSaveRead)
 {
-    set("extrac", QStringLiteral("True"));
-    set("extracScale", "50");
-    set("extracRot", "90");
-    set("extracPageWidth", "792");
-    set("extracPageHeight", "612");
-    set("extracLeft", "1411");
-    set("extracTop", "564");
-    set("extracWidth", "5080");
-    set("extracHeight", "10160");
-    set("cropWidth", "5080");
-    set("cropHeight", "10160");
+    set(Keys::extrac, QStringLiteral("True"));
+    set(Keys::extracScale, "50");
+    set(Keys::extracRot, "90");
+    set(Keys::extracPageWidth, "792");
+    set(Keys::extracPageHeight, "612");
+    set(Keys::extracLeft, "1411");
+    set(Keys::extracTop, "564");
+    set(Keys::extracWidth, "5080");
+    set(Keys::extracHeight, "10160");
+    set(Keys::cropWidth, "5080");
+    set(Keys::cropHeight, "10160");
     const LoadedExtraction l = loadExtraction(*printerVars);
     ASSERT_TRUE(l.extrac);
     EXPECT_EQ(l.frameWidthMM, 101.6);
@@ -295,13 +297,13 @@ class LoadRowTest : public SettingsFixture, public ::testing::WithParamInterface
 TEST_P(LoadRowTest, Rows)
 {
     const LoadRow &row = GetParam();
-    set("extrac", true);
-    set("extracWidth", "10160");
-    set("extracHeight", "15240");
-    set("cropWidth", "10160");
-    set("cropHeight", "15240");
+    set(Keys::extrac, true);
+    set(Keys::extracWidth, "10160");
+    set(Keys::extracHeight, "15240");
+    set(Keys::cropWidth, "10160");
+    set(Keys::cropHeight, "15240");
     for (const auto &[k, v] : row.keys)
-        set(k, QString::fromLatin1(v));
+        set(UtilityMod::keyNamed(QString::fromLatin1(k)), QString::fromLatin1(v));
     const LoadedExtraction l = loadExtraction(*printerVars);
     EXPECT_EQ(l.crop, row.crop);
     if (row.crop) {
@@ -334,10 +336,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, LoadRowTest, ::testing::ValuesIn(kLoads),
 
 TEST_F(LoadTest, ExtractionOffLoadsNothingAndMissingKeyPassesOn)
 {
-    set("extrac", QStringLiteral("False"));
+    set(Keys::extrac, QStringLiteral("False"));
     EXPECT_FALSE(loadExtraction(*printerVars).extrac);
-    set("extrac", QStringLiteral("True"));
-    printerVars->remove("repeatAcross");
+    set(Keys::extrac, QStringLiteral("True"));
+    printerVars->remove(Keys::repeatAcross);
     EXPECT_THROW(loadExtraction(*printerVars), UtilityMod::KeyNotFound);
 }
 
@@ -407,9 +409,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, RoundTripTest, ::testing::ValuesIn(tripRows()),
 // the read-back, and cupstestppd accepts a PPD holding "a|b" and "x|y|".
 TEST_F(SaveTest, RoundTripThroughThePPD)
 {
-    set("Name", QStringLiteral("Courier Label"));
-    set("Make", QStringLiteral("Vivoz"));
-    set("Model", QStringLiteral("ZD420"));
+    set(Keys::Name, QStringLiteral("Courier Label"));
+    set(Keys::Make, QStringLiteral("Vivoz"));
+    set(Keys::Model, QStringLiteral("ZD420"));
     addSize(QStringLiteral("Label 4 x 6"), 4, 6);
     SaveSnapshot s = snapshotFor(kLetter, 90, 80, 288, 432, 11, 23);
     s.shipment = recordShipment(snapshotFor(kLetter, 90, 66, 288, 432, 31, 7));

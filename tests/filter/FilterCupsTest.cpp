@@ -25,6 +25,8 @@
 
 #include <unistd.h>
 
+using UtilityMod::Keys;
+
 namespace {
 
 bool writeLabelPdf(const QString &path)
@@ -120,7 +122,7 @@ protected:
         const UtilityMod::MakePPDResult written = writeQueuePpd(
             name, {{"Language", language}, {"Address", "127.0.0.1"}, {"defEdge", "1"}, {"defHeat", "10"}});
         EXPECT_TRUE(written.ok) << written.error.toStdString();
-        UtilityMod::printerVars->setValue(QStringLiteral("QueueName"), QString::number(printer.port()));
+        UtilityMod::printerVars->setValue(Keys::QueueName, QString::number(printer.port()));
         const UtilityMod::InstallResult result = UtilityMod::Installprinter(4, false);
         EXPECT_EQ(result.stage, UtilityMod::InstallResult::Installed)
             << result.message.toStdString() << cupsd.errorLog().toStdString();
@@ -276,7 +278,7 @@ TEST_F(FilterCups, ExtractionQueueCutsTheAreaFromThePageAsItIs)
     ASSERT_EQ(Extraction::saveExtraction(sample, *UtilityMod::printerVars).outcome, Extraction::SaveOutcome::Saved);
     const UtilityMod::MakePPDResult written = UtilityMod::MakePPD();
     ASSERT_TRUE(written.ok) << written.error.toStdString();
-    UtilityMod::printerVars->setValue(QStringLiteral("QueueName"), QString::number(printer.port()));
+    UtilityMod::printerVars->setValue(Keys::QueueName, QString::number(printer.port()));
     const UtilityMod::InstallResult result = UtilityMod::Installprinter(4, false);
     ASSERT_EQ(result.stage, UtilityMod::InstallResult::Installed) << result.message.toStdString();
     QFile ppd(written.path);

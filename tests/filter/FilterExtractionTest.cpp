@@ -35,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using UtilityMod::Keys;
+
 using UtilityMod::printerVars;
 
 namespace {
@@ -231,18 +233,18 @@ private slots:
         });
         QVERIFY(ExtracWindow::ModifyExtraction());
         QCOMPARE(DialogHook::unanswered(), 0);
-        QCOMPARE(printerVars->text(QStringLiteral("extracRot")), QString::number(rotation));
-        QCOMPARE(printerVars->text(QStringLiteral("over")), QStringLiteral("1"));
-        QCOMPARE(printerVars->text(QStringLiteral("repeatAcross")), QStringLiteral("2"));
+        QCOMPARE(printerVars->text(Keys::extracRot), QString::number(rotation));
+        QCOMPARE(printerVars->text(Keys::over), QStringLiteral("1"));
+        QCOMPARE(printerVars->text(Keys::repeatAcross), QStringLiteral("2"));
 
         // The queue, as the Maintenance tab re-installs it after the window.
         UtilityMod::PrinterVars &r = *printerVars;
-        r.setValue(QStringLiteral("extrac"), true);
-        r.setValue(QStringLiteral("Name"), QStringLiteral("Courier Cut"));
-        r.setValue(QStringLiteral("Make"), QStringLiteral("Vivoz"));
-        r.setValue(QStringLiteral("Model"), QStringLiteral("VX420d - ZPL"));
-        r.setValue(QStringLiteral("Language"), QStringLiteral("Z"));
-        r.setValue(QStringLiteral("DPI"), QString::number(kDpi));
+        r.setValue(Keys::extrac, true);
+        r.setValue(Keys::Name, QStringLiteral("Courier Cut"));
+        r.setValue(Keys::Make, QStringLiteral("Vivoz"));
+        r.setValue(Keys::Model, QStringLiteral("VX420d - ZPL"));
+        r.setValue(Keys::Language, QStringLiteral("Z"));
+        r.setValue(Keys::DPI, QString::number(kDpi));
         const UtilityMod::MakePPDResult ppd = UtilityMod::MakePPD();
         QVERIFY2(ppd.ok, qPrintable(ppd.error));
 

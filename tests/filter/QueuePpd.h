@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+using UtilityMod::Keys;
+
 using RecordSettings = std::vector<std::pair<const char *, const char *>>;
 
 struct SizeRow {
@@ -28,13 +30,13 @@ inline UtilityMod::MakePPDResult writeQueuePpd(const QString &name, const Record
         UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>(QString::fromLatin1(s.name), s.widthInches,
                                                                      s.heightInches, s.continuous, false);
     UtilityMod::PrinterVars &r = *UtilityMod::printerVars;
-    r.setValue(QStringLiteral("Name"), name);
-    r.setValue(QStringLiteral("Make"), QStringLiteral("Vivoz"));
-    r.setValue(QStringLiteral("Model"), QStringLiteral("VX420d - ZPL"));
-    r.setValue(QStringLiteral("Language"), QStringLiteral("Z"));
-    r.setValue(QStringLiteral("DPI"), QStringLiteral("203"));
-    r.setValue(QStringLiteral("Connection"), QStringLiteral("TCP-IP RAW (Jet Direct)"));
+    r.setValue(Keys::Name, name);
+    r.setValue(Keys::Make, QStringLiteral("Vivoz"));
+    r.setValue(Keys::Model, QStringLiteral("VX420d - ZPL"));
+    r.setValue(Keys::Language, QStringLiteral("Z"));
+    r.setValue(Keys::DPI, QStringLiteral("203"));
+    r.setValue(Keys::Connection, QStringLiteral("TCP-IP RAW (Jet Direct)"));
     for (const auto &[key, value] : settings)
-        r.setValue(QString::fromLatin1(key), QString::fromUtf8(value));
+        r.setValue(UtilityMod::keyNamed(QString::fromLatin1(key)), QString::fromUtf8(value));
     return UtilityMod::MakePPD();
 }

@@ -57,13 +57,15 @@
 #include <memory>
 #include <unistd.h>
 
+using UtilityMod::Keys;
+
 using UtilityMod::printerVars;
 
 namespace {
 
-QString text(const char *key)
+QString text(UtilityMod::Key key)
 {
-    return printerVars->textOr(QLatin1String(key), QStringLiteral("<absent>"));
+    return printerVars->textOr(key, QStringLiteral("<absent>"));
 }
 
 
@@ -308,7 +310,7 @@ void ImportUiTest::connectionRoads()
     QFETCH(QString, backend);
     const bool bonjour = row == 2;
     bonjour ? bonjourPrinters(printers) : usbPrinters(printers);
-    printerVars->setValue("QueueName", "");
+    printerVars->setValue(Keys::QueueName, "");
     platform::setKeyboardOverride(control ? Qt::ControlModifier : Qt::NoModifier);
 
     printerSelWindow *w = openWindow();
@@ -317,7 +319,7 @@ void ImportUiTest::connectionRoads()
         DialogHook::pushAnswer(QMessageBox::Ok);
     QTest::mouseClick(w->nextBtn, Qt::LeftButton);
     QCOMPARE(w->MainTabs->value(), page);
-    QCOMPARE(text("Connection"), connection);
+    QCOMPARE(text(Keys::Connection), connection);
     QVERIFY(w->nextBtn->isEnabled() && w->cancelBtn->isEnabled());
     if (printers == 0) {
         QVERIFY(DialogHook::shownTexts().value(0).startsWith(bonjour ? "There appear to be no printers responding by Bonjour"
@@ -331,7 +333,7 @@ void ImportUiTest::connectionRoads()
     QCOMPARE(shown, rows);
     QCOMPARE(w->printerPop->ListIndex(), 0);
     QCOMPARE(w->TextField3->text(), proposed);
-    QCOMPARE(text("QueueName"), queueName);
+    QCOMPARE(text(Keys::QueueName), queueName);
 
     // Back and Next again: each printer once.
     w->backBtn1->click();
@@ -341,23 +343,23 @@ void ImportUiTest::connectionRoads()
 
     w->nextBtn1->click();
     QCOMPARE(w->MainTabs->value(), 2);
-    QCOMPARE(text("Backend"), backend);
-    QCOMPARE(text("Address"), proposed);
-    QCOMPARE(text("isShared"), bonjour ? QStringLiteral("True") : QStringLiteral("False"));
+    QCOMPARE(text(Keys::Backend), backend);
+    QCOMPARE(text(Keys::Address), proposed);
+    QCOMPARE(text(Keys::isShared), bonjour ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 // A list without a printer: the message, and the page stays.
 void ImportUiTest::listNextNeedsAPrinter()
 {
     printerSelWindow *w = openWindow();
-    printerVars->setValue("Connection", "USB");
-    printerVars->setValue("Backend", "earlier");
+    printerVars->setValue(Keys::Connection, "USB");
+    printerVars->setValue(Keys::Backend, "earlier");
     w->MainTabs->setValue(1);
     DialogHook::pushAnswer(QMessageBox::Ok);
     w->nextBtn1->click();
     QCOMPARE(DialogHook::shownTexts(), QStringList{"You need to choose a printer to print to."});
     QCOMPARE(w->MainTabs->value(), 1);
-    QCOMPARE(text("Backend"), QStringLiteral("earlier"));
+    QCOMPARE(text(Keys::Backend), QStringLiteral("earlier"));
 }
 
 // --- network printer step -----------------------------------------------------------
@@ -391,7 +393,7 @@ void ImportUiTest::protocolRowsPerEdition()
     QCOMPARE(w->MainTabs->value(), 1);
     QCOMPARE(w->PagePanel1->value(), 1);
     QCOMPARE(w->PopupMenu1->ListIndex(), 0);
-    QCOMPARE(text("Connection"), edition == 1 ? QStringLiteral("TCP-IP LPR/LPD") : QStringLiteral("TCP-IP RAW (Jet Direct)"));
+    QCOMPARE(text(Keys::Connection), edition == 1 ? QStringLiteral("TCP-IP LPR/LPD") : QStringLiteral("TCP-IP RAW (Jet Direct)"));
     QCOMPARE(w->TextField1->text(), edition == 1 ? QStringLiteral("printer_0") : QStringLiteral("9100"));
 
     struct Expect {
@@ -409,7 +411,7 @@ void ImportUiTest::protocolRowsPerEdition()
         w->TextField1->setText("typed queue");
         UtilityMod::setpopupitem(*w->PopupMenu1, row);
         const Expect e = expected.value(row);
-        QCOMPARE(text("Connection"), QLatin1String(e.connection));
+        QCOMPARE(text(Keys::Connection), QLatin1String(e.connection));
         QCOMPARE(w->TextField1->text(), QLatin1String(e.queue));
         QCOMPARE(!w->TextField1->isHidden(), e.queueShown);
         QCOMPARE(!w->Label4->isHidden(), e.captionShown);
@@ -463,7 +465,7 @@ void ImportUiTest::networkNextProbes()
     QFETCH(QStringList, shown);
     QFETCH(int, mark);
     QFETCH(QString, storedAddress);
-    printerVars->remove("Address");
+    printerVars->remove(Keys::Address);
     printerSelWindow *w = networkPanel(protocol);
     w->TextField2->setText(address);
     w->CheckBox1->setChecked(useDefault);
@@ -474,9 +476,9 @@ void ImportUiTest::networkNextProbes()
     QCOMPARE(DialogHook::shownTexts(), shown);
     QCOMPARE(int(w->markState()), mark);
     QCOMPARE(w->MainTabs->value(), shown.isEmpty() ? 2 : 1);
-    QCOMPARE(text("Address"), storedAddress);
+    QCOMPARE(text(Keys::Address), storedAddress);
     if (shown.isEmpty())
-        QCOMPARE(text("QueueName"), queue.trimmed());
+        QCOMPARE(text(Keys::QueueName), queue.trimmed());
     QVERIFY(w->nextBtn1->isEnabled() && w->backBtn1->isEnabled());
 }
 
@@ -559,7 +561,7 @@ void ImportUiTest::naming()
                                       "the printer name"));
     else if (!shown.isEmpty())
         QVERIFY2(DialogHook::shownTexts().value(0).startsWith(shown), qPrintable(DialogHook::shownTexts().join('|')));
-    QCOMPARE(text("Name"), page == 3 ? typed : QString());
+    QCOMPARE(text(Keys::Name), page == 3 ? typed : QString());
     if (page == 3) {
         w->backBtn3->click();
         QCOMPARE(w->MainTabs->value(), 2);
@@ -575,7 +577,7 @@ void ImportUiTest::overwriteAsksFirst()
         QSKIP("no cupsd on this machine");
     UtilityMod::resetSizeLists();
     UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>("4 x 6", 4.0, 6.0, 0, false);
-    printerVars->setValue("Name", "Front Desk");
+    printerVars->setValue(Keys::Name, "Front Desk");
     QDir().mkpath(platform::Paths::instance().ppdFolder());
     const UtilityMod::MakePPDResult ppd = UtilityMod::MakePPD();
     QVERIFY2(ppd.ok, qPrintable(ppd.error));
@@ -594,12 +596,12 @@ void ImportUiTest::overwriteAsksFirst()
                                   "This will remove the old printer immediately."));
     QCOMPARE(w->MainTabs->value(), 2);
     QCOMPARE(m_cupsd->lpstat({"-p", queue}).exitCode, 0);
-    QCOMPARE(text("Name"), QString());
+    QCOMPARE(text(Keys::Name), QString());
 
     answerByButton("Overwrite");
     w->nextBtn2->click();
     QCOMPARE(w->MainTabs->value(), 3);
-    QCOMPARE(text("Name"), QStringLiteral("front desk"));
+    QCOMPARE(text(Keys::Name), QStringLiteral("front desk"));
     QVERIFY(m_cupsd->lpstat({"-p", queue}).exitCode != 0);
 }
 
@@ -627,9 +629,9 @@ void ImportUiTest::importInstallsAndPrints()
 
     // The exported printer, as the export writes it.
     UtilityMod::SetPrintSetDefaults();
-    printerVars->setValue("Model", model.toUpper());
-    printerVars->setValue("Name", "Exported Desk");
-    printerVars->setValue("defHeat", "12");
+    printerVars->setValue(Keys::Model, model.toUpper());
+    printerVars->setValue(Keys::Name, "Exported Desk");
+    printerVars->setValue(Keys::defHeat, "12");
     UtilityMod::resetSizeLists();
     UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>("4 x 6", 4.0, 6.0, 0, false);
     const QString file = Maintenance::prefsFileText();
@@ -637,7 +639,7 @@ void ImportUiTest::importInstallsAndPrints()
     UtilityMod::resetSizeLists();
     const Maintenance::ImportResult read = Maintenance::applyPrefsFile(file);
     QVERIFY2(read.applied, qPrintable(read.message + read.reasons.join('|')));
-    QCOMPARE(text("Model"), model.toUpper());
+    QCOMPARE(text(Keys::Model), model.toUpper());
     QCOMPARE(UtilityMod::sizes.size(), 1);
 
     m_window->dontReload = false;
@@ -655,7 +657,7 @@ void ImportUiTest::importInstallsAndPrints()
         atPress = {m_window->PagePanel3()->value(), int(m_window->MainTabs()->SelectedTab()),
                    m_window->TabPanel1()->value(),
                    m_window->printInstallSpin()->isVisible() && m_window->printInstallSpin()->isAnimating(),
-                   m_window->printerModelPop()->Text(), text("Name"), text("defHeat"), text("Connection")};
+                   m_window->printerModelPop()->Text(), text(Keys::Name), text(Keys::defHeat), text(Keys::Connection)};
     });
 
     printerSelWindow *w = openWindow();
@@ -783,7 +785,7 @@ void ImportUiTest::findNetworkPrinters()
     QVERIFY(offered.value(0).endsWith("LPR"));
     QCOMPARE(w->TextField2->text(), prefix + "1");
     QCOMPARE(w->PopupMenu1->Text(), QStringLiteral("Vivoz Print Server"));
-    QCOMPARE(text("Connection"), QStringLiteral("TCP-IP LPR/LPD"));
+    QCOMPARE(text(Keys::Connection), QStringLiteral("TCP-IP LPR/LPD"));
     QVERIFY(w->nextBtn1->isEnabled() && w->backBtn1->isEnabled());
     DriverMod::setSweepOptions({});
 }

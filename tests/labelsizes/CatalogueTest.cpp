@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+using UtilityMod::Keys;
+
 using namespace UtilityMod;
 
 namespace {
@@ -109,10 +111,10 @@ TEST_P(CatalogueTest, ListOfTheMake)
     if (row.settingKey) {
         SetPrintSetDefaults();
         if (*row.settingKey)
-            printerVars->setValue(QString::fromLatin1(row.settingKey), QString::fromLatin1(row.settingValue));
+            printerVars->setValue(UtilityMod::keyNamed(QString::fromLatin1(row.settingKey)), QString::fromLatin1(row.settingValue));
         else {
-            printerVars->remove(QStringLiteral("Language"));
-            printerVars->remove(QStringLiteral("defEdge"));
+            printerVars->remove(Keys::Language);
+            printerVars->remove(Keys::defEdge);
         }
     }
     // Left-overs of an earlier build or of the size step must not survive.

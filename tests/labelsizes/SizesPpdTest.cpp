@@ -19,6 +19,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+using UtilityMod::Keys;
+
 using namespace UtilityMod;
 
 namespace {
@@ -81,10 +83,10 @@ TEST_P(SizesPpdTest, EveryAcceptedSizeIsOnePageSize)
     App::driverType = QString::fromLatin1(row.make);
     App::therver = row.edition;
     App::isComma = row.isComma;
-    printerVars->setValue(QStringLiteral("Name"), QStringLiteral("Sizes %1").arg(QString::fromLatin1(row.label)));
-    printerVars->setValue(QStringLiteral("Make"), QString::fromLatin1(row.make));
-    printerVars->setValue(QStringLiteral("Model"), QStringLiteral("Test"));
-    printerVars->setValue(QStringLiteral("Language"), QString::fromLatin1(row.language));
+    printerVars->setValue(Keys::Name, QStringLiteral("Sizes %1").arg(QString::fromLatin1(row.label)));
+    printerVars->setValue(Keys::Make, QString::fromLatin1(row.make));
+    printerVars->setValue(Keys::Model, QStringLiteral("Test"));
+    printerVars->setValue(Keys::Language, QString::fromLatin1(row.language));
     SetDefaultLabelSizes();
 
     // Add the popup's first row until only refused rows are left, as a user

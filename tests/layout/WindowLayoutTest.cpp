@@ -56,6 +56,8 @@
 #include <functional>
 #include <memory>
 
+using UtilityMod::Keys;
+
 namespace {
 
 // A scene: shows a window (or a page of one) and returns the window to read;
@@ -244,7 +246,7 @@ void WindowLayoutTest::buildScenes()
             // The catalogue's longest size chosen and added: the popup, the
             // list and its default mark show real rows.
             auto filled = [w](int subPage) {
-                UtilityMod::printerVars->setValue(QStringLiteral("Make"), QStringLiteral("Vivoz"));
+                UtilityMod::printerVars->setValue(Keys::Make, QStringLiteral("Vivoz"));
                 SizeStep::resetLabelSizeStep(w);
                 PopupMenu *pop = w->sizesPop();
                 int longest = -1;

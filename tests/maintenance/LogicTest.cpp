@@ -9,6 +9,8 @@
 
 #include <clocale>
 
+using UtilityMod::Keys;
+
 using namespace Maintenance;
 
 namespace {
@@ -113,10 +115,10 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        set("Name", QStringLiteral("Dock Printer"));
-        set("Connection", QStringLiteral("USB"));
-        set("Backend", QStringLiteral("vusb://Vivoz/ZD420?serial=D4J1"));
-        set("Location", QStringLiteral("Dock 4 = north"));
+        set(Keys::Name, QStringLiteral("Dock Printer"));
+        set(Keys::Connection, QStringLiteral("USB"));
+        set(Keys::Backend, QStringLiteral("vusb://Vivoz/ZD420?serial=D4J1"));
+        set(Keys::Location, QStringLiteral("Dock 4 = north"));
         addSize(QStringLiteral("2.25 x 1.25"), 2.25, 1.25);
         addSize(QStringLiteral("Roll 4"), 4.0, 6.0, 1);
         addSize(QStringLiteral("62 mm"), 62.0, 29.0, 0, true);
@@ -143,7 +145,7 @@ protected:
         QMap<QString, QString> m;
         const UtilityMod::PrinterVars &r = *UtilityMod::printerVars;
         for (int i = 0; i < r.count(); ++i)
-            m.insert(r.key(i), UtilityMod::PrinterVars::textForm(r.value(r.key(i))));
+            m.insert(r.key(i), UtilityMod::PrinterVars::textForm(r.valueAt(i)));
         return m;
     }
 };
@@ -166,7 +168,7 @@ TEST_F(PrefsFileTest, RoundTripInDecimalCommaLocale)
     ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     // A long entry: the settings run over several numbered lines.
-    set("Location", QString(110, QLatin1Char('L')) + QStringLiteral(" = north"));
+    set(Keys::Location, QString(110, QLatin1Char('L')) + QStringLiteral(" = north"));
 
     const QString text = prefsFileText();
     const QByteArray bytes = text.toUtf8();
@@ -205,11 +207,11 @@ TEST_F(PrefsFileTest, OtherLineEndsAndShortSizeLines)
         EXPECT_EQ(sizes().names, want.names);
     }
     // The exporting queue's PPD path is carried, never taken.
-    set("PPDLoc", QStringLiteral("/mine.PPD"));
+    set(Keys::PPDLoc, QStringLiteral("/mine.PPD"));
     QString withPath = text;
     withPath.replace(QStringLiteral("Name=Dock Printer;"), QStringLiteral("PPDLoc=/etc/passwd;Name=Dock Printer;"));
     ASSERT_TRUE(applyPrefsFile(withPath).applied);
-    EXPECT_EQ(UtilityMod::printerVars->text("PPDLoc"), QStringLiteral("/mine.PPD"));
+    EXPECT_EQ(UtilityMod::printerVars->text(Keys::PPDLoc), QStringLiteral("/mine.PPD"));
     // Three fields: not continuous.
     QString threeFields = text;
     threeFields.replace(QStringLiteral("Roll 4!-!4!-!6!-!1"), QStringLiteral("Roll 4!-!4!-!6"));
@@ -232,7 +234,7 @@ TEST_F(PrefsFileTest, NumberOfSizesIsBounded)
         const int at = many.indexOf(sizesStart) + sizesStart.size();
         const int end = many.indexOf(QStringLiteral("\r\r"), at);
         many.replace(at, end < 0 ? many.size() - at : end - at + 1, lines);
-        set("Name", QStringLiteral("Front Desk"));
+        set(Keys::Name, QStringLiteral("Front Desk"));
         const auto recordBefore = record();
         const QStringList sizesBefore = sizes().names;
         const ImportResult r = applyPrefsFile(many);
@@ -268,7 +270,7 @@ TEST_P(BadPrefsFileTest, RefusedWholeAndNothingChanges)
     text = from.isEmpty() ? QString::fromUtf8(bad.to) : text.replace(from, QString::fromUtf8(bad.to));
 
     // What the user has now: another printer read before the import.
-    set("Name", QStringLiteral("Front Desk"));
+    set(Keys::Name, QStringLiteral("Front Desk"));
     UtilityMod::defaultSizeIndex = 1;
     const auto recordBefore = record();
     const Sizes sizesBefore = sizes();

@@ -60,6 +60,8 @@
 #include <QtTest>
 #include <unistd.h>
 
+using UtilityMod::Keys;
+
 using namespace UtilityMod;
 
 namespace {
@@ -90,7 +92,7 @@ QMap<QString, QString> settingsOf(const QString &name)
         return m;
     const PrinterVars &r = *printerVars;
     for (int i = 0; i < r.count(); ++i)
-        m.insert(r.key(i), PrinterVars::textForm(r.value(r.key(i))));
+        m.insert(r.key(i), PrinterVars::textForm(r.valueAt(i)));
     return m;
 }
 
@@ -234,14 +236,14 @@ void MaintenanceTabTest::installQueue(const QString &name)
     SetPrintSetDefaults();
     resetSizeLists();
     PrinterVars &r = *printerVars;
-    r.setValue("Name", name);
-    r.setValue("Make", "Vivoz");
-    r.setValue("Model", "VX420d - ZPL");
-    r.setValue("Connection", "TCP-IP RAW (Jet Direct)");
-    r.setValue("Address", "127.0.0.1");
-    r.setValue("QueueName", QString::number(m_printer->port()));
-    r.setValue("Language", "Z");
-    r.setValue("slowdown", "5");
+    r.setValue(Keys::Name, name);
+    r.setValue(Keys::Make, "Vivoz");
+    r.setValue(Keys::Model, "VX420d - ZPL");
+    r.setValue(Keys::Connection, "TCP-IP RAW (Jet Direct)");
+    r.setValue(Keys::Address, "127.0.0.1");
+    r.setValue(Keys::QueueName, QString::number(m_printer->port()));
+    r.setValue(Keys::Language, "Z");
+    r.setValue(Keys::slowdown, "5");
     sizes << std::make_shared<LabelSize>(QStringLiteral("4 x 6"), 4.0, 6.0, 0, false)
           << std::make_shared<LabelSize>(QStringLiteral("Roll 2"), 2.0, 1.0, 1, false);
     defaultSizeIndex = 0;
@@ -370,7 +372,7 @@ void MaintenanceTabTest::defaultSettingsRoad()
     });
     QTest::mouseClick(m_window->maintAdjDefBtn(), Qt::LeftButton);
     QVERIFY(ppdBytes("Dock Printer") != before);
-    QCOMPARE(settingsOf("Dock Printer").value("defHeat").toInt(), darkness);
+    QCOMPARE(settingsOf("Dock Printer").value(Keys::defHeat.toString()).toInt(), darkness);
     QString output;
     QVERIFY2(cupsAccepts(ppdPathOf("Dock Printer"), &output), qPrintable(output));
     QVERIFY(m_cupsd->lpstat({"-v", "DockPrinter"}).out.contains(QString("socket://127.0.0.1:%1").arg(m_printer->port())));
@@ -427,7 +429,7 @@ void MaintenanceTabTest::extractionRoad()
     QVERIFY(m_cupsd->lpoptions({"-p", "DockPrinter"}).out.contains("print-scaling=fit"));
     QVERIFY(ppdBytes("Dock Printer").contains("\n*cupsFilter:    \"application/pdf 0 "));
     const auto settings = settingsOf("Dock Printer");
-    QCOMPARE(settings.value("extrac"), QStringLiteral("True"));
+    QCOMPARE(settings.value(Keys::extrac.toString()), QStringLiteral("True"));
     QCOMPARE(extractionKeys(), computed);
 
     // A second crop, saved over the first.
@@ -439,7 +441,7 @@ void MaintenanceTabTest::extractionRoad()
         w->saveBtn->click();
     });
     QTest::mouseClick(m_window->maintAdjExtracBtn(), Qt::LeftButton);
-    QVERIFY(!again.isEmpty() && again.value("cropWidth") != computed.value("cropWidth"));
+    QVERIFY(!again.isEmpty() && again.value(Keys::cropWidth.toString()) != computed.value(Keys::cropWidth.toString()));
     settingsOf("Dock Printer");
     QCOMPARE(extractionKeys(), again);
     QVERIFY2(cupsAccepts(ppdPathOf("Dock Printer"), &output), qPrintable(output));
@@ -511,7 +513,7 @@ void MaintenanceTabTest::stripSavesReloadAndCheckFields()
     showMaintenance();
     choose(QStringLiteral("Dock Printer"));
     // Another window filled the record with another printer since the choice.
-    printerVars->setValue("Name", "Someone Else");
+    printerVars->setValue(Keys::Name, "Someone Else");
 
     m_window->delayTxt()->setText("0");
     m_window->chunkTxt()->setText("512");
@@ -523,7 +525,7 @@ void MaintenanceTabTest::stripSavesReloadAndCheckFields()
 
     m_window->pauseTxt()->setText("250");
     QTest::mouseClick(m_window->pauseSaveBtn(), Qt::LeftButton);
-    QCOMPARE(settingsOf("Dock Printer").value("slowPage"), QStringLiteral("250"));
+    QCOMPARE(settingsOf("Dock Printer").value(Keys::slowPage.toString()), QStringLiteral("250"));
 
     // Values that would break the settings lines or the device URI: refused.
     const QByteArray before = ppdBytes("Dock Printer");
@@ -553,8 +555,8 @@ void MaintenanceTabTest::failedInstallKeepsOldPpd()
     QVERIFY(DialogHook::shownTexts().value(0).endsWith(QueueConfig::schedulerDownText()));
     QCOMPARE(ppdBytes("Dock Printer"), before);
     QVERIFY(QDir(platform::Paths::instance().ppdFolder()).entryList({"*.pending"}, QDir::Files | QDir::Hidden).isEmpty());
-    QVERIFY(printerVars->text("PPDLoc").contains("DockPrinter.PPD"));
-    QVERIFY(!printerVars->text("PPDLoc").contains("pending"));
+    QVERIFY(printerVars->text(Keys::PPDLoc).contains("DockPrinter.PPD"));
+    QVERIFY(!printerVars->text(Keys::PPDLoc).contains("pending"));
 }
 
 void MaintenanceTabTest::exportImportToSecondQueue()
@@ -616,7 +618,7 @@ void MaintenanceTabTest::exportImportToSecondQueue()
     DialogHook::pushScript([&](QDialog *d) {
         auto *w = qobject_cast<printerSelWindow *>(d);
         QVERIFY(w);
-        importedModel = printerVars->text("Model");
+        importedModel = printerVars->text(Keys::Model);
         w->connectionPop->setListIndex(1);
         QTest::mouseClick(w->nextBtn, Qt::LeftButton);
         setpopupitem(*w->PopupMenu1, "HP Jet Direct - RAW");
@@ -681,11 +683,11 @@ void MaintenanceTabTest::exportImportToSecondQueue()
     out.close();
     MaintenanceUi::setOpenDialog([&](const MaintenanceUi::FileDialogRequest &) { return bad; });
     settingsOf("Dock Printer");
-    const QString nameBefore = printerVars->text("Name");
+    const QString nameBefore = printerVars->text(Keys::Name);
     DialogHook::pushAnswer(QMessageBox::Ok);
     QTest::mouseClick(m_window->maintImportBtn(), Qt::LeftButton);
     QCOMPARE(DialogHook::shownTexts().count("printerSelWindow"), windowsShown);
-    QCOMPARE(printerVars->text("Name"), nameBefore);
+    QCOMPARE(printerVars->text(Keys::Name), nameBefore);
     // Another extension: ignored without a message.
     const QString text = m_files.filePath("settings.txt");
     QVERIFY(QFile::copy(file, text));

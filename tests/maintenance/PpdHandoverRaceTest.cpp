@@ -29,6 +29,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using UtilityMod::Keys;
+
 using namespace UtilityMod;
 
 namespace {
@@ -138,14 +140,14 @@ protected:
     MakePPDResult writePpd(bool keepOld = false)
     {
         PrinterVars &r = *printerVars;
-        r.setValue("Name", "Dock Printer");
-        r.setValue("Make", "Vivoz");
-        r.setValue("Model", "ZD420");
-        r.setValue("Language", "Z");
-        r.setValue("DPI", "203");
-        r.setValue("Connection", "TCP-IP RAW (Jet Direct)");
-        r.setValue("Address", "127.0.0.1");
-        r.setValue("QueueName", "9");
+        r.setValue(Keys::Name, "Dock Printer");
+        r.setValue(Keys::Make, "Vivoz");
+        r.setValue(Keys::Model, "ZD420");
+        r.setValue(Keys::Language, "Z");
+        r.setValue(Keys::DPI, "203");
+        r.setValue(Keys::Connection, "TCP-IP RAW (Jet Direct)");
+        r.setValue(Keys::Address, "127.0.0.1");
+        r.setValue(Keys::QueueName, "9");
         if (sizes.isEmpty())
             sizes << std::make_shared<LabelSize>(QStringLiteral("4 x 6"), 4.0, 6.0, 0, false);
         return MakePPD(keepOld);
@@ -230,7 +232,7 @@ TEST_F(PpdHandoverRaceTest, ReinstallationRacedByAPrinterAdministrator)
     int linkInPlace = 0;
     for (int i = 0; i < kTrials; ++i) {
         const VictimState before = victimState(m_victim);
-        printerVars->setValue("Location", QStringLiteral("Dock %1").arg(i));
+        printerVars->setValue(Keys::Location, QStringLiteral("Dock %1").arg(i));
         Maintenance::ReinstallResult result;
         {
             ForeignLinkSwapper racer(ppdAside(), m_victim, m_racer);
@@ -292,8 +294,8 @@ TEST_F(PpdHandoverRaceTest, PlantedLinkAtTheInstallation)
     // anything runs as root.
     const QString planted = ppdFolder() + QStringLiteral("Planted.PPD");
     ASSERT_TRUE(QFile::link(m_victim, planted));
-    printerVars->setValue("Location", "Elsewhere");
-    printerVars->setValue("PPDLoc", planted);
+    printerVars->setValue(Keys::Location, "Elsewhere");
+    printerVars->setValue(Keys::PPDLoc, planted);
     m_ui.messages.clear();
     const InstallResult refused = Installprinter(4, false);
     EXPECT_EQ(refused.stage, InstallResult::Refused);
@@ -315,7 +317,7 @@ TEST_F(PpdHandoverRaceTest, PlantedLinkAtTheReinstallation)
     // In the old PPD's place: the new PPD replaces the link.
     ASSERT_TRUE(QFile::remove(ppdInPlace()));
     ASSERT_TRUE(QFile::link(m_victim, ppdInPlace()));
-    printerVars->setValue("Location", "Dock 1");
+    printerVars->setValue(Keys::Location, "Dock 1");
     Maintenance::ReinstallResult result = Maintenance::reinstallQueue();
     EXPECT_TRUE(result.ppdPlaced) << result.error.toStdString();
     EXPECT_FALSE(isLink(ppdInPlace()));
@@ -326,7 +328,7 @@ TEST_F(PpdHandoverRaceTest, PlantedLinkAtTheReinstallation)
     // Under the aside name before the writer: the writer refuses it, and
     // nothing is installed.
     ASSERT_TRUE(QFile::link(m_victim, ppdAside()));
-    printerVars->setValue("Location", "Dock 2");
+    printerVars->setValue(Keys::Location, "Dock 2");
     result = Maintenance::reinstallQueue();
     EXPECT_FALSE(result.ppdWritten);
     EXPECT_TRUE(result.error.contains(ppdAside() + QStringLiteral(" is a link"))) << result.error.toStdString();
@@ -340,7 +342,7 @@ TEST_F(PpdHandoverRaceTest, PlantedLinkAtTheReinstallation)
         QFile::remove(ppdAside());
         QFile::link(m_victim, ppdAside());
     };
-    printerVars->setValue("Location", "Dock 3");
+    printerVars->setValue(Keys::Location, "Dock 3");
     result = Maintenance::reinstallQueue();
     m_ui.afterLpadmin = nullptr;
     EXPECT_TRUE(result.ppdWritten);

@@ -50,6 +50,8 @@
 #include <memory>
 #include <unistd.h>
 
+using UtilityMod::Keys;
+
 namespace {
 
 // Records what the desktop is asked to open (no browser, no mail program).
@@ -361,8 +363,8 @@ void StartUpTest::firstStartThenEverythingCurrent()
 
     // A queue of the application's, known to the scheduler.
     UtilityMod::SetPrintSetDefaults();
-    UtilityMod::printerVars->setValue(QStringLiteral("Name"), QStringLiteral("Front Desk"));
-    UtilityMod::printerVars->setValue(QStringLiteral("Connection"), QStringLiteral("Network Connected Printer"));
+    UtilityMod::printerVars->setValue(Keys::Name, QStringLiteral("Front Desk"));
+    UtilityMod::printerVars->setValue(Keys::Connection, QStringLiteral("Network Connected Printer"));
     // A printer has a label size; the writer refuses a PPD without one.
     UtilityMod::sizes = {std::make_shared<UtilityMod::LabelSize>(QStringLiteral("Label 4 x 6"), 4.0, 6.0, 0, false)};
     UtilityMod::defaultSizeIndex = 0;
@@ -712,7 +714,7 @@ void StartUpTest::menuCommandsAndTabs()
     QCOMPARE(w->TabPanel1()->value(), 1);
     QCOMPARE(w->content()->height(), 540);
     QCOMPARE(w->width(), 736);
-    QVERIFY(!UtilityMod::printerVars->value("isInstalling").toBool());
+    QVERIFY(!UtilityMod::printerVars->value(Keys::isInstalling).toBool());
     QVERIFY(w->debugLbl()->isHidden());
     QVERIFY(!w->refrBtn()->isHidden());
     QVERIFY(w->portloader()->isHidden());
@@ -730,19 +732,19 @@ void StartUpTest::menuCommandsAndTabs()
 
     // Install resets the record and restarts the wizard...
     w->PagePanel3()->setValue(7);
-    UtilityMod::printerVars->setValue("Name", "Kept");
+    UtilityMod::printerVars->setValue(Keys::Name, "Kept");
     bar->item("FileInstallAPrinter")->trigger();
     QCOMPARE(w->PagePanel3()->value(), 0);
     QCOMPARE(w->content()->height(), 250);
-    QVERIFY(UtilityMod::printerVars->value("isInstalling").toBool());
-    QVERIFY(UtilityMod::printerVars->value("Name").toString().isEmpty());
+    QVERIFY(UtilityMod::printerVars->value(Keys::isInstalling).toBool());
+    QVERIFY(UtilityMod::printerVars->value(Keys::Name).toString().isEmpty());
     // ...unless the keep-settings flag is set, for one selection only.
     w->PagePanel3()->setValue(15);
-    UtilityMod::printerVars->setValue("Name", "Kept");
+    UtilityMod::printerVars->setValue(Keys::Name, "Kept");
     w->dontReload = true;
     bar->item("ViewInstall")->trigger();
     QCOMPARE(w->PagePanel3()->value(), 15);
-    QCOMPARE(UtilityMod::printerVars->value("Name").toString(), QString("Kept"));
+    QCOMPARE(UtilityMod::printerVars->value(Keys::Name).toString(), QString("Kept"));
     QVERIFY(!w->dontReload);
     bar->item("ViewInstall")->trigger();
     QCOMPARE(w->PagePanel3()->value(), 0);

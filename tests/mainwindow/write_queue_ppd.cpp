@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+using UtilityMod::Keys;
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -34,8 +36,8 @@ int main(int argc, char **argv)
     platform::Paths::instance().setResourcesFolder(args.at(0));
     UtilityMod::SetDriverType();
     UtilityMod::SetPrintSetDefaults();
-    UtilityMod::printerVars->setValue(QStringLiteral("Name"), args.at(1));
-    UtilityMod::printerVars->setValue(QStringLiteral("Connection"), QStringLiteral("Network Connected Printer"));
+    UtilityMod::printerVars->setValue(Keys::Name, args.at(1));
+    UtilityMod::printerVars->setValue(Keys::Connection, QStringLiteral("Network Connected Printer"));
     // A printer has a label size; the writer refuses a PPD without one.
     UtilityMod::sizes = {std::make_shared<UtilityMod::LabelSize>(QStringLiteral("Label 4 x 6"), 4.0, 6.0, 0, false)};
     UtilityMod::defaultSizeIndex = 0;

@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+using UtilityMod::Keys;
+
 namespace {
 
 // Answers the shared yes/no window with one of its buttons.
@@ -82,7 +84,7 @@ void NetSettingsTest::initTest()
 {
     App::resetState();
     UtilityMod::SetPrintSetDefaults();
-    UtilityMod::printerVars->setValue("language", "Z");
+    UtilityMod::printerVars->setValue(Keys::Language, "Z");
     m_window->gport = "NetQ";
     DialogHook::reset();
     DialogHook::setScripted(true);
@@ -128,7 +130,7 @@ void NetSettingsTest::startState()
 // instead of sending the settings over the network it would change.
 void NetSettingsTest::onlyAUsbPrinterIsSetUp()
 {
-    UtilityMod::printerVars->setValue("Connection", "TCP-IP RAW (Jet Direct)");
+    UtilityMod::printerVars->setValue(Keys::Connection, "TCP-IP RAW (Jet Direct)");
     m_window->gname = "Desk Printer";
     NetSettings *w = open();
     DialogHook::pushAnswer(QMessageBox::Ok);
@@ -140,7 +142,7 @@ void NetSettingsTest::onlyAUsbPrinterIsSetUp()
     QVERIFY(shown.first().contains(QLatin1String("\"Desk Printer\" is connected by TCP-IP RAW (Jet Direct)")));
 
     // Its USB twin goes on.
-    UtilityMod::printerVars->setValue("Connection", "USB");
+    UtilityMod::printerVars->setValue(Keys::Connection, "USB");
     w->SaveBtn->click();
     QCOMPARE(w->mainPanelPnl->value(), 1);
     m_window->gname.clear();
@@ -255,13 +257,13 @@ void NetSettingsTest::refusalsSendNothing()
     QCOMPARE(DialogHook::shownTexts().last(), QString("You have empty fields"));
 
     // Not a ZPL printer.
-    UtilityMod::printerVars->setValue("language", "E");
+    UtilityMod::printerVars->setValue(Keys::Language, "E");
     w->IPTypeRad[0]->click();
     w->SaveBtn->click();
     QVERIFY(DialogHook::shownTexts().last().contains("ZPL"));
 
     // "No" closes the wizard and sends nothing.
-    UtilityMod::printerVars->setValue("language", "Z");
+    UtilityMod::printerVars->setValue(Keys::Language, "Z");
     answer(false);
     w->SaveBtn->click();
     QVERIFY(!m_window->OverlayedControl);
@@ -305,7 +307,7 @@ void NetSettingsTest::sendReachesThePrinter()
     QVERIFY(printer.waitForJobs(1));
 
     qputenv("CUPS_SERVER", cupsd.socketPath().toUtf8());
-    UtilityMod::printerVars->setValue("cupsModel", "78");
+    UtilityMod::printerVars->setValue(Keys::cupsModel, "78");
     NetSettings *w = open();
     w->NetType[1]->click();
     w->SaveBtn->click();

@@ -1,6 +1,6 @@
 // Hostile values must arrive at a real /bin/sh as one literal word.
 #include "ShellQuote.h"
-#include "System.h"
+#include "ToolRun.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,11 +35,17 @@ const QuoteCase kHostile[] = {
     {"empty", ""},
 };
 
+// Runs the line with /bin/sh -c.
+platform::ToolResult plainShell(const QString &commandLine)
+{
+    return platform::runTool({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine}});
+}
+
 // Runs printf '%s' WORD through /bin/sh and returns what arrived.
 QString echoThroughShell(const QString &quoted)
 {
-    const auto result = platform::plainShell(QStringLiteral("printf '%s' ") + quoted);
-    EXPECT_EQ(result.exitCode, 0) << quoted.toStdString();
+    const auto result = plainShell(QStringLiteral("printf '%s' ") + quoted);
+    EXPECT_EQ(result.exitStatus, 0) << quoted.toStdString();
     return result.output;
 }
 
@@ -59,7 +65,7 @@ TEST_P(ShellQuoteTest, IsOneWord)
 {
     const QString value = QString::fromUtf8(GetParam().value);
     for (const QString &quoted : {ShellQuote::word(value), ShellQuote::shellPath(value)}) {
-        const auto r = platform::plainShell(QStringLiteral("set -- ") + quoted + QStringLiteral("; echo $#"));
+        const auto r = plainShell(QStringLiteral("set -- ") + quoted + QStringLiteral("; echo $#"));
         EXPECT_EQ(r.output.trimmed(), QStringLiteral("1")) << quoted.toStdString();
     }
 }
@@ -108,8 +114,8 @@ TEST(ShellQuote, HalfSurrogatesNeverReachAShell)
         EXPECT_FALSE(ShellQuote::isValidText(path));
         // Quoted, whatever the half becomes is taken literally.
         EXPECT_TRUE(ShellQuote::shellPath(path).contains(QLatin1Char('\'') + row.text.right(1)));
-        const auto removed = platform::plainShell(QStringLiteral("rm -f ") + ShellQuote::shellPath(path));
-        EXPECT_EQ(removed.exitCode, -1); // refused: not run
+        const auto removed = plainShell(QStringLiteral("rm -f ") + ShellQuote::shellPath(path));
+        EXPECT_EQ(removed.exitStatus, -1); // refused: not run
     }
     for (const char *name : {"ab", "ac", "ad"})
         EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(name)))) << name;

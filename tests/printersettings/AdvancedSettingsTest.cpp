@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using UtilityMod::Keys;
+
 using UtilityMod::printerVars;
 
 Q_DECLARE_METATYPE(QVariantMap)
@@ -32,9 +34,9 @@ void makeRecord(const QVariantMap &keys)
     UtilityMod::SetPrintSetDefaults();
     for (auto it = keys.begin(); it != keys.end(); ++it) {
         if (it.value().toString() == QLatin1String("<absent>"))
-            printerVars->remove(it.key());
+            printerVars->remove(UtilityMod::keyNamed(it.key()));
         else
-            printerVars->setValue(it.key(), it.value());
+            printerVars->setValue(UtilityMod::keyNamed(it.key()), it.value());
     }
 }
 
@@ -42,7 +44,7 @@ QMap<QString, QString> snapshot()
 {
     QMap<QString, QString> s;
     for (int i = 0; i < printerVars->count(); ++i)
-        s.insert(printerVars->key(i), UtilityMod::PrinterVars::textForm(printerVars->value(printerVars->key(i))));
+        s.insert(printerVars->key(i), UtilityMod::PrinterVars::textForm(printerVars->valueAt(i)));
     return s;
 }
 
@@ -60,7 +62,7 @@ QString probe(advancedSettings *w, const QString &what)
             return w->isCustCut ? QStringLiteral("true") : QStringLiteral("false");
     }
     if (name == QLatin1String("record"))
-        return printerVars->textOr(part, QStringLiteral("<absent>"));
+        return printerVars->textOr(UtilityMod::keyNamed(part), QStringLiteral("<absent>"));
     QWidget *c = w->findChild<QWidget *>(name);
     if (!c)
         return QStringLiteral("<no control %1>").arg(name);
@@ -291,7 +293,7 @@ void AdvancedSettingsTest::untouchedSaveChangesNothing()
     QMap<QString, QString> after = snapshot();
     // The documented forms: orient "-1" becomes "0" when the PPD offers a
     // choice; the rest must come back as it went in.
-    if (before.value("orient") == QLatin1String("-1"))
+    if (before.value(Keys::orient.toString()) == QLatin1String("-1"))
         after["orient"] = QStringLiteral("-1");
     for (auto it = before.begin(); it != before.end(); ++it)
         QCOMPARE(it.key() + QStringLiteral("=") + after.value(it.key()), it.key() + QStringLiteral("=") + it.value());
@@ -394,7 +396,7 @@ void AdvancedSettingsTest::save()
     QTest::mouseClick(w->saveBtn, Qt::LeftButton);
     QVERIFY(!advancedSettings::current());
     for (auto it = expected.begin(); it != expected.end(); ++it) {
-        const QVariant got = printerVars->value(it.key());
+        const QVariant got = printerVars->value(UtilityMod::keyNamed(it.key()));
         if (it.value().typeId() == QMetaType::Int)
             QCOMPARE(got.typeId(), int(QMetaType::Int)); // an integer, not text
         QCOMPARE(it.key() + QStringLiteral("=") + UtilityMod::PrinterVars::textForm(got),
@@ -456,7 +458,7 @@ void AdvancedSettingsTest::returnSavesAndEachOpeningIsFresh()
     act(again, "darknessSlider=11");
     DialogHook::pushScript([&](QDialog *d) { QTest::keyClick(d, Qt::Key_Return); });
     again->ShowModal();
-    QCOMPARE(printerVars->text("defHeat"), QStringLiteral("11"));
+    QCOMPARE(printerVars->text(Keys::defHeat), QStringLiteral("11"));
 }
 
 void AdvancedSettingsTest::edgeSwitchAndThreshold()

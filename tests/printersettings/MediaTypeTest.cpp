@@ -28,6 +28,8 @@
 #include <QTest>
 #include <unistd.h>
 
+using UtilityMod::Keys;
+
 using namespace PrinterSettings;
 
 namespace {
@@ -138,7 +140,7 @@ void MediaTypeTest::cleanupTest()
 void MediaTypeTest::temporaryQueueEndToEnd()
 {
     LoopbackSink printer;
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()));
+    UtilityMod::printerVars->setValue(Keys::Backend, QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()));
     const QString spool = m_runtime.path() + QStringLiteral("/cardovel-spool/");
     QPointer<loadingWin> busy = Window1::instance()->loader;
     QDir().mkpath(qEnvironmentVariable("CARDOVEL_TEST_ARTIFACTS"));
@@ -202,7 +204,7 @@ void MediaTypeTest::printersOwnQueue()
 
 void MediaTypeTest::timeOutReportsAndCleansUp()
 {
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort()));
+    UtilityMod::printerVars->setValue(Keys::Backend, QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort()));
     setlabeltype::setWaitTimeout(3000);
     DialogHook::pushScript([&](QDialog *d) {
         auto *w = static_cast<setlabeltype *>(d);
@@ -223,7 +225,7 @@ void MediaTypeTest::timeOutReportsAndCleansUp()
 
 void MediaTypeTest::closingMidWaitStopsEverything()
 {
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort()));
+    UtilityMod::printerVars->setValue(Keys::Backend, QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort()));
     DialogHook::pushScript([&](QDialog *d) {
         auto *w = static_cast<setlabeltype *>(d);
         QTest::mouseClick(w->updateBtn, Qt::LeftButton);
@@ -246,11 +248,11 @@ void MediaTypeTest::wizardOpensItForColorWorksModels()
                          "Black Marked on underside of backing Labels"});
     wizardRows->setListIndex(1);
     App::driverType = QStringLiteral("Epson Colorworks");
-    UtilityMod::printerVars->setValue("cupsModel", QStringLiteral("4"));
+    UtilityMod::printerVars->setValue(Keys::cupsModel, QStringLiteral("4"));
     QVERIFY(!setlabeltype::SetFromWizard());
     QVERIFY(DialogHook::shownTexts().isEmpty());
 
-    UtilityMod::printerVars->setValue("cupsModel", QStringLiteral("281"));
+    UtilityMod::printerVars->setValue(Keys::cupsModel, QStringLiteral("281"));
     DialogHook::pushScript([&](QDialog *d) {
         auto *w = static_cast<setlabeltype *>(d);
         QCOMPARE(w->labeltypepop->Text(), QStringLiteral("Continuous Paper (Or Continuous Labels)"));
@@ -287,7 +289,7 @@ void MediaTypeTest::refusals()
     QFETCH(QString, existingTemp);
     QFETCH(QString, message);
     LoopbackSink printer;
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()));
+    UtilityMod::printerVars->setValue(Keys::Backend, QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()));
     if (!existingTemp.isEmpty())
         QCOMPARE(m_cupsd->lpadmin({"-p", kTempQueueName, "-E", "-D", existingTemp, "-v",
                                    QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()), "-P", m_ppd})
@@ -316,7 +318,7 @@ void MediaTypeTest::refusals()
 void MediaTypeTest::temporaryQueueFailureIsACommunicationError()
 {
     LoopbackSink printer;
-    UtilityMod::printerVars->setValue("Backend", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()));
+    UtilityMod::printerVars->setValue(Keys::Backend, QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(printer.port()));
     QTemporaryDir nowhere;
     QVERIFY(nowhere.isValid());
     qputenv("CUPS_SERVER", QFile::encodeName(nowhere.filePath(QStringLiteral("no-such-socket"))));

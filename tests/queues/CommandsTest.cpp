@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using UtilityMod::Keys;
+
 using namespace UtilityMod;
 
 namespace {
@@ -28,16 +30,16 @@ QByteArray readBytes(const QString &path)
 PrinterVars baseRecord()
 {
     PrinterVars r;
-    r.setValue("PPDLoc", "/Library/Printers/Varnholt/PPDS/FrontDesk.PPD");
-    r.setValue("Name", "Front Desk");
-    r.setValue("Address", "printer.local");
-    r.setValue("UPS", false);
-    r.setValue("Location", "Hall");
-    r.setValue("Backend", "vusb://Vivoz/LP2844?serial=42");
-    r.setValue("SalesForce", false);
-    r.setValue("slowdown", "");
-    r.setValue("bufsize", "");
-    r.setValue("QueueName", "");
+    r.setValue(Keys::PPDLoc, "/Library/Printers/Varnholt/PPDS/FrontDesk.PPD");
+    r.setValue(Keys::Name, "Front Desk");
+    r.setValue(Keys::Address, "printer.local");
+    r.setValue(Keys::UPS, false);
+    r.setValue(Keys::Location, "Hall");
+    r.setValue(Keys::Backend, "vusb://Vivoz/LP2844?serial=42");
+    r.setValue(Keys::SalesForce, false);
+    r.setValue(Keys::slowdown, "");
+    r.setValue(Keys::bufsize, "");
+    r.setValue(Keys::QueueName, "");
     return r;
 }
 
@@ -131,7 +133,7 @@ TEST_P(PlanTest, ComposesTheExactCall)
     const PlanRow &row = GetParam();
     PrinterVars record = baseRecord();
     for (const auto &change : row.changes)
-        record.setValue(change.first, change.second);
+        record.setValue(UtilityMod::keyNamed(QString::fromLatin1(change.first)), change.second);
     const QString nameRuleQueue = queueNameForRecord(record, row.kind);
 
     const InstallPlan plan = planInstall(record, row.kind, row.osVersion);
@@ -146,7 +148,7 @@ TEST_P(PlanTest, ComposesTheExactCall)
     // One naming rule: the table and deletion find the queue the installer made.
     EXPECT_EQ(plan.queueName, nameRuleQueue);
     for (const auto &stored : row.stored)
-        EXPECT_EQ(record.text(stored.first), QString::fromUtf8(stored.second)) << stored.first;
+        EXPECT_EQ(record.text(UtilityMod::keyNamed(QString::fromLatin1(stored.first))), QString::fromUtf8(stored.second)) << stored.first;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlanTest, ::testing::ValuesIn(planRows()),
@@ -166,7 +168,7 @@ TEST_P(RefusalTest, RefusesBeforeAnythingRunsAndKeepsTheRecord)
     const RefusalRow &row = GetParam();
     PrinterVars record = baseRecord();
     for (const auto &change : row.changes)
-        record.setValue(change.first, change.second);
+        record.setValue(UtilityMod::keyNamed(QString::fromLatin1(change.first)), change.second);
     const PrinterVars before = record;
     const InstallPlan plan = planInstall(record, row.kind, 1200);
     EXPECT_FALSE(plan.ok);
@@ -174,7 +176,8 @@ TEST_P(RefusalTest, RefusesBeforeAnythingRunsAndKeepsTheRecord)
     EXPECT_FALSE(plan.error.contains(QLatin1String("secret"))) << plan.error.toStdString();
     EXPECT_TRUE(plan.lpadmin.arguments.isEmpty());
     for (int i = 0; i < before.count(); ++i)
-        EXPECT_EQ(record.text(before.key(i)), before.text(before.key(i))) << before.key(i).toStdString();
+        EXPECT_EQ(record.text(UtilityMod::keyNamed(before.key(i))), PrinterVars::textForm(before.valueAt(i)))
+            << before.key(i).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,14 +215,14 @@ INSTANTIATE_TEST_SUITE_P(
 // no delay and no chunk size means no such option, not a silent stop.
 TEST(PlanInstall, MissingDelayAndChunkSizeAreEmpty)
 {
-    for (const char *missing : {"slowdown", "bufsize"}) {
+    for (const UtilityMod::Key missing : {Keys::slowdown, Keys::bufsize}) {
         PrinterVars record = baseRecord();
-        record.setValue("slowdown", "5");
-        record.setValue("bufsize", "64");
+        record.setValue(Keys::slowdown, "5");
+        record.setValue(Keys::bufsize, "64");
         record.remove(missing);
         const InstallPlan plan = planInstall(record, 1, 1200);
-        ASSERT_TRUE(plan.ok) << missing << ": " << plan.error.toStdString();
-        EXPECT_EQ(plan.deviceUri, QString::fromLatin1(qstrcmp(missing, "slowdown") == 0
+        ASSERT_TRUE(plan.ok) << missing.latin1() << ": " << plan.error.toStdString();
+        EXPECT_EQ(plan.deviceUri, QString::fromLatin1(missing == Keys::slowdown
                                                           ? "vusb://Vivoz/LP2844?serial=42&Opt=BXVG&Chu=64"
                                                           : "vusb://Vivoz/LP2844?serial=42&Opt=BXVG&Buf=5"));
     }

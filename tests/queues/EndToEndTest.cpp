@@ -38,6 +38,8 @@
 #include <thread>
 #include <unistd.h>
 
+using UtilityMod::Keys;
+
 using namespace UtilityMod;
 
 namespace {
@@ -120,17 +122,17 @@ protected:
     {
         SetPrintSetDefaults();
         PrinterVars &r = *printerVars;
-        r.setValue("Name", name);
-        r.setValue("Connection", connection);
-        r.setValue("Backend", backend);
-        r.setValue("Address", "127.0.0.1");
-        r.setValue("Location", "Dock 4 \"north\"");
-        r.setValue("Language", "Z");
-        r.setValue("cupsModel", "4");
-        r.setValue("defEdge", "0");
-        r.setValue("DPI", "203");
-        r.setValue("slowdown", "5");
-        r.setValue("bufsize", "");
+        r.setValue(Keys::Name, name);
+        r.setValue(Keys::Connection, connection);
+        r.setValue(Keys::Backend, backend);
+        r.setValue(Keys::Address, "127.0.0.1");
+        r.setValue(Keys::Location, "Dock 4 \"north\"");
+        r.setValue(Keys::Language, "Z");
+        r.setValue(Keys::cupsModel, "4");
+        r.setValue(Keys::defEdge, "0");
+        r.setValue(Keys::DPI, "203");
+        r.setValue(Keys::slowdown, "5");
+        r.setValue(Keys::bufsize, "");
         QFile in(CARDOVEL_QUEUES_DATA "/label-queue.ppd");
         in.open(QIODevice::ReadOnly);
         QByteArray ppd = in.readAll();
@@ -142,7 +144,7 @@ protected:
         out.open(QIODevice::WriteOnly);
         out.write(ppd);
         out.close();
-        r.setValue("PPDLoc", path);
+        r.setValue(Keys::PPDLoc, path);
     }
     static QString cleanName(const QString &name) { return QString(name).remove(' ').remove('-').remove(':'); }
 
@@ -164,7 +166,7 @@ TEST_F(EndToEnd, SocketPrinterInstallCalibrateTestLabelDelete)
 {
     LoopbackPrinter printer;
     prepare("Dock Printer", "TCP-IP RAW (Jet Direct)", "vusb");
-    printerVars->setValue("QueueName", QString::number(printer.port()));
+    printerVars->setValue(Keys::QueueName, QString::number(printer.port()));
 
     const InstallResult result = Installprinter(4, true);
     ASSERT_EQ(result.stage, InstallResult::Installed) << result.message.toStdString() << cupsd.errorLog().toStdString();

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using UtilityMod::Keys;
+
 namespace {
 
 class InstalledPpdText : public ::testing::Test {
@@ -35,7 +37,7 @@ protected:
 
 TEST_F(InstalledPpdText, ShownNameComesBackAsTyped)
 {
-    UtilityMod::printerVars->setValue(QStringLiteral("Name"), QStringLiteral("Étiquettes Süd"));
+    UtilityMod::printerVars->setValue(Keys::Name, QStringLiteral("Étiquettes Süd"));
     UtilityMod::sizes = {std::make_shared<UtilityMod::LabelSize>(QStringLiteral("Label"), 4.0, 6.0, 0, false)};
     UtilityMod::defaultSizeIndex = 0;
     const UtilityMod::MakePPDResult written = UtilityMod::MakePPD();

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+using UtilityMod::Keys;
+
 using namespace UtilityMod;
 
 namespace {
@@ -282,19 +284,19 @@ TEST_F(TableTest, MissingFolderGivesEmptyTable)
 TEST(Calibration, DecisionInOrder)
 {
     PrinterVars r;
-    r.setValue("defEdge", "0");
-    r.setValue("isShared", false);
+    r.setValue(Keys::defEdge, "0");
+    r.setValue(Keys::isShared, false);
     EXPECT_TRUE(shouldCalibrate(r, true, false, 1)); // no cupsModel: like any code but 764
     EXPECT_FALSE(shouldCalibrate(r, false, false, 1));
     EXPECT_FALSE(shouldCalibrate(r, true, true, 1));
     EXPECT_FALSE(shouldCalibrate(r, true, false, 5));
-    r.setValue("cupsModel", "764");
+    r.setValue(Keys::cupsModel, "764");
     EXPECT_FALSE(shouldCalibrate(r, true, false, 1));
-    r.setValue("cupsModel", "4");
-    r.setValue("isShared", "True");
+    r.setValue(Keys::cupsModel, "4");
+    r.setValue(Keys::isShared, "True");
     EXPECT_FALSE(shouldCalibrate(r, true, false, 1));
-    r.setValue("isShared", false);
-    r.setValue("defEdge", "1");
+    r.setValue(Keys::isShared, false);
+    r.setValue(Keys::defEdge, "1");
     EXPECT_FALSE(shouldCalibrate(r, true, false, 1));
 }
 
@@ -305,7 +307,7 @@ TEST(Calibration, BytesPerLanguage)
     EXPECT_EQ(calibrationBytes("FIN", r), QByteArray("TESTFEED\r\n"));
     EXPECT_EQ(calibrationBytes("D", r), QByteArray());
     EXPECT_EQ(calibrationBytes("Z", r), QByteArray("~JC\r\n"));
-    r.setValue("cupsModel", "78");
+    r.setValue(Keys::cupsModel, "78");
     const QByteArray with = calibrationBytes("Z", r);
     EXPECT_EQ(with.toHex(' '), QByteArray("10 43 54 7e 7e 43 44 2c 7e 43 43 5e 7e 43 54 7e 0d 0a 7e 4a 43 0d 0a"));
 }
@@ -350,7 +352,7 @@ TEST_P(FailedTestLabel, ToldAndEnded)
     const FailedLabelRow &row = GetParam();
     RecordingUi ui;
     SetPrintSetDefaults();
-    printerVars->setValue("DPI", QString::fromLatin1(row.dpi));
+    printerVars->setValue(Keys::DPI, QString::fromLatin1(row.dpi));
     resetSizeLists();
     for (size_t i = 0; i + 1 < row.sizes.size(); i += 2) {
         if (std::isnan(row.sizes[i]))
@@ -386,9 +388,9 @@ TEST(Installation, MissingValueIsNamed)
 {
     RecordingUi ui;
     SetPrintSetDefaults();
-    printerVars->setValue("Name", "Front Desk");
-    printerVars->setValue("PPDLoc", "/Library/Printers/Varnholt/PPDS/FrontDesk.PPD");
-    printerVars->remove("Location");
+    printerVars->setValue(Keys::Name, "Front Desk");
+    printerVars->setValue(Keys::PPDLoc, "/Library/Printers/Varnholt/PPDS/FrontDesk.PPD");
+    printerVars->remove(Keys::Location);
     const QString before = MainMod::shellCommand;
     const InstallResult result = Installprinter(1, true);
     EXPECT_EQ(result.stage, InstallResult::NotRun);

@@ -50,10 +50,10 @@ protected:
     QString write(int i, const QString &dpi)
     {
         SetPrintSetDefaults();
-        set("Name", printerName(i));
-        set("Connection", i % 2 ? QStringLiteral("Network Connected Printer") : QStringLiteral("TCP-IP RAW (Jet Direct)"));
-        set("Address", QStringLiteral("127.0.0.1"));
-        set("DPI", dpi);
+        set(Keys::Name, printerName(i));
+        set(Keys::Connection, i % 2 ? QStringLiteral("Network Connected Printer") : QStringLiteral("TCP-IP RAW (Jet Direct)"));
+        set(Keys::Address, QStringLiteral("127.0.0.1"));
+        set(Keys::DPI, dpi);
         const MakePPDResult r = MakePPD();
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         age(r.path);

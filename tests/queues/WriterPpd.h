@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+using UtilityMod::Keys;
+
 using WriterSettings = std::vector<std::pair<const char *, const char *>>;
 
 inline UtilityMod::MakePPDResult writePpdWithTheWriter(const WriterSettings &settings)
@@ -18,11 +20,11 @@ inline UtilityMod::MakePPDResult writePpdWithTheWriter(const WriterSettings &set
     enterCleanSettingsWorld();
     UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>(QStringLiteral("4 x 6"), 4.0, 6.0, 0, false);
     UtilityMod::PrinterVars &record = *UtilityMod::printerVars;
-    record.setValue(QStringLiteral("Make"), QStringLiteral("Vivoz"));
-    record.setValue(QStringLiteral("Model"), QStringLiteral("ZD420"));
-    record.setValue(QStringLiteral("Language"), QStringLiteral("Z"));
-    record.setValue(QStringLiteral("DPI"), QStringLiteral("203"));
+    record.setValue(Keys::Make, QStringLiteral("Vivoz"));
+    record.setValue(Keys::Model, QStringLiteral("ZD420"));
+    record.setValue(Keys::Language, QStringLiteral("Z"));
+    record.setValue(Keys::DPI, QStringLiteral("203"));
     for (const auto &[key, value] : settings)
-        record.setValue(QString::fromLatin1(key), QString::fromUtf8(value));
+        record.setValue(UtilityMod::keyNamed(QString::fromLatin1(key)), QString::fromUtf8(value));
     return UtilityMod::MakePPD();
 }

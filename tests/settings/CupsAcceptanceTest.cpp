@@ -109,7 +109,7 @@ TEST_P(CupsAcceptanceTest, PpdIsValidAndInstalls)
     addSize(QStringLiteral("Label 2 x 1 inches 50%1 8 x 25%1 4 mm").arg(unit), 2, 1);
     UtilityMod::defaultSizeIndex = 1;
     for (const Setting &s : row.settings)
-        set(s.key, QString::fromLatin1(s.value));
+        set(UtilityMod::keyNamed(QString::fromLatin1(s.key)), QString::fromLatin1(s.value));
 
     const UtilityMod::MakePPDResult written = UtilityMod::MakePPD();
     App::isComma = 0;
@@ -186,10 +186,10 @@ TEST_F(CupsTextTest, WhatCupsReadsBackIsWhatWasTyped)
         SCOPED_TRACE(row.name);
         UtilityMod::SetPrintSetDefaults();
         UtilityMod::sizes.clear();
-        set("Name", QStringLiteral("Text ") + QString::fromLatin1(row.name));
-        set("Make", QStringLiteral("Vivoz"));
-        set("Model", row.model);
-        set("Location", row.location);
+        set(Keys::Name, QStringLiteral("Text ") + QString::fromLatin1(row.name));
+        set(Keys::Make, QStringLiteral("Vivoz"));
+        set(Keys::Model, row.model);
+        set(Keys::Location, row.location);
         addSize(row.sizeName, 4, 6);
         UtilityMod::defaultSizeIndex = 0;
         const QString path = ppdPath(QStringLiteral("Text") + QString::fromLatin1(row.name) + QStringLiteral(".PPD"));

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+using UtilityMod::Keys;
+
 using UtilityMod::MakePPD;
 using UtilityMod::printerVars;
 
@@ -18,9 +20,9 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        set("Name", QStringLiteral("My Printer-2"));
-        set("Make", QStringLiteral("Vivoz"));
-        set("Model", QStringLiteral("ZD420"));
+        set(Keys::Name, QStringLiteral("My Printer-2"));
+        set(Keys::Make, QStringLiteral("Vivoz"));
+        set(Keys::Model, QStringLiteral("ZD420"));
         addSize(QStringLiteral("Label 4 x 6"), 4, 6);
     }
     // The filled text of a small template of the test's own.
@@ -71,12 +73,12 @@ class ModelCodeTest : public PPDWriterTest, public ::testing::WithParamInterface
 TEST_P(ModelCodeTest, Rows)
 {
     const ModelCodeRow &row = GetParam();
-    set("cupsModel", QString::fromLatin1(row.cupsModel));
-    set("Language", QString::fromLatin1(row.language));
-    set("headwidth", QString::fromLatin1(row.headwidth));
-    set("Model", QString::fromLatin1(row.model));
+    set(Keys::cupsModel, QString::fromLatin1(row.cupsModel));
+    set(Keys::Language, QString::fromLatin1(row.language));
+    set(Keys::headwidth, QString::fromLatin1(row.headwidth));
+    set(Keys::Model, QString::fromLatin1(row.model));
     EXPECT_EQ(fill(QStringLiteral("@!CUPSMODEL")), QString::fromLatin1(row.code));
-    EXPECT_EQ(text("Language"), QString::fromLatin1(row.languageAfter));
+    EXPECT_EQ(text(Keys::Language), QString::fromLatin1(row.languageAfter));
 }
 const ModelCodeRow kCodes[] = {
     {"catalogueWins", "76", "E", "4", "m", "76", "E"},
@@ -106,15 +108,15 @@ TEST_F(PPDWriterTest, WritesTheFileAndAdjustsTheRecordAfterPacking)
     platform::Paths::instance().setResourcesFolder(resources);
     UtilityMod::resetResourcesCache();
     _x_zpl::resetCache();
-    set("DPI", QStringLiteral("300 600"));
-    set("orient", QStringLiteral("0"));
+    set(Keys::DPI, QStringLiteral("300 600"));
+    set(Keys::orient, QStringLiteral("0"));
     const UtilityMod::MakePPDResult r = MakePPD();
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const QString path = ppdPath(QStringLiteral("MyPrinter2.PPD"));
     EXPECT_EQ(r.path, path);
-    EXPECT_EQ(text("PPDLoc"), ShellQuote::shellPath(path));
-    EXPECT_EQ(text("DPIOpts"), QStringLiteral("300 600"));
-    EXPECT_EQ(text("orient"), QStringLiteral("0")); // the PPD offers it turned over; the record keeps its own
+    EXPECT_EQ(text(Keys::PPDLoc), ShellQuote::shellPath(path));
+    EXPECT_EQ(text(Keys::DPIOpts), QStringLiteral("300 600"));
+    EXPECT_EQ(text(Keys::orient), QStringLiteral("0")); // the PPD offers it turned over; the record keeps its own
     EXPECT_EQ(UtilityMod::eol, QStringLiteral("\r"));
 
     const QString ppd = readText(path);
@@ -135,24 +137,24 @@ TEST_F(PPDWriterTest, WritesTheFileAndAdjustsTheRecordAfterPacking)
     // A second call writes the same orientation: the mapping is not applied twice.
     ASSERT_TRUE(MakePPD().ok);
     EXPECT_TRUE(readText(path).contains(QStringLiteral("\n*DefaultvpOrient: 1\n")));
-    EXPECT_EQ(text("orient"), QStringLiteral("0"));
-    EXPECT_EQ(text("PPDLoc"), ShellQuote::shellPath(path));
+    EXPECT_EQ(text(Keys::orient), QStringLiteral("0"));
+    EXPECT_EQ(text(Keys::PPDLoc), ShellQuote::shellPath(path));
 }
 
 TEST_F(PPDWriterTest, SharedQueueAndFilterChoice)
 {
     EXPECT_EQ(fill(QStringLiteral("A\n\n@!!isShared\nB")), QStringLiteral("A\nB"));
     EXPECT_EQ(fill(QStringLiteral("A\n@!!isShared\nB")), QStringLiteral("AB"));
-    set("Make", QStringLiteral("VARNHOLT"));
-    set("Model", QStringLiteral("kelvane 5"));
+    set(Keys::Make, QStringLiteral("VARNHOLT"));
+    set(Keys::Model, QStringLiteral("kelvane 5"));
     UtilityMod::rasterName = QStringLiteral("rastertovarnholtEpCoP");
     EXPECT_TRUE(fill(QStringLiteral("@!!CUPSFILTER")).endsWith(QStringLiteral("/Filters/rastertovarnholtZP\"")));
-    set("Model", QStringLiteral("Other"));
+    set(Keys::Model, QStringLiteral("Other"));
     EXPECT_TRUE(fill(QStringLiteral("@!!CUPSFILTER")).endsWith(QStringLiteral("/Filters/rastertovarnholtEpCoP\"")));
     UtilityMod::rasterName = QStringLiteral("rastertovarnholtP");
 
-    set("isShared", true);
-    set("QueueName", QStringLiteral("Front_Desk"));
+    set(Keys::isShared, true);
+    set(Keys::QueueName, QStringLiteral("Front_Desk"));
     EXPECT_EQ(fill(QStringLiteral("@!!CUPSFILTER\n\n@!!isShared\nB")),
               QStringLiteral("\n\n*cupsFilter: \"application/pdf 0 -\"\n*cupsFilter: \"image/* 0 -\"\n*APRemoteQueueID: \"Front_Desk\"\n\nB"));
 }
@@ -178,14 +180,14 @@ TEST_F(PPDWriterTest, QueueWithAnExtractionAreaTakesPdfItself)
         {"7620|7620", "5080|5080", true}, // a shipment area and the label
     };
     for (const auto &row : rows) {
-        set("extracWidth", QString::fromLatin1(row.width));
-        set("extracHeight", QString::fromLatin1(row.height));
+        set(Keys::extracWidth, QString::fromLatin1(row.width));
+        set(Keys::extracHeight, QString::fromLatin1(row.height));
         EXPECT_EQ(fill(QStringLiteral("@!!CUPSFILTER")), row.takesPdf ? cupsPdf + QLatin1Char('\n') + pdf : cupsPdf)
             << row.width << " x " << row.height;
     }
     // A shared queue's documents go on unfiltered, the area notwithstanding.
-    set("isShared", true);
-    set("QueueName", QStringLiteral("Front_Desk"));
+    set(Keys::isShared, true);
+    set(Keys::QueueName, QStringLiteral("Front_Desk"));
     EXPECT_FALSE(fill(QStringLiteral("@!!CUPSFILTER\n\n@!!isShared\n")).contains(QStringLiteral("rastertovarnholt")));
 }
 
@@ -195,8 +197,8 @@ TEST_F(PPDWriterTest, EveryFilterThePpdNamesIsOneTheInstallationInstalls)
     // exception: every one must be a file of the installed Filters folder.
     const QStringList installed = UtilityMod::allRasterNames();
     for (const char *model : {"Other", "Kelvane 5"}) {
-        set("Make", QStringLiteral("Varnholt"));
-        set("Model", QLatin1String(model));
+        set(Keys::Make, QStringLiteral("Varnholt"));
+        set(Keys::Model, QLatin1String(model));
         for (int code = 0; code <= 25; ++code) {
             UtilityMod::rasterName = UtilityMod::rasterNameFor(code);
             const QString line = fill(QStringLiteral("@!!CUPSFILTER"));
@@ -208,16 +210,16 @@ TEST_F(PPDWriterTest, EveryFilterThePpdNamesIsOneTheInstallationInstalls)
 
 TEST_F(PPDWriterTest, OptionBlocks)
 {
-    set("Language", QStringLiteral("Z"));
-    set("orient", QStringLiteral("-1"));
+    set(Keys::Language, QStringLiteral("Z"));
+    set(Keys::orient, QStringLiteral("-1"));
     EXPECT_TRUE(fill(QStringLiteral("@!!PORIENT")).contains(QStringLiteral("*DefaultvpOrient: 0\n")));
-    set("orient", QStringLiteral("180"));
+    set(Keys::orient, QStringLiteral("180"));
     EXPECT_TRUE(fill(QStringLiteral("@!!PORIENT")).contains(QStringLiteral("*DefaultvpOrient: 1\n")));
 
     // The reset's empty bar offset means no value: no block.
     EXPECT_EQ(fill(QStringLiteral("[@!!PBAROFF]")), QStringLiteral("[]"));
-    set("defBarOff", QStringLiteral("3"));
-    set("maxBarOff", QStringLiteral("10"));
+    set(Keys::defBarOff, QStringLiteral("3"));
+    set(Keys::maxBarOff, QStringLiteral("10"));
     EXPECT_TRUE(fill(QStringLiteral("@!!PBAROFF")).contains(
         QStringLiteral("*vpBarOffset 0/0: \"\"\n\n*vpBarOffset 3/3: \"\"\n*vpBarOffset 10/10: \"\"\n*CloseUI: *vpBarOffset\n")));
     // A minimum equal to the maximum is offered once.
@@ -225,36 +227,36 @@ TEST_F(PPDWriterTest, OptionBlocks)
     EXPECT_EQ(blackMark.count(QStringLiteral("*vpBlackMark 0/0: ")), 1);
 
     EXPECT_EQ(fill(QStringLiteral("[@!!CUTTER]")), QStringLiteral("[]"));
-    set("cutter", QStringLiteral("1"));
-    set("defCutter", QStringLiteral("5"));
+    set(Keys::cutter, QStringLiteral("1"));
+    set(Keys::defCutter, QStringLiteral("5"));
     const QString cutter = fill(QStringLiteral("@!!CUTTER"));
     EXPECT_TRUE(cutter.contains(QStringLiteral("*DefaultvpCutEvery: 5\n*vpCutEvery 0/Off: \"\"\n*vpCutEvery 5/Default: \"\"\n*vpCutEvery 999/End of Job: \"\"\n*CloseUI: *vpCutEvery\n\n")));
-    set("cutter", QStringLiteral("True"));
+    set(Keys::cutter, QStringLiteral("True"));
     EXPECT_EQ(fill(QStringLiteral("[@!!CUTTER]")), QStringLiteral("[]"));
 
-    set("peeler", QStringLiteral("1"));
+    set(Keys::peeler, QStringLiteral("1"));
     const QString peel = fill(QStringLiteral("@!!REWINDER"));
     EXPECT_TRUE(peel.contains(QStringLiteral("*vpPeelRew 1/Peeler: ")));
     EXPECT_FALSE(peel.contains(QStringLiteral("*vpPeelRew 2/")));
 
     EXPECT_EQ(fill(QStringLiteral("@!!REVERSE")).count(QStringLiteral("*vpRev ")), 14);
-    set("Language", QStringLiteral("Z|x"));
+    set(Keys::Language, QStringLiteral("Z|x"));
     EXPECT_EQ(fill(QStringLiteral("@!!REVERSE")).count(QStringLiteral("*vpRev ")), 2);
 
     EXPECT_EQ(fill(QStringLiteral("[@!!SPEC]")), QStringLiteral("[]"));
-    set("vpPrinterSpec", QStringLiteral("ZT410"));
+    set(Keys::vpPrinterSpec, QStringLiteral("ZT410"));
     EXPECT_TRUE(fill(QStringLiteral("@!!SPEC")).contains(QStringLiteral("*vpPrinterSpec ZT410/Spec: \"\"")));
 
     EXPECT_EQ(fill(QStringLiteral("X@!!DEFTEMP|@!!DEFSPEED|@!!DEFGAP")), QStringLiteral("X\n*vpTemp 7: \"\"||"));
-    set("amazSpecial", true);
-    set("usePrinterSettings", QStringLiteral("True"));
+    set(Keys::amazSpecial, true);
+    set(Keys::usePrinterSettings, QStringLiteral("True"));
     EXPECT_EQ(fill(QStringLiteral("@!speOpts|@!SLOWPAGE|@!RAWOUT|@!OVER")), QStringLiteral("1|3||0|0|0"));
 }
 
 TEST_F(PPDWriterTest, RecordValuesCannotAddLinesOrPlaceholders)
 {
-    set("Model", QStringLiteral("X\"\n*cupsFilter: \"evil 0 /bin/sh\""));
-    set("Make", QStringLiteral("@!!isShared @!MODEL"));
+    set(Keys::Model, QStringLiteral("X\"\n*cupsFilter: \"evil 0 /bin/sh\""));
+    set(Keys::Make, QStringLiteral("@!!isShared @!MODEL"));
     const QString filled = fill(QStringLiteral("*ModelName: \"@!MAKE @!MODEL\"\n\n@!!isShared\n"));
     EXPECT_EQ(filled, QStringLiteral("*ModelName: \"@!!isShared @!MODEL X<22><0A>*cupsFilter: <22>evil 0 /bin/sh<22>\"\n"));
 }
@@ -264,26 +266,26 @@ TEST_F(PPDWriterTest, FailuresTouchNothing)
     ASSERT_TRUE(MakePPD().ok);
     const QString path = ppdPath(QStringLiteral("MyPrinter2.PPD"));
     const QString before = readText(path);
-    set("Location", QStringLiteral("changed"));
+    set(Keys::Location, QStringLiteral("changed"));
     const QString record = UtilityMod::MakeQuasiSets();
 
     // A missing key: nothing written, the record as before, CR restored.
-    printerVars->remove(QStringLiteral("defHeat"));
-    set("orient", QStringLiteral("0"));
+    printerVars->remove(Keys::defHeat);
+    set(Keys::orient, QStringLiteral("0"));
     UtilityMod::MakePPDResult r = MakePPD();
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QStringLiteral("defHeat")));
-    EXPECT_EQ(text("orient"), QStringLiteral("0"));
+    EXPECT_EQ(text(Keys::orient), QStringLiteral("0"));
     EXPECT_EQ(UtilityMod::eol, QStringLiteral("\r"));
     EXPECT_EQ(readText(path), before);
-    set("defHeat", QStringLiteral("7"));
+    set(Keys::defHeat, QStringLiteral("7"));
 
     // An unusable name.
-    set("Name", QStringLiteral("../../evil"));
+    set(Keys::Name, QStringLiteral("../../evil"));
     r = MakePPD();
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QStringLiteral("/")));
-    set("Name", QStringLiteral("My Printer-2"));
+    set(Keys::Name, QStringLiteral("My Printer-2"));
 
     // A link planted where the PPD goes is not written through.
     const QString victim = root.sys(QStringLiteral("/victim"));
@@ -331,7 +333,7 @@ TEST_P(RefusedValueTest, NothingIsWritten)
     if (row.sizes == 3)
         addSize(QStringLiteral("Backwards"), -2.0, 1.0);
     for (const auto &[key, value] : row.settings)
-        set(key, QString::fromUtf8(value));
+        set(UtilityMod::keyNamed(QString::fromLatin1(key)), QString::fromUtf8(value));
     const QString record = UtilityMod::MakeQuasiSets();
 
     const UtilityMod::MakePPDResult r = MakePPD();
@@ -390,8 +392,8 @@ TEST_F(PPDWriterTest, AtSignOutsideAUserNameIsWritten)
         const char *address;
     } rows[] = {{"Bonjour", "Label Printer @ desk"}, {"SMB", "server/labels@dock"}, {"USB", "ZD420 @ Front"}};
     for (const auto &row : rows) {
-        set("Connection", QString::fromLatin1(row.connection));
-        set("Address", QString::fromLatin1(row.address));
+        set(Keys::Connection, QString::fromLatin1(row.connection));
+        set(Keys::Address, QString::fromLatin1(row.address));
         const UtilityMod::MakePPDResult r = MakePPD();
         EXPECT_TRUE(r.ok) << row.connection << ": " << r.error.toStdString();
         EXPECT_TRUE(readText(r.path).contains(QStringLiteral("Address=") + QString::fromLatin1(row.address)));
@@ -403,7 +405,7 @@ TEST_F(PPDWriterTest, ReplacingKeepsNoTemporaryFilesAndNeedsNoRootForOwnFolder)
     const QString folder = platform::Paths::instance().ppdFolder();
     ASSERT_TRUE(MakePPD().ok);
     const int afterFirst = standIn->executes;
-    set("Location", QStringLiteral("Dock 4"));
+    set(Keys::Location, QStringLiteral("Dock 4"));
     ASSERT_TRUE(MakePPD().ok);
     // The folder already has the writer's owner and mode: no root step again.
     EXPECT_EQ(standIn->executes, afterFirst);

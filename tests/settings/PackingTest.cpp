@@ -17,8 +17,8 @@ TEST_F(PackingTest, SpecExamples)
 {
     emptyRecord();
     EXPECT_EQ(MakeQuasiSets(), QStringLiteral("*QuasiSet0: \"\"\r"));
-    set("Name", QStringLiteral("Shipping"));
-    set("DPI", QStringLiteral("203"));
+    set(Keys::Name, QStringLiteral("Shipping"));
+    set(Keys::DPI, QStringLiteral("203"));
     EXPECT_EQ(MakeQuasiSets(), QStringLiteral("*QuasiSet0: \"Name=Shipping;DPI=203;\"\r"));
     UtilityMod::eol = QStringLiteral("\n");
     EXPECT_TRUE(MakeQuasiSets().endsWith(QStringLiteral("\"\n")));
@@ -26,7 +26,7 @@ TEST_F(PackingTest, SpecExamples)
 
 TEST_F(PackingTest, DefaultRecordKeepsNameAndDpiInFirstLinesAndLinesWithinLimit)
 {
-    set("Name", QStringLiteral("Warehouse Printer"));
+    set(Keys::Name, QStringLiteral("Warehouse Printer"));
     const QStringList packed = lines();
     ASSERT_GE(packed.size(), 2);
     EXPECT_TRUE(packed.at(0).startsWith(QStringLiteral("*QuasiSet0: \"Connection=;DefaultQueue=True;")));
@@ -42,10 +42,10 @@ TEST_F(PackingTest, LineBreakBoundaries)
     // One key "a" with a value that makes a piece of n characters: "a=" + v + ";".
     auto piece = [](int n) { return QString(n - 3, QLatin1Char('v')); };
     emptyRecord();
-    set("a", piece(200));
-    set("b", piece(39)); // 200 + 39 = 239: the body's limit, still on line 0
+    keep("a", piece(200));
+    keep("b", piece(39)); // 200 + 39 = 239: the body's limit, still on line 0
     EXPECT_EQ(lines().size(), 1);
-    set("b", piece(40)); // one more starts a new line
+    keep("b", piece(40)); // one more starts a new line
     ASSERT_EQ(lines().size(), 2);
     EXPECT_TRUE(lines().at(1).startsWith(QStringLiteral("*QuasiSet1: \"b=")));
 
@@ -53,33 +53,33 @@ TEST_F(PackingTest, LineBreakBoundaries)
     // Longer than a line: line 0 stays empty. Such a line passes CUPS's 255
     // bytes, so the PPD writer refuses the value before it packs anything
     // (RefusedValueTest's longValue row).
-    set("long", piece(300));
-    set("c", QStringLiteral("1"));
+    keep("long", piece(300));
+    keep("c", QStringLiteral("1"));
     ASSERT_EQ(lines().size(), 3);
     EXPECT_EQ(lines().at(0), QStringLiteral("*QuasiSet0: \"\""));
     EXPECT_EQ(lines().at(2), QStringLiteral("*QuasiSet2: \"c=1;\""));
 
     emptyRecord();
     for (int i = 0; i < 12; ++i)
-        set(QByteArray("k" + QByteArray::number(i)).constData(), piece(200));
+        keep(QByteArray("k" + QByteArray::number(i)).constData(), piece(200));
     EXPECT_TRUE(lines().at(10).startsWith(QStringLiteral("*QuasiSet10: \"k10=")));
 }
 
 TEST_F(PackingTest, OrderEmptyKeysAndRestoredKeys)
 {
     emptyRecord();
-    set("first", QStringLiteral("1"));
-    set("", QStringLiteral("ignored"));
-    set("second", QStringLiteral("2"));
-    set("FIRST", QStringLiteral("3")); // re-stored: keeps its place and spelling
+    keep("first", QStringLiteral("1"));
+    keep("", QStringLiteral("ignored"));
+    keep("second", QStringLiteral("2"));
+    keep("FIRST", QStringLiteral("3")); // re-stored: keeps its place and spelling
     EXPECT_EQ(MakeQuasiSets(), QStringLiteral("*QuasiSet0: \"first=3;second=2;\"\r"));
 }
 
 TEST_F(PackingTest, CharactersThatWouldBreakALineAreEncoded)
 {
     emptyRecord();
-    set("Model", QStringLiteral("a\"b\nc\rd;e=f%41g 50%"));
-    set("k=y", QStringLiteral("v"));
+    set(Keys::Model, QStringLiteral("a\"b\nc\rd;e=f%41g 50%"));
+    keep("k=y", QStringLiteral("v"));
     const QString packed = MakeQuasiSets();
     EXPECT_EQ(packed, QStringLiteral("*QuasiSet0: \"Model=a%22b%0Ac%0Dd%3Be=f%2541g 50%;k%3Dy=v;\"\r"));
 }

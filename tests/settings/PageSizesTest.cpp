@@ -1,6 +1,8 @@
 // The four page-size sections and the *PageSet records.
 #include "SettingsFixture.h"
 
+using UtilityMod::Keys;
+
 using UtilityMod::MakeSizes;
 
 namespace {
@@ -67,42 +69,42 @@ TEST_F(PageSizesTest, DymoReduction)
 {
     addSize(QStringLiteral("Small"), 2.25, 1.25);
     App::driverType = QStringLiteral("Dymo");
-    set("cupsModel", QStringLiteral("60025"));
+    set(Keys::cupsModel, QStringLiteral("60025"));
     EXPECT_TRUE(MakeSizes(1).contains(QStringLiteral("*PageSize w162h90/Small:               \"<</PageSize[156 84]")));
     EXPECT_TRUE(MakeSizes(3).contains(QStringLiteral("\"0.0 0.0 156 84\"")));
     EXPECT_EQ(MakeSizes(7), QStringLiteral("*PageSet=Small=5715,3175,0\n"));
-    set("cupsModel", QStringLiteral("60026"));
+    set(Keys::cupsModel, QStringLiteral("60026"));
     EXPECT_TRUE(MakeSizes(1).contains(QStringLiteral("[162 90]")));
-    set("cupsModel", QStringLiteral("60025"));
-    set("isInstalling", QStringLiteral("False"));
+    set(Keys::cupsModel, QStringLiteral("60025"));
+    set(Keys::isInstalling, QStringLiteral("False"));
     EXPECT_TRUE(MakeSizes(1).contains(QStringLiteral("[162 90]")));
 }
 
 TEST_F(PageSizesTest, ExtractionEntries)
 {
     addSize(QStringLiteral("a"), 4, 6);
-    set("extrac", true);
+    set(Keys::extrac, true);
     EXPECT_EQ(MakeSizes(1).section('\n', 0, 0), QStringLiteral("*DefaultPageSize: vrncExtrac"));
     EXPECT_TRUE(MakeSizes(1).endsWith(chooseEntry()));
 
-    set("extracWidth", QStringLiteral("10000"));
-    set("extracPageWidth", QStringLiteral("612"));
-    set("extracPageHeight", QStringLiteral("792"));
+    set(Keys::extracWidth, QStringLiteral("10000"));
+    set(Keys::extracPageWidth, QStringLiteral("612"));
+    set(Keys::extracPageHeight, QStringLiteral("792"));
     EXPECT_EQ(MakeSizes(1).section('\n', 0, 0), QStringLiteral("*DefaultPageSize: vrnExtrac"));
     EXPECT_TRUE(MakeSizes(4).endsWith(QStringLiteral("*PaperDimension vrnExtrac/Extract From Page:               \"612 792\"\n")));
 
-    set("extrac", false); // the default names the size, the section still ends with the area
+    set(Keys::extrac, false); // the default names the size, the section still ends with the area
     EXPECT_EQ(MakeSizes(1).section('\n', 0, 0), QStringLiteral("*DefaultPageSize: w288h432"));
     EXPECT_TRUE(MakeSizes(1).contains(QStringLiteral("vrnExtrac/Extract From Page")));
 
-    set("forceExtrac", true);
+    set(Keys::forceExtrac, true);
     EXPECT_EQ(MakeSizes(1).count('\n'), 2); // default line and the extraction entry
     EXPECT_FALSE(MakeSizes(1).contains(QStringLiteral("*PageSize w288h432")));
 
-    set("forceExtrac", false);
-    set("extrac", true);
-    for (const char *key : {"extracPageWidth", "extracPageHeight", "extracWidth", "extracHeight"})
-        UtilityMod::printerVars->remove(QString::fromLatin1(key));
+    set(Keys::forceExtrac, false);
+    set(Keys::extrac, true);
+    for (const UtilityMod::Key key : {Keys::extracPageWidth, Keys::extracPageHeight, Keys::extracWidth, Keys::extracHeight})
+        UtilityMod::printerVars->remove(key);
     EXPECT_EQ(MakeSizes(1), QStringLiteral("*DefaultPageSize: vrncExtrac\n")
                                 + entry("*PageSize ", QStringLiteral("w288h432"), QStringLiteral("a"),
                                         QStringLiteral("<</PageSize[288 432]/ImagingBBox null>>setpagedevice")));
@@ -111,10 +113,10 @@ TEST_F(PageSizesTest, ExtractionEntries)
 TEST_F(PageSizesTest, EmptyListAndMissingKeys)
 {
     EXPECT_EQ(MakeSizes(1), QString());
-    set("extrac", true);
+    set(Keys::extrac, true);
     EXPECT_EQ(MakeSizes(1), QStringLiteral("*DefaultPageSize: vrncExtrac\n") + chooseEntry());
     addSize(QStringLiteral("a"), 4, 6);
-    UtilityMod::printerVars->remove(QStringLiteral("forceExtrac"));
+    UtilityMod::printerVars->remove(Keys::forceExtrac);
     // The default line was built when the missing key ends the build.
     EXPECT_EQ(MakeSizes(1), QStringLiteral("*DefaultPageSize: vrncExtrac\n"));
 }

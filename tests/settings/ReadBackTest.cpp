@@ -1,6 +1,8 @@
 // The read-back of PPDs and settings files, and write/read-back round trips.
 #include "SettingsFixture.h"
 
+using UtilityMod::Keys;
+
 using UtilityMod::getprinteroptions;
 using UtilityMod::MakePPD;
 using UtilityMod::printerVars;
@@ -27,8 +29,8 @@ protected:
         Snapshot s;
         for (int i = 0; i < printerVars->count(); ++i) {
             const QString key = printerVars->key(i);
-            if (key.compare(QLatin1String("PPDLoc"), Qt::CaseInsensitive) != 0)
-                s.record << key + QLatin1Char('=') + printerVars->text(key);
+            if (key.compare(Keys::PPDLoc.name(), Qt::CaseInsensitive) != 0)
+                s.record << key + QLatin1Char('=') + UtilityMod::PrinterVars::textForm(printerVars->valueAt(i));
         }
         for (const auto &size : std::as_const(sizes))
             s.sizes << size->Name + QLatin1Char('|') + size->InternalName() + QLatin1Char('|')
@@ -47,27 +49,27 @@ protected:
         UtilityMod::SetPrintSetDefaults();
         UtilityMod::sizes.clear();
         UtilityMod::defaultSizeIndex = -1;
-        EXPECT_EQ(getprinteroptions(text("Name").isEmpty() ? QStringLiteral("Round Trip") : text("Name"), QString(), false).result, 0);
+        EXPECT_EQ(getprinteroptions(text(Keys::Name).isEmpty() ? QStringLiteral("Round Trip") : text(Keys::Name), QString(), false).result, 0);
         return ppd;
     }
 };
 
 TEST_F(ReadBackTest, RoundTripsKeepRecordSizesKeywordsAndDefault)
 {
-    set("Name", QStringLiteral("Round Trip"));
-    set("Language", QStringLiteral("E"));
-    set("orient", QStringLiteral("0"));
-    set("extrac", true);
-    set("over", 2);
-    set("overTop", QStringLiteral("10|20"));
-    set("Location", QStringLiteral("Shelf \"A\"; row=2\r\nnext 100%25 50%"));
-    set("startStop", QStringLiteral("^XA;^XZ"));
+    set(Keys::Name, QStringLiteral("Round Trip"));
+    set(Keys::Language, QStringLiteral("E"));
+    set(Keys::orient, QStringLiteral("0"));
+    set(Keys::extrac, true);
+    set(Keys::over, 2);
+    set(Keys::overTop, QStringLiteral("10|20"));
+    set(Keys::Location, QStringLiteral("Shelf \"A\"; row=2\r\nnext 100%25 50%"));
+    set(Keys::startStop, QStringLiteral("^XA;^XZ"));
     addSize(QStringLiteral("Label 4 x 6"), 4, 6);
     addSize(QStringLiteral("Label 3 x 1.5"), 3, 1.5, 1);
     addSize(QStringLiteral("Near a half point"), 100.51 / 72, 50.49 / 72); // floored hundredths would round the other way
     addSize(QStringLiteral("A=b|c,d: e%41"), 76.2, 25, 0, true);
     UtilityMod::defaultSizeIndex = 2;
-    set("extrac", false);
+    set(Keys::extrac, false);
     const Snapshot original = snapshot();
 
     const QString first = writeAndReadBack();
@@ -88,27 +90,27 @@ TEST_F(ReadBackTest, RoundTripsKeepRecordSizesKeywordsAndDefault)
 
 TEST_F(ReadBackTest, ValuesComeBackAsTextAndConvert)
 {
-    set("extrac", true);
-    set("over", 3);
+    set(Keys::extrac, true);
+    set(Keys::over, 3);
     const QString packed = UtilityMod::MakeQuasiSets();
     UtilityMod::SetPrintSetDefaults();
     ASSERT_EQ(getprinteroptions(QString(), packed, false).result, 0);
-    EXPECT_EQ(printerVars->value(QStringLiteral("extrac")).typeId(), QMetaType::QString);
-    EXPECT_TRUE(printerVars->boolean(QStringLiteral("extrac")));
-    EXPECT_EQ(printerVars->integer(QStringLiteral("over")), 3);
+    EXPECT_EQ(printerVars->value(Keys::extrac).typeId(), QMetaType::QString);
+    EXPECT_TRUE(printerVars->boolean(Keys::extrac));
+    EXPECT_EQ(printerVars->integer(Keys::over), 3);
 }
 
 TEST_F(ReadBackTest, PackedLinesAnyNumberingPiecesAndKeptKeys)
 {
-    set("Location", QStringLiteral("kept"));
+    set(Keys::Location, QStringLiteral("kept"));
     ASSERT_EQ(getprinteroptions(QString(), dataFile("quasiset-gap-numbering.ppd"), false).result, 0);
-    EXPECT_EQ(text("Name"), QStringLiteral("Gap"));
-    EXPECT_EQ(text("DPI"), QStringLiteral("300"));
-    EXPECT_EQ(text("Model"), QStringLiteral("ZD5"));
-    EXPECT_EQ(text("over"), QStringLiteral("a=b"));
-    EXPECT_EQ(text("abc"), QString());
-    EXPECT_EQ(text("Location"), QStringLiteral("kept"));
-    EXPECT_FALSE(printerVars->hasKey(QString())); // the empty piece after the last ";"
+    EXPECT_EQ(text(Keys::Name), QStringLiteral("Gap"));
+    EXPECT_EQ(text(Keys::DPI), QStringLiteral("300"));
+    EXPECT_EQ(text(Keys::Model), QStringLiteral("ZD5"));
+    EXPECT_EQ(text(Keys::over), QStringLiteral("a=b"));
+    EXPECT_EQ(pieceText(QStringLiteral("abc")), QString());
+    EXPECT_EQ(text(Keys::Location), QStringLiteral("kept"));
+    EXPECT_FALSE(holdsPiece(QString())); // the empty piece after the last ";"
     EXPECT_FALSE(UtilityMod::MakeQuasiSets().contains(QStringLiteral(";=;")));
     // Its single *PageSet record.
     ASSERT_EQ(sizes.size(), 1);
@@ -180,7 +182,7 @@ TEST_F(ReadBackTest, ModelIsSelectedAgainLastMatchWins)
 
 TEST_F(ReadBackTest, NothingToRead)
 {
-    set("Location", QStringLiteral("kept"));
+    set(Keys::Location, QStringLiteral("kept"));
     addSize(QStringLiteral("kept"), 1, 1);
     QDir(platform::Paths::instance().ppdFolder()).removeRecursively();
     EXPECT_EQ(getprinteroptions(QStringLiteral("Any"), QString(), false).result, 1);
@@ -191,7 +193,7 @@ TEST_F(ReadBackTest, NothingToRead)
     EXPECT_EQ(getprinteroptions(QStringLiteral("../PPDS/Any"), QString(), false).result, 1);
     ASSERT_TRUE(root.writeFile(QStringLiteral("/Library/Printers/Varnholt/PPDS/Empty.PPD"), ""));
     EXPECT_EQ(getprinteroptions(QStringLiteral("Empty"), QString(), false).result, 1);
-    EXPECT_EQ(text("Location"), QStringLiteral("kept"));
+    EXPECT_EQ(text(Keys::Location), QStringLiteral("kept"));
     EXPECT_EQ(sizes.size(), 1);
 }
 
@@ -207,9 +209,9 @@ TEST_P(SettingsFileTest, ReadsRecordAndSizes)
     // The previous printer's default; the file names none, so the first size is.
     UtilityMod::defaultSizeIndex = 2;
     ASSERT_EQ(getprinteroptions(QString(), dataFile(GetParam().file), true).result, 0);
-    EXPECT_EQ(text("Name"), QStringLiteral("Front Desk"));
-    EXPECT_EQ(text("DPI"), QStringLiteral("203"));
-    EXPECT_EQ(text("isInstalling"), QStringLiteral("False"));
+    EXPECT_EQ(text(Keys::Name), QStringLiteral("Front Desk"));
+    EXPECT_EQ(text(Keys::DPI), QStringLiteral("203"));
+    EXPECT_EQ(text(Keys::isInstalling), QStringLiteral("False"));
     ASSERT_EQ(sizes.size(), 3);
     EXPECT_EQ(sizes.at(0)->Name, QStringLiteral("Label 4 x 6"));
     EXPECT_EQ(sizes.at(0)->InternalName(), QStringLiteral("w288h432"));
@@ -227,15 +229,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, SettingsFileTest, ::testing::ValuesIn(kFiles), []
 
 TEST_F(ReadBackTest, HostileSettingsFileSetsOnlyKnownSafeKeys)
 {
-    set("PPDLoc", QStringLiteral("/Library/Printers/Varnholt/PPDS/Mine.PPD"));
+    set(Keys::PPDLoc, QStringLiteral("/Library/Printers/Varnholt/PPDS/Mine.PPD"));
     const UtilityMod::ReadBackResult r = getprinteroptions(QString(), dataFile("hostile.PPrf"), true);
     ASSERT_EQ(r.result, 0);
-    EXPECT_EQ(text("PPDLoc"), QStringLiteral("/Library/Printers/Varnholt/PPDS/Mine.PPD"));
-    EXPECT_FALSE(printerVars->hasKey(QStringLiteral("evilKey")));
-    EXPECT_EQ(text("Name"), QString());                    // "../../etc/cron.d/x" refused
-    EXPECT_EQ(text("Location"), QString());                // a line feed inside refused
-    EXPECT_EQ(text("Model"), QStringLiteral("Quote \"Q\"")); // a quote is only text
-    EXPECT_EQ(text("DPI"), QStringLiteral("300"));
+    EXPECT_EQ(text(Keys::PPDLoc), QStringLiteral("/Library/Printers/Varnholt/PPDS/Mine.PPD"));
+    EXPECT_FALSE(holdsPiece(QStringLiteral("evilKey")));
+    EXPECT_EQ(text(Keys::Name), QString());                    // "../../etc/cron.d/x" refused
+    EXPECT_EQ(text(Keys::Location), QString());                // a line feed inside refused
+    EXPECT_EQ(text(Keys::Model), QStringLiteral("Quote \"Q\"")); // a quote is only text
+    EXPECT_EQ(text(Keys::DPI), QStringLiteral("300"));
     EXPECT_EQ(r.refused.size(), 4);
     EXPECT_EQ(printerVars->count(), 77 + 1); // PPDLoc and nothing new
 }
@@ -245,8 +247,8 @@ TEST_F(ReadBackTest, HostileSettingsFileSetsOnlyKnownSafeKeys)
 // what it had. Sizes no PPD can hold are refused the same way.
 TEST_F(ReadBackTest, ImportRefusesValuesAPpdCannotHold)
 {
-    set("orient", QStringLiteral("1"));
-    set("defHeat", QStringLiteral("9"));
+    set(Keys::orient, QStringLiteral("1"));
+    set(Keys::defHeat, QStringLiteral("9"));
     const QString longName = QString(81, QLatin1Char('n'));
     const QString file = QStringLiteral("*QuasiSet0: \"orient=5;darkThreshold=;defHeat=7 8;DPI=fine;Location=")
         + QString(128, QLatin1Char('L')) + QStringLiteral(";Model=Größe 4€6;\"\r\r")
@@ -260,10 +262,10 @@ TEST_F(ReadBackTest, ImportRefusesValuesAPpdCannotHold)
                              "The label size name \"nnnn", "\"Nothing\" has no width or height",
                              "\"Backwards\" has no width or height", "Flag!-!2!-!1!-!1e300"})
         EXPECT_TRUE(reasons.contains(QString::fromUtf8(part))) << part << "\n" << reasons.toStdString();
-    EXPECT_EQ(text("orient"), QStringLiteral("1"));
-    EXPECT_EQ(text("darkThreshold"), QStringLiteral("130"));
-    EXPECT_EQ(text("defHeat"), QStringLiteral("9"));
-    EXPECT_EQ(text("DPI"), QStringLiteral("203"));
+    EXPECT_EQ(text(Keys::orient), QStringLiteral("1"));
+    EXPECT_EQ(text(Keys::darkThreshold), QStringLiteral("130"));
+    EXPECT_EQ(text(Keys::defHeat), QStringLiteral("9"));
+    EXPECT_EQ(text(Keys::DPI), QStringLiteral("203"));
     ASSERT_EQ(sizes.size(), 1);
     EXPECT_EQ(sizes.at(0)->Name, QStringLiteral("Label 4 x 6"));
 }
@@ -272,7 +274,7 @@ TEST_F(ReadBackTest, ImportRefusesValuesAPpdCannotHold)
 // taken, and the printer's record, sizes and default stay as they were.
 TEST_F(ReadBackTest, NoSizesIsNeverASuccess)
 {
-    set("Location", QStringLiteral("kept"));
+    set(Keys::Location, QStringLiteral("kept"));
     addSize(QStringLiteral("Old 1"), 1, 1);
     addSize(QStringLiteral("Old 2"), 2, 1);
     UtilityMod::defaultSizeIndex = 1;
@@ -294,7 +296,7 @@ TEST_F(ReadBackTest, NoSizesIsNeverASuccess)
         const UtilityMod::ReadBackResult r = getprinteroptions(QString(), row.text, row.fromFile);
         EXPECT_EQ(r.result, 2);
         EXPECT_TRUE(r.message.contains(QStringLiteral("no label size"))) << r.message.toStdString();
-        EXPECT_EQ(text("Location"), QStringLiteral("kept"));
+        EXPECT_EQ(text(Keys::Location), QStringLiteral("kept"));
         ASSERT_EQ(sizes.size(), 2);
         EXPECT_EQ(sizes.at(1)->Name, QStringLiteral("Old 2"));
         EXPECT_EQ(UtilityMod::defaultSizeIndex, 1);
@@ -306,9 +308,9 @@ TEST_F(ReadBackTest, NoSizesIsNeverASuccess)
 // declaration still reads back as it was meant.
 TEST_F(ReadBackTest, PpdTextTravelsInTheDeclaredCharacterSet)
 {
-    set("Name", QStringLiteral("Étiquettes"));
-    set("Model", QStringLiteral("Größe"));
-    set("Location", QStringLiteral("Lager Süd"));
+    set(Keys::Name, QStringLiteral("Étiquettes"));
+    set(Keys::Model, QStringLiteral("Größe"));
+    set(Keys::Location, QStringLiteral("Lager Süd"));
     addSize(QStringLiteral("Größe 4x6 Étiquette"), 4, 6);
     const UtilityMod::MakePPDResult written = MakePPD();
     ASSERT_TRUE(written.ok) << written.error.toStdString();
@@ -324,8 +326,8 @@ TEST_F(ReadBackTest, PpdTextTravelsInTheDeclaredCharacterSet)
         UtilityMod::SetPrintSetDefaults();
         sizes.clear();
         ASSERT_EQ(getprinteroptions(QStringLiteral("Étiquettes"), QString(), false).result, 0);
-        EXPECT_EQ(text("Model"), QStringLiteral("Größe"));
-        EXPECT_EQ(text("Location"), QStringLiteral("Lager Süd"));
+        EXPECT_EQ(text(Keys::Model), QStringLiteral("Größe"));
+        EXPECT_EQ(text(Keys::Location), QStringLiteral("Lager Süd"));
         ASSERT_EQ(sizes.size(), 1);
         EXPECT_EQ(sizes.at(0)->Name, QStringLiteral("Größe 4x6 Étiquette"));
     };

@@ -11,11 +11,14 @@
 #include "StandInAuthorization.h"
 #include "System.h"
 #include "TempRoot.h"
+#include "PrinterVars.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+using UtilityMod::Keys;
 
 // The templates of this source tree, a fresh record with the start-up text
 // conventions, empty size lists, no models, and the Vivoz edition with the
@@ -58,11 +61,31 @@ protected:
         restoreRealAuthorization();
     }
 
-    static void set(const char *key, const QVariant &value)
+    static void set(UtilityMod::Key key, const QVariant &value) { UtilityMod::printerVars->setValue(key, value); }
+    static QString text(UtilityMod::Key key) { return UtilityMod::printerVars->text(key); }
+    // A piece under a name the record's table lacks, as a stored PPD may
+    // bring it (the packing takes any name), and its text; throws
+    // KeyNotFound, as the record does, when no piece has the name.
+    static void keep(const char *name, const QVariant &value)
     {
-        UtilityMod::printerVars->setValue(QString::fromLatin1(key), value);
+        UtilityMod::printerVars->keepStoredPiece(QString::fromLatin1(name), value);
     }
-    static QString text(const char *key) { return UtilityMod::printerVars->text(QString::fromLatin1(key)); }
+    static bool holdsPiece(const QString &name) { return pieceIndex(name) >= 0; }
+    static QString pieceText(const QString &name)
+    {
+        const int i = pieceIndex(name);
+        if (i < 0)
+            throw UtilityMod::KeyNotFound(name);
+        return UtilityMod::PrinterVars::textForm(UtilityMod::printerVars->valueAt(i));
+    }
+    static int pieceIndex(const QString &name)
+    {
+        for (int i = 0; i < UtilityMod::printerVars->count(); ++i) {
+            if (UtilityMod::printerVars->key(i).compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
     static void addSize(const QString &name, double w, double h, qint64 continuous = 0, bool metric = false)
     {
         UtilityMod::sizes.append(std::make_shared<UtilityMod::LabelSize>(name, w, h, continuous, metric));

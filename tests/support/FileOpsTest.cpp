@@ -51,23 +51,24 @@ TEST_F(FileOpsTest, CopyAndRemoveTakePathsWithSpecialCharactersAsOneWord)
     const QString name = QStringLiteral("/dir with blanks $x;`y`'z'/comp one");
     ASSERT_TRUE(root.writeFile(name, "component"));
     QDir().mkpath(root.sys("/dest folder"));
-    EXPECT_TRUE(MainMod::ShellCopy(QFileInfo(root.sys(name)), QFileInfo(root.sys("/dest folder/comp one"))));
+    EXPECT_TRUE(MainMod::ShellCopy(QFileInfo(root.sys(name)), QFileInfo(root.sys("/dest folder/comp one"))).ran());
     EXPECT_EQ(readFileBytes(root.sys("/dest folder/comp one")), "component");
-    EXPECT_TRUE(MainMod::ShellRemove(QFileInfo(root.sys("/dest folder"))));
+    EXPECT_TRUE(MainMod::ShellRemove(QFileInfo(root.sys("/dest folder"))).ran());
     EXPECT_FALSE(QFile::exists(root.sys("/dest folder")));
     // Removing what is not there runs and reports success.
-    EXPECT_TRUE(MainMod::ShellRemove(QFileInfo(root.sys("/never there"))));
+    EXPECT_TRUE(MainMod::ShellRemove(QFileInfo(root.sys("/never there"))).ran());
     EXPECT_EQ(standIn->executes, 3);
 }
 
 TEST_F(FileOpsTest, RootRemoveRefusesHalfSurrogates)
 {
+    platform::ToolResult r;
     // "?" matches each of these; half a surrogate pair would become one.
     for (const char *name : {"/ab", "/ac", "/ad"})
         ASSERT_TRUE(root.writeFile(name, "keep"));
     const QString path = root.sys("/a") + QChar(0xD800);
-    EXPECT_FALSE(MainMod::ShellRemove(QFileInfo(path)));
-    EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    EXPECT_FALSE((r = MainMod::ShellRemove(QFileInfo(path))).ran());
+    EXPECT_EQ(r.exitStatus, -1);
     EXPECT_EQ(standIn->executes, 0) << "nothing reaches the root shell";
     for (const char *name : {"/ab", "/ac", "/ad"})
         EXPECT_TRUE(QFile::exists(root.sys(name))) << name;
@@ -75,19 +76,20 @@ TEST_F(FileOpsTest, RootRemoveRefusesHalfSurrogates)
 
 TEST_F(FileOpsTest, MakeFolderUsesOwnRightsFirst)
 {
-    EXPECT_TRUE(MainMod::ShellMakeFolder(QFileInfo(root.sys("/new folder"))));
+    EXPECT_TRUE(MainMod::ShellMakeFolder(QFileInfo(root.sys("/new folder"))).ran());
     EXPECT_TRUE(QFileInfo(root.sys("/new folder")).isDir());
-    EXPECT_TRUE(MainMod::ShellMakeFolder(QFileInfo(root.sys("/new folder"))));
+    EXPECT_TRUE(MainMod::ShellMakeFolder(QFileInfo(root.sys("/new folder"))).ran());
     EXPECT_EQ(standIn->executes, 0) << "no administrator is asked for a folder the user may make";
 }
 
 TEST_F(FileOpsTest, MakeFolderFallsBackToRootWhenOwnRightsFail)
 {
+    platform::ToolResult r;
     // The parent is missing, so both attempts fail; the root command runs and
     // (as before) its failure is not reported by the result.
-    EXPECT_TRUE(MainMod::ShellMakeFolder(QFileInfo(root.sys("/no parent/child"))));
+    EXPECT_TRUE((r = MainMod::ShellMakeFolder(QFileInfo(root.sys("/no parent/child")))).ran());
     EXPECT_EQ(standIn->executes, 1);
-    EXPECT_NE(MainMod::lastExitStatus(), 0);
+    EXPECT_NE(r.exitStatus, 0);
 }
 
 TEST_F(FileOpsTest, SetPermsRunsOnlyWhenTheModeDiffers)
@@ -95,14 +97,14 @@ TEST_F(FileOpsTest, SetPermsRunsOnlyWhenTheModeDiffers)
     ASSERT_TRUE(root.writeFile("/comp", "x"));
     const QFileInfo item(root.sys("/comp"));
     ::chmod(QFile::encodeName(item.absoluteFilePath()).constData(), 0644);
-    EXPECT_TRUE(MainMod::ShellSetPerms(item, ""));
-    EXPECT_TRUE(MainMod::ShellSetPerms(item, "644"));
+    EXPECT_TRUE(MainMod::ShellSetPerms(item, "").ran());
+    EXPECT_TRUE(MainMod::ShellSetPerms(item, "644").ran());
     EXPECT_EQ(standIn->executes, 0);
-    EXPECT_TRUE(MainMod::ShellSetPerms(item, "755"));
+    EXPECT_TRUE(MainMod::ShellSetPerms(item, "755").ran());
     EXPECT_EQ(standIn->executes, 1);
     EXPECT_EQ(mode(item.absoluteFilePath()), 0755);
     // A leading zero never equals the octal form, so the command runs.
-    EXPECT_TRUE(MainMod::ShellSetPerms(item, "0755"));
+    EXPECT_TRUE(MainMod::ShellSetPerms(item, "0755").ran());
     EXPECT_EQ(standIn->executes, 2);
 }
 
@@ -111,22 +113,23 @@ TEST_F(FileOpsTest, SetOwnerRunsNothingWhenOwnerMatches)
     ASSERT_TRUE(root.writeFile("/comp", "x"));
     const QFileInfo item(root.sys("/comp"));
     const QString owner = item.owner() + ':' + item.group();
-    EXPECT_TRUE(MainMod::ShellSetOwner(item, owner));
+    EXPECT_TRUE(MainMod::ShellSetOwner(item, owner).ran());
     EXPECT_EQ(standIn->executes, 0);
 }
 
 TEST_F(FileOpsTest, SetOwnerMapsMacGroupsAndChangesOwner)
 {
+    platform::ToolResult r;
     if (::geteuid() != 0)
         GTEST_SKIP() << "changing an owner needs root";
     ASSERT_TRUE(root.writeFile("/folder/comp", "x"));
     // Owned by someone else, folder and content: the recursive change runs.
     ::chown(QFile::encodeName(root.sys("/folder")).constData(), 1, 1);
     ::chown(QFile::encodeName(root.sys("/folder/comp")).constData(), 1, 1);
-    EXPECT_TRUE(MainMod::ShellSetOwner(QFileInfo(root.sys("/folder")), "root:wheel"));
+    EXPECT_TRUE((r = MainMod::ShellSetOwner(QFileInfo(root.sys("/folder")), "root:wheel")).ran());
     EXPECT_EQ(QFileInfo(root.sys("/folder/comp")).owner(), "root");
     EXPECT_EQ(QFileInfo(root.sys("/folder/comp")).group(), "root");
-    EXPECT_EQ(MainMod::lastExitStatus(), 0);
+    EXPECT_EQ(r.exitStatus, 0);
 }
 
 } // namespace
@@ -149,8 +152,8 @@ TEST_F(FileOpsLinkTest, OwnerAndModeChangesNeverFollowALink)
     ASSERT_EQ(::symlink(QFile::encodeName(root.sys("/target/secret")).constData(),
                         QFile::encodeName(root.sys("/shared/plist")).constData()),
               0);
-    EXPECT_FALSE(MainMod::ShellSetPerms(QFileInfo(root.sys("/shared/plist")), "644"));
-    EXPECT_FALSE(MainMod::ShellSetOwner(QFileInfo(root.sys("/shared/plist")), "nobody:nogroup"));
+    EXPECT_FALSE(MainMod::ShellSetPerms(QFileInfo(root.sys("/shared/plist")), "644").ran());
+    EXPECT_FALSE(MainMod::ShellSetOwner(QFileInfo(root.sys("/shared/plist")), "nobody:nogroup").ran());
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(root.sys("/target/secret")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);

@@ -45,48 +45,51 @@ protected:
 
 TEST_F(SecureShellTest, LongOutputArrivesCompleteAndInOrder)
 {
+    platform::ToolResult r;
     QString expected;
     for (int i = 0; i < 3000; ++i)
         expected += QStringLiteral("line %1 of the listing\n").arg(i);
-    const QString out = MainMod::doSecureShellString(
-        QStringLiteral("i=0; while [ $i -lt 3000 ]; do echo \"line $i of the listing\"; i=$((i+1)); done"));
+    const QString out = (r = MainMod::runAsRoot(
+        QStringLiteral("i=0; while [ $i -lt 3000 ]; do echo \"line $i of the listing\"; i=$((i+1)); done"))).output;
     EXPECT_GT(expected.size(), 60000);
     EXPECT_EQ(out, expected);
-    EXPECT_EQ(MainMod::lastExitStatus(), 0);
+    EXPECT_EQ(r.exitStatus, 0);
 }
 
 TEST_F(SecureShellTest, OutputWrittenJustBeforeTheEndIsKept)
 {
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("sleep 0.2; printf 'last words'")), "last words");
+    EXPECT_EQ(MainMod::runAsRoot(QStringLiteral("sleep 0.2; printf 'last words'")).output, "last words");
 }
 
 TEST_F(SecureShellTest, StandardErrorIsNotCollected)
 {
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo out; echo err 1>&2; echo more")), "out\nmore\n");
+    EXPECT_EQ(MainMod::runAsRoot(QStringLiteral("echo out; echo err 1>&2; echo more")).output, "out\nmore\n");
 }
 
 TEST_F(SecureShellTest, RequestsInARowAreIsolated)
 {
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo first; exit 4")), "first\n");
-    EXPECT_EQ(MainMod::lastExitStatus(), 4);
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo second")), "second\n");
-    EXPECT_EQ(MainMod::lastExitStatus(), 0);
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("true")), "");
+    platform::ToolResult r;
+    EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("echo first; exit 4"))).output, "first\n");
+    EXPECT_EQ(r.exitStatus, 4);
+    EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("echo second"))).output, "second\n");
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("true"))).output, "");
 }
 
 TEST_F(SecureShellTest, FailedCommandStillLaunchesButKeepsItsStatus)
 {
-    EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("ls /nonexistent-folder-for-test")));
-    EXPECT_NE(MainMod::lastExitStatus(), 0);
-    EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
-    EXPECT_EQ(MainMod::lastExitStatus(), 0);
+    platform::ToolResult r;
+    EXPECT_TRUE((r = MainMod::runAsRoot(QStringLiteral("ls /nonexistent-folder-for-test"))).ran());
+    EXPECT_NE(r.exitStatus, 0);
+    EXPECT_TRUE((r = MainMod::runAsRoot(QStringLiteral("true"))).ran());
+    EXPECT_EQ(r.exitStatus, 0);
 }
 
 TEST_F(SecureShellTest, RunsAsRootWhenRoot)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root";
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("id -u")), "0\n");
+    EXPECT_EQ(MainMod::runAsRoot(QStringLiteral("id -u")).output, "0\n");
 }
 
 TEST_F(SecureShellTest, HostileValuesReachTheShellAsOneLiteralWord)
@@ -99,8 +102,8 @@ TEST_F(SecureShellTest, HostileValuesReachTheShellAsOneLiteralWord)
         QStringLiteral("line\nbreak"), QStringLiteral("# not a comment"), QStringLiteral("trailing\\"),
     };
     for (const QString &v : values) {
-        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("printf '%s' ") + ShellQuote::word(v)), v);
-        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("printf '%s' ") + ShellQuote::shellPath(v)), v);
+        EXPECT_EQ(MainMod::runAsRoot(QStringLiteral("printf '%s' ") + ShellQuote::word(v)).output, v);
+        EXPECT_EQ(MainMod::runAsRoot(QStringLiteral("printf '%s' ") + ShellQuote::shellPath(v)).output, v);
     }
     EXPECT_FALSE(QFile::exists(witness));
 }
@@ -108,68 +111,70 @@ TEST_F(SecureShellTest, HostileValuesReachTheShellAsOneLiteralWord)
 TEST_F(SecureShellTest, SplitUtf8SequenceIsDecodedWhole)
 {
     // 1023 ASCII bytes put the two bytes of "é" across two 1024-byte reads.
-    const QString out = MainMod::doSecureShellString(
-        QStringLiteral("head -c 1023 /dev/zero | tr '\\0' 'a'; printf '\\303\\251\\n'"));
+    const QString out = MainMod::runAsRoot(
+        QStringLiteral("head -c 1023 /dev/zero | tr '\\0' 'a'; printf '\\303\\251\\n'")).output;
     EXPECT_EQ(out, QString(1023, 'a') + QString::fromUtf8("é\n"));
 }
 
 TEST_F(SecureShellTest, CancelMarkerInOutputIsJustOutput)
 {
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo '!!CANCELLED!!'")), "!!CANCELLED!!\n");
+    EXPECT_EQ(MainMod::runAsRoot(QStringLiteral("echo '!!CANCELLED!!'")).output, "!!CANCELLED!!\n");
     EXPECT_FALSE(App::quiter);
     EXPECT_TRUE(quitCodes.empty());
 }
 
 TEST_F(SecureShellTest, CommandThatNeverEndsIsBounded)
 {
+    platform::ToolResult r;
     MainMod::setShellTimeout(400);
     QElapsedTimer clock;
     clock.start();
     // An open quote leaves the shell waiting for the rest of the line.
-    EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("echo 'never closed")));
-    EXPECT_TRUE(MainMod::lastTimedOut());
-    EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    EXPECT_FALSE((r = MainMod::runAsRoot(QStringLiteral("echo 'never closed"))).ran());
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, -1);
     EXPECT_LT(clock.elapsed(), 5000);
     MainMod::setShellTimeout(0);
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo after")), "after\n");
-    EXPECT_FALSE(MainMod::lastTimedOut());
+    EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("echo after"))).output, "after\n");
+    EXPECT_FALSE(r.timedOut);
 }
 
 // A root session: one shell serves its requests, and each keeps its own
 // output and status, as it would in a shell of its own.
 TEST_F(SecureShellTest, SessionRunsEachRequestOnItsOwnInOneShell)
 {
+    platform::ToolResult r;
     const int before = MainMod::rootShellsStarted();
     {
         MainMod::RootSession session;
-        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("cd /; x=set; pwd; exit 3")), "/\n");
-        EXPECT_EQ(MainMod::lastExitStatus(), 3);
+        EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("cd /; x=set; pwd; exit 3"))).output, "/\n");
+        EXPECT_EQ(r.exitStatus, 3);
         // Nothing of the request before: its folder, its variables.
-        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("pwd; echo \"[$x]\"")), QDir::currentPath() + "\n[]\n");
-        EXPECT_EQ(MainMod::lastExitStatus(), 0);
-        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("printf 'no line end'")), "no line end");
-        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo shown # a comment to the end")), "shown\n");
+        EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("pwd; echo \"[$x]\""))).output, QDir::currentPath() + "\n[]\n");
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("printf 'no line end'"))).output, "no line end");
+        EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("echo shown # a comment to the end"))).output, "shown\n");
         // The requests that follow are not its input.
-        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("cat; echo after")), "after\n");
-        EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("ls /nonexistent-folder-for-test")));
-        EXPECT_NE(MainMod::lastExitStatus(), 0);
+        EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("cat; echo after"))).output, "after\n");
+        EXPECT_TRUE((r = MainMod::runAsRoot(QStringLiteral("ls /nonexistent-folder-for-test"))).ran());
+        EXPECT_NE(r.exitStatus, 0);
         QString expected;
         for (int i = 0; i < 3000; ++i)
             expected += QStringLiteral("line %1 of the listing\n").arg(i);
-        EXPECT_EQ(MainMod::doSecureShellString(
-                      QStringLiteral("i=0; while [ $i -lt 3000 ]; do echo \"line $i of the listing\"; i=$((i+1)); done")),
+        EXPECT_EQ((r = MainMod::runAsRoot(
+                      QStringLiteral("i=0; while [ $i -lt 3000 ]; do echo \"line $i of the listing\"; i=$((i+1)); done"))).output,
                   expected);
         {
             MainMod::RootSession inner; // nested: the same shell
-            EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo inner")), "inner\n");
+            EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("echo inner"))).output, "inner\n");
         }
-        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo still")), "still\n");
+        EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("echo still"))).output, "still\n");
         EXPECT_EQ(MainMod::rootShellsStarted() - before, 1);
         EXPECT_TRUE(MainMod::SecShell->IsLive());
     }
     // The session's end ends its shell; a request then has a shell of its own.
     EXPECT_FALSE(MainMod::SecShell->IsLive());
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo alone")), "alone\n");
+    EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("echo alone"))).output, "alone\n");
     EXPECT_EQ(MainMod::rootShellsStarted() - before, 2);
 }
 
@@ -177,20 +182,21 @@ TEST_F(SecureShellTest, SessionRunsEachRequestOnItsOwnInOneShell)
 // one that never ends is bounded; the next request gets a new shell.
 TEST_F(SecureShellTest, SessionShellThatEndsOrHangsIsReplaced)
 {
+    platform::ToolResult r;
     const int before = MainMod::rootShellsStarted();
     MainMod::RootSession session;
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo bye; kill -KILL $$")), "bye\n");
-    EXPECT_EQ(MainMod::lastExitStatus(), -1);
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo next")), "next\n");
+    EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("echo bye; kill -KILL $$"))).output, "bye\n");
+    EXPECT_EQ(r.exitStatus, -1);
+    EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("echo next"))).output, "next\n");
     EXPECT_EQ(MainMod::rootShellsStarted() - before, 2);
 
     MainMod::setShellTimeout(400);
-    EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("echo 'never closed")));
-    EXPECT_TRUE(MainMod::lastTimedOut());
-    EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    EXPECT_FALSE((r = MainMod::runAsRoot(QStringLiteral("echo 'never closed"))).ran());
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, -1);
     MainMod::setShellTimeout(0);
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo after")), "after\n");
-    EXPECT_FALSE(MainMod::lastTimedOut());
+    EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("echo after"))).output, "after\n");
+    EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(MainMod::rootShellsStarted() - before, 3);
 }
 
@@ -214,7 +220,7 @@ int startsOf(const QTemporaryDir &dir)
     return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
 }
 
-bool runTool(const QString &tool, const QStringList &arguments)
+platform::ToolResult runFileTool(const QString &tool, const QStringList &arguments)
 {
     QString line = ShellQuote::shellPath(tool);
     for (const QString &a : arguments)
@@ -228,30 +234,31 @@ bool runTool(const QString &tool, const QStringList &arguments)
 // outside a session each step is its own command line.
 TEST_F(SecureShellTest, SessionRunsTheFileToolOnceForItsSteps)
 {
+    platform::ToolResult r;
     QTemporaryDir dir;
     const QString tool = countingTool(dir);
     const QString odd = dir.filePath(QStringLiteral("a folder\nwith 'quotes' and $(words)"));
     {
         MainMod::RootSession session;
-        EXPECT_TRUE(runTool(tool, {"mkdir", "750", "root:root", odd}));
-        EXPECT_EQ(MainMod::lastExitStatus(), 0);
-        EXPECT_TRUE(runTool(tool, {"chmod", "700", odd}));
-        EXPECT_EQ(MainMod::lastExitStatus(), 0);
-        EXPECT_TRUE(runTool(tool, {"chmod", "no-mode", odd}));
-        EXPECT_EQ(MainMod::lastExitStatus(), 2);
-        EXPECT_TRUE(runTool(tool, {"remove", dir.filePath("missing/below/a/file")}));
-        EXPECT_NE(MainMod::lastExitStatus(), 0);
+        EXPECT_TRUE((r = runFileTool(tool, {"mkdir", "750", "root:root", odd})).ran());
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_TRUE((r = runFileTool(tool, {"chmod", "700", odd})).ran());
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_TRUE((r = runFileTool(tool, {"chmod", "no-mode", odd})).ran());
+        EXPECT_EQ(r.exitStatus, 2);
+        EXPECT_TRUE((r = runFileTool(tool, {"remove", dir.filePath("missing/below/a/file")})).ran());
+        EXPECT_NE(r.exitStatus, 0);
         EXPECT_EQ(startsOf(dir), 1);
         // A shell line between the steps: the tool's run ends first, and the
         // next step starts it again.
-        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("stat -c %a ") + ShellQuote::shellPath(odd)), "700\n");
-        EXPECT_TRUE(runTool(tool, {"remove", odd}));
-        EXPECT_EQ(MainMod::lastExitStatus(), 0);
+        EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("stat -c %a ") + ShellQuote::shellPath(odd))).output, "700\n");
+        EXPECT_TRUE((r = runFileTool(tool, {"remove", odd})).ran());
+        EXPECT_EQ(r.exitStatus, 0);
         EXPECT_EQ(startsOf(dir), 2);
     }
     EXPECT_FALSE(QFileInfo::exists(odd));
-    EXPECT_TRUE(runTool(tool, {"mkdir", "755", "root:root", odd}));
-    EXPECT_EQ(MainMod::lastExitStatus(), 0);
+    EXPECT_TRUE((r = runFileTool(tool, {"mkdir", "755", "root:root", odd})).ran());
+    EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(startsOf(dir), 3);
     EXPECT_TRUE(QFileInfo(odd).isDir());
 }
@@ -261,6 +268,7 @@ TEST_F(SecureShellTest, SessionRunsTheFileToolOnceForItsSteps)
 // by the root shell as commands.
 TEST_F(SecureShellTest, ToolThatDiesMidRequestLeavesNothingForTheShell)
 {
+    platform::ToolResult r;
     QTemporaryDir dir;
     const QString witness = dir.filePath(QStringLiteral("witness"));
     const QString tool = dir.filePath(QStringLiteral("dying"));
@@ -272,9 +280,9 @@ TEST_F(SecureShellTest, ToolThatDiesMidRequestLeavesNothingForTheShell)
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const int shells = MainMod::rootShellsStarted();
     MainMod::RootSession session;
-    EXPECT_TRUE(runTool(tool, {"x", "\ntouch " + witness + "\n"}));
-    EXPECT_EQ(MainMod::lastExitStatus(), -1);
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo next")), "next\n");
+    EXPECT_TRUE((r = runFileTool(tool, {"x", "\ntouch " + witness + "\n"})).ran());
+    EXPECT_EQ(r.exitStatus, -1);
+    EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("echo next"))).output, "next\n");
     EXPECT_EQ(MainMod::rootShellsStarted() - shells, 2);
     EXPECT_FALSE(QFileInfo::exists(witness));
 }
@@ -291,42 +299,44 @@ protected:
 
 TEST_F(SecureShellStandInTest, CancelledPromptQuitsWithCodeZero)
 {
+    platform::ToolResult r;
     standIn->executeStatus = platform::errAuthorizationCanceled;
-    EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("echo hi")));
+    EXPECT_FALSE((r = MainMod::runAsRoot(QStringLiteral("echo hi"))).ran());
     EXPECT_TRUE(App::quiter);
     ASSERT_EQ(quitCodes.size(), 1u);
     EXPECT_EQ(quitCodes.front(), 0);
 
     App::quiter = false;
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo hi")), "");
+    EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("echo hi"))).output, "");
     EXPECT_TRUE(App::quiter);
     EXPECT_EQ(quitCodes.size(), 2u);
-    EXPECT_EQ(MainMod::lastExitStatus(), -1);
+    EXPECT_EQ(r.exitStatus, -1);
 }
 
 TEST_F(SecureShellStandInTest, CancelledPromptAtASessionsStartQuits)
 {
+    platform::ToolResult r;
     standIn->executeStatus = platform::errAuthorizationCanceled;
     {
         MainMod::RootSession session;
-        EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo hi")), "");
+        EXPECT_EQ((r = MainMod::runAsRoot(QStringLiteral("echo hi"))).output, "");
         EXPECT_TRUE(App::quiter);
         ASSERT_EQ(quitCodes.size(), 1u);
         EXPECT_EQ(quitCodes.front(), 0);
-        EXPECT_EQ(MainMod::lastExitStatus(), -1);
+        EXPECT_EQ(r.exitStatus, -1);
     }
     App::quiter = false;
     standIn->executeStatus = platform::errAuthorizationToolExecuteFailure;
     {
         MainMod::RootSession session;
-        EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("echo hi")));
+        EXPECT_FALSE((r = MainMod::runAsRoot(QStringLiteral("echo hi"))).ran());
         EXPECT_FALSE(App::quiter);
     }
     standIn->executeStatus = 0;
     {
         MainMod::RootSession session;
-        EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
-        EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
+        EXPECT_TRUE((r = MainMod::runAsRoot(QStringLiteral("true"))).ran());
+        EXPECT_TRUE((r = MainMod::runAsRoot(QStringLiteral("true"))).ran());
     }
     EXPECT_EQ(standIn->executes, 3); // one launch for the whole last session
 }
@@ -334,8 +344,8 @@ TEST_F(SecureShellStandInTest, CancelledPromptAtASessionsStartQuits)
 TEST_F(SecureShellStandInTest, OtherLaunchFailureReturnsFalseWithoutQuitting)
 {
     standIn->executeStatus = platform::errAuthorizationToolExecuteFailure;
-    EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("echo hi")));
-    EXPECT_EQ(MainMod::doSecureShellString(QStringLiteral("echo hi")), "");
+    EXPECT_FALSE(MainMod::runAsRoot(QStringLiteral("echo hi")).ran());
+    EXPECT_EQ(MainMod::runAsRoot(QStringLiteral("echo hi")).output, "");
     EXPECT_FALSE(App::quiter);
     EXPECT_TRUE(quitCodes.empty());
     EXPECT_EQ(MainMod::SecShell->ErrorNumber(), platform::errAuthorizationToolExecuteFailure);
@@ -343,8 +353,8 @@ TEST_F(SecureShellStandInTest, OtherLaunchFailureReturnsFalseWithoutQuitting)
 
 TEST_F(SecureShellStandInTest, OneAuthorizationServesTheRun)
 {
-    EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
-    EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
+    EXPECT_TRUE(MainMod::runAsRoot(QStringLiteral("true")).ran());
+    EXPECT_TRUE(MainMod::runAsRoot(QStringLiteral("true")).ran());
     EXPECT_EQ(standIn->creates, 1);
     EXPECT_EQ(standIn->executes, 2);
     EXPECT_EQ(standIn->lastArguments, (QStringList{"/bin/sh", "-i"}));
@@ -355,10 +365,10 @@ TEST_F(SecureShellStandInTest, OneAuthorizationServesTheRun)
 TEST_F(SecureShellStandInTest, FailedCreateIsReportedAndRetried)
 {
     standIn->createStatus = platform::errAuthorizationInternal;
-    EXPECT_FALSE(MainMod::doSecureShell(QStringLiteral("true")));
+    EXPECT_FALSE(MainMod::runAsRoot(QStringLiteral("true")).ran());
     EXPECT_FALSE(App::quiter);
     standIn->createStatus = 0;
-    EXPECT_TRUE(MainMod::doSecureShell(QStringLiteral("true")));
+    EXPECT_TRUE(MainMod::runAsRoot(QStringLiteral("true")).ran());
     EXPECT_EQ(standIn->creates, 2);
 }
 
@@ -457,16 +467,17 @@ protected:
 
 TEST_F(BrokerShellTest, AsksOnceAndRunsEveryCommandWithItsOwnOutputAndStatus)
 {
+    platform::ToolResult r;
     useBroker(writeElevator("exec \"$@\""));
-    EXPECT_EQ(MainMod::doSecureShellString("echo one; echo hidden 1>&2"), "one\n");
-    EXPECT_EQ(MainMod::lastExitStatus(), 0);
-    EXPECT_TRUE(MainMod::doSecureShell("exit 7"));
-    EXPECT_EQ(MainMod::lastExitStatus(), 7);
+    EXPECT_EQ((r = MainMod::runAsRoot("echo one; echo hidden 1>&2")).output, "one\n");
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_TRUE((r = MainMod::runAsRoot("exit 7")).ran());
+    EXPECT_EQ(r.exitStatus, 7);
     QString big;
     for (int i = 0; i < 2000; ++i)
         big += QStringLiteral("row %1\n").arg(i);
-    EXPECT_EQ(MainMod::doSecureShellString("i=0; while [ $i -lt 2000 ]; do echo \"row $i\"; i=$((i+1)); done"), big);
-    EXPECT_EQ(MainMod::doSecureShellString("printf '%s' " + ShellQuote::word("$(id) `x` ; 'q'")),
+    EXPECT_EQ((r = MainMod::runAsRoot("i=0; while [ $i -lt 2000 ]; do echo \"row $i\"; i=$((i+1)); done")).output, big);
+    EXPECT_EQ((r = MainMod::runAsRoot("printf '%s' " + ShellQuote::word("$(id) `x` ; 'q'"))).output,
               "$(id) `x` ; 'q'");
     EXPECT_EQ(elevations(), 1);
     EXPECT_FALSE(App::quiter);
@@ -476,18 +487,19 @@ TEST_F(BrokerShellTest, AsksOnceAndRunsEveryCommandWithItsOwnOutputAndStatus)
 // its requests.
 TEST_F(BrokerShellTest, SessionIsOneBrokerRequest)
 {
+    platform::ToolResult r;
     useBroker(writeElevator("exec \"$@\""));
     const int before = MainMod::rootShellsStarted();
     {
         MainMod::RootSession session;
-        EXPECT_EQ(MainMod::doSecureShellString("echo one"), "one\n");
-        EXPECT_TRUE(MainMod::doSecureShell("exit 7"));
-        EXPECT_EQ(MainMod::lastExitStatus(), 7);
-        EXPECT_EQ(MainMod::doSecureShellString("printf '%s' " + ShellQuote::word("$(id) `x` ; 'q'")),
+        EXPECT_EQ((r = MainMod::runAsRoot("echo one")).output, "one\n");
+        EXPECT_TRUE((r = MainMod::runAsRoot("exit 7")).ran());
+        EXPECT_EQ(r.exitStatus, 7);
+        EXPECT_EQ((r = MainMod::runAsRoot("printf '%s' " + ShellQuote::word("$(id) `x` ; 'q'"))).output,
                   "$(id) `x` ; 'q'");
     }
     EXPECT_EQ(MainMod::rootShellsStarted() - before, 1);
-    EXPECT_EQ(MainMod::doSecureShellString("echo two"), "two\n");
+    EXPECT_EQ((r = MainMod::runAsRoot("echo two")).output, "two\n");
     EXPECT_EQ(MainMod::rootShellsStarted() - before, 2);
     EXPECT_EQ(elevations(), 1);
 }
@@ -499,7 +511,7 @@ TEST_F(BrokerShellTest, BrokerKeepsItsPipesInAClosedFolderAndRemovesIt)
     };
     const QStringList before = folders();
     useBroker(writeElevator("exec \"$@\""));
-    EXPECT_EQ(MainMod::doSecureShellString("echo hi"), "hi\n");
+    EXPECT_EQ(MainMod::runAsRoot("echo hi").output, "hi\n");
     QStringList made = folders();
     for (const QString &f : before)
         made.removeAll(f);
@@ -542,7 +554,7 @@ TEST_F(BrokerShellTest, InstalledBrokerIsElevatedByItsOwnPath)
     install(platform::RootBroker::programText(), {});
     ASSERT_TRUE(platform::RootBroker::isUsable(broker));
     useBroker(elevator, broker);
-    EXPECT_EQ(MainMod::doSecureShellString("echo one"), "one\n");
+    EXPECT_EQ(MainMod::runAsRoot("echo one").output, "one\n");
     EXPECT_EQ(firstArgument(), broker);
 
     const struct {
@@ -558,7 +570,7 @@ TEST_F(BrokerShellTest, InstalledBrokerIsElevatedByItsOwnPath)
         install(row.text, row.extra);
         EXPECT_FALSE(platform::RootBroker::isUsable(broker));
         useBroker(elevator, broker);
-        EXPECT_EQ(MainMod::doSecureShellString("echo two"), "two\n");
+        EXPECT_EQ(MainMod::runAsRoot("echo two").output, "two\n");
         EXPECT_EQ(firstArgument(), QStringLiteral("/bin/sh"));
     }
     EXPECT_EQ(elevations(), 3);
@@ -593,7 +605,7 @@ TEST(RootBrokerPolicy, ActionNamesTheBrokerProgram)
 TEST_F(BrokerShellTest, DismissedPromptIsACancel)
 {
     useBroker(writeElevator("exit 126"));
-    EXPECT_FALSE(MainMod::doSecureShell("echo hi"));
+    EXPECT_FALSE(MainMod::runAsRoot("echo hi").ran());
     EXPECT_TRUE(App::quiter);
     ASSERT_EQ(quitCodes.size(), 1u);
     EXPECT_EQ(quitCodes.front(), 0);
@@ -602,19 +614,20 @@ TEST_F(BrokerShellTest, DismissedPromptIsACancel)
 TEST_F(BrokerShellTest, RefusedAuthorizationIsAFailureNotACancel)
 {
     useBroker(writeElevator("exit 127"));
-    EXPECT_FALSE(MainMod::doSecureShell("echo hi"));
+    EXPECT_FALSE(MainMod::runAsRoot("echo hi").ran());
     EXPECT_FALSE(App::quiter);
     EXPECT_EQ(MainMod::SecShell->ErrorNumber(), platform::errAuthorizationDenied);
 }
 
 TEST_F(BrokerShellTest, UnfinishedLineIsBounded)
 {
+    platform::ToolResult r;
     useBroker(writeElevator("exec \"$@\""));
     MainMod::setShellTimeout(400);
-    EXPECT_FALSE(MainMod::doSecureShell("echo 'never closed"));
-    EXPECT_TRUE(MainMod::lastTimedOut());
+    EXPECT_FALSE((r = MainMod::runAsRoot("echo 'never closed")).ran());
+    EXPECT_TRUE(r.timedOut);
     MainMod::setShellTimeout(0);
-    EXPECT_EQ(MainMod::doSecureShellString("echo after"), "after\n");
+    EXPECT_EQ((r = MainMod::runAsRoot("echo after")).output, "after\n");
 }
 
 } // namespace

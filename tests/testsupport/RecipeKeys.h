@@ -11,7 +11,7 @@ inline QMap<QString, QString> extractionKeys(const UtilityMod::PrinterVars &reco
 {
     QMap<QString, QString> keys;
     for (const Extraction::ExtractionKey &k : Extraction::kExtractionKeys)
-        keys[QLatin1String(k.key)] = record.text(QLatin1String(k.key));
+        keys[k.key.toString()] = record.text(k.key);
     return keys;
 }
 

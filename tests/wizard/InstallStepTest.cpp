@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using UtilityMod::Keys;
+
 using namespace Wizard;
 using UtilityMod::PrinterModel;
 using UtilityMod::PrinterModelRef;
@@ -123,8 +125,8 @@ TEST_P(InstallFlow, Runs)
     const FlowCase &c = GetParam();
     UtilityMod::SetPrintSetDefaults();
     UtilityMod::PrinterVars &record = *UtilityMod::printerVars;
-    record.setValue("Connection", c.connection);
-    record.setValue("Language", c.startLanguage);
+    record.setValue(Keys::Connection, c.connection);
+    record.setValue(Keys::Language, c.startLanguage);
     const PrinterModelRef model = modelOf("M", c.notes, c.tryLanguages);
 
     QStringList log, notes;
@@ -133,7 +135,7 @@ TEST_P(InstallFlow, Runs)
     bool back = false;
     InstallStepOps ops;
     ops.showNotes = [&](const QString &n) { notes << n; log << "notes"; };
-    ops.makePpd = [&] { log << "ppd:" + record.text("Language"); return c.ppdWritten; };
+    ops.makePpd = [&] { log << "ppd:" + record.text(Keys::Language); return c.ppdWritten; };
     ops.install = [&](int kind) {
         kinds << kind;
         log << "install";
@@ -156,7 +158,7 @@ TEST_P(InstallFlow, Runs)
     EXPECT_EQ(tries, c.triesAfter);
     EXPECT_EQ(back, c.backOnInstallPage);
     EXPECT_EQ(result.failed, c.backOnInstallPage);
-    EXPECT_EQ(record.text("Language"), c.languageAfter);
+    EXPECT_EQ(record.text(Keys::Language), c.languageAfter);
     // The busy window goes before the question and before the second PPD.
     if (result.attempts == 2) {
         EXPECT_LT(log.lastIndexOf("hideBusy"), log.lastIndexOf(QRegularExpression("ppd:.*")));

@@ -40,4 +40,4 @@ inline constexpr ResetValue kResetValues[] = {
 // Keys the reset leaves as they were (the defaults writer's and later pages').
 inline constexpr const char *kNotReset[] = {"cupsModel", "over", "overTop", "overLeft", "overWidth", "overHeight",
                                             "overToTop", "overToLeft", "RawOut", "2+VAdjust", "checkOutOfPaper",
-                                            "isInstalling", "DPIOpts", "headwidth", "prinGroup"};
+                                            "isInstalling", "DPIOpts", "headwidth", "prinGroup", "PPDLoc"};

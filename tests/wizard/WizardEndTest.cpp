@@ -71,14 +71,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using UtilityMod::Keys;
+
 using UtilityMod::printerVars;
 using namespace Wizard;
 
 namespace {
 
-QString text(const char *key)
+QString text(UtilityMod::Key key)
 {
-    return printerVars->textOr(QLatin1String(key), QStringLiteral("<absent>"));
+    return printerVars->textOr(key, QStringLiteral("<absent>"));
 }
 
 UtilityMod::PrinterModelRef modelOf(const QString &notes, const QStringList &tryLanguages)
@@ -333,7 +335,7 @@ void WizardEndTest::installStatusStates()
     QCOMPARE(height(), state < 0 || state > 3 ? heightBefore : windowHeight);
     if (tab == maintenancePage && windowHeight == 563) {
         QVERIFY(!m_window->debugLbl()->isVisibleTo(m_window));
-        QCOMPARE(text("isInstalling"), QStringLiteral("False"));
+        QCOMPARE(text(Keys::isInstalling), QStringLiteral("False"));
     }
     QCOMPARE(m_window->tries, tries);
 }
@@ -376,7 +378,7 @@ void WizardEndTest::noTellsWhatToCheck()
 {
     QFETCH(QString, connection);
     QFETCH(QString, paragraph);
-    printerVars->setValue("Connection", connection);
+    printerVars->setValue(Keys::Connection, connection);
     m_window->tries = 1;
     m_window->PagePanel3()->setValue(kInstallingPage);
     m_window->didNotPrintBtn()->show();
@@ -403,13 +405,13 @@ void WizardEndTest::installAnotherAndCompletionPage()
     QCOMPARE(tick.size(), QSize(65, 65));
     QVERIFY(tick.pixelColor(32, 32) != tick.pixelColor(0, 0) || tick.pixelColor(20, 40) != tick.pixelColor(0, 0));
 
-    printerVars->setValue("Name", "Old Printer");
-    printerVars->setValue("extrac", true);
+    printerVars->setValue(Keys::Name, "Old Printer");
+    printerVars->setValue(Keys::extrac, true);
     QTest::mouseClick(m_window->instAnotherBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kStartPage));
     QCOMPARE(height(), 250);
-    QCOMPARE(text("extrac"), QStringLiteral("False"));
-    QVERIFY(text("Name") != "Old Printer");
+    QCOMPARE(text(Keys::extrac), QStringLiteral("False"));
+    QVERIFY(text(Keys::Name) != "Old Printer");
     QCOMPARE(UtilityMod::sizes.size(), 1);
 
     // "Quit" quits the ordinary way, with status 0.
@@ -428,14 +430,14 @@ void WizardEndTest::installAnotherAndCompletionPage()
 void WizardEndTest::wholePageQuestion()
 {
     App::pagesextract = 3;
-    printerVars->setValue("extrac", true);
-    printerVars->setValue("extracScale", "0");
+    printerVars->setValue(Keys::extrac, true);
+    printerVars->setValue(Keys::extracScale, "0");
     m_window->PagePanel3()->setValue(kWholePagePage);
     m_window->FullPageLblSeg()->setSelectedSegmentIndex(1);
     QTest::mouseClick(m_window->whatAppNextBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kCourierPage));
     QCOMPARE(App::pagesextract, 0);
-    QCOMPARE(text("extrac"), QStringLiteral("True"));
+    QCOMPARE(text(Keys::extrac), QStringLiteral("True"));
     QTest::mouseClick(m_window->backBtn81131(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kWholePagePage));
 
@@ -447,7 +449,7 @@ void WizardEndTest::wholePageQuestion()
     for (const auto &[key, value] : {std::pair{"forceExtrac", "False"}, {"extrac", "False"}, {"extracRot", "0"},
                                      {"extracTop", "0"}, {"extracLeft", "0"}, {"extracScale", "100"},
                                      {"extracWidth", "0"}, {"extracHeight", "0"}})
-        QCOMPARE(text(key), QString(value));
+        QCOMPARE(text(UtilityMod::keyNamed(QString::fromLatin1(key))), QString(value));
     QTest::mouseClick(m_window->AddPrinterBackBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kWholePagePage));
     QTest::mouseClick(m_window->whatAppBackBtn(), Qt::LeftButton);
@@ -495,8 +497,8 @@ void WizardEndTest::courierRoads()
     QTRY_COMPARE(m_window->courierPop()->List(1), QStringLiteral("UPS"));
     QCOMPARE(m_window->courierPop()->List(2), QStringLiteral("DPD"));
 
-    printerVars->setValue("Name", "Dock Printer");
-    printerVars->setValue("extracRot", "7");
+    printerVars->setValue(Keys::Name, "Dock Printer");
+    printerVars->setValue(Keys::extracRot, "7");
     m_window->PagePanel3()->setValue(kCourierPage);
     QCOMPARE(m_window->courierPop()->ListIndex(), 0);
     m_window->courierPop()->setListIndex(m_window->courierPop()->findText(row));
@@ -507,8 +509,8 @@ void WizardEndTest::courierRoads()
     QCOMPARE(m_window->PagePanel3()->value(), page);
     QCOMPARE(m_extractionWindows, extractionWindows);
     QCOMPARE(m_instructionsWindows, instructionsWindows);
-    QCOMPARE(text("extrac"), extrac);
-    QCOMPARE(text("extracRot"), extracRot);
+    QCOMPARE(text(Keys::extrac), extrac);
+    QCOMPARE(text(Keys::extracRot), extracRot);
     QCOMPARE(m_window->nameFld2()->text(), QStringLiteral("Dock Printer"));
     if (row == "UPS" || row == "Yodel")
         QVERIFY2(UtilityMod::extractionImage.endsWith("/labels/" + row.toLower() + ".pdf"),
@@ -525,11 +527,11 @@ void WizardEndTest::failedInstallationReturnsToTheInstallPage()
     UtilityMod::sizes = {std::make_shared<UtilityMod::LabelSize>("4 x 6", 4.0, 6.0, 0, false)};
     QDir().mkpath(platform::Paths::instance().ppdFolder());
     UtilityMod::model = modelOf(QString(), {});
-    printerVars->setValue("Model", "Test Model");
-    printerVars->setValue("Connection", "TCP-IP RAW (Jet Direct)");
-    printerVars->setValue("Address", "127.0.0.1");
-    printerVars->setValue("QueueName", "9");
-    printerVars->setValue("Name", "   ");
+    printerVars->setValue(Keys::Model, "Test Model");
+    printerVars->setValue(Keys::Connection, "TCP-IP RAW (Jet Direct)");
+    printerVars->setValue(Keys::Address, "127.0.0.1");
+    printerVars->setValue(Keys::QueueName, "9");
+    printerVars->setValue(Keys::Name, "   ");
     m_window->tries = 1;
     m_window->PagePanel3()->setValue(kInstallPage);
     DialogHook::pushAnswer(QMessageBox::Ok);
@@ -637,7 +639,7 @@ void WizardEndTest::walkToTheCompletionPage()
     // prints one).
     QVERIFY(m_cupsd->lpoptions({"-p", queue}).out.contains("print-scaling=fit"));
     QProcess check;
-    check.start("cupstestppd", {"-W", "translations", QString(text("PPDLoc")).remove('\'')});
+    check.start("cupstestppd", {"-W", "translations", QString(text(Keys::PPDLoc)).remove('\'')});
     QVERIFY(check.waitForFinished(30000));
     QVERIFY2(check.exitCode() == 0, qPrintable(check.readAllStandardOutput()));
 }
@@ -670,7 +672,7 @@ void WizardEndTest::twoVersionModelAsksAndTriesTheOtherLanguage()
     walkToTheWholePageQuestion(printer, "Two Version", "LP2844");
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(text("Language"), QStringLiteral("E"));
+    QCOMPARE(text(Keys::Language), QStringLiteral("E"));
     m_window->FullPageLblSeg()->setSelectedSegmentIndex(0);
     QTest::mouseClick(m_window->whatAppNextBtn(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(kInstallPage));
@@ -692,7 +694,7 @@ void WizardEndTest::twoVersionModelAsksAndTriesTheOtherLanguage()
                                             "language the printer is using."));
     QCOMPARE(shown.value(1), QStringLiteral("answerwin"));
     QCOMPARE(asked, QStringLiteral("Did the label printed have text on it?"));
-    QCOMPARE(text("Language"), language);
+    QCOMPARE(text(Keys::Language), language);
     QCOMPARE(m_window->tries, hadText ? 0 : 1);
     // The address check's empty connection, then one test label per attempt.
     QVERIFY2(printer.waitForJobs(1 + labels), qPrintable(m_cupsd->errorLog()));
@@ -702,7 +704,7 @@ void WizardEndTest::twoVersionModelAsksAndTriesTheOtherLanguage()
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
     // The queue's PPD carries the language the last attempt installed.
-    const QString ppd = QString(text("PPDLoc")).remove(QLatin1Char('\''));
+    const QString ppd = QString(text(Keys::PPDLoc)).remove(QLatin1Char('\''));
     QFile file(ppd);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains(QByteArray("Language=") + language.toLatin1() + ';'));
@@ -726,7 +728,7 @@ void WizardEndTest::instructionsWindowOnTheOffRoad()
 {
     serveCourierList("EVRi|evri.html|n\r\nDPD|dpdi.html|m");
     linkWindows();
-    printerVars->setValue("Name", "Dock Printer");
+    printerVars->setValue(Keys::Name, "Dock Printer");
     m_window->PagePanel3()->setValue(kCourierPage);
     m_window->courierPop()->setListIndex(m_window->courierPop()->findText("EVRi"));
     QTest::mouseClick(m_window->nextBtn821(), Qt::LeftButton);
@@ -864,7 +866,7 @@ void WizardEndTest::walkThroughTheExtractionWindow()
         return;
     const auto state = m_cupsd->lpstat({"-p", queue});
     QVERIFY2(state.exitCode == 0 && state.out.contains("enabled"), qPrintable(state.out + state.err));
-    const QString ppd = QString(text("PPDLoc")).remove('\'');
+    const QString ppd = QString(text(Keys::PPDLoc)).remove('\'');
     QProcess check;
     check.start("cupstestppd", {"-W", "translations", ppd});
     QVERIFY(check.waitForFinished(30000));
@@ -873,7 +875,7 @@ void WizardEndTest::walkThroughTheExtractionWindow()
     UtilityMod::SetPrintSetDefaults();
     QVERIFY(extractionKeys() != computed); // the crop is no default
     QCOMPARE(UtilityMod::getprinteroptions("Cut Walk", QString(), false).result, 0);
-    QCOMPARE(text("extrac"), QStringLiteral("True"));
+    QCOMPARE(text(Keys::extrac), QStringLiteral("True"));
     QCOMPARE(extractionKeys(), computed);
     App::setHelpFolder(QString());
 }
@@ -910,8 +912,8 @@ void WizardEndTest::exportFormatAsksForANameAndWrites()
     QVERIFY2(DialogHook::shownTexts().last().contains(QStringLiteral("DPIOpts")), qPrintable(DialogHook::shownTexts().join(" | ")));
     QVERIFY(!QFile::exists(formats + QStringLiteral("textUPS.prt")));
 
-    printerVars->setValue(QStringLiteral("DPIOpts"), QStringLiteral("203"));
-    printerVars->setValue(QStringLiteral("headwidth"), QStringLiteral("832"));
+    printerVars->setValue(Keys::DPIOpts, QStringLiteral("203"));
+    printerVars->setValue(Keys::headwidth, QStringLiteral("832"));
     answerWith(QStringLiteral("UPS"), false);
     QTest::mouseClick(m_window->nextBtn822(), Qt::LeftButton);
     QVERIFY(!QFile::exists(formats + QStringLiteral("textUPS.prt")));

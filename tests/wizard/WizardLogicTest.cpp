@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using UtilityMod::Keys;
+
 using namespace Wizard;
 using UtilityMod::AvailablePrinter;
 using UtilityMod::PrinterVars;
@@ -176,24 +178,24 @@ TEST(StartReset, WritesItsKeysAndKeepsTheRest)
 {
     PrinterVars r;
     for (const ResetValue &v : kResetValues)
-        r.setValue(QLatin1String(v.key), QStringLiteral("sentinel"));
+        r.setValue(UtilityMod::keyNamed(QString::fromLatin1(v.key)), QStringLiteral("sentinel"));
     for (const char *key : kNotReset)
-        r.setValue(QLatin1String(key), QStringLiteral("kept"));
-    r.setValue("extracWidth", "999"); // the crop copies take the value written, not this one
+        r.setValue(UtilityMod::keyNamed(QString::fromLatin1(key)), QStringLiteral("kept"));
+    r.setValue(Keys::extracWidth, "999"); // the crop copies take the value written, not this one
 
     applyStartReset(r);
     ASSERT_EQ(std::size(kResetValues), size_t(67));
     for (const ResetValue &v : kResetValues) {
-        const QString key = QLatin1String(v.key);
+        const UtilityMod::Key key = UtilityMod::keyNamed(QString::fromLatin1(v.key));
         EXPECT_EQ(PrinterVars::textForm(r.value(key)), QString::fromLatin1(v.text)) << v.key;
         EXPECT_EQ(r.value(key).typeId() == QMetaType::Bool, v.boolean) << v.key;
     }
     for (const char *key : kNotReset)
-        EXPECT_EQ(r.text(QLatin1String(key)), "kept") << key;
+        EXPECT_EQ(r.text(UtilityMod::keyNamed(QString::fromLatin1(key))), "kept") << key;
     // The reset writes its keys in the table's order and no others.
     QStringList written;
     for (const ResetEntry &e : startResetTable())
-        written << QLatin1String(e.key);
+        written << e.key.name();
     QStringList stated;
     for (const ResetValue &v : kResetValues)
         stated << QLatin1String(v.key);
@@ -242,24 +244,24 @@ TEST_P(ModelStepTable, CopiesTheRowByTheRules)
     const ModelRow &row = GetParam();
     PrinterVars r;
     applyStartReset(r);
-    r.setValue("Connection", row.connection);
-    r.setValue("Backend", "vusb://Vivoz/X?serial=1");
-    r.setValue("defCutter", "7"); // a condition that fails leaves it alone
+    r.setValue(Keys::Connection, row.connection);
+    r.setValue(Keys::Backend, "vusb://Vivoz/X?serial=1");
+    r.setValue(Keys::defCutter, "7"); // a condition that fails leaves it alone
 
     std::string asked;
     ModelStepChoosers choosers;
     choosers.chooseResolution = [&](const QString &opts) {
         asked += 'r';
-        r.setValue("DPI", opts.section(',', -1));
-        r.setValue("DPIOpts", opts.section(',', -1));
+        r.setValue(Keys::DPI, opts.section(',', -1));
+        r.setValue(Keys::DPIOpts, opts.section(',', -1));
     };
     choosers.chooseLanguage = [&] {
         asked += 'l';
-        r.setValue("Language", "IPL");
+        r.setValue(Keys::Language, "IPL");
     };
     choosers.refreshSizes = [&] {
         asked += 's';
-        EXPECT_EQ(r.text("Language"), "Z"); // the sizes are rebuilt for the new language
+        EXPECT_EQ(r.text(Keys::Language), "Z"); // the sizes are rebuilt for the new language
     };
     ModelStepContext context{row.edition, row.make, row.rowText, "usb://Sys/Printer?serial=1"};
 
@@ -267,18 +269,18 @@ TEST_P(ModelStepTable, CopiesTheRowByTheRules)
     EXPECT_EQ(asked, row.asked);
     for (const auto &[key, value] : row.expected) {
         if (std::string(value) == "<absent>")
-            EXPECT_FALSE(r.hasKey(key)) << key;
+            EXPECT_FALSE(r.hasKey(UtilityMod::keyNamed(QString::fromLatin1(key)))) << key;
         else
-            EXPECT_EQ(r.textOr(key, "<absent>"), QString::fromUtf8(value)) << key;
+            EXPECT_EQ(r.textOr(UtilityMod::keyNamed(QString::fromLatin1(key)), "<absent>"), QString::fromUtf8(value)) << key;
     }
     // Renamed and plain copies, on every row.
-    EXPECT_EQ(r.text("Make"), row.make);
-    EXPECT_EQ(r.text("Model"), row.model.Model);
-    EXPECT_EQ(r.text("defHeat"), row.model.options.value("defTemp"));
-    EXPECT_EQ(r.text("orient"), row.model.options.value("printerRot"));
-    EXPECT_EQ(r.text("vpPrinterSpec"), row.model.options.value("prinSpec"));
-    EXPECT_EQ(r.text("startStop"), row.model.options.value("startstop"));
-    EXPECT_EQ(r.text("peeler"), "0");
+    EXPECT_EQ(r.text(Keys::Make), row.make);
+    EXPECT_EQ(r.text(Keys::Model), row.model.Model);
+    EXPECT_EQ(r.text(Keys::defHeat), row.model.options.value("defTemp"));
+    EXPECT_EQ(r.text(Keys::orient), row.model.options.value("printerRot"));
+    EXPECT_EQ(r.text(Keys::vpPrinterSpec), row.model.options.value("prinSpec"));
+    EXPECT_EQ(r.text(Keys::startStop), row.model.options.value("startstop"));
+    EXPECT_EQ(r.text(Keys::peeler), "0");
 }
 
 const ModelRow kModelRows[] = {
@@ -347,15 +349,15 @@ TEST(ModelStep, LocalPortAndMissingSystemUriKeepTheBackend)
 {
     PrinterVars r;
     applyStartReset(r);
-    r.setValue("Connection", "USB");
-    r.setValue("Backend", "port");
+    r.setValue(Keys::Connection, "USB");
+    r.setValue(Keys::Backend, "port");
     const UtilityMod::PrinterModel model = catalogueModel("A", {{"backend", "A"}});
     applyModel(r, model, {1, "Vivoz", "", "usb://x"}, {});
-    EXPECT_EQ(r.text("Backend"), "port");
+    EXPECT_EQ(r.text(Keys::Backend), "port");
     // The system's backend did not list the printer: no empty device URI.
-    r.setValue("Backend", "vusb://Vivoz/X?serial=1");
+    r.setValue(Keys::Backend, "vusb://Vivoz/X?serial=1");
     applyModel(r, model, {1, "Vivoz", "", ""}, {});
-    EXPECT_EQ(r.text("Backend"), "vusb://Vivoz/X?serial=1");
+    EXPECT_EQ(r.text(Keys::Backend), "vusb://Vivoz/X?serial=1");
 }
 
 // Back to the model page and another model: the first model's conditional
@@ -364,8 +366,8 @@ TEST(ModelStep, ChoosingAgainLeavesNothingOfTheFirstModel)
 {
     PrinterVars r;
     applyStartReset(r);
-    r.setValue("Connection", "USB");
-    r.setValue("Backend", "vusb://Vivoz/X?serial=1");
+    r.setValue(Keys::Connection, "USB");
+    r.setValue(Keys::Backend, "vusb://Vivoz/X?serial=1");
     const ConditionalKeys handedOver = ConditionalKeys::save(r);
     const ModelStepContext brother{18, "Brother", "", "usb://Sys/QL?serial=1"};
 
@@ -373,17 +375,17 @@ TEST(ModelStep, ChoosingAgainLeavesNothingOfTheFirstModel)
     applyModel(r, catalogueModel("QL", {{"defLanguage", "Brother"}, {"prinGroup", "BMP"}, {"cupsModel", "9"},
                                         {"backend", "A"}}),
                brother, {});
-    ASSERT_EQ(r.text("defCutter"), "1");
-    ASSERT_EQ(r.text("Backend"), "usb://Sys/QL?serial=1");
-    ASSERT_EQ(r.text("Ribbon"), "False");
+    ASSERT_EQ(r.text(Keys::defCutter), "1");
+    ASSERT_EQ(r.text(Keys::Backend), "usb://Sys/QL?serial=1");
+    ASSERT_EQ(r.text(Keys::Ribbon), "False");
 
     handedOver.restore(r);
     applyModel(r, catalogueModel("TT", {{"defLanguage", "EPL"}, {"type", "TT"}}), brother, {});
-    EXPECT_EQ(r.text("defCutter"), "0");
-    EXPECT_FALSE(r.hasKey("prinGroup"));
-    EXPECT_FALSE(r.hasKey("cupsModel"));
-    EXPECT_EQ(r.text("Backend"), "vusb://Vivoz/X?serial=1");
-    EXPECT_EQ(r.text("cutter"), "0");
+    EXPECT_EQ(r.text(Keys::defCutter), "0");
+    EXPECT_FALSE(r.hasKey(Keys::prinGroup));
+    EXPECT_FALSE(r.hasKey(Keys::cupsModel));
+    EXPECT_EQ(r.text(Keys::Backend), "vusb://Vivoz/X?serial=1");
+    EXPECT_EQ(r.text(Keys::cutter), "0");
 }
 
 // --- printer names --------------------------------------------------------------

@@ -58,13 +58,15 @@
 #include <memory>
 #include <unistd.h>
 
+using UtilityMod::Keys;
+
 using UtilityMod::printerVars;
 
 namespace {
 
-QString text(const char *key)
+QString text(UtilityMod::Key key)
 {
-    return printerVars->textOr(QLatin1String(key), QStringLiteral("<absent>"));
+    return printerVars->textOr(key, QStringLiteral("<absent>"));
 }
 
 
@@ -285,9 +287,9 @@ bool WizardUiTest::queueKnown(const QString &queue) const
 QString WizardUiTest::installOldPrinter(const QString &name)
 {
     UtilityMod::SetPrintSetDefaults();
-    printerVars->setValue("Name", name);
-    printerVars->setValue("slowdown", "");
-    printerVars->setValue("bufsize", "");
+    printerVars->setValue(Keys::Name, name);
+    printerVars->setValue(Keys::slowdown, "");
+    printerVars->setValue(Keys::bufsize, "");
     // The writer needs at least one label size.
     UtilityMod::resetSizeLists();
     UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>("4 x 6", 4.0, 6.0, 0, false);
@@ -332,9 +334,9 @@ void WizardUiTest::getStartedResets()
     UtilityMod::SetDriverType();
     // Sentinels in every key the reset writes, and in keys it must keep.
     for (const ResetValue &v : kResetValues)
-        printerVars->setValue(QLatin1String(v.key), QStringLiteral("sentinel"));
+        printerVars->setValue(UtilityMod::keyNamed(QString::fromLatin1(v.key)), QStringLiteral("sentinel"));
     for (const char *kept : kNotReset)
-        printerVars->setValue(kept, QStringLiteral("kept"));
+        printerVars->setValue(UtilityMod::keyNamed(QString::fromLatin1(kept)), QStringLiteral("kept"));
     UtilityMod::extractionImage = QStringLiteral("/old/sample.pdf");
     UtilityMod::sizes.append(std::make_shared<UtilityMod::LabelSize>("Old", 1.0, 1.0, 0, false));
     m_window->EditField6()->show();
@@ -359,11 +361,11 @@ void WizardUiTest::getStartedResets()
             continue;
         if (key == QLatin1String("Connection") && vivoz)
             continue;
-        QCOMPARE(text(v.key), QString::fromLatin1(v.text));
-        QCOMPARE(printerVars->value(key).typeId() == QMetaType::Bool, v.boolean);
+        QCOMPARE(text(UtilityMod::keyNamed(QString::fromLatin1(v.key))), QString::fromLatin1(v.text));
+        QCOMPARE(printerVars->value(UtilityMod::keyNamed(QString::fromLatin1(v.key))).typeId() == QMetaType::Bool, v.boolean);
     }
     for (const char *kept : kNotReset)
-        QCOMPARE(text(kept), QStringLiteral("kept"));
+        QCOMPARE(text(UtilityMod::keyNamed(QString::fromLatin1(kept))), QStringLiteral("kept"));
     QVERIFY(UtilityMod::extractionImage.isEmpty());
     QVERIFY(UtilityMod::sizes.isEmpty());
     QCOMPARE(m_window->sizesLst()->ListCount(), 0);
@@ -374,13 +376,13 @@ void WizardUiTest::getStartedResets()
     QCOMPARE(m_window->sizesPop()->List(offered), QStringLiteral("Add Other Label Size"));
     QCOMPARE(m_window->sizesPop()->ListIndex(), 0);
 
-    QCOMPARE(text("Backend"), option ? QStringLiteral("port") : QString());
-    QCOMPARE(text("Address"), option ? QStringLiteral("socket://localhost:6631/queue") : QString());
+    QCOMPARE(text(Keys::Backend), option ? QStringLiteral("port") : QString());
+    QCOMPARE(text(Keys::Address), option ? QStringLiteral("socket://localhost:6631/queue") : QString());
     if (option && edition == 1) {
         QVERIFY(m_window->printerModelPop()->ListCount() > 13);
         QCOMPARE(m_window->printerModelPop()->ListIndex(), 13);
     }
-    QCOMPARE(text("Connection"), vivoz ? QStringLiteral("TCP-IP LPR/LPD") : QString());
+    QCOMPARE(text(Keys::Connection), vivoz ? QStringLiteral("TCP-IP LPR/LPD") : QString());
     QCOMPARE(m_window->EditField6()->isHidden(), vivoz);
     QCOMPARE(m_window->StaticText20()->isHidden(), vivoz);
     QCOMPARE(m_window->CheckBox1()->isHidden(), vivoz);
@@ -439,7 +441,7 @@ void WizardUiTest::printerListPerConnection()
     case Wizard::Listing::Zsb: zsbPrinters(count); break;
     case Wizard::Listing::Relayon: connectRelayon(count); break;
     }
-    printerVars->setValue("Connection", connection);
+    printerVars->setValue(Keys::Connection, connection);
     platform::setKeyboardOverride(Qt::KeyboardModifiers(modifiers));
 
     const bool message = count == 0 && listing != Wizard::Listing::Relayon;
@@ -521,13 +523,13 @@ void WizardUiTest::printerListPerConnection()
 void WizardUiTest::relayonRepliesOnlyWhileOnThePrinterPage()
 {
     connectRelayon(1);
-    printerVars->setValue("Connection", "Relayon Printer");
-    printerVars->setValue("Backend", "RelPrnt");
+    printerVars->setValue(Keys::Connection, "Relayon Printer");
+    printerVars->setValue(Keys::Backend, "RelPrnt");
     m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
     QTRY_COMPARE(m_window->printerPop()->ListCount(), 1);
     QTest::mouseClick(m_window->nextBtn4(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
-    QCOMPARE(text("Backend"), QStringLiteral("socket://127.0.0.1:6632/1"));
+    QCOMPARE(text(Keys::Backend), QStringLiteral("socket://127.0.0.1:6632/1"));
     const auto chosen = WizardUi::chosenPrinter().printer;
 
     // A stray reply after the page was left: read and dropped.
@@ -606,8 +608,8 @@ void WizardUiTest::connectionStepWritesItsKeys()
     if (subPage == 0 && row != 3)
         DialogHook::pushAnswer(QMessageBox::Ok);
     QTest::mouseClick(m_window->nextBtn3(), Qt::LeftButton);
-    QCOMPARE(text("Connection"), connection);
-    QCOMPARE(text("backend"), backend);
+    QCOMPARE(text(Keys::Connection), connection);
+    QCOMPARE(text(Keys::Backend), backend);
     QCOMPARE(m_window->PagePanel4()->value(), subPage);
     if (subPage == 1) {
         QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
@@ -627,11 +629,11 @@ void WizardUiTest::protocolChoice()
     m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
     m_window->EditField6()->setText("typed queue");
     protocol->setListIndex(1); // IPP
-    QCOMPARE(text("Connection"), QStringLiteral("TCP-IP IPP"));
+    QCOMPARE(text(Keys::Connection), QStringLiteral("TCP-IP IPP"));
     QCOMPARE(m_window->EditField6()->text(), QStringLiteral("631"));
     QVERIFY(m_window->findprinters()->isHidden());
     protocol->setListIndex(4); // RAW
-    QCOMPARE(text("Connection"), QStringLiteral("TCP-IP RAW (Jet Direct)"));
+    QCOMPARE(text(Keys::Connection), QStringLiteral("TCP-IP RAW (Jet Direct)"));
     QCOMPARE(m_window->EditField6()->text(), QStringLiteral("9100"));
     QVERIFY(m_window->CheckBox1()->isHidden());
     QVERIFY(!m_window->findprinters()->isHidden());
@@ -640,9 +642,9 @@ void WizardUiTest::protocolChoice()
     QVERIFY(m_window->EditField6()->text().isEmpty());
     // On the list sub-page the choice changes nothing but the button.
     m_window->PagePanel4()->setValue(Wizard::kListSubPage);
-    printerVars->setValue("Connection", "USB");
+    printerVars->setValue(Keys::Connection, "USB");
     protocol->setListIndex(2);
-    QCOMPARE(text("Connection"), QStringLiteral("USB"));
+    QCOMPARE(text(Keys::Connection), QStringLiteral("USB"));
 
     // Return in the address field checks the address, and stays.
     m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
@@ -700,14 +702,14 @@ void WizardUiTest::networkNextProbes()
     QFETCH(bool, useDefault);
     QFETCH(QString, message);
     QFETCH(QString, storedQueue);
-    printerVars->setValue("Connection", "Network Connected Printer");
+    printerVars->setValue(Keys::Connection, "Network Connected Printer");
     m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
     m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
     UtilityMod::setpopupitem(*m_window->PopupMenu5(), protocol);
     m_window->EditField5()->setText(address);
     m_window->EditField6()->setText(queue);
     m_window->CheckBox1()->setChecked(useDefault);
-    printerVars->setValue("Address", "untouched");
+    printerVars->setValue(Keys::Address, "untouched");
     if (!message.isEmpty())
         DialogHook::pushAnswer(QMessageBox::Ok);
 
@@ -715,13 +717,13 @@ void WizardUiTest::networkNextProbes()
     if (!message.isEmpty()) {
         QCOMPARE(DialogHook::shownTexts().join('|'), message);
         QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
-        QCOMPARE(text("Address"), QStringLiteral("untouched"));
+        QCOMPARE(text(Keys::Address), QStringLiteral("untouched"));
         return;
     }
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
-    QCOMPARE(text("Address"), address.trimmed());
-    QCOMPARE(text("QueueName"), storedQueue);
-    QCOMPARE(printerVars->boolean("DefaultQueue"), useDefault);
+    QCOMPARE(text(Keys::Address), address.trimmed());
+    QCOMPARE(text(Keys::QueueName), storedQueue);
+    QCOMPARE(printerVars->boolean(Keys::DefaultQueue), useDefault);
     QVERIFY(m_window->printerModelPop()->ListCount() > 0);
 }
 
@@ -732,7 +734,7 @@ void WizardUiTest::networkNextTimesOut()
     const QString unroutable = qEnvironmentVariable("SILENT_LINK_ADDRESS");
     if (unroutable.isEmpty())
         QSKIP("runs inside the test's network namespace only");
-    printerVars->setValue("Connection", "Network Connected Printer");
+    printerVars->setValue(Keys::Connection, "Network Connected Printer");
     m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
     m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
     UtilityMod::setpopupitem(*m_window->PopupMenu5(), "HP Jet Direct - RAW");
@@ -787,7 +789,7 @@ void WizardUiTest::findNetworkPrinters()
     QCOMPARE(offered.size(), 1);
     QCOMPARE(m_window->EditField5()->text().trimmed(), prefix + "1");
     QCOMPARE(m_window->PopupMenu5()->Text(), QStringLiteral("HP Jet Direct - RAW"));
-    QCOMPARE(text("Connection"), QStringLiteral("TCP-IP RAW (Jet Direct)"));
+    QCOMPARE(text(Keys::Connection), QStringLiteral("TCP-IP RAW (Jet Direct)"));
     QCOMPARE(m_window->EditField6()->text(), QStringLiteral("9100"));
     DriverMod::setSweepOptions({});
 }
@@ -809,33 +811,33 @@ void WizardUiTest::listNextChoosesTheBackend()
     p.Location = "Back Office";
     p.BonjourBackend = "zelt://Label%20Printer%202._ipp._tcp.local./";
     p.ListName = "Label Printer 2 @ Mac";
-    printerVars->setValue("Connection", "Bonjour");
+    printerVars->setValue(Keys::Connection, "Bonjour");
     row("Label Printer 2 - Using Bonjour", p);
     QCOMPARE(m_window->EditField3()->text(), QStringLiteral("Label Printer 2"));
-    QCOMPARE(text("QueueName"), QStringLiteral("LabelPrinter2"));
+    QCOMPARE(text(Keys::QueueName), QStringLiteral("LabelPrinter2"));
     m_window->nextBtn4()->click();
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
-    QCOMPARE(text("Backend"), p.BonjourBackend);
-    QCOMPARE(text("Address"), QStringLiteral("Label Printer 2"));
-    QCOMPARE(text("isShared"), QStringLiteral("True"));
+    QCOMPARE(text(Keys::Backend), p.BonjourBackend);
+    QCOMPARE(text(Keys::Address), QStringLiteral("Label Printer 2"));
+    QCOMPARE(text(Keys::isShared), QStringLiteral("True"));
     QCOMPARE(m_window->EditField4()->text(), QStringLiteral("Back Office"));
 
     // Control held, but the system's backend did not list it: the suite's URI.
-    printerVars->setValue("Connection", "USB");
+    printerVars->setValue(Keys::Connection, "USB");
     p.VarnholtBackend = "vusb://Vivoz/LP2844?serial=S1";
     row("Label Printer 2 - Using Apple Backend", p);
     m_window->nextBtn4()->click();
-    QCOMPARE(text("Backend"), p.VarnholtBackend);
+    QCOMPARE(text(Keys::Backend), p.VarnholtBackend);
 
     // No URI at all: refused, nothing stored.
     p.VarnholtBackend.clear();
     row("Label Printer 2 - Using Varnholt Backend", p);
-    printerVars->setValue("Backend", "before");
+    printerVars->setValue(Keys::Backend, "before");
     DialogHook::pushAnswer(QMessageBox::Ok);
     m_window->PagePanel3()->setValue(Wizard::kNamePage);
     m_window->nextBtn4()->click();
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kNamePage));
-    QCOMPARE(text("Backend"), QStringLiteral("before"));
+    QCOMPARE(text(Keys::Backend), QStringLiteral("before"));
 
     // An empty list.
     m_window->printerPop()->DeleteAllRows();
@@ -861,8 +863,8 @@ void WizardUiTest::modelStepNeedsAModel()
 // from the ribbon page and another model leaves nothing of the first.
 void WizardUiTest::modelChosenAgainAfterBack()
 {
-    printerVars->setValue("Connection", "TCP-IP RAW (Jet Direct)");
-    printerVars->setValue("Backend", "");
+    printerVars->setValue(Keys::Connection, "TCP-IP RAW (Jet Direct)");
+    printerVars->setValue(Keys::Backend, "");
     WizardUi::handedOverKeys() = Wizard::ConditionalKeys::save(*printerVars);
     m_window->PagePanel3()->setValue(Wizard::kModelPage);
     ::LoadModels(nullptr, m_window->printerModelPop());
@@ -879,9 +881,9 @@ void WizardUiTest::modelChosenAgainAfterBack()
     QTest::mouseClick(m_window->nextBtn5(), Qt::LeftButton);
     QCOMPARE(rows, (QStringList{"200", "203", "300"}));
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kRibbonPage));
-    QCOMPARE(text("DPI"), QStringLiteral("300"));
-    QCOMPARE(text("DPIOpts"), QStringLiteral("300"));
-    QCOMPARE(text("Language"), QStringLiteral("Z"));
+    QCOMPARE(text(Keys::DPI), QStringLiteral("300"));
+    QCOMPARE(text(Keys::DPIOpts), QStringLiteral("300"));
+    QCOMPARE(text(Keys::Language), QStringLiteral("Z"));
     QCOMPARE(UtilityMod::model->Model, QStringLiteral("VD420t"));
 
     QTest::mouseClick(m_window->backBtn6(), Qt::LeftButton);
@@ -889,10 +891,10 @@ void WizardUiTest::modelChosenAgainAfterBack()
     m_window->printerModelPop()->setListIndex(m_window->printerModelPop()->findText("LP2844"));
     QTest::mouseClick(m_window->nextBtn5(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kLabelTypePage));
-    QCOMPARE(text("DPIOpts"), QStringLiteral("203"));
-    QCOMPARE(text("Language"), QStringLiteral("E"));
-    QCOMPARE(text("Ribbon"), QStringLiteral("False"));
-    QCOMPARE(text("Backend"), QString());
+    QCOMPARE(text(Keys::DPIOpts), QStringLiteral("203"));
+    QCOMPARE(text(Keys::Language), QStringLiteral("E"));
+    QCOMPARE(text(Keys::Ribbon), QStringLiteral("False"));
+    QCOMPARE(text(Keys::Backend), QString());
     QCOMPARE(UtilityMod::model->Model, QStringLiteral("LP2844"));
 }
 
@@ -925,7 +927,7 @@ void WizardUiTest::nameCheck()
     installed.ExternalName = "My Printer";
     installed.InternalName = "MyPrinter";
     UtilityMod::InstalledPrinters.insert(installed.ExternalName, installed);
-    printerVars->setValue("Name", "before");
+    printerVars->setValue(Keys::Name, "before");
     m_window->PagePanel3()->setValue(Wizard::kNamePage);
     m_window->EditField3()->setText(typed);
     QString title, shown;
@@ -939,7 +941,7 @@ void WizardUiTest::nameCheck()
     m_window->nextBtn7()->click();
     QCOMPARE(m_window->PagePanel3()->value(), page);
     QCOMPARE(m_window->EditField3()->text(), fieldAfter);
-    QCOMPARE(text("Name"), page == Wizard::kLocationPage ? typed : QStringLiteral("before"));
+    QCOMPARE(text(Keys::Name), page == Wizard::kLocationPage ? typed : QStringLiteral("before"));
     if (dialog == "message")
         QCOMPARE(DialogHook::shownTexts(), QStringList{"You must enter a name for the printer"});
     if (dialog == "invalid") {
@@ -969,7 +971,7 @@ void WizardUiTest::overwriteRemovesTheOldQueue()
     answerByButton("Overwrite");
     m_window->nextBtn7()->click();
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kLocationPage));
-    QCOMPARE(text("Name"), QStringLiteral("my printer"));
+    QCOMPARE(text(Keys::Name), QStringLiteral("my printer"));
     QVERIFY(!queueKnown(queue));
     QVERIFY(!QFile::exists(ppd));
     QVERIFY(!UtilityMod::InstalledPrinters.contains("My Printer"));
@@ -1014,7 +1016,7 @@ void WizardUiTest::overwriteFailureAtEachCommand()
     QCOMPARE(DialogHook::shownTexts().size(), 2); // the question, then the failure
     QVERIFY(DialogHook::shownTexts().last().startsWith("Error: Could not uninstall old printer"));
     QVERIFY(DialogHook::shownTexts().last().contains("/bin/false"));
-    QCOMPARE(text("Name"), QString());
+    QCOMPARE(text(Keys::Name), QString());
     QVERIFY(queueKnown(queue));
     QVERIFY(QFile::exists(ppd));
     const QString acceptance = m_cupsd->lpstat({"-a", queue}).out;
@@ -1036,7 +1038,7 @@ void WizardUiTest::locationStep()
     m_window->EditField4()->clear();
     m_window->nextBtn8()->click();
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kSizePage));
-    QCOMPARE(text("Location"), QString());
+    QCOMPARE(text(Keys::Location), QString());
 }
 
 // --- media steps -------------------------------------------------------------------------
@@ -1083,10 +1085,10 @@ void WizardUiTest::labelTypeRoutes()
                                                 "Black Marked on underside of backing or Slotted Labels"}
                                   : rows);
     types->setListIndex(row);
-    for (const char *key : {"cutter", "defCutter", "peeler"})
+    for (const UtilityMod::Key key : {Keys::cutter, Keys::defCutter, Keys::peeler})
         printerVars->setValue(key, "m");
-    printerVars->setValue("cupsModel", cupsModel);
-    printerVars->setValue("dithermode", "0");
+    printerVars->setValue(Keys::cupsModel, cupsModel);
+    printerVars->setValue(Keys::dithermode, "0");
     UtilityMod::sizes.append(std::make_shared<UtilityMod::LabelSize>("Old", 1.0, 1.0, 0, false));
     int mediaOpened = -1;
     WizardUi::setMediaTypeWindow([&mediaOpened](int r, const QString &queue) {
@@ -1099,12 +1101,12 @@ void WizardUiTest::labelTypeRoutes()
     m_window->backBtn82111()->click();
 
     QCOMPARE(m_window->PagePanel3()->value(), page);
-    QCOMPARE(text("defEdge"), QString::number(row));
-    QCOMPARE(text("cutter"), cutter);
-    QCOMPARE(text("defCutter"), defCutter);
-    QCOMPARE(text("peeler"), peeler);
+    QCOMPARE(text(Keys::defEdge), QString::number(row));
+    QCOMPARE(text(Keys::cutter), cutter);
+    QCOMPARE(text(Keys::defCutter), defCutter);
+    QCOMPARE(text(Keys::peeler), peeler);
     QCOMPARE(mediaOpened, mediaRow);
-    QCOMPARE(text("dithermode"), edition == 19 ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(text(Keys::dithermode), edition == 19 ? QStringLiteral("1") : QStringLiteral("0"));
     if (edition == 19) {
         // The sizes collected so far are gone and the offer follows the label
         // type just stored: the other type (continuous or die-cut) offers
@@ -1120,7 +1122,7 @@ void WizardUiTest::labelTypeRoutes()
         QVERIFY(!offered.isEmpty());
         QCOMPARE(m_window->sizesPop()->ListCount(), offered.size() + 1);
         QCOMPARE(m_window->sizesPop()->List(0), offered.first());
-        printerVars->setValue("defEdge", row == 1 ? "0" : "1");
+        printerVars->setValue(Keys::defEdge, row == 1 ? "0" : "1");
         UtilityMod::SetDefaultLabelSizes();
         QVERIFY(UtilityMod::defaultSizes.size() != offered.size());
     }
@@ -1159,8 +1161,8 @@ void WizardUiTest::backButtons()
     QFETCH(QString, button);
     QFETCH(QString, type);
     QFETCH(int, to);
-    printerVars->setValue("Type", type);
-    printerVars->setValue("SalesForce", true);
+    printerVars->setValue(Keys::Type, type);
+    printerVars->setValue(Keys::SalesForce, true);
     m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage); // no listing on page 4
     m_window->PagePanel3()->setValue(from);
     auto *back = qobject_cast<QPushButton *>(m_window->controlObject(button));
@@ -1168,7 +1170,7 @@ void WizardUiTest::backButtons()
     QVERIFY(back->isVisible());
     QTest::mouseClick(back, Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), to);
-    QCOMPARE(text("SalesForce"), QStringLiteral("True")); // Back writes nothing
+    QCOMPARE(text(Keys::SalesForce), QStringLiteral("True")); // Back writes nothing
 }
 
 // The answer buttons of the sales-platform and ribbon questions: each
@@ -1193,16 +1195,17 @@ void WizardUiTest::answerButtonsWriteTheirKeys()
     QFETCH(QString, key);
     QFETCH(bool, answer);
     QFETCH(int, to);
-    printerVars->setValue("Type", "TT");
-    printerVars->setValue(key, !answer);
+    const UtilityMod::Key recordKey = UtilityMod::keyNamed(key);
+    printerVars->setValue(Keys::Type, "TT");
+    printerVars->setValue(recordKey, !answer);
     m_window->PagePanel3()->setValue(from);
     auto *pressed = qobject_cast<QPushButton *>(m_window->controlObject(button));
     QVERIFY(pressed);
     QVERIFY(pressed->isVisible());
     QTest::mouseClick(pressed, Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), to);
-    QCOMPARE(printerVars->value(key).typeId(), QMetaType::Bool);
-    QCOMPARE(printerVars->boolean(key), answer);
+    QCOMPARE(printerVars->value(recordKey).typeId(), QMetaType::Bool);
+    QCOMPARE(printerVars->boolean(recordKey), answer);
 }
 
 // --- whole walks, by clicks -------------------------------------------------------------
@@ -1254,19 +1257,19 @@ void WizardUiTest::walkNetworkPrinter()
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kWholePagePage));
     shot("page18-whole-page");
 
-    QCOMPARE(text("Connection"), QStringLiteral("TCP-IP RAW (Jet Direct)"));
-    QCOMPARE(text("Address"), QStringLiteral("127.0.0.1"));
-    QCOMPARE(text("QueueName"), QString::number(m_open.serverPort()));
-    QCOMPARE(text("Backend"), QString());
-    QCOMPARE(text("Make"), QStringLiteral("Vivoz"));
-    QCOMPARE(text("Model"), QStringLiteral("LP2844"));
-    QCOMPARE(text("Language"), QStringLiteral("E"));
-    QCOMPARE(text("Type"), QStringLiteral("DT"));
-    QCOMPARE(text("Ribbon"), QStringLiteral("False"));
-    QCOMPARE(text("defEdge"), QStringLiteral("1"));
-    QCOMPARE(text("dithermode"), QStringLiteral("0"));
-    QCOMPARE(text("Name"), QStringLiteral("My Printer"));
-    QCOMPARE(text("Location"), QStringLiteral("Dock 4"));
+    QCOMPARE(text(Keys::Connection), QStringLiteral("TCP-IP RAW (Jet Direct)"));
+    QCOMPARE(text(Keys::Address), QStringLiteral("127.0.0.1"));
+    QCOMPARE(text(Keys::QueueName), QString::number(m_open.serverPort()));
+    QCOMPARE(text(Keys::Backend), QString());
+    QCOMPARE(text(Keys::Make), QStringLiteral("Vivoz"));
+    QCOMPARE(text(Keys::Model), QStringLiteral("LP2844"));
+    QCOMPARE(text(Keys::Language), QStringLiteral("E"));
+    QCOMPARE(text(Keys::Type), QStringLiteral("DT"));
+    QCOMPARE(text(Keys::Ribbon), QStringLiteral("False"));
+    QCOMPARE(text(Keys::defEdge), QStringLiteral("1"));
+    QCOMPARE(text(Keys::dithermode), QStringLiteral("0"));
+    QCOMPARE(text(Keys::Name), QStringLiteral("My Printer"));
+    QCOMPARE(text(Keys::Location), QStringLiteral("Dock 4"));
     QCOMPARE(UtilityMod::sizes.size(), 1);
     QCOMPARE(UtilityMod::model->Model, QStringLiteral("LP2844"));
     // The installer takes these connection values.
@@ -1310,16 +1313,16 @@ void WizardUiTest::walkUsbPrinter()
     QTest::mouseClick(m_window->nextBtn9(), Qt::LeftButton);
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kWholePagePage));
 
-    QCOMPARE(text("Connection"), QStringLiteral("USB"));
-    QCOMPARE(text("Backend"), printer->VarnholtBackend);
-    QVERIFY(text("Backend").startsWith("vusb://"));
-    QCOMPARE(text("Address"), printer->Name.trimmed());
-    QCOMPARE(text("Model"), QStringLiteral("TLP2844"));
-    QCOMPARE(text("Type"), QStringLiteral("TT"));
-    QCOMPARE(text("Ribbon"), QStringLiteral("True"));
-    QCOMPARE(text("dithermode"), QStringLiteral("1"));
-    QCOMPARE(text("defEdge"), QStringLiteral("0"));
-    QCOMPARE(text("Name"), printer->Name);
+    QCOMPARE(text(Keys::Connection), QStringLiteral("USB"));
+    QCOMPARE(text(Keys::Backend), printer->VarnholtBackend);
+    QVERIFY(text(Keys::Backend).startsWith("vusb://"));
+    QCOMPARE(text(Keys::Address), printer->Name.trimmed());
+    QCOMPARE(text(Keys::Model), QStringLiteral("TLP2844"));
+    QCOMPARE(text(Keys::Type), QStringLiteral("TT"));
+    QCOMPARE(text(Keys::Ribbon), QStringLiteral("True"));
+    QCOMPARE(text(Keys::dithermode), QStringLiteral("1"));
+    QCOMPARE(text(Keys::defEdge), QStringLiteral("0"));
+    QCOMPARE(text(Keys::Name), printer->Name);
     QCOMPARE(WizardUi::installerRefusal(*printerVars), QString());
 }
 

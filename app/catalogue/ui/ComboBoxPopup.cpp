@@ -46,11 +46,6 @@ QVariant ComboBoxPopup::RowTag(int index) const
     return m_box->itemData(index);
 }
 
-QString ComboBoxPopup::RowText(int index) const
-{
-    return m_box->itemText(index);
-}
-
 void LoadModels(const UtilityMod::DiscoveredModel *printer, QComboBox *popup)
 {
     ComboBoxPopup menu(popup);

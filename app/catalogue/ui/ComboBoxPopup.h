@@ -21,7 +21,6 @@ public:
     int ListIndex() const override;
     bool SetListIndex(int index) override;
     QVariant RowTag(int index) const override;
-    QString RowText(int index) const override;
 
     QComboBox *box() const { return m_box; }
 

@@ -114,11 +114,6 @@ void setSweepOptions(const SweepOptions &options)
     g_sweepOptions = options;
 }
 
-SweepOptions sweepOptions()
-{
-    return g_sweepOptions;
-}
-
 bool sweepRunning()
 {
     return g_sweeping;

@@ -63,6 +63,5 @@ bool sweepRunning();
 
 // The sweep's network and limits (tests and benches narrow them).
 void setSweepOptions(const SweepOptions &options);
-SweepOptions sweepOptions();
 
 } // namespace DriverMod

@@ -3,6 +3,7 @@
 #include "AvailablePrinter.h"
 #include "DiscoveryUi.h"
 #include "FormControls.h"
+#include "FormPlace.h"
 #include "TextFields.h"
 #include "Window1.h"
 
@@ -38,25 +39,21 @@ choosenetworkprinter::choosenetworkprinter()
     setMaximumSize(32000, 32000);
 
     Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(20, 20, 553, 63);
+    place(Label1, "Label1", {20, 20, 553, 63});
     Label1->setWordWrap(true);
     Label1->setText(QStringLiteral("Choose your network printer from the list below and click OK to enter its address\n"
                                    "Or choose Cancel to close without choosing a network printer"));
 
     listprinters = new Listbox(1, this);
-    listprinters->setObjectName(QStringLiteral("listprinters"));
-    listprinters->setGeometry(20, 120, 560, 228);
+    place(listprinters, "listprinters", {20, 120, 560, 228});
     listprinters->setSelectionMode(QAbstractItemView::SingleSelection);
     listprinters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     listprinters->verticalHeader()->setDefaultSectionSize(30);
 
     PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    PushButton2->setGeometry(332, 360, 118, 20);
+    place(PushButton2, "PushButton2", {332, 360, 118, 20});
     PushButton1 = new QPushButton(QStringLiteral("OK"), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(462, 360, 118, 20);
+    place(PushButton1, "PushButton1", {462, 360, 118, 20});
     // Neither is the default button: Return presses neither.
     for (QPushButton *button : {PushButton1, PushButton2}) {
         button->setAutoDefault(false);

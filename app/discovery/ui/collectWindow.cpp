@@ -1,6 +1,7 @@
 #include "collectWindow.h"
 
 #include "Controls.h"
+#include "FormPlace.h"
 
 #include <QLabel>
 
@@ -15,8 +16,7 @@ collectWindow::collectWindow(QWidget *parent)
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
 
     StaticText1 = new QLabel(this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setGeometry(65, 14, 308, 64);
+    place(StaticText1, "StaticText1", {65, 14, 308, 64});
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -27,8 +27,7 @@ collectWindow::collectWindow(QWidget *parent)
     StaticText1->setText(QStringLiteral("Collecting Printer Information\n\nPlease Wait"));
 
     loader = new ProgressWheel(this);
-    loader->setObjectName(QStringLiteral("loader"));
-    loader->setGeometry(195, 85, 48, 31);
+    place(loader, "loader", {195, 85, 48, 31});
 }
 
 void collectWindow::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #include "AboutWindow.h"
 
+#include "FormPlace.h"
 #include "Pictures.h"
 
 #include <QLabel>
@@ -43,24 +44,20 @@ AboutWindow::AboutWindow(QWidget *parent)
     setFixedSize(444, 172);
 
     m_logo = new LogoCanvas(this);
-    m_logo->setObjectName(QStringLiteral("LogoCanv"));
-    m_logo->setGeometry(20, 20, 117, 117);
+    place(m_logo, "LogoCanv", {20, 20, 117, 117});
 
     m_title = new QLabel(QStringLiteral("Varnholt Cardovel"), this);
-    m_title->setObjectName(QStringLiteral("TitleLbl"));
-    m_title->setGeometry(149, 20, 275, 37);
+    place(m_title, "TitleLbl", {149, 20, 275, 37});
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(20); // a point of the form is one pixel
     m_title->setFont(titleFont);
     m_title->setStyleSheet(QStringLiteral("color: black;"));
 
     m_version = new QLabel(QStringLiteral("Version "), this);
-    m_version->setObjectName(QStringLiteral("VersionLbl"));
-    m_version->setGeometry(149, 69, 275, 20);
+    place(m_version, "VersionLbl", {149, 69, 275, 20});
 
     m_copy = new QLabel(QStringLiteral("Varnholt Group\nCopyright 2009-2024. All rights reserved."), this);
-    m_copy->setObjectName(QStringLiteral("CopyLbl"));
-    m_copy->setGeometry(149, 101, 275, 36);
+    place(m_copy, "CopyLbl", {149, 101, 275, 36});
     m_copy->setWordWrap(true);
 
     for (QLabel *label : {m_title, m_version, m_copy})

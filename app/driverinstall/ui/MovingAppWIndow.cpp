@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "DialogHook.h"
 #include "DriverMod.h"
+#include "FormPlace.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -30,15 +31,13 @@ MovingAppWIndow::MovingAppWIndow(QWidget *parent)
     m_label = new QLabel(displayText(QStringLiteral("Cardovel is not running from the Applications folder\r\r"
                                                     "I will now quit and restart from the Applications folder")),
                          this);
-    m_label->setObjectName(QStringLiteral("Label1"));
-    m_label->setGeometry(20, 20, 560, 60);
+    place(m_label, "Label1", {20, 20, 560, 60});
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     m_label->setTextInteractionFlags(Qt::NoTextInteraction);
 
     m_wheel = new ProgressWheel(this);
-    m_wheel->setObjectName(QStringLiteral("ProgressWheel1"));
-    m_wheel->setGeometry(279, 92, 42, 36);
+    place(m_wheel, "ProgressWheel1", {279, 92, 42, 36});
 }
 
 void MovingAppWIndow::setBundle(const QString &bundlePath, const QString &exeName)

@@ -1,5 +1,7 @@
 #include "errors.h"
 
+#include "FormPlace.h"
+
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -13,12 +15,10 @@ errors::errors(QWidget *parent)
 
     // Fixed places, locked to the left and top edges.
     m_label = new QLabel(QStringLiteral("The following errors were encountered while installing the driver."), this);
-    m_label->setObjectName(QStringLiteral("Label1"));
-    m_label->setGeometry(20, 20, 553, 20);
+    place(m_label, "Label1", {20, 20, 553, 20});
 
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("Listbox1"));
-    m_list->setGeometry(20, 52, 560, 296);
+    place(m_list, "Listbox1", {20, 52, 560, 296});
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setDragEnabled(false);
@@ -26,8 +26,7 @@ errors::errors(QWidget *parent)
 
     // "&&" shows as one "&".
     m_button = new QPushButton(QStringLiteral("Close && Quit"), this);
-    m_button->setObjectName(QStringLiteral("PushButton1"));
-    m_button->setGeometry(440, 360, 140, 20);
+    place(m_button, "PushButton1", {440, 360, 140, 20});
     m_button->setDefault(true);
     m_button->setAutoDefault(true);
     connect(m_button, &QPushButton::clicked, this, &errors::PushButton1_Action);

@@ -2,18 +2,16 @@
 
 #include "ChosenFile.h"
 #include "Resources.h"
+#include "ToolRun.h"
 
 #include <poppler-qt6.h>
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <QTimer>
 
 #include <cstring>
 #include <memory>
@@ -173,46 +171,30 @@ SplitResult pdfToPng(const QByteArray &pdf, const QString &shown)
     // Absolute paths: a file name starting with "-" cannot pass for an option.
     // The window's events go on while the tool runs (it paints, its timers
     // tick); the user's input waits, and a second split is refused above.
-    QProcess split;
-    split.setProcessChannelMode(QProcess::SeparateChannels);
-    QEventLoop wait;
-    QTimer limit;
-    limit.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&split, &QProcess::finished, &wait, &QEventLoop::quit);
-    QObject::connect(&split, &QProcess::errorOccurred, &wait, [&wait](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            wait.quit();
-    });
-    QObject::connect(&limit, &QTimer::timeout, &split, [&] {
-        timedOut = true;
-        split.kill();
-    });
+    platform::ToolCall call;
+    call.program = tool;
+    call.arguments = {source.fileName(), staging.path() + QLatin1Char('/')};
+    call.timeLimitMs = kSplitTimeoutMs;
+    call.keepEventsRunning = true;
     const SplitGuard guard;
-    split.start(tool, {source.fileName(), staging.path() + QLatin1Char('/')});
-    if (split.state() != QProcess::NotRunning) {
-        limit.start(kSplitTimeoutMs);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-        limit.stop();
-    }
-    QString said = QString::fromLocal8Bit(split.readAllStandardError()).trimmed().section(QLatin1Char('\n'), -1);
+    const platform::ToolResult split = platform::runTool(call);
+    QString said = split.errorText.trimmed().section(QLatin1Char('\n'), -1);
     // "pdfsplit: <document>: <reason>"; the message names the document itself.
     for (const QString &prefix : {QStringLiteral("pdfsplit: "), source.fileName() + QStringLiteral(": ")}) {
         if (said.startsWith(prefix))
             said = said.mid(prefix.size());
     }
     QString why;
-    if (split.error() == QProcess::FailedToStart)
-        why = QStringLiteral("the page splitter could not be started (%1).").arg(split.errorString());
-    else if (timedOut)
+    if (split.failedToStart)
+        why = QStringLiteral("the page splitter could not be started (%1).").arg(split.errorText);
+    else if (split.timedOut)
         why = QStringLiteral("the page splitter took longer than %1 seconds and was stopped.").arg(kSplitTimeoutMs / 1000);
-    else if (split.exitStatus() != QProcess::NormalExit)
-        // On a crash the exit code holds the signal's number.
+    else if (split.crashSignal != 0)
         why = QStringLiteral("the page splitter stopped on signal %1 (%2).")
-                  .arg(split.exitCode())
-                  .arg(QString::fromLocal8Bit(::strsignal(split.exitCode())));
-    else if (split.exitCode() != 0)
-        why = said.isEmpty() ? QStringLiteral("the page splitter failed (status %1).").arg(split.exitCode()) : said;
+                  .arg(split.crashSignal)
+                  .arg(QString::fromLocal8Bit(::strsignal(split.crashSignal)));
+    else if (split.exitStatus != 0)
+        why = said.isEmpty() ? QStringLiteral("the page splitter failed (status %1).").arg(split.exitStatus) : said;
     if (!why.isEmpty()) {
         result.error = QStringLiteral("\"%1\" could not be split into pages: %2").arg(shown, why);
         qCWarning(lcPages).noquote() << "pdfsplit failed for" << shown << ":" << why;

@@ -18,11 +18,6 @@ void Anchors::anchor(QWidget *child, Edges edges)
     m_edges.insert(child, edges);
 }
 
-Anchors::Edges Anchors::edgesOf(QWidget *child) const
-{
-    return m_edges.value(child);
-}
-
 QRect Anchors::moved(const QRect &place, Edges edges, int dW, int dH)
 {
     QRect r = place;

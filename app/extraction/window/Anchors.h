@@ -23,7 +23,6 @@ public:
     Anchors(QWidget *parent, QSize designSize);
 
     void anchor(QWidget *child, Edges edges);
-    Edges edgesOf(QWidget *child) const;
     // Applies a size change at once: a hidden window gets its resize event
     // only when it is shown, and handlers may read places before that.
     void sync() { apply(); }

@@ -12,6 +12,7 @@
 #include "ExtractionKeys.h"
 #include "ExtractionLoad.h"
 #include "FormControls.h"
+#include "FormPlace.h"
 #include "HelperMod.h"
 #include "LabelSize.h"
 #include "PresetRow.h"
@@ -249,16 +250,6 @@ QString ExtracWindow::pageTwoHelp()
 
 namespace {
 
-// Places a control given in window coordinates inside its parent, whose own
-// window place is parentAt.
-template <typename W>
-W *place(W *w, const char *name, QPoint parentAt, int x, int y, int width, int height)
-{
-    w->setObjectName(QLatin1String(name));
-    w->setGeometry(x - parentAt.x(), y - parentAt.y(), width, height);
-    return w;
-}
-
 QLabel *newLabel(QWidget *parent, const QString &text, const char *font = "Arial", int size = 0,
                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
@@ -317,133 +308,133 @@ void ExtracWindow::buildForm()
     const A::Edges all = A::Left | A::Top | A::Right | A::Bottom;
 
     // Bottom bar.
-    bgRect = place(new Canvas(this), "bgRect", win, -1, 526, 777, 38);
+    bgRect = place(new Canvas(this), "bgRect", {-1, 526, 777, 38}, win);
     const QPoint bar = bgRect->geometry().topLeft();
-    scaleFld = place(newField(bgRect, QStringLiteral("100"), QStringLiteral("100"), true), "scaleFld", bar, 560, 532, 32, 22);
-    rotLbl = place(newLabel(bgRect, rotationText()), "rotLbl", bar, 275, 534, 51, 20);
-    scaleSlider = place(new QSlider(Qt::Horizontal, bgRect), "scaleSlider", bar, 411, 532, 140, 23);
+    scaleFld = place(newField(bgRect, QStringLiteral("100"), QStringLiteral("100"), true), "scaleFld", {560, 532, 32, 22}, bar);
+    rotLbl = place(newLabel(bgRect, rotationText()), "rotLbl", {275, 534, 51, 20}, bar);
+    scaleSlider = place(new QSlider(Qt::Horizontal, bgRect), "scaleSlider", {411, 532, 140, 23}, bar);
     scaleSlider->setRange(50, 100);
     scaleSlider->setValue(100);
     scaleSlider->setSingleStep(1);
     scaleSlider->setPageStep(20);
     scaleSlider->setTracking(true);
     scaleSlider->setTickPosition(QSlider::NoTicks);
-    scaleLbl = place(newLabel(bgRect, scale()), "scaleLbl", bar, 374, 534, 36, 20);
-    lblSizeLbl = place(newLabel(bgRect, labelSize()), "lblSizeLbl", bar, 9, 534, 62, 20);
-    sizesPop = place(new PopupMenu(bgRect), "sizesPop", bar, 74, 535, 188, 20);
+    scaleLbl = place(newLabel(bgRect, scale()), "scaleLbl", {374, 534, 36, 20}, bar);
+    lblSizeLbl = place(newLabel(bgRect, labelSize()), "lblSizeLbl", {9, 534, 62, 20}, bar);
+    sizesPop = place(new PopupMenu(bgRect), "sizesPop", {74, 535, 188, 20}, bar);
     sizesPop->setFont(face("Helvetica Neue"));
-    pdfPageLbl = place(newLabel(bgRect, PDFPage()), "pdfPageLbl", bar, 612, 534, 63, 20);
-    pdfPagePopup = place(new QComboBox(bgRect), "pdfPagePopup", bar, 675, 534, 83, 20);
+    pdfPageLbl = place(newLabel(bgRect, PDFPage()), "pdfPageLbl", {612, 534, 63, 20}, bar);
+    pdfPagePopup = place(new QComboBox(bgRect), "pdfPagePopup", {675, 534, 83, 20}, bar);
     pdfPagePopup->addItem(QStringLiteral("1"));
     pdfPagePopup->setCurrentIndex(0);
-    rotBtn = place(newButton(bgRect, QStringLiteral("+90"), "Helvetica", 10), "rotBtn", bar, 329, 535, 34, 20);
+    rotBtn = place(newButton(bgRect, QStringLiteral("+90"), "Helvetica", 10), "rotBtn", {329, 535, 34, 20}, bar);
 
     // Parked controls, left of the window.
-    barcodeChk = place(new CheckBox(this), "barcodeChk", win, -191, 67, 184, 20);
+    barcodeChk = place(new CheckBox(this), "barcodeChk", {-191, 67, 184, 20}, win);
     barcodeChk->setText(QStringLiteral("Label has a Barcode on it"));
     barcodeChk->setEnabled(false);
-    heiLbl = place(newLabel(this, QStringLiteral("Height:"), "Arial", 12, Qt::AlignRight | Qt::AlignVCenter), "heiLbl", win, -154, 35, 45, 20);
-    labelHeiFld = place(newField(this, QStringLiteral("6"), QStringLiteral("6"), true), "labelHeiFld", win, -108, 35, 87, 22);
-    labelWidFld = place(newField(this, QStringLiteral("4"), QStringLiteral("4"), true), "labelWidFld", win, -108, 5, 87, 22);
-    widLbl = place(newLabel(this, QStringLiteral("Width:"), "Arial", 12, Qt::AlignRight | Qt::AlignVCenter), "widLbl", win, -154, 5, 45, 20);
+    heiLbl = place(newLabel(this, QStringLiteral("Height:"), "Arial", 12, Qt::AlignRight | Qt::AlignVCenter), "heiLbl", {-154, 35, 45, 20}, win);
+    labelHeiFld = place(newField(this, QStringLiteral("6"), QStringLiteral("6"), true), "labelHeiFld", {-108, 35, 87, 22}, win);
+    labelWidFld = place(newField(this, QStringLiteral("4"), QStringLiteral("4"), true), "labelWidFld", {-108, 5, 87, 22}, win);
+    widLbl = place(newLabel(this, QStringLiteral("Width:"), "Arial", 12, Qt::AlignRight | Qt::AlignVCenter), "widLbl", {-154, 5, 45, 20}, win);
     // The unit pair: index 1 ("in") first, selected.
-    m_inmm1 = place(new QRadioButton(QStringLiteral("in"), this), "inmm1", win, -191, 32, 43, 20);
+    m_inmm1 = place(new QRadioButton(QStringLiteral("in"), this), "inmm1", {-191, 32, 43, 20}, win);
     m_inmm1->setChecked(true);
-    m_inmm0 = place(new QRadioButton(QStringLiteral("mm"), this), "inmm0", win, -191, 5, 43, 20);
-    measLbl = place(newLabel(this, QStringLiteral("Measurements in")), "measLbl", win, -191, -15, 93, 20);
-    saveBtn1 = place(newButton(this, QStringLiteral("Save")), "saveBtn1", win, -108, 274, 80, 20);
-    TextField2 = place(newField(this, QString(), QString(), false, "Helvetica"), "TextField2", win, -167, 212, 146, 22);
-    TextField1 = place(newField(this, QString(), QString(), false, "Helvetica"), "TextField1", win, -167, 240, 146, 22);
+    m_inmm0 = place(new QRadioButton(QStringLiteral("mm"), this), "inmm0", {-191, 5, 43, 20}, win);
+    measLbl = place(newLabel(this, QStringLiteral("Measurements in")), "measLbl", {-191, -15, 93, 20}, win);
+    saveBtn1 = place(newButton(this, QStringLiteral("Save")), "saveBtn1", {-108, 274, 80, 20}, win);
+    TextField2 = place(newField(this, QString(), QString(), false, "Helvetica"), "TextField2", {-167, 212, 146, 22}, win);
+    TextField1 = place(newField(this, QString(), QString(), false, "Helvetica"), "TextField1", {-167, 240, 146, 22}, win);
     Timer1 = new Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setPeriod(1000);
-    leftLbl1 = place(newLabel(this, QStringLiteral("in"), "Arial", 12), "leftLbl1", win, -41, 169, 14, 16);
-    topLbl1 = place(newLabel(this, QStringLiteral("in"), "Arial", 12), "topLbl1", win, -41, 140, 14, 16);
-    remMargLbl = place(newLabel(this, QStringLiteral("Remove Margins From Image")), "remMargLbl", win, -191, 110, 161, 20);
-    leftLbl = place(newLabel(this, QStringLiteral("Left:"), "Arial", 12, Qt::AlignRight | Qt::AlignVCenter), "leftLbl", win, -190, 169, 45, 20);
-    topLbl = place(newLabel(this, QStringLiteral("Top:"), "Arial", 12, Qt::AlignRight | Qt::AlignVCenter), "topLbl", win, -190, 138, 45, 20);
-    tMargFld = place(newField(this, QString(), QStringLiteral("0"), true), "tMargFld", win, -142, 139, 97, 22);
-    lMargFld = place(newField(this, QString(), QStringLiteral("0"), true), "lMargFld", win, -142, 169, 97, 22);
+    leftLbl1 = place(newLabel(this, QStringLiteral("in"), "Arial", 12), "leftLbl1", {-41, 169, 14, 16}, win);
+    topLbl1 = place(newLabel(this, QStringLiteral("in"), "Arial", 12), "topLbl1", {-41, 140, 14, 16}, win);
+    remMargLbl = place(newLabel(this, QStringLiteral("Remove Margins From Image")), "remMargLbl", {-191, 110, 161, 20}, win);
+    leftLbl = place(newLabel(this, QStringLiteral("Left:"), "Arial", 12, Qt::AlignRight | Qt::AlignVCenter), "leftLbl", {-190, 169, 45, 20}, win);
+    topLbl = place(newLabel(this, QStringLiteral("Top:"), "Arial", 12, Qt::AlignRight | Qt::AlignVCenter), "topLbl", {-190, 138, 45, 20}, win);
+    tMargFld = place(newField(this, QString(), QStringLiteral("0"), true), "tMargFld", {-142, 139, 97, 22}, win);
+    lMargFld = place(newField(this, QString(), QStringLiteral("0"), true), "lMargFld", {-142, 169, 97, 22}, win);
     for (QWidget *parked : std::initializer_list<QWidget *>{barcodeChk, heiLbl, labelHeiFld, labelWidFld, widLbl, m_inmm1, m_inmm0, measLbl, saveBtn1, TextField2, TextField1, leftLbl1, topLbl1, remMargLbl, leftLbl, topLbl, tMargFld, lMargFld})
         parked->hide();
 
     // Lower bar.
-    repeatBox = place(new Canvas(this), "repeatBox", win, -1, 563, 776, 38);
+    repeatBox = place(new Canvas(this), "repeatBox", {-1, 563, 776, 38}, win);
     const QPoint lower = repeatBox->geometry().topLeft();
-    cropCheck = place(new CheckBox(repeatBox), "cropCheck", lower, 43, 571, 22, 20);
+    cropCheck = place(new CheckBox(repeatBox), "cropCheck", {43, 571, 22, 20}, lower);
     cropCheck->setToolTip(CropHelpTag());
-    cropLbl = place(newLabel(repeatBox, CropText(), "Arial", 0, Qt::AlignRight | Qt::AlignVCenter), "cropLbl", lower, 2, 571, 37, 20);
+    cropLbl = place(newLabel(repeatBox, CropText(), "Arial", 0, Qt::AlignRight | Qt::AlignVCenter), "cropLbl", {2, 571, 37, 20}, lower);
     cropLbl->setToolTip(CropHelpTag());
-    moveBtn = place(newButton(repeatBox, move()), "moveBtn", lower, 198, 572, 114, 20);
+    moveBtn = place(newButton(repeatBox, move()), "moveBtn", {198, 572, 114, 20}, lower);
     moveBtn->setToolTip(moveHelpTag());
-    repeatBtn = place(newButton(repeatBox, repeatsButtonText()), "repeatBtn", lower, 80, 572, 100, 20);
+    repeatBtn = place(newButton(repeatBox, repeatsButtonText()), "repeatBtn", {80, 572, 100, 20}, lower);
     repeatBtn->setToolTip(repeatsButtonHelpTag());
-    PDFVAdjustFld = place(newField(repeatBox, QStringLiteral("0"), QStringLiteral("0"), false, "Helvetica"), "PDFVAdjustFld", lower, 659, 571, 80, 22);
-    pdfVAdjustLbl = place(newLabel(repeatBox, PDFPageAdjust(), "Arial", 0, Qt::AlignRight | Qt::AlignVCenter), "pdfVAdjustLbl", lower, 521, 571, 133, 20);
-    pdfVAdjustLbl1 = place(newLabel(repeatBox, QStringLiteral("mm"), "Arial", 0, Qt::AlignRight | Qt::AlignVCenter), "pdfVAdjustLbl1", lower, 739, 570, 25, 20);
-    Oval1 = place(new Canvas(repeatBox), "Oval1", lower, 497, 570, 26, 25);
-    Label13 = place(newLabel(Oval1, QStringLiteral("?"), "Helvetica", 12), "Label13", QPoint(497, 570), 506, 572, 9, 20);
+    PDFVAdjustFld = place(newField(repeatBox, QStringLiteral("0"), QStringLiteral("0"), false, "Helvetica"), "PDFVAdjustFld", {659, 571, 80, 22}, lower);
+    pdfVAdjustLbl = place(newLabel(repeatBox, PDFPageAdjust(), "Arial", 0, Qt::AlignRight | Qt::AlignVCenter), "pdfVAdjustLbl", {521, 571, 133, 20}, lower);
+    pdfVAdjustLbl1 = place(newLabel(repeatBox, QStringLiteral("mm"), "Arial", 0, Qt::AlignRight | Qt::AlignVCenter), "pdfVAdjustLbl1", {739, 570, 25, 20}, lower);
+    Oval1 = place(new Canvas(repeatBox), "Oval1", {497, 570, 26, 25}, lower);
+    Label13 = place(newLabel(Oval1, QStringLiteral("?"), "Helvetica", 12), "Label13", {506, 572, 9, 20}, QPoint(497, 570));
     Label13->setFont(face("Helvetica", 12, true));
     Label13->setAttribute(Qt::WA_TransparentForMouseEvents); // clicks reach the icon
-    addShipp = place(newButton(repeatBox, ship()), "addShipp", lower, 334, 571, 147, 20);
+    addShipp = place(newButton(repeatBox, ship()), "addShipp", {334, 571, 147, 20}, lower);
     addShipp->setToolTip(shipHelpTag());
 
     // Save/Cancel box.
-    saveCanBox = place(new Canvas(this), "saveCanBox", win, 774, 526, 121, 75);
+    saveCanBox = place(new Canvas(this), "saveCanBox", {774, 526, 121, 75}, win);
     const QPoint box = saveCanBox->geometry().topLeft();
-    cancelBtn = place(newButton(saveCanBox, App::backText()), "cancelBtn", box, 794, 538, 80, 20);
-    saveBtn = place(newButton(saveCanBox, App::saveText()), "saveBtn", box, 795, 570, 80, 20);
+    cancelBtn = place(newButton(saveCanBox, App::backText()), "cancelBtn", {794, 538, 80, 20}, box);
+    saveBtn = place(newButton(saveCanBox, App::saveText()), "saveBtn", {795, 570, 80, 20}, box);
 
     // The containers.
-    PreviewControl1 = place(new PreviewControl(this), "PreviewControl1", win, 98, 613, 796, 126);
+    PreviewControl1 = place(new PreviewControl(this), "PreviewControl1", {98, 613, 796, 126}, win);
     PreviewControl1->hide();
     PreviewControl1->setEnabled(false);
-    SelectControl1 = place(new SelectControl(this), "SelectControl1", win, 0, 0, 894, 527);
-    AreasPallette1 = place(new AreasPallette(this), "AreasPallette1", win, 907, 0, 211, 527);
+    SelectControl1 = place(new SelectControl(this), "SelectControl1", {0, 0, 894, 527}, win);
+    AreasPallette1 = place(new AreasPallette(this), "AreasPallette1", {907, 0, 211, 527}, win);
     AreasPallette1->hide();
 
     // Gap strip, below the window.
-    gapCanv = place(new Canvas(this), "gapCanv", win, 0, 613, 99, 126);
+    gapCanv = place(new Canvas(this), "gapCanv", {0, 613, 99, 126}, win);
     const QPoint gap = gapCanv->geometry().topLeft();
-    HorizGapLbl = place(newLabel(gapCanv, QStringLiteral("Horizontal Gap"), "Helvetica", 11, Qt::AlignCenter), "HorizGapLbl", gap, 7, 626, 85, 18);
+    HorizGapLbl = place(newLabel(gapCanv, QStringLiteral("Horizontal Gap"), "Helvetica", 11, Qt::AlignCenter), "HorizGapLbl", {7, 626, 85, 18}, gap);
     HorizGapLbl->setWordWrap(true);
-    VertGapLbl = place(newLabel(gapCanv, QStringLiteral("Vertical Gap"), "Helvetica", 11, Qt::AlignCenter), "VertGapLbl", gap, 7, 680, 85, 20);
+    VertGapLbl = place(newLabel(gapCanv, QStringLiteral("Vertical Gap"), "Helvetica", 11, Qt::AlignCenter), "VertGapLbl", {7, 680, 85, 20}, gap);
     VertGapLbl->setWordWrap(true);
-    VertGapFld = place(newField(gapCanv, QString(), QStringLiteral("0"), false, "Helvetica"), "VertGapFld", gap, 7, 701, 85, 22);
-    HorizGapFld = place(newField(gapCanv, QString(), QStringLiteral("0"), false, "Helvetica"), "HorizGapFld", gap, 7, 648, 85, 22);
+    VertGapFld = place(newField(gapCanv, QString(), QStringLiteral("0"), false, "Helvetica"), "VertGapFld", {7, 701, 85, 22}, gap);
+    HorizGapFld = place(newField(gapCanv, QString(), QStringLiteral("0"), false, "Helvetica"), "HorizGapFld", {7, 648, 85, 22}, gap);
     gapCanv->hide();
 
-    repeatsBack = place(new Canvas(this), "repeatsBack", win, -191, 372, 170, 179);
+    repeatsBack = place(new Canvas(this), "repeatsBack", {-191, 372, 170, 179}, win);
     repeatsBack->hide();
     repeatsBack->setMouseTracking(true);
 
     // Move overlay, above the window.
-    moveBox = place(new Canvas(this), "moveBox", win, 204, -189, 167, 101);
+    moveBox = place(new Canvas(this), "moveBox", {204, -189, 167, 101}, win);
     const QPoint mv = moveBox->geometry().topLeft();
-    movePopCloseBtn = place(newButton(moveBox, App::closeText(), "Helvetica", 11), "movePopCloseBtn", mv, 260, -121, 55, 18);
-    moveLbl = place(newLabel(moveBox, QStringLiteral("Move Sections:")), "moveLbl", mv, 214, -183, 95, 20);
-    editSectBtn = place(newButton(moveBox, QStringLiteral("Edit Sections"), "Helvetica", 11), "editSectBtn", mv, 224, -151, 127, 18);
+    movePopCloseBtn = place(newButton(moveBox, App::closeText(), "Helvetica", 11), "movePopCloseBtn", {260, -121, 55, 18}, mv);
+    moveLbl = place(newLabel(moveBox, QStringLiteral("Move Sections:")), "moveLbl", {214, -183, 95, 20}, mv);
+    editSectBtn = place(newButton(moveBox, QStringLiteral("Edit Sections"), "Helvetica", 11), "editSectBtn", {224, -151, 127, 18}, mv);
     editSectBtn->setEnabled(false);
-    moveCheck = place(new CheckBox(moveBox), "moveCheck", mv, 301, -181, 22, 20);
+    moveCheck = place(new CheckBox(moveBox), "moveCheck", {301, -181, 22, 20}, mv);
 
     // Multiple Labels overlay, above the window.
-    repeatsPopup = place(new Canvas(this), "repeatsPopup", win, 0, -249, 192, 179);
-    repeatsPopPage = place(new PagePanel(2, repeatsPopup), "repeatsPopPage", QPoint(0, -249), 0, -249, 192, 179);
+    repeatsPopup = place(new Canvas(this), "repeatsPopup", {0, -249, 192, 179}, win);
+    repeatsPopPage = place(new PagePanel(2, repeatsPopup), "repeatsPopPage", {0, -249, 192, 179}, QPoint(0, -249));
     const QPoint pp(0, -249);
     QWidget *question = repeatsPopPage->page(0);
     QWidget *counts = repeatsPopPage->page(1);
-    Label1 = place(newLabel(question, QStringLiteral("Does your PDF have more than 1 label per page?"), "Helvetica", 0, Qt::AlignCenter), "Label1", pp, 10, -240, 172, 56);
+    Label1 = place(newLabel(question, QStringLiteral("Does your PDF have more than 1 label per page?"), "Helvetica", 0, Qt::AlignCenter), "Label1", {10, -240, 172, 56}, pp);
     Label1->setWordWrap(true);
-    acrLbl = place(newLabel(counts, acrossText(), "Arial", 0, Qt::AlignRight | Qt::AlignVCenter), "acrLbl", pp, 42, -186, 51, 20);
-    accrFld = place(newField(counts, QStringLiteral("2"), QStringLiteral("2"), true), "accrFld", pp, 98, -186, 51, 22);
+    acrLbl = place(newLabel(counts, acrossText(), "Arial", 0, Qt::AlignRight | Qt::AlignVCenter), "acrLbl", {42, -186, 51, 20}, pp);
+    accrFld = place(newField(counts, QStringLiteral("2"), QStringLiteral("2"), true), "accrFld", {98, -186, 51, 22}, pp);
     accrFld->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), accrFld));
-    downFld = place(newField(counts, QStringLiteral("1"), QStringLiteral("1"), true), "downFld", pp, 98, -152, 51, 22);
+    downFld = place(newField(counts, QStringLiteral("1"), QStringLiteral("1"), true), "downFld", {98, -152, 51, 22}, pp);
     downFld->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,8}")), downFld));
-    dwnLbl = place(newLabel(counts, downText(), "Arial", 0, Qt::AlignRight | Qt::AlignVCenter), "dwnLbl", pp, 42, -152, 51, 20);
-    repeatsPopDoneBtn = place(newButton(counts, App::doneText(), "Helvetica", 11), "repeatsPopDoneBtn", pp, 69, -108, 55, 20);
-    repeatsYBtn = place(newButton(question, QStringLiteral("Yes"), "Helvetica", 11), "repeatsYBtn", pp, 104, -158, 68, 20);
-    repeatsNBtn = place(newButton(question, QStringLiteral("No"), "Helvetica", 11), "repeatsNBtn", pp, 20, -158, 68, 20);
-    Label2 = place(newLabel(counts, QStringLiteral("How many labels are there on each page of your PDF"), "Helvetica", 0, Qt::AlignCenter), "Label2", pp, 10, -241, 172, 43);
+    dwnLbl = place(newLabel(counts, downText(), "Arial", 0, Qt::AlignRight | Qt::AlignVCenter), "dwnLbl", {42, -152, 51, 20}, pp);
+    repeatsPopDoneBtn = place(newButton(counts, App::doneText(), "Helvetica", 11), "repeatsPopDoneBtn", {69, -108, 55, 20}, pp);
+    repeatsYBtn = place(newButton(question, QStringLiteral("Yes"), "Helvetica", 11), "repeatsYBtn", {104, -158, 68, 20}, pp);
+    repeatsNBtn = place(newButton(question, QStringLiteral("No"), "Helvetica", 11), "repeatsNBtn", {20, -158, 68, 20}, pp);
+    Label2 = place(newLabel(counts, QStringLiteral("How many labels are there on each page of your PDF"), "Helvetica", 0, Qt::AlignCenter), "Label2", {10, -241, 172, 43}, pp);
     Label2->setWordWrap(true);
     repeatsPopPage->setCurrentIndex(0);
 

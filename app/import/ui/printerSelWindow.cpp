@@ -8,6 +8,7 @@
 #include "DialogHook.h"
 #include "DiscoveryUi.h"
 #include "FormControls.h"
+#include "FormPlace.h"
 #include "ImportSteps.h"
 #include "Listings.h"
 #include "Pictures.h"
@@ -25,6 +26,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+
+using UtilityMod::Keys;
 
 QPointer<printerSelWindow> printerSelWindow::s_instance;
 
@@ -49,16 +52,6 @@ UtilityMod::PrinterVars &record()
     return *UtilityMod::printerVars;
 }
 
-// Places a control. Positions are given in window coordinates whatever the
-// parent; origin is the parent's top left in the window.
-template <typename T>
-T *place(T *widget, const char *name, QPoint origin, int x, int y, int w, int h)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(x - origin.x(), y - origin.y(), w, h);
-    return widget;
-}
-
 // The form gives font sizes in points, each one pixel.
 QFont formFont(const QString &family, int points)
 {
@@ -71,7 +64,7 @@ QFont formFont(const QString &family, int points)
 QLabel *label(QWidget *parent, const char *name, QPoint origin, QRect r, const QString &text, bool centred,
               bool wraps)
 {
-    auto *l = place(new QLabel(text, parent), name, origin, r.x(), r.y(), r.width(), r.height());
+    auto *l = place(new QLabel(text, parent), name, r, origin);
     l->setFont(formFont(QString(), 12));
     l->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     l->setWordWrap(wraps);
@@ -82,7 +75,7 @@ QLabel *label(QWidget *parent, const char *name, QPoint origin, QRect r, const Q
 
 QPushButton *button(QWidget *parent, const char *name, QPoint origin, int x, int y, int w, const QString &caption)
 {
-    auto *b = place(new QPushButton(caption, parent), name, origin, x, y, w, 20);
+    auto *b = place(new QPushButton(caption, parent), name, {x, y, w, 20}, origin);
     b->setFont(formFont(QStringLiteral("Arial"), 0));
     // Return presses only "Install Printer"; no other button is a default.
     b->setAutoDefault(false);
@@ -92,7 +85,7 @@ QPushButton *button(QWidget *parent, const char *name, QPoint origin, int x, int
 
 TextField *field(QWidget *parent, const char *name, QPoint origin, QRect r, const QString &text)
 {
-    auto *f = place(new TextField(parent), name, origin, r.x(), r.y(), r.width(), r.height());
+    auto *f = place(new TextField(parent), name, r, origin);
     f->setFont(formFont(QString(), 12));
     f->setText(text);
     return f;
@@ -149,15 +142,14 @@ printerSelWindow::printerSelWindow()
     setFixedSize(kWidth, kHeight);
 
     const QPoint window(0, 0);
-    Rectangle5 = place(new Canvas(this), "Rectangle5", window, 0, 0, 662, 49);
-    Label2 = place(new QLabel(QStringLiteral("Select Printer To Install With Imported Settings"), this), "Label2",
-                   window, 20, 15, 622, 23);
+    Rectangle5 = place(new Canvas(this), "Rectangle5", {0, 0, 662, 49}, window);
+    Label2 = place(new QLabel(QStringLiteral("Select Printer To Install With Imported Settings"), this), "Label2", {20, 15, 622, 23}, window);
     Label2->setFont(formFont(QStringLiteral("Helvetica"), 18));
     Label2->setWordWrap(true);
     Label2->setTextInteractionFlags(Qt::NoTextInteraction);
     Label2->setStyleSheet(QStringLiteral("color: rgb(255, 254, 254); background: transparent;"));
 
-    MainTabs = place(new PagePanel(4, this), "MainTabs", window, 0, 49, 662, 202);
+    MainTabs = place(new PagePanel(4, this), "MainTabs", {0, 49, 662, 202}, window);
     const QPoint tabs(0, 49);
     QWidget *page1 = MainTabs->page(kConnectionPage);
     QWidget *page2 = MainTabs->page(kPrinterPage);
@@ -166,17 +158,17 @@ printerSelWindow::printerSelWindow()
 
     nextBtn = button(page1, "nextBtn", tabs, 306, 211, 100, QStringLiteral("Next"));
     cancelBtn = button(page1, "cancelBtn", tabs, 194, 211, 100, QStringLiteral("Cancel"));
-    connectionPop = place(new PopupMenu(page1), "connectionPop", tabs, 171, 112, 256, 20);
+    connectionPop = place(new PopupMenu(page1), "connectionPop", {171, 112, 256, 20}, tabs);
     connectionPop->setFont(formFont(QString(), 12));
     Label1 = label(page1, "Label1", tabs, QRect(66, 69, 467, 31),
                    QStringLiteral("What type of connection is your printer using?"), true, false);
 
     backBtn1 = button(page2, "backBtn1", tabs, 216, 211, 100, QStringLiteral("Back"));
-    PagePanel1 = place(new PagePanel(2, page2), "PagePanel1", tabs, 28, 56, 614, 150);
+    PagePanel1 = place(new PagePanel(2, page2), "PagePanel1", {28, 56, 614, 150}, tabs);
     const QPoint panel(28, 56);
     QWidget *list = PagePanel1->page(kListPanel);
     QWidget *network = PagePanel1->page(kNetworkPanel);
-    printerPop = place(new PopupMenu(list), "printerPop", panel, 170, 107, 256, 20);
+    printerPop = place(new PopupMenu(list), "printerPop", {170, 107, 256, 20}, panel);
     printerPop->setFont(formFont(QString(), 12));
     Label3 = label(list, "Label3", panel, QRect(65, 64, 467, 31),
                    QStringLiteral("Please select your printer from the list below"), true, false);
@@ -185,16 +177,15 @@ printerSelWindow::printerSelWindow()
     Label5 = label(network, "Label5", panel, QRect(48, 145, 208, 19), QStringLiteral("Type an address for the printer."),
                    false, false);
     TextField2 = field(network, "TextField2", panel, QRect(277, 144, 256, 20), QString());
-    PopupMenu1 = place(new PopupMenu(network), "PopupMenu1", panel, 278, 112, 256, 20);
-    valIPCanv = place(new Canvas(network), "valIPCanv", panel, 541, 141, 25, 25);
+    PopupMenu1 = place(new PopupMenu(network), "PopupMenu1", {278, 112, 256, 20}, panel);
+    valIPCanv = place(new Canvas(network), "valIPCanv", {541, 141, 25, 25}, panel);
     Label4 = label(network, "Label4", panel, QRect(48, 180, 200, 17), QStringLiteral("Type a queue name."), false, false);
     TextField1 = field(network, "TextField1", panel, QRect(278, 177, 142, 20), QStringLiteral("Printer_0"));
-    CheckBox1 = place(new CheckBox(network), "CheckBox1", panel, 432, 177, 102, 20);
+    CheckBox1 = place(new CheckBox(network), "CheckBox1", {432, 177, 102, 20}, panel);
     CheckBox1->setText(QStringLiteral("Use Default"));
     CheckBox1->setFont(formFont(QString(), 12));
     CheckBox1->setChecked(true);
-    findprinters = place(new PushButtonT(QStringLiteral("Find Network Printers"), network), "findprinters", panel, 278,
-                         76, 253, 20);
+    findprinters = place(new PushButtonT(QStringLiteral("Find Network Printers"), network), "findprinters", {278, 76, 253, 20}, panel);
     findprinters->setFont(formFont(QStringLiteral("Helvetica Neue"), 0));
     findprinters->setAutoDefault(false);
     Label10 = label(network, "Label10", panel, QRect(48, 78, 200, 19), QStringLiteral("Click To Find Networked Printers"),
@@ -211,11 +202,10 @@ printerSelWindow::printerSelWindow()
     backBtn3 = button(page4, "backBtn3", tabs, 250, 211, 100, QStringLiteral("Back"));
     Label8 = label(page4, "Label8", tabs, QRect(59, 69, 482, 18),
                    QStringLiteral("Click \"Install Printer\" to finish the printer installation."), true, true);
-    RoundRectangle1 = place(new QFrame(page4), "RoundRectangle1", tabs, 223, 99, 154, 41);
+    RoundRectangle1 = place(new QFrame(page4), "RoundRectangle1", {223, 99, 154, 41}, tabs);
     RoundRectangle1->setStyleSheet(QStringLiteral(
         "QFrame#RoundRectangle1 { border: 3px solid rgb(71, 180, 74); border-radius: 8px; background: white; }"));
-    addPrinterBtn = place(new QPushButton(QStringLiteral("Install Printer"), RoundRectangle1), "addPrinterBtn",
-                          QPoint(223, 99), 233, 109, 134, 20);
+    addPrinterBtn = place(new QPushButton(QStringLiteral("Install Printer"), RoundRectangle1), "addPrinterBtn", {233, 109, 134, 20}, QPoint(223, 99));
     addPrinterBtn->setFont(formFont(QString(), 12));
     addPrinterBtn->setAutoDefault(true);
     addPrinterBtn->setDefault(true);
@@ -277,14 +267,14 @@ void printerSelWindow::nextBtn_Action()
 {
     UtilityMod::PrinterVars &r = record();
     const QString text = connectionPop->Text();
-    r.setValue(QStringLiteral("Connection"), text);
+    r.setValue(Keys::Connection, text);
     bool moveOn = true;
     // The searches yield to the event loop; a second Next or a Cancel meanwhile
     // would run a second search or close the window under the first.
     BusyButtons busy{nextBtn, cancelBtn};
 
     if (same(text, ImportSteps::kUsbRow)) {
-        r.setValue(QStringLiteral("Connection"), QStringLiteral("USB"));
+        r.setValue(Keys::Connection, QStringLiteral("USB"));
         moveOn = UtilityMod::GetAvailableUSBPrinters();
         if (!moveOn) {
             DialogHook::msgBox(Wizard::noPrintersMessage(Wizard::Listing::Usb));
@@ -300,7 +290,7 @@ void printerSelWindow::nextBtn_Action()
         }
         PagePanel1->setValue(kListPanel);
     } else if (same(text, ImportSteps::kBonjourRow)) {
-        r.setValue(QStringLiteral("Connection"), QStringLiteral("Bonjour"));
+        r.setValue(Keys::Connection, QStringLiteral("Bonjour"));
         moveOn = Window1Discovery::getbackendsbonjour(*Window1::instance(), printerPop);
         if (!moveOn)
             DialogHook::msgBox(Wizard::noPrintersMessage(Wizard::Listing::Bonjour));
@@ -333,12 +323,12 @@ void printerSelWindow::printerPop_Change()
         return;
     UtilityMod::PrinterVars &r = record();
     const QString text = printerPop->Text();
-    const bool ups = UtilityMod::readsAsOne(r, QStringLiteral("UPS"));
+    const bool ups = UtilityMod::readsAsOne(r, Keys::UPS);
     TextField3->setText(ImportSteps::proposedName(text, ups));
     if (ups)
         return;
-    if (same(r.textOr(QStringLiteral("Connection")), "Bonjour"))
-        r.setValue(QStringLiteral("QueueName"), ImportSteps::bonjourQueueName(text));
+    if (same(r.textOr(Keys::Connection), "Bonjour"))
+        r.setValue(Keys::QueueName, ImportSteps::bonjourQueueName(text));
 }
 
 // --- network printer step -------------------------------------------------------
@@ -354,7 +344,7 @@ void printerSelWindow::PopupMenu1_Change()
     if (PagePanel1->value() != kNetworkPanel)
         return;
     const ImportSteps::ProtocolSettings &row = ImportSteps::protocolSettings(PopupMenu1->Text());
-    record().setValue(QStringLiteral("Connection"), QLatin1String(row.connection));
+    record().setValue(Keys::Connection, QLatin1String(row.connection));
     TextField1->setVisible(row.queueShown);
     TextField1->setText(QLatin1String(row.queueText));
     Label4->setVisible(row.captionShown);
@@ -389,7 +379,7 @@ void printerSelWindow::findprinters_Action()
 void printerSelWindow::nextBtn1_Action()
 {
     UtilityMod::PrinterVars &r = record();
-    const QString connection = r.textOr(QStringLiteral("Connection"));
+    const QString connection = r.textOr(Keys::Connection);
 
     if (!same(connection, "USB") && !same(connection, "Bonjour")) {
         const QString address = TextField2->text().trimmed();
@@ -403,8 +393,8 @@ void printerSelWindow::nextBtn1_Action()
                 return;
             }
         }
-        r.setValue(QStringLiteral("Address"), address);
-        r.setValue(QStringLiteral("QueueName"), TextField1->text().trimmed());
+        r.setValue(Keys::Address, address);
+        r.setValue(Keys::QueueName, TextField1->text().trimmed());
         advance(1);
         return;
     }
@@ -416,11 +406,11 @@ void printerSelWindow::nextBtn1_Action()
     const QString backend = WizardUi::acceptChosenPrinter(connection, printerPop->Text(), printer, r);
     if (backend.isEmpty())
         return;
-    r.setValue(QStringLiteral("Backend"), backend);
+    r.setValue(Keys::Backend, backend);
     const QString address = printer->Name.trimmed();
-    r.setValue(QStringLiteral("Address"), address);
+    r.setValue(Keys::Address, address);
     if (same(connection, "Bonjour") && address.contains(QLatin1Char('@')))
-        r.setValue(QStringLiteral("isShared"), true);
+        r.setValue(Keys::isShared, true);
     advance(1);
 }
 
@@ -485,7 +475,7 @@ void printerSelWindow::addPrinterBtn_Action()
     hide();
     Window1 *main = Window1::instance();
     // The imported model, before anything on the main window runs.
-    const QString modelName = record().textOr(QStringLiteral("Model"));
+    const QString modelName = record().textOr(Keys::Model);
     main->PagePanel3()->setValue(Wizard::kInstallingPage);
     main->printInstallSpin()->show();
     ProgressWheelExtension::StartAnimation(main->printInstallSpin());

@@ -3,6 +3,7 @@
 #include "App.h"
 #include "DialogHook.h"
 #include "FormControls.h"
+#include "FormPlace.h"
 #include "SizeCatalogue.h"
 #include "SizeControls.h"
 #include "Window1.h"
@@ -16,17 +17,9 @@ using namespace UtilityMod;
 
 namespace {
 
-template <class T> T *place(T *control, QWidget *parent, const char *name, const QRect &rect)
-{
-    control->setParent(parent);
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(rect);
-    return control;
-}
-
 PushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &rect)
 {
-    auto *b = place(new PushButton, parent, name, rect);
+    auto *b = place(new PushButton(parent), name, rect);
     b->setText(caption);
     b->setAutoDefault(false); // no button answers Return
     return b;
@@ -45,7 +38,7 @@ editSizesWin::editSizesWin(Window1 *mainWindow)
     // Left half: title, description, the custom fields' row, the popup (or
     // the name field in its place) with Cancel and Add, and the button that
     // opens the custom fields.
-    Label1 = place(new Label, this, "Label1", {20, 8, 327, 20});
+    Label1 = place(new Label(this), "Label1", {20, 8, 327, 20});
     Label1->setText(QStringLiteral("Label/Page Sizes"));
     Label1->setAlignment(Qt::AlignCenter);
     QFont bold = Label1->font();
@@ -53,24 +46,24 @@ editSizesWin::editSizesWin(Window1 *mainWindow)
     Label1->setFont(bold);
     // Four lines of the system font: from under the title down to the custom
     // fields' row.
-    sizeDesclbl = place(new Label, this, "sizeDesclbl", {20, 28, 327, 56});
+    sizeDesclbl = place(new Label(this), "sizeDesclbl", {20, 28, 327, 56});
     sizeDesclbl->setWordWrap(true);
     sizeDesclbl->setAlignment(Qt::AlignCenter);
     sizeDesclbl->setText(SizeTexts::choosing);
 
     // Wide enough for the catalogue's long names at 96 dpi; Add sits below,
     // beside "Add Other Size Label".
-    sizesPop = place(new PopupMenu, this, "sizesPop", {20, 117, 311, 20});
-    widTxt = place(new TextField, this, "widTxt", {20, 84, 105, 25});
+    sizesPop = place(new PopupMenu(this), "sizesPop", {20, 117, 311, 20});
+    widTxt = place(new TextField(this), "widTxt", {20, 84, 105, 25});
     widTxt->setAlignment(Qt::AlignRight);
     widTxt->setPlaceholderText(QStringLiteral("Width (mm)"));
-    heiTxt = place(new TextField, this, "heiTxt", {136, 84, 105, 25});
+    heiTxt = place(new TextField(this), "heiTxt", {136, 84, 105, 25});
     heiTxt->setAlignment(Qt::AlignRight);
     heiTxt->setPlaceholderText(QStringLiteral("Height (mm)"));
-    measPop = place(new PopupMenu, this, "measPop", {252, 86, 79, 20});
+    measPop = place(new PopupMenu(this), "measPop", {252, 86, 79, 20});
     measPop->AddRows({QStringLiteral("mm"), QStringLiteral("in")});
     measPop->setListIndex(0);
-    sizNameFld = place(new TextField, this, "sizNameFld", {20, 115, 174, 25});
+    sizNameFld = place(new TextField(this), "sizNameFld", {20, 115, 174, 25});
     sizNameFld->setAlignment(Qt::AlignCenter);
     sizNameFld->setPlaceholderText(QStringLiteral("Name"));
     sizeCancelBtn = button(this, "sizeCancelBtn", QStringLiteral("Cancel"), {206, 117, 60, 20});
@@ -78,11 +71,11 @@ editSizesWin::editSizesWin(Window1 *mainWindow)
     custsizebut = button(this, "custsizebut", QStringLiteral("Add Other Size Label"), {20, 148, 152, 20});
 
     // Right half: caption with Remove and Make Default, the list, Cancel and Done.
-    labelSizeListLbl = place(new Label, this, "labelSizeListLbl", {359, 10, 120, 20});
+    labelSizeListLbl = place(new Label(this), "labelSizeListLbl", {359, 10, 120, 20});
     labelSizeListLbl->setText(QStringLiteral("Label Sizes"));
     remLblSizBtn = button(this, "remLblSizBtn", QStringLiteral("Remove"), {500, 10, 66, 20});
     defLblSizBtn = button(this, "defLblSizBtn", QStringLiteral("Make Default"), {576, 10, 100, 20});
-    sizesLst = place(new Listbox(4), this, "sizesLst", {359, 36, 317, 104});
+    sizesLst = place(new Listbox(4, this), "sizesLst", {359, 36, 317, 104});
     // 17 % for the default mark: the form's 15 % cuts "Default" at 96 dpi.
     sizesLst->setColumnWidths(QStringLiteral("83%,0,0,17%"));
     sizesLst->verticalHeader()->setDefaultSectionSize(30);

@@ -3,6 +3,7 @@
 #include "QueueConfig.h"
 #include "QueueNames.h"
 #include "ShellQuote.h"
+#include "System.h"
 
 #include <QRegularExpression>
 
@@ -185,39 +186,39 @@ bool isJobNumber(const QString &text)
 
 QString lpqLine(const QString &queue)
 {
-    return queueCommand(QStringLiteral("/usr/bin/lpq"), {QStringLiteral("-P")}, queue);
+    return queueCommand(platform::toolPath(platform::Tool::Lpq), {QStringLiteral("-P")}, queue);
 }
 
 QString lpstatLine(const QString &queue)
 {
-    return queueCommand(QStringLiteral("/usr/bin/lpstat"), {QStringLiteral("-p")}, queue);
+    return queueCommand(platform::toolPath(platform::Tool::Lpstat), {QStringLiteral("-p")}, queue);
 }
 
 QString jobsLine(const QString &queue)
 {
-    return queueCommand(QStringLiteral("/usr/bin/lpstat"), {QStringLiteral("-l"), QStringLiteral("-o")}, queue);
+    return queueCommand(platform::toolPath(platform::Tool::Lpstat), {QStringLiteral("-l"), QStringLiteral("-o")}, queue);
 }
 
 QString cancelJobLine(const QString &queue, const QString &job)
 {
     if (!isJobNumber(job))
         return QString();
-    return queueCommand(QStringLiteral("/usr/bin/lprm"), {QStringLiteral("-P")}, queue, {job}, true);
+    return queueCommand(platform::toolPath(platform::Tool::Lprm), {QStringLiteral("-P")}, queue, {job}, true);
 }
 
 QString cancelAllLine(const QString &queue)
 {
-    return queueCommand(QStringLiteral("/usr/bin/lprm"), {QStringLiteral("-P")}, queue, {QStringLiteral("-")}, true);
+    return queueCommand(platform::toolPath(platform::Tool::Lprm), {QStringLiteral("-P")}, queue, {QStringLiteral("-")}, true);
 }
 
 QString resumeLine(const QString &queue)
 {
-    return queueCommand(QStringLiteral("/usr/sbin/cupsenable"), {}, queue, {}, true);
+    return queueCommand(platform::toolPath(platform::Tool::CupsEnable), {}, queue, {}, true);
 }
 
 QString pauseLine(const QString &queue)
 {
-    return queueCommand(QStringLiteral("/usr/sbin/cupsdisable"), {}, queue, {}, true);
+    return queueCommand(platform::toolPath(platform::Tool::CupsDisable), {}, queue, {}, true);
 }
 
 } // namespace Maintenance

@@ -76,11 +76,6 @@ QByteArray rawCommandText(RawAction action, const QString &language, bool model7
     return text;
 }
 
-bool offersAction(RawAction action, const QString &language)
-{
-    return rowFor(action, language) != nullptr;
-}
-
 RawJobOutcome rawCommandJob(const QString &queue, const QString &fileName, const QByteArray &text, int waitMs)
 {
     return rawBytesJob(queue, fileName, text + QByteArray("\r\n"), waitMs);

@@ -21,10 +21,6 @@ enum class RawAction { Calibrate, Reset };
 // header before a ZPL calibration (never before a reset).
 QByteArray rawCommandText(RawAction action, const QString &language, bool model78);
 
-// Whether the chooser offers the action for the language (the codes with a
-// row of their own in the action's table).
-bool offersAction(RawAction action, const QString &language);
-
 // What a raw command job did.
 struct RawJobOutcome {
     bool sent = false;   // lpr took the job

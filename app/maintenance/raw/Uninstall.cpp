@@ -56,7 +56,7 @@ UninstallReport uninstallDriver(const std::function<void()> &onShellFailure)
             report.left << item;
             continue;
         }
-        if (!MainMod::ShellRemove(QFileInfo(item))) {
+        if (!MainMod::ShellRemove(QFileInfo(item)).ran()) {
             report.shellFailed = true;
             if (onShellFailure)
                 onShellFailure();

@@ -18,6 +18,8 @@
 
 #include <QPainter>
 
+using UtilityMod::Keys;
+
 namespace {
 // The actions that need a chosen queue and follow the choice without a
 // condition (the media-type, reset, calibrate and network buttons have
@@ -88,12 +90,12 @@ void Window1::port_Change()
         return;
 
     const UtilityMod::PrinterVars &r = *UtilityMod::printerVars;
-    delayTxt()->setText(r.hasKey(QStringLiteral("slowdown")) ? r.text(QStringLiteral("slowdown")) : QString());
-    chunkTxt()->setText(r.hasKey(QStringLiteral("bufsize")) ? r.text(QStringLiteral("bufsize")) : QString());
-    pauseTxt()->setText(r.hasKey(QStringLiteral("slowPage")) ? r.text(QStringLiteral("slowPage")) : QStringLiteral("0"));
-    if (r.hasKey(QStringLiteral("language"))) {
+    delayTxt()->setText(r.hasKey(Keys::slowdown) ? r.text(Keys::slowdown) : QString());
+    chunkTxt()->setText(r.hasKey(Keys::bufsize) ? r.text(Keys::bufsize) : QString());
+    pauseTxt()->setText(r.hasKey(Keys::slowPage) ? r.text(Keys::slowPage) : QStringLiteral("0"));
+    if (r.hasKey(Keys::Language)) {
         const Maintenance::LanguageButtons buttons =
-            Maintenance::buttonsForLanguage(r.text(QStringLiteral("language")), App::therver);
+            Maintenance::buttonsForLanguage(r.text(Keys::Language), App::therver);
         maintResetPrinterBtn()->setEnabled(buttons.reset);
         maintCalibrateBtn()->setEnabled(buttons.calibrate);
         if (buttons.network)

@@ -18,6 +18,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+using UtilityMod::Keys;
+
 namespace {
 const QString kNotCompatible = QStringLiteral("This printer is not compatible with this installer");
 // No settings file comes near this; a larger one is not one.
@@ -50,7 +52,7 @@ void Window1::maintExportBtn_Action()
         return;
     }
     const QString text = Maintenance::prefsFileText();
-    const QString suggested = UtilityMod::printerVars->textOr(QStringLiteral("Name")) + QStringLiteral(".PPrf");
+    const QString suggested = UtilityMod::printerVars->textOr(Keys::Name) + QStringLiteral(".PPrf");
     const QString path = MaintenanceUi::askSaveFile(
         {this, QStringLiteral("Choose a location to save the printer settings"), MaintenanceUi::documentsFolder(), suggested, prefsFilter()});
     if (path.isEmpty())

@@ -11,6 +11,8 @@
 #include "advancedSettings.h"
 #include "editSizesWin.h"
 
+using UtilityMod::Keys;
+
 namespace {
 const QString kSelectPrinter = QStringLiteral("Please select a printer from the popup.");
 // The window's height after the default settings were saved.
@@ -70,7 +72,7 @@ void Window1::maintAdjExtracBtn_Action()
     }
     if (!saved)
         return;
-    UtilityMod::printerVars->setValue(QStringLiteral("extrac"), true);
+    UtilityMod::printerVars->setValue(Keys::extrac, true);
     MaintenanceUi::reinstallWithBusyWindow();
 }
 
@@ -79,7 +81,7 @@ void Window1::maintAdjPageBtn_Action()
     if (!chooseAndReload(this, true))
         return;
     const UtilityMod::PrinterVars &r = *UtilityMod::printerVars;
-    if (r.hasKey(QStringLiteral("forceExtrac")) && r.boolean(QStringLiteral("forceExtrac"))) {
+    if (r.hasKey(Keys::forceExtrac) && r.boolean(Keys::forceExtrac)) {
         DialogHook::msgBox(QStringLiteral("You cannot edit page sizes for extracted labels"));
         return;
     }
@@ -103,7 +105,7 @@ void Window1::pauseSaveBtn_Action()
     // may have filled it with another printer since the choice.
     if (MaintenanceUi::reloadRecord(port()->Text()) != 0)
         return;
-    UtilityMod::printerVars->setValue(QStringLiteral("slowPage"), pause);
+    UtilityMod::printerVars->setValue(Keys::slowPage, pause);
     MaintenanceUi::reinstallWithBusyWindow();
 }
 
@@ -124,7 +126,7 @@ void Window1::delChunkSaveBtn_Action()
         return;
     UtilityMod::PrinterVars &r = *UtilityMod::printerVars;
     // Only exactly "0" or nothing removes a key; delay first.
-    const std::pair<QString, QString> fields[] = {{QStringLiteral("slowdown"), delay}, {QStringLiteral("bufsize"), chunk}};
+    const std::pair<UtilityMod::Key, QString> fields[] = {{Keys::slowdown, delay}, {Keys::bufsize, chunk}};
     for (const auto &[key, text] : fields) {
         if (text.isEmpty() || text == QLatin1String("0")) {
             if (r.hasKey(key))

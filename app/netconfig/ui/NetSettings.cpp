@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+using UtilityMod::Keys;
+
 // --- address entry control ---------------------------------------------------
 
 IPFld::IPFld(QWidget *parent) : QWidget(parent)
@@ -260,7 +262,7 @@ int NetSettings::ipPanelPage() const
 // settings change. Empty when it is (or its connection is not recorded).
 QString NetSettings::notConnectedByUsb() const
 {
-    const QString connection = UtilityMod::printerVars->textOr(QStringLiteral("Connection")).trimmed();
+    const QString connection = UtilityMod::printerVars->textOr(Keys::Connection).trimmed();
     if (connection.isEmpty() || connection.compare(QLatin1String("USB"), Qt::CaseInsensitive) == 0)
         return QString();
     Window1 *main = Window1::hasInstance() ? Window1::instance() : nullptr;
@@ -378,7 +380,7 @@ void NetSettings::MakeNetworkSettings()
     if (m_sending)
         return;
     const UtilityMod::PrinterVars &record = *UtilityMod::printerVars;
-    const NetConfig::NetworkBuild built = NetConfig::MakeNetworkSettings(entries(), record.textOr(QStringLiteral("language")));
+    const NetConfig::NetworkBuild built = NetConfig::MakeNetworkSettings(entries(), record.textOr(Keys::Language));
     if (!built.ok) {
         DialogHook::msgBox(built.message);
         return;
@@ -390,7 +392,7 @@ void NetSettings::MakeNetworkSettings()
         closeWizard();
         return;
     }
-    const bool model78 = record.hasKey(QStringLiteral("cupsModel")) && record.integer(QStringLiteral("cupsModel")) == 78;
+    const bool model78 = record.hasKey(Keys::cupsModel) && record.integer(Keys::cupsModel) == 78;
     Window1 *main = Window1::hasInstance() ? Window1::instance() : nullptr;
     const QString queue = main ? main->gport : QString();
     m_sending = true;

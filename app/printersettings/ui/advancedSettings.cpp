@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "DialogHook.h"
 #include "FormControls.h"
+#include "FormPlace.h"
 #include "PrinterVars.h"
 #include "Window1.h"
 
@@ -16,6 +17,8 @@
 #include <QResizeEvent>
 #include <QSlider>
 #include <QToolButton>
+
+using UtilityMod::Keys;
 
 using namespace PrinterSettings;
 
@@ -32,36 +35,28 @@ UtilityMod::PrinterVars *record()
     return UtilityMod::printerVars.get();
 }
 
-QString key(const QString &name)
+QString key(UtilityMod::Key name)
 {
     return record() ? record()->textOr(name) : QString();
 }
 
-template <typename T>
-T *place(T *widget, const char *name, int x, int y, int w, int h)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
 QLabel *caption(QWidget *parent, const char *name, const QString &text, int y)
 {
-    auto *l = place(new QLabel(text, parent), name, kCaptionX, y, kCaptionW, 22);
+    auto *l = place(new QLabel(text, parent), name, {kCaptionX, y, kCaptionW, 22});
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
 
 QLabel *readOut(QWidget *parent, const char *name, const QString &text, int y)
 {
-    auto *l = place(new QLabel(text, parent), name, kReadOutX, y, 70, 22);
+    auto *l = place(new QLabel(text, parent), name, {kReadOutX, y, 70, 22});
     l->setStyleSheet(QStringLiteral("color: #6c6c6c;"));
     return l;
 }
 
 QSlider *slider(QWidget *parent, const char *name, int min, int max, int value, int y)
 {
-    auto *s = place(new QSlider(Qt::Horizontal, parent), name, kControlX, y, kControlW, 26);
+    auto *s = place(new QSlider(Qt::Horizontal, parent), name, {kControlX, y, kControlW, 26});
     s->setRange(min, max);
     s->setValue(value);
     s->setSingleStep(1);
@@ -73,7 +68,7 @@ QSlider *slider(QWidget *parent, const char *name, int min, int max, int value, 
 
 PopupMenu *popup(QWidget *parent, const char *name, const QStringList &rows, int x, int y, int w)
 {
-    auto *p = place(new PopupMenu(parent), name, x, y, w, 24);
+    auto *p = place(new PopupMenu(parent), name, {x, y, w, 24});
     p->AddRows(rows);
     if (!rows.isEmpty())
         p->setListIndex(0);
@@ -82,7 +77,7 @@ PopupMenu *popup(QWidget *parent, const char *name, const QStringList &rows, int
 
 QPushButton *helpButton(QWidget *parent, const char *name, int x, int y)
 {
-    auto *b = place(new QPushButton(parent), name, x, y, 30, 30);
+    auto *b = place(new QPushButton(parent), name, {x, y, 30, 30});
     b->setAutoDefault(false);
     return b;
 }
@@ -124,9 +119,9 @@ advancedSettings::advancedSettings()
     setModal(true);
     resize(570, 623);
 
-    Rectangle2 = place(new QWidget(this), "Rectangle2", 0, 0, 570, 623);
-    Rectangle1 = place(new Canvas(this), "Rectangle1", 0, 0, 570, 49);
-    Label1 = place(new QLabel(QStringLiteral("Default Printer Settings"), Rectangle1), "Label1", 20, 8, 530, 33);
+    Rectangle2 = place(new QWidget(this), "Rectangle2", {0, 0, 570, 623});
+    Rectangle1 = place(new Canvas(this), "Rectangle1", {0, 0, 570, 49});
+    Label1 = place(new QLabel(QStringLiteral("Default Printer Settings"), Rectangle1), "Label1", {20, 8, 530, 33});
     QFont title(QStringLiteral("Helvetica"));
     title.setPixelSize(18);
     Label1->setFont(title);
@@ -166,7 +161,7 @@ advancedSettings::advancedSettings()
                        {QStringLiteral("Label Tear Off"), QStringLiteral("Labels Use Peeler"),
                         QStringLiteral("Labels Use Rewinder"), QStringLiteral("Labels Cut Every")},
                        kControlX, y, 162);
-    cutterCombo = place(new QComboBox(p), "cutterCombo", 306, y, 86, 24);
+    cutterCombo = place(new QComboBox(p), "cutterCombo", {306, y, 86, 24});
     cutterCombo->setEditable(true);
     cutterCombo->setCompleter(nullptr);
     cutterCombo->setInsertPolicy(QComboBox::NoInsert);
@@ -177,12 +172,12 @@ advancedSettings::advancedSettings()
             << QStringLiteral("End Of Job");
     cutterCombo->addItems(cutRows);
     cutterCombo->setCurrentIndex(0);
-    cutterUpDown = place(new QWidget(p), "cutterUpDown", 394, y, 16, 24);
-    cutterUp = place(new QToolButton(cutterUpDown), "cutterUp", 0, 0, 16, 12);
+    cutterUpDown = place(new QWidget(p), "cutterUpDown", {394, y, 16, 24});
+    cutterUp = place(new QToolButton(cutterUpDown), "cutterUp", {0, 0, 16, 12});
     cutterUp->setArrowType(Qt::UpArrow);
-    cutterDown = place(new QToolButton(cutterUpDown), "cutterDown", 0, 12, 16, 12);
+    cutterDown = place(new QToolButton(cutterUpDown), "cutterDown", {0, 12, 16, 12});
     cutterDown->setArrowType(Qt::DownArrow);
-    cutterLbl = place(new QLabel(QStringLiteral("Labels"), p), "cutterLbl", 414, y, 60, 22);
+    cutterLbl = place(new QLabel(QStringLiteral("Labels"), p), "cutterLbl", {414, y, 60, 22});
     cutterCombo->hide();
     cutterUpDown->hide();
     cutterLbl->hide();
@@ -199,47 +194,45 @@ advancedSettings::advancedSettings()
     darkThreshDescLbl = caption(p, "darkThreshDescLbl", QStringLiteral("Dark Threshold:"), y);
     darkThreshSlider = slider(p, "darkThreshSlider", 0, 255, 130, y);
     darkThreshLbl = readOut(p, "darkThreshLbl", QStringLiteral("130"), y);
-    darkThreshCanv = place(new Canvas(p), "darkThreshCanv", 478, y - 1, 25, 25);
+    darkThreshCanv = place(new Canvas(p), "darkThreshCanv", {478, y - 1, 25, 25});
     darkThreshBtn = helpButton(p, "darkThreshBtn", 510, y - 4);
     y += 34;
     offDescLbl = caption(p, "offDescLbl", QStringLiteral("Printer Offsets:"), y);
-    offLeftFld = place(new QLineEdit(p), "offLeftFld", kControlX, y, 100, 22);
+    offLeftFld = place(new QLineEdit(p), "offLeftFld", {kControlX, y, 100, 22});
     offLeftFld->setPlaceholderText(QStringLiteral("Left mm"));
     offLeftFld->setAlignment(Qt::AlignRight);
-    offTopFld = place(new QLineEdit(p), "offTopFld", kControlX + 110, y, 100, 22);
+    offTopFld = place(new QLineEdit(p), "offTopFld", {kControlX + 110, y, 100, 22});
     offTopFld->setPlaceholderText(QStringLiteral("Top mm"));
     offTopFld->setAlignment(Qt::AlignRight);
-    offDescLbl6 = place(new QLabel(QStringLiteral("mm"), p), "offDescLbl6", kControlX + 216, y, 40, 22);
+    offDescLbl6 = place(new QLabel(QStringLiteral("mm"), p), "offDescLbl6", {kControlX + 216, y, 40, 22});
     y += 30;
-    oOPCheck = place(new CheckBox(p), "oOPCheck", kControlX, y, 20, 22);
-    oOPDescLbl = place(new QLabel(QStringLiteral("Check Out Of Paper"), p), "oOPDescLbl", kControlX + 22, y, 130, 22);
-    printerSetCheck = place(new CheckBox(p), "printerSetCheck", kControlX + 160, y, 20, 22);
-    printerSetDescLbl = place(new QLabel(QStringLiteral("Use Printer Settings"), p), "printerSetDescLbl",
-                              kControlX + 182, y, 140, 22);
+    oOPCheck = place(new CheckBox(p), "oOPCheck", {kControlX, y, 20, 22});
+    oOPDescLbl = place(new QLabel(QStringLiteral("Check Out Of Paper"), p), "oOPDescLbl", {kControlX + 22, y, 130, 22});
+    printerSetCheck = place(new CheckBox(p), "printerSetCheck", {kControlX + 160, y, 20, 22});
+    printerSetDescLbl = place(new QLabel(QStringLiteral("Use Printer Settings"), p), "printerSetDescLbl", {kControlX + 182, y, 140, 22});
     printerSetCheck->hide();
     printerSetDescLbl->hide();
     y += 34;
-    Separator1 = place(new QFrame(p), "Separator1", 10, y, 550, 3);
+    Separator1 = place(new QFrame(p), "Separator1", {10, y, 550, 3});
     Separator1->setFrameShape(QFrame::HLine);
     Separator1->setFrameShadow(QFrame::Sunken);
     y += 10;
-    offDescLbl4 = place(new QLabel(QStringLiteral("Extract From Page Adjustments - Quickly Change Margins."), p),
-                        "offDescLbl4", 20, y, 530, 22);
+    offDescLbl4 = place(new QLabel(QStringLiteral("Extract From Page Adjustments - Quickly Change Margins."), p), "offDescLbl4", {20, y, 530, 22});
     y += 30;
     offDescLbl3 = caption(p, "offDescLbl3", QStringLiteral("Margin Adjust:"), y);
-    offDescLbl8 = place(new QLabel(QStringLiteral("Left"), p), "offDescLbl8", kControlX, y, 30, 22);
+    offDescLbl8 = place(new QLabel(QStringLiteral("Left"), p), "offDescLbl8", {kControlX, y, 30, 22});
     leftpop = popup(p, "leftpop", marginRows(), kControlX + 32, y, 90);
-    offDescLbl7 = place(new QLabel(QStringLiteral("Top"), p), "offDescLbl7", kControlX + 132, y, 30, 22);
+    offDescLbl7 = place(new QLabel(QStringLiteral("Top"), p), "offDescLbl7", {kControlX + 132, y, 30, 22});
     toppop = popup(p, "toppop", marginRows(), kControlX + 164, y, 90);
     y += 32;
     offDescLbl1 = caption(p, "offDescLbl1", QStringLiteral("2 + Page Offset:"), y);
-    PDFVAdjustFld = place(new QLineEdit(p), "PDFVAdjustFld", kControlX, y, 140, 22);
+    PDFVAdjustFld = place(new QLineEdit(p), "PDFVAdjustFld", {kControlX, y, 140, 22});
     PDFVAdjustFld->setPlaceholderText(QStringLiteral("Offset Up in mm"));
     PDFVAdjustFld->setAlignment(Qt::AlignRight);
-    offDescLbl2 = place(new QLabel(QStringLiteral("mm"), p), "offDescLbl2", kControlX + 146, y, 40, 22);
+    offDescLbl2 = place(new QLabel(QStringLiteral("mm"), p), "offDescLbl2", {kControlX + 146, y, 40, 22});
 
-    cancelBtn = place(new QPushButton(QStringLiteral("Cancel"), this), "cancelBtn", 0, 0, 100, 20);
-    saveBtn = place(new QPushButton(QStringLiteral("Save"), this), "saveBtn", 0, 0, 100, 20);
+    cancelBtn = place(new QPushButton(QStringLiteral("Cancel"), this), "cancelBtn", {0, 0, 100, 20});
+    saveBtn = place(new QPushButton(QStringLiteral("Save"), this), "saveBtn", {0, 0, 100, 20});
     cancelBtn->setAutoDefault(false);
     saveBtn->setAutoDefault(true);
     saveBtn->setDefault(true);
@@ -290,8 +283,8 @@ void advancedSettings::resizeEvent(QResizeEvent *event)
     cancelBtn->move(s.width() - 232, s.height() - 36);
 }
 
-void advancedSettings::loadSlider(QSlider *slider, QLabel *readOut, const QString &minKey, const QString &maxKey,
-                                  const QString &defKey, const QString &suffix)
+void advancedSettings::loadSlider(QSlider *slider, QLabel *readOut, UtilityMod::Key minKey, UtilityMod::Key maxKey,
+                                  UtilityMod::Key defKey, const QString &suffix)
 {
     slider->setMinimum(int(wholeNumber(key(minKey))));
     slider->setMaximum(int(wholeNumber(key(maxKey))));
@@ -340,7 +333,7 @@ void advancedSettings::darkThreshCanv_Paint(QPainter *g)
 void advancedSettings::gapSwitch(bool blackMark)
 {
     gapDescLbl->setText(blackMark ? QStringLiteral("Black Mark Length:") : QStringLiteral("Label Gap:"));
-    loadSlider(gapSlider, gapLbl, QStringLiteral("minGap"), QStringLiteral("maxGap"), QStringLiteral("defGap"),
+    loadSlider(gapSlider, gapLbl, Keys::minGap, Keys::maxGap, Keys::defGap,
                QStringLiteral(" mm"));
 }
 
@@ -428,9 +421,9 @@ void advancedSettings::cutterUpDown_Down()
 
 void advancedSettings::revPop_Open()
 {
-    if (!record() || !record()->hasKey(QStringLiteral("Language")))
+    if (!record() || !record()->hasKey(Keys::Language))
         return; // no language, no rows: the window opens all the same
-    if (key(QStringLiteral("Language")).compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) {
+    if (key(Keys::Language).compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) {
         revPop->AddRows({QStringLiteral("No Reverse"), QStringLiteral("Default")});
         for (int percent = 0; percent <= 100; percent += 10)
             revPop->AddRow(QStringLiteral("%1 percent after print").arg(percent));
@@ -469,60 +462,60 @@ void advancedSettings::saveBtn_Action()
         return;
     }
     auto mmLess = [](const QString &readOut) { return QString(readOut).remove(QStringLiteral("mm")).trimmed(); };
-    r->setValue(QStringLiteral("defSpeed"), QString::number(speedSlider->value()));
-    r->setValue(QStringLiteral("defHeat"), darknessLbl->text());
-    r->setValue(QStringLiteral("defGap"), mmLess(gapLbl->text()));
-    r->setValue(QStringLiteral("defBarOff"), mmLess(barOffLbl->text()));
+    r->setValue(Keys::defSpeed, QString::number(speedSlider->value()));
+    r->setValue(Keys::defHeat, darknessLbl->text());
+    r->setValue(Keys::defGap, mmLess(gapLbl->text()));
+    r->setValue(Keys::defBarOff, mmLess(barOffLbl->text()));
 
-    for (const char *k : {"cutter", "peeler", "rewinder", "defPeelRew", "defCutter"})
-        r->setValue(QLatin1String(k), QStringLiteral("0"));
+    for (const UtilityMod::Key k : {Keys::cutter, Keys::peeler, Keys::rewinder, Keys::defPeelRew, Keys::defCutter})
+        r->setValue(k, QStringLiteral("0"));
     switch (peelRewSel) {
     case 1:
-        r->setValue(QStringLiteral("peeler"), QStringLiteral("1"));
-        r->setValue(QStringLiteral("defPeelRew"), 1);
+        r->setValue(Keys::peeler, QStringLiteral("1"));
+        r->setValue(Keys::defPeelRew, 1);
         break;
     case 2:
-        r->setValue(QStringLiteral("rewinder"), QStringLiteral("1"));
-        r->setValue(QStringLiteral("defPeelRew"), 2);
+        r->setValue(Keys::rewinder, QStringLiteral("1"));
+        r->setValue(Keys::defPeelRew, 2);
         break;
     case 3: {
         // Decided by the box's text: a count, "End Of Job" or "Off",
         // whichever way it got there.
         const CutterChoice c = cutterChoice(cutterCombo->currentText());
-        r->setValue(QStringLiteral("cutter"), c.cutter);
-        r->setValue(QStringLiteral("defCutter"), c.defCutter);
+        r->setValue(Keys::cutter, c.cutter);
+        r->setValue(Keys::defCutter, c.defCutter);
         break;
     }
     default:
         break;
     }
-    r->setValue(QStringLiteral("defEdge"), QString::number(edgePop->ListIndex()));
+    r->setValue(Keys::defEdge, QString::number(edgePop->ListIndex()));
 
     if (!oriPop->isHidden()) {
-        r->setValue(QStringLiteral("orient"), QStringLiteral("0"));
-        r->setValue(QStringLiteral("extracRot"), savedRotation(origRot, oriPop->ListIndex()));
+        r->setValue(Keys::orient, QStringLiteral("0"));
+        r->setValue(Keys::extracRot, savedRotation(origRot, oriPop->ListIndex()));
     } else {
-        r->setValue(QStringLiteral("orient"), QStringLiteral("-1"));
+        r->setValue(Keys::orient, QStringLiteral("-1"));
     }
 
-    r->setValue(QStringLiteral("defReverse"), reverseValue(key(QStringLiteral("Language")), revPop->ListIndex()));
-    r->setValue(QStringLiteral("dithermode"), QString::number(ditherPop->ListIndex()));
-    r->setValue(QStringLiteral("darkThreshold"), QString::number(darkThreshSlider->value()));
-    r->setValue(QStringLiteral("usePrinterSettings"), printerSetCheck->isChecked());
-    r->setValue(QStringLiteral("Ribbon"), ThermalTransfer->ListIndex() != 0);
-    r->setValue(QStringLiteral("checkOutOfPaper"), oOPCheck->isChecked());
+    r->setValue(Keys::defReverse, reverseValue(key(Keys::Language), revPop->ListIndex()));
+    r->setValue(Keys::dithermode, QString::number(ditherPop->ListIndex()));
+    r->setValue(Keys::darkThreshold, QString::number(darkThreshSlider->value()));
+    r->setValue(Keys::usePrinterSettings, printerSetCheck->isChecked());
+    r->setValue(Keys::Ribbon, ThermalTransfer->ListIndex() != 0);
+    r->setValue(Keys::checkOutOfPaper, oOPCheck->isChecked());
 
     // Fields are read in the locale they were shown in.
     const QLocale locale;
-    r->setValue(QStringLiteral("printOff"), numberText(hundredthsOf(offTopFld->text(), locale)) + QLatin1Char(',')
+    r->setValue(Keys::printOff, numberText(hundredthsOf(offTopFld->text(), locale)) + QLatin1Char(',')
                                                 + numberText(hundredthsOf(offLeftFld->text(), locale)));
-    r->setValue(QStringLiteral("2+VAdjust"), numberText(hundredthsOf(PDFVAdjustFld->text(), locale)));
+    r->setValue(Keys::VAdjust, numberText(hundredthsOf(PDFVAdjustFld->text(), locale)));
 
-    const int rotation = int(wholeNumber(key(QStringLiteral("extracRot"))));
+    const int rotation = int(wholeNumber(key(Keys::extracRot)));
     const QPair<int, int> add =
         marginShift(rotation, int(wholeNumber(leftpop->Text())), int(wholeNumber(toppop->Text())));
-    r->setValue(QStringLiteral("extracTop"), shiftedPosition(key(QStringLiteral("extracTop")), add.first));
-    r->setValue(QStringLiteral("extracLeft"), shiftedPosition(key(QStringLiteral("extracLeft")), add.second));
+    r->setValue(Keys::extracTop, shiftedPosition(key(Keys::extracTop), add.first));
+    r->setValue(Keys::extracLeft, shiftedPosition(key(Keys::extracLeft), add.second));
     done(QDialog::Accepted);
 }
 

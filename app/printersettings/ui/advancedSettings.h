@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Keys.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -106,8 +108,8 @@ public:
     // The slider loading rule: range and tick marks from the minimum and
     // maximum keys, value from the default key, then the read-out from the
     // default key's stored text with the suffix.
-    void loadSlider(QSlider *slider, QLabel *readOut, const QString &minKey, const QString &maxKey,
-                    const QString &defKey, const QString &suffix);
+    void loadSlider(QSlider *slider, QLabel *readOut, UtilityMod::Key minKey, UtilityMod::Key maxKey,
+                    UtilityMod::Key defKey, const QString &suffix);
 
 public slots:
     void Event_Open();

@@ -4,19 +4,22 @@
 #include "Desktop.h"
 #include "DialogHook.h"
 #include "FormControls.h"
+#include "FormPlace.h"
 #include "Installer.h"
 #include "MediaCommand.h"
 #include "MediaUpdate.h"
 #include "PrinterVars.h"
 #include "SmallWindows.h"
+#include "ToolRun.h"
 #include "Window1.h"
 
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+
+using UtilityMod::Keys;
 
 using namespace PrinterSettings;
 
@@ -60,7 +63,7 @@ void setlabeltype::SetWithPrinter(int row, const QString &queue)
 bool setlabeltype::SetFromWizard()
 {
     if (!UtilityMod::printerVars
-        || !wizardAsksMediaType(App::driverType, UtilityMod::printerVars->textOr(QStringLiteral("cupsModel"))))
+        || !wizardAsksMediaType(App::driverType, UtilityMod::printerVars->textOr(Keys::cupsModel)))
         return false;
     // The wizard's popup lists the same kinds in the same order.
     PopupMenu *wizardRows = Window1::hasInstance() ? Window1::instance()->labeltypepop() : nullptr;
@@ -89,21 +92,19 @@ setlabeltype::setlabeltype(QWidget *parent)
     setMinimumSize(64, 64);
 
     Rectangle1 = new Canvas(this);
-    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    Rectangle1->setGeometry(0, 0, 720, 59);
+    place(Rectangle1, "Rectangle1", {0, 0, 720, 59});
     titleTxt = new QLabel(QStringLiteral("Important Setup Information"), Rectangle1);
-    titleTxt->setGeometry(32, 10, 458, 39);
+    place(titleTxt, "titleTxt", {32, 10, 458, 39});
     QFont title(QStringLiteral("Helvetica"));
     title.setPixelSize(18);
     titleTxt->setFont(title);
     titleTxt->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
     Rectangle2 = new QWidget(this);
-    Rectangle2->setGeometry(0, 59, 720, 441);
+    place(Rectangle2, "Rectangle2", {0, 59, 720, 441});
     TextArea1 = new QTextEdit(Rectangle2);
-    TextArea1->setObjectName(QStringLiteral("TextArea1"));
     // Places are given from the window's corner, also inside the body.
-    TextArea1->setGeometry(20, 79 - 59, 667, 219);
+    place(TextArea1, "TextArea1", {20, 79 - 59, 667, 219});
     TextArea1->setReadOnly(true);
     TextArea1->setFrameShape(QFrame::NoFrame);
     TextArea1->setStyleSheet(QStringLiteral("color: black; background: white;"));
@@ -116,20 +117,17 @@ setlabeltype::setlabeltype(QWidget *parent)
     TextArea1->moveCursor(QTextCursor::Start);
 
     labeltypepop = new PopupMenu(Rectangle2);
-    labeltypepop->setObjectName(QStringLiteral("labeltypepop"));
     // Wide enough for its longest row at 96 dpi, about the same centre.
-    labeltypepop->setGeometry(145, 310 - 59, 444, 23);
+    place(labeltypepop, "labeltypepop", {145, 310 - 59, 444, 23});
     labeltypepop->AddRows({QStringLiteral("Die Cut Standard Labels On Rolls (with backing between each label)"),
                            QStringLiteral("Continuous Paper (Or Continuous Labels)"), QStringLiteral("- "),
                            QStringLiteral("Black Marked on underside of backing Labels")});
     labeltypepop->setListIndex(0);
 
     updateBtn = new QPushButton(QStringLiteral("Update"), Rectangle2);
-    updateBtn->setObjectName(QStringLiteral("updateBtn"));
-    updateBtn->setGeometry(320, 368 - 59, 80, 20);
+    place(updateBtn, "updateBtn", {320, 368 - 59, 80, 20});
     cancelBtn = new QPushButton(QStringLiteral("Close"), this);
-    cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
-    cancelBtn->setGeometry(324, 455, 80, 20);
+    place(cancelBtn, "cancelBtn", {324, 455, 80, 20});
     // Return presses neither button; Escape closes.
     updateBtn->setAutoDefault(false);
     cancelBtn->setAutoDefault(false);
@@ -280,28 +278,25 @@ void setlabeltype::pollQueue()
     if (!m_polling)
         return;
     if (!m_lpstat) {
-        m_lpstat = new QProcess(this);
-        m_lpstat->setProcessChannelMode(QProcess::SeparateChannels);
-        connect(m_lpstat, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        m_lpstat = new platform::ToolRun(this);
+        connect(m_lpstat, &platform::ToolRun::finished, this, [this](const platform::ToolResult &run) {
             if (!m_polling)
                 return;
-            const QByteArray out = m_lpstat->readAllStandardOutput();
-            m_lpstat->readAllStandardError();
             // Done only when lpstat answered for the queue and listed
-            // nothing; an error (no such queue, no scheduler) is no answer.
-            if (status == QProcess::NormalExit && exitCode == 0 && out.trimmed().isEmpty()) {
+            // nothing; an error (no such queue, no scheduler) is no answer,
+            // and neither is an lpstat that could not be started.
+            if (run.succeeded() && run.output.trimmed().isEmpty()) {
                 m_polling = false;
                 emit Thread1_Posted({{QStringLiteral("Complete"), true}});
                 return;
             }
             m_pollPause->start(kPollPauseMs);
         });
-        connect(m_lpstat, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart && m_polling)
-                m_pollPause->start(kPollPauseMs);
-        });
     }
-    m_lpstat->start(QStringLiteral("lpstat"), {QStringLiteral("-o"), InternalName});
+    platform::ToolCall call;
+    call.program = QStringLiteral("lpstat");
+    call.arguments = {QStringLiteral("-o"), InternalName};
+    m_lpstat->start(call);
 }
 
 void setlabeltype::Thread1_UserInterfaceUpdate(const QVariantMap &update)
@@ -337,10 +332,8 @@ void setlabeltype::endSetting()
     m_polling = false;
     if (m_pollPause)
         m_pollPause->stop();
-    if (m_lpstat && m_lpstat->state() != QProcess::NotRunning) {
-        m_lpstat->kill();
-        m_lpstat->waitForFinished(2000);
-    }
+    if (m_lpstat)
+        m_lpstat->stop();
     if (Timer1)
         Timer1->stop();
     // The job has left the temporary queue (or will never): only now may

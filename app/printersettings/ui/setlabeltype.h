@@ -9,12 +9,14 @@ class Canvas;
 class PopupMenu;
 class QLabel;
 class QPainter;
-class QProcess;
 class QPushButton;
 class QTextEdit;
 class QTimer;
 class QWidget;
 class loadingWin;
+namespace platform {
+class ToolRun;
+}
 
 // The media type window of the ColorWorks edition: tells the printer which
 // media it holds. Update sends the media command (through a temporary queue
@@ -85,7 +87,7 @@ private:
     loadingWin *busyWindow();
     void removeTemporaryQueue();
 
-    QProcess *m_lpstat = nullptr;
+    platform::ToolRun *m_lpstat = nullptr;
     QTimer *m_pollPause = nullptr;
     bool m_polling = false;
     QString m_commandFile;

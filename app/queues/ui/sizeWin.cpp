@@ -1,6 +1,7 @@
 #include "sizeWin.h"
 
 #include "Desktop.h"
+#include "FormPlace.h"
 #include "LabelSize.h"
 
 #include <QComboBox>
@@ -19,14 +20,13 @@ sizeWin::sizeWin(QWidget *parent)
     setModal(true);
 
     Rectangle2 = new QWidget(this);
-    Rectangle2->setGeometry(0, 0, 670, 176);
+    place(Rectangle2, "Rectangle2", {0, 0, 670, 176});
 
     Rectangle1 = new QWidget(this);
-    Rectangle1->setGeometry(0, 0, 670, 37);
+    place(Rectangle1, "Rectangle1", {0, 0, 670, 37});
     Rectangle1->installEventFilter(this);
     Label2 = new QLabel(QStringLiteral("Select Current Label Size"), Rectangle1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(12, 4, 640, 29);
+    place(Label2, "Label2", {12, 4, 640, 29});
     Label2->setStyleSheet(QStringLiteral("color: rgb(255, 254, 254); background: transparent;"
                                          "font-family: 'Helvetica Neue'; font-size: 18px;"));
 

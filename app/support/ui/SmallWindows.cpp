@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Desktop.h"
+#include "FormPlace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -65,38 +66,32 @@ answerwin::answerwin()
     setFixedSize(402, 118);
 
     Rectangle2 = new QWidget(this);
-    Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
-    Rectangle2->setGeometry(0, 0, 402, 119);
+    place(Rectangle2, "Rectangle2", {0, 0, 402, 119});
 
     StaticText1 = new QLabel(QStringLiteral("Are you sure you want to delete this printer?"), Rectangle2);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setGeometry(20, 50, 362, 36);
+    place(StaticText1, "StaticText1", {20, 50, 362, 36});
     StaticText1->setFont(systemFont(12));
     StaticText1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     StaticText1->setWordWrap(true);
     StaticText1->setStyleSheet(QStringLiteral("color: black;"));
 
     PushButton1 = new QPushButton(QStringLiteral("Yes"), Rectangle2);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(323, 90, 69, 20);
+    place(PushButton1, "PushButton1", {323, 90, 69, 20});
     PushButton1->setDefault(true);
     PushButton1->setAutoDefault(true);
 
     PushButton2 = new QPushButton(QStringLiteral("No"), Rectangle2);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    PushButton2->setGeometry(243, 90, 69, 20);
+    place(PushButton2, "PushButton2", {243, 90, 69, 20});
     PushButton2->setAutoDefault(false);
 
     Rectangle1 = new PaintCanvas(this, [](QPainter &p, QWidget *w) {
         // The title band, dark enough for the white title on this desktop.
         p.fillRect(0, 0, w->width(), w->height(), platform::titleBandShade());
     });
-    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    Rectangle1->setGeometry(0, 0, 402, 37);
+    place(Rectangle1, "Rectangle1", {0, 0, 402, 37});
 
     Label2 = new QLabel(QStringLiteral("Varnholt Cardovel"), Rectangle1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(15, 8, 373, 23);
+    place(Label2, "Label2", {15, 8, 373, 23});
     QFont title(QStringLiteral("Helvetica"));
     title.setPixelSize(18);
     Label2->setFont(title);
@@ -157,12 +152,10 @@ loadingWin::loadingWin(QWidget *parent)
     setAutoFillBackground(true);
 
     loader = new ProgressWheel(this);
-    loader->setObjectName(QStringLiteral("loader"));
-    loader->setGeometry(156, 60, 36, 34);
+    place(loader, "loader", {156, 60, 36, 34});
 
     Label1 = new QLabel(displayText(QStringLiteral("Updating Printer Settings\rPlease Wait")), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(20, 9, 308, 47);
+    place(Label1, "Label1", {20, 9, 308, 47});
     Label1->setFont(systemFont(16));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setStyleSheet(QStringLiteral("color: black;"));
@@ -222,19 +215,16 @@ waitWin::waitWin()
     setFixedSize(454, 120);
 
     Rectangle1 = new QWidget(this);
-    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    Rectangle1->setGeometry(0, 2, 454, 118);
+    place(Rectangle1, "Rectangle1", {0, 2, 454, 118});
 
     ProgressBar1 = new QProgressBar(Rectangle1);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(20, 84, 414, 20);
+    place(ProgressBar1, "ProgressBar1", {20, 84, 414, 20});
     ProgressBar1->setRange(0, 0);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
 
     mainLbl = new QLabel(QStringLiteral("Untitled"), Rectangle1);
-    mainLbl->setObjectName(QStringLiteral("mainLbl"));
-    mainLbl->setGeometry(20, 20, 414, 54);
+    place(mainLbl, "mainLbl", {20, 20, 414, 54});
     mainLbl->setFont(systemFont(14));
     mainLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     mainLbl->setWordWrap(true);

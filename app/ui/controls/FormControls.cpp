@@ -379,16 +379,6 @@ QString Listbox::Cell(int row, int column) const
     return cell ? cell->text() : QString();
 }
 
-void Listbox::setCell(int row, int column, const QString &text)
-{
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-        return;
-    if (QTableWidgetItem *cell = item(row, column))
-        cell->setText(text);
-    else
-        setItem(row, column, new QTableWidgetItem(text));
-}
-
 QVariant Listbox::RowTag(int row) const
 {
     const QTableWidgetItem *cell = item(row, 0);

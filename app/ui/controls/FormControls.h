@@ -180,7 +180,6 @@ public:
     int ListIndex() const;
     void setListIndex(int row);
     QString Cell(int row, int column) const;
-    void setCell(int row, int column, const QString &text);
     QVariant RowTag(int row) const;
     void setRowTag(int row, const QVariant &tag);
     // Runs the paint hook for one cell on the given painter (used by the
@@ -231,7 +230,6 @@ public:
     void setMode(Mode mode);
     int period() const { return m_timer.interval(); }
     void setPeriod(int milliseconds) { m_timer.setInterval(milliseconds); }
-    bool isRunning() const { return m_timer.isActive(); }
 signals:
     void Action();
 

@@ -57,11 +57,6 @@ void Window1::setStartUpOnOpen(bool on)
     g_startUpOnOpen = on;
 }
 
-bool Window1::startUpOnOpen()
-{
-    return g_startUpOnOpen;
-}
-
 // The start-up sequence. It tests the quitting flag before its first real
 // step and after the folder tree; a cancelled administrator prompt or a
 // failed installation also ends it where the installer reports it, so that

@@ -148,7 +148,8 @@ DebugPassResult fixDebugPermissions(const QString &debugFolder)
     // changed, even one swapped in while the pass runs, and no name from
     // the folder ever reaches a shell.
     result.ran = MainMod::runRootTool({QStringLiteral("chmod"), QStringLiteral("-R"), QStringLiteral("--entries"),
-                                       QStringLiteral("--keep-owner"), scheduler, QStringLiteral("755"), folder});
+                                       QStringLiteral("--keep-owner"), scheduler, QStringLiteral("755"), folder})
+                     .ran();
     return result;
 }
 

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+using UtilityMod::Keys;
+
 namespace {
 // Window heights: the Install tab, the Maintenance tab, and the Maintenance
 // tab with the advanced strip (which lies at top 544, 135 high).
@@ -45,7 +47,7 @@ void Window1::MainTabs_SelectedTabChanged(qint64 index)
     if (!UtilityMod::printerVars)
         UtilityMod::SetPrintSetDefaults();
     if (index == 0) {
-        UtilityMod::printerVars->setValue(QStringLiteral("isInstalling"), true);
+        UtilityMod::printerVars->setValue(Keys::isInstalling, true);
         if (!dontReload) {
             UtilityMod::SetPrintSetDefaults();
             PagePanel3()->setValue(0);
@@ -59,7 +61,7 @@ void Window1::MainTabs_SelectedTabChanged(qint64 index)
     if (index != maintenance)
         return;
 
-    UtilityMod::printerVars->setValue(QStringLiteral("isInstalling"), false);
+    UtilityMod::printerVars->setValue(Keys::isInstalling, false);
     TabPanel1()->setValue(int(maintenance));
     // The keyboard as it is now, not as it was at the click.
     const bool advanced = platform::optionKeyDown();

@@ -298,7 +298,6 @@ public:
     // edition; a window made by any other code (tools, the form's and the
     // handlers' tests) stays the bare form and touches no system folder.
     static void setStartUpOnOpen(bool on);
-    static bool startUpOnOpen();
 
     // --- operations of the window that other subsystems define ---
     void Event_Open();

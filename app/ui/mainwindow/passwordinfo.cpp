@@ -3,6 +3,7 @@
 #include "App.h"
 #include "Controls.h"
 #include "FormControls.h"
+#include "FormPlace.h"
 #include "Pictures.h"
 #include "StartUpLogic.h"
 
@@ -75,15 +76,13 @@ passwordinfo::passwordinfo(QWidget *parent)
     constexpr int kBodyTop = 59;
 
     m_body = new Canvas(this);
-    m_body->setObjectName(QStringLiteral("Rectangle2"));
-    m_body->setGeometry(0, kBodyTop, 720, 441);
+    place(m_body, "Rectangle2", {0, kBodyTop, 720, 441});
 
     // As large as the picture, which is drawn at its own size from the
     // canvas's corner; left of the message.
     m_picture = new Canvas(m_body);
-    m_picture->setObjectName(QStringLiteral("Canvas1"));
     const QPixmap *box = _x_printerbox::printerbox();
-    m_picture->setGeometry(10, 100 - kBodyTop, box ? box->width() : 200, box ? box->height() : 200);
+    place(m_picture, "Canvas1", {10, 100 - kBodyTop, box ? box->width() : 200, box ? box->height() : 200});
     m_picture->setAttribute(Qt::WA_TranslucentBackground);
     connect(m_picture, &Canvas::Paint, this, [](QPainter *g) {
         const QPixmap *box = _x_printerbox::printerbox();
@@ -94,15 +93,13 @@ passwordinfo::passwordinfo(QWidget *parent)
     });
 
     m_continue = new QPushButton(QStringLiteral("Continue"), m_body);
-    m_continue->setObjectName(QStringLiteral("cancelBtn"));
-    m_continue->setGeometry(285, 401 - kBodyTop, 155, 45);
+    place(m_continue, "cancelBtn", {285, 401 - kBodyTop, 155, 45});
     m_continue->setAutoDefault(false);
     m_continue->setDefault(false);
     connect(m_continue, &QPushButton::clicked, this, &passwordinfo::cancelBtn_Action);
 
     m_message = new QLabel(displayText(messageText()), m_body);
-    m_message->setObjectName(QStringLiteral("TextArea1"));
-    m_message->setGeometry(220, 75 - kBodyTop, 480, 316);
+    place(m_message, "TextArea1", {220, 75 - kBodyTop, 480, 316});
     m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -116,12 +113,10 @@ passwordinfo::passwordinfo(QWidget *parent)
     m_message->setPalette(black);
 
     m_hide = new QCheckBox(QStringLiteral("Hide On Startup"), m_body);
-    m_hide->setObjectName(QStringLiteral("hideme"));
-    m_hide->setGeometry(540, 460 - kBodyTop, 160, 20);
+    place(m_hide, "hideme", {540, 460 - kBodyTop, 160, 20});
 
     m_header = new Canvas(this);
-    m_header->setObjectName(QStringLiteral("Rectangle1"));
-    m_header->setGeometry(0, 0, 720, kBodyTop);
+    place(m_header, "Rectangle1", {0, 0, 720, kBodyTop});
     // The Mac's band (black at transparency 80) lies over the dark material
     // of a sheet; over this system's light window background it would leave
     // the white title at about 2:1. The band is drawn dark enough for the
@@ -131,8 +126,7 @@ passwordinfo::passwordinfo(QWidget *parent)
     });
 
     m_title = new QLabel(QStringLiteral("Important Setup Information"), m_header);
-    m_title->setObjectName(QStringLiteral("titleTxt"));
-    m_title->setGeometry(131, 10, 458, 39);
+    place(m_title, "titleTxt", {131, 10, 458, 39});
     m_title->setAlignment(Qt::AlignCenter);
     QFont titleFont(QStringLiteral("Helvetica"));
     titleFont.setPixelSize(18);

@@ -1,6 +1,7 @@
 #include "TabView.h"
 
 #include "FormControls.h"
+#include "FormPlace.h"
 #include "Paths.h"
 #include "Pictures.h"
 
@@ -61,8 +62,7 @@ TabView::TabView(QWidget *parent)
     setAutoFillBackground(false);
     setMouseTracking(true);
 
-    m_tabsDraw->setObjectName(QStringLiteral("tabsDraw"));
-    m_tabsDraw->setGeometry(0, 0, 300, 56);
+    place(m_tabsDraw, "tabsDraw", {0, 0, 300, 56});
     m_tabsDraw->setFocusPolicy(Qt::NoFocus);
     // The bar handles the mouse itself; the canvas only draws.
     m_tabsDraw->setAttribute(Qt::WA_TransparentForMouseEvents);

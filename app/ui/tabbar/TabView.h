@@ -44,7 +44,6 @@ public:
     // Reads InitialNames into the tab list, repaints and raises Open. Runs
     // once; showing the control runs it too.
     void open();
-    bool isOpen() const { return m_opened; }
 
     QString TabIconAt(int index) const;
     void setTabIconAt(int index, const QString &iconName);

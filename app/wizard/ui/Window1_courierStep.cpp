@@ -22,6 +22,8 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+using UtilityMod::Keys;
+
 Q_DECLARE_LOGGING_CATEGORY(lcWizard)
 
 using namespace Wizard;
@@ -63,14 +65,14 @@ using WizardUi::record;
 void writeExtractionOff(UtilityMod::PrinterVars &r, bool withForce = true)
 {
     if (withForce)
-        r.setValue(QStringLiteral("forceExtrac"), false);
-    r.setValue(QStringLiteral("extrac"), false);
-    r.setValue(QStringLiteral("extracRot"), QStringLiteral("0"));
-    r.setValue(QStringLiteral("extracTop"), QStringLiteral("0"));
-    r.setValue(QStringLiteral("extracLeft"), QStringLiteral("0"));
-    r.setValue(QStringLiteral("extracScale"), QStringLiteral("100"));
-    r.setValue(QStringLiteral("extracWidth"), QStringLiteral("0"));
-    r.setValue(QStringLiteral("extracHeight"), QStringLiteral("0"));
+        r.setValue(Keys::forceExtrac, false);
+    r.setValue(Keys::extrac, false);
+    r.setValue(Keys::extracRot, QStringLiteral("0"));
+    r.setValue(Keys::extracTop, QStringLiteral("0"));
+    r.setValue(Keys::extracLeft, QStringLiteral("0"));
+    r.setValue(Keys::extracScale, QStringLiteral("100"));
+    r.setValue(Keys::extracWidth, QStringLiteral("0"));
+    r.setValue(Keys::extracHeight, QStringLiteral("0"));
 }
 
 void showExtractionWindow()
@@ -141,8 +143,8 @@ void Window1::whatAppBackBtn_Action()
 void Window1::nextBtn821_Action()
 {
     UtilityMod::PrinterVars &r = record();
-    r.setValue(QStringLiteral("extrac"), true);
-    nameFld2()->setText(r.textOr(QStringLiteral("Name")));
+    r.setValue(Keys::extrac, true);
+    nameFld2()->setText(r.textOr(Keys::Name));
     const int row = courierPop()->ListIndex();
     const QString tag = row >= 0 ? courierPop()->RowTag(row).toString() : QString();
 
@@ -226,8 +228,8 @@ void Window1::backBtn8113_Action()
 // extraction window.
 void Window1::nextBtn11_Action()
 {
-    record().setValue(QStringLiteral("extrac"), true);
-    nameFld2()->setText(record().textOr(QStringLiteral("Name")));
+    record().setValue(Keys::extrac, true);
+    nameFld2()->setText(record().textOr(Keys::Name));
     PagePanel3()->setValue(kSecondNamePage);
 }
 
@@ -252,7 +254,7 @@ void Window1::extracPresetPop_Change()
 
 void Window1::amazNoBtn_Action()
 {
-    record().setValue(QStringLiteral("amazSpecial"), false);
+    record().setValue(Keys::amazSpecial, false);
     showExtractionWindow();
 }
 
@@ -260,8 +262,8 @@ void Window1::amazNoBtn_Action()
 // fixed recipe has no values in this application (see nextBtn11_Action).
 void Window1::amazYesBtn_Action()
 {
-    record().setValue(QStringLiteral("amazSpecial"), true);
-    record().setValue(QStringLiteral("extrac"), true);
+    record().setValue(Keys::amazSpecial, true);
+    record().setValue(Keys::extrac, true);
     PagePanel3()->setValue(kSecondNamePage);
 }
 
@@ -293,7 +295,7 @@ void Window1::backBtn8114_Action()
 // the printer name.
 void Window1::printerPop1_Change()
 {
-    const bool ups = record().hasKey(QStringLiteral("UPS")) && record().boolean(QStringLiteral("UPS"));
+    const bool ups = record().hasKey(Keys::UPS) && record().boolean(Keys::UPS);
     QString name = ups ? printerPop1()->Text()
                                                             : printerPop()->Text().section(QStringLiteral(" - "), 0, 0);
     static const QRegularExpression unwanted(QStringLiteral("[^a-zA-Z0-9 @-]"));

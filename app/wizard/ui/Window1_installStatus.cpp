@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QTimer>
 
+using UtilityMod::Keys;
+
 using namespace Wizard;
 
 namespace {
@@ -122,7 +124,7 @@ void Window1::InstallStatus(int state)
         return;
 
     case 3:
-        record().setValue(QStringLiteral("isInstalling"), false);
+        record().setValue(Keys::isInstalling, false);
         TabPanel1()->setValue(maintenancePage(this));
         for (const char *name : kAdvancedStrip)
             if (auto *control = qobject_cast<QWidget *>(controlObject(QLatin1String(name))))
@@ -152,7 +154,7 @@ void Window1::didNotPrintBtn_Action()
 {
     QString text = QStringLiteral("If the last label printed is blank, check that you have the correct type of labels in "
                                   "your printer.\n\nThermal transfer labels without a ribbon in the printer will be blank\n\n");
-    if (record().textOr(QStringLiteral("Connection")) == QLatin1String("USB"))
+    if (record().textOr(Keys::Connection) == QLatin1String("USB"))
         text += QStringLiteral("If no label printed or you are sure you have the correct labels, please email us at ");
     else
         text += QStringLiteral("There may be a network setting wrong, please check your settings and try installing "

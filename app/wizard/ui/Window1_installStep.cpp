@@ -23,6 +23,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+using UtilityMod::Keys;
+
 Q_DECLARE_LOGGING_CATEGORY(lcWizard)
 
 using namespace Wizard;
@@ -147,7 +149,7 @@ void Window1::addPrinterBtn_Action()
             ? printerModelPop()->RowTag(printerModelPop()->ListIndex()).value<UtilityMod::PrinterModelRef>()
             : UtilityMod::PrinterModelRef();
     const UtilityMod::PrinterModelRef chosen =
-        pickInstallModel(r.textOr(QStringLiteral("Model")), rowModel, UtilityMod::model, UtilityMod::printerModels);
+        pickInstallModel(r.textOr(Keys::Model), rowModel, UtilityMod::model, UtilityMod::printerModels);
     showInstallingPage(this);
     if (!chosen) {
         DialogHook::msgBox(QStringLiteral("You must select a printer model from the menu"));

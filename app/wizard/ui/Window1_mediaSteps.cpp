@@ -16,6 +16,8 @@
 
 #include <QLoggingCategory>
 
+using UtilityMod::Keys;
+
 Q_LOGGING_CATEGORY(lcWizard, "cardovel.wizard")
 
 using namespace Wizard;
@@ -28,13 +30,13 @@ using WizardUi::record;
 
 void Window1::printFromSalesForceYesBtn_Action()
 {
-    record().setValue(QStringLiteral("SalesForce"), true);
+    record().setValue(Keys::SalesForce, true);
     PagePanel3()->setValue(kConnectionPage);
 }
 
 void Window1::printFromSalesForceNoBtn_Action()
 {
-    record().setValue(QStringLiteral("SalesForce"), false);
+    record().setValue(Keys::SalesForce, false);
     PagePanel3()->setValue(kConnectionPage);
 }
 
@@ -45,13 +47,13 @@ void Window1::printFromSalesForceBackBtn_Action()
 
 void Window1::ribbonYesBtn_Action()
 {
-    record().setValue(QStringLiteral("Ribbon"), true);
+    record().setValue(Keys::Ribbon, true);
     PagePanel3()->setValue(kLabelTypePage);
 }
 
 void Window1::ribbonNoBtn_Action()
 {
-    record().setValue(QStringLiteral("Ribbon"), false);
+    record().setValue(Keys::Ribbon, false);
     PagePanel3()->setValue(kLabelTypePage);
 }
 
@@ -59,24 +61,24 @@ void Window1::ribbonNoBtn_Action()
 void Window1::backBtn82111_Action()
 {
     const int row = labeltypepop()->ListIndex();
-    record().setValue(QStringLiteral("defEdge"), QString::number(row));
+    record().setValue(Keys::defEdge, QString::number(row));
 
     if (App::driverType.compare(QLatin1String(kColorWorksMake), Qt::CaseInsensitive) == 0) {
         App::retstr = QLatin1String(kCutQuestion);
         DialogHook::exec(answerwin::instance());
         const QString cut = App::retstr.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0 ? QStringLiteral("0")
                                                                                                 : QStringLiteral("1");
-        record().setValue(QStringLiteral("cutter"), cut);
-        record().setValue(QStringLiteral("defCutter"), cut);
-        if (opensMediaTypeWindow(record().textOr(QStringLiteral("cupsModel")))) {
+        record().setValue(Keys::cutter, cut);
+        record().setValue(Keys::defCutter, cut);
+        if (opensMediaTypeWindow(record().textOr(Keys::cupsModel))) {
             // The media-type window (setlabeltype.SetWithPrinter) comes with
             // the default-settings windows; its outcome is not examined.
             if (const WizardUi::MediaTypeWindow &window = WizardUi::mediaTypeWindow())
                 window(row, QString());
             else
-                qCInfo(lcWizard) << "no media-type window to open for model" << record().textOr(QStringLiteral("cupsModel"));
+                qCInfo(lcWizard) << "no media-type window to open for model" << record().textOr(Keys::cupsModel);
         }
-        record().setValue(QStringLiteral("dithermode"), QStringLiteral("1"));
+        record().setValue(Keys::dithermode, QStringLiteral("1"));
         // The sizes offered depend on the label type (continuous or die-cut).
         SizeStep::resetLabelSizeStep(this);
         PagePanel3()->setValue(kNamePage);
@@ -85,9 +87,9 @@ void Window1::backBtn82111_Action()
 
     if (App::therver == kPosEdition) {
         if (const PosPaperRow *paper = posPaperRow(labeltypepop()->Text())) {
-            record().setValue(QStringLiteral("cutter"), QLatin1String(paper->cutter));
-            record().setValue(QStringLiteral("defCutter"), QLatin1String(paper->defCutter));
-            record().setValue(QStringLiteral("peeler"), QLatin1String(paper->peeler));
+            record().setValue(Keys::cutter, QLatin1String(paper->cutter));
+            record().setValue(Keys::defCutter, QLatin1String(paper->defCutter));
+            record().setValue(Keys::peeler, QLatin1String(paper->peeler));
         }
     }
     PagePanel3()->setValue(kPrintContentPage);
@@ -97,13 +99,13 @@ void Window1::backBtn82111_Action()
 void Window1::backBtn8113111_Action()
 {
     const bool thermalTransfer =
-        record().textOr(QStringLiteral("Type")).compare(QLatin1String("TT"), Qt::CaseInsensitive) == 0;
+        record().textOr(Keys::Type).compare(QLatin1String("TT"), Qt::CaseInsensitive) == 0;
     PagePanel3()->setValue(thermalTransfer ? kRibbonPage : kModelPage);
 }
 
 void Window1::nextBtn20_Action()
 {
-    record().setValue(QStringLiteral("dithermode"), QString::number(ditherpop()->ListIndex()));
+    record().setValue(Keys::dithermode, QString::number(ditherpop()->ListIndex()));
     PagePanel3()->setValue(kNamePage);
 }
 

@@ -45,7 +45,7 @@ void Window1::nextBtn5_Action()
     context.systemBackend = printer.printer ? printer.printer->AppleBackend : QString();
 
     const UtilityMod::RecordWriter write = [](const QString &key, const QString &value) {
-        UtilityMod::printerVars->setValue(key, value);
+        UtilityMod::printerVars->setValue(UtilityMod::keyNamed(key), value);
     };
     Wizard::ModelStepChoosers choosers;
     choosers.chooseResolution = [this, write](const QString &dpiOpts) { reswin::choose(this, dpiOpts, write); };

@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+using UtilityMod::Keys;
+
 namespace WizardUi {
 
 // A name is required, holds only the rule's characters, and replaces an
@@ -41,7 +43,7 @@ bool acceptPrinterName(QWidget *w, QLineEdit *field, bool queueRule)
     const QString name = field->text();
     if (!UtilityMod::printerVars)
         UtilityMod::SetPrintSetDefaults();
-    if (queueRule && !UtilityMod::readsAsOne(*UtilityMod::printerVars, QStringLiteral("UPS"))) {
+    if (queueRule && !UtilityMod::readsAsOne(*UtilityMod::printerVars, Keys::UPS)) {
         const QString queue = UtilityMod::cleanQueueName(name);
         const QString problem = UtilityMod::queueNameProblem(queue);
         if (!problem.isEmpty()) {
@@ -75,7 +77,7 @@ bool acceptPrinterName(QWidget *w, QLineEdit *field, bool queueRule)
 
     if (!UtilityMod::printerVars)
         UtilityMod::SetPrintSetDefaults();
-    UtilityMod::printerVars->setValue(QStringLiteral("Name"), name);
+    UtilityMod::printerVars->setValue(Keys::Name, name);
     return true;
 }
 
@@ -121,7 +123,7 @@ void Window1::nextBtn8_Action()
     }
     if (!UtilityMod::printerVars)
         UtilityMod::SetPrintSetDefaults();
-    UtilityMod::printerVars->setValue(QStringLiteral("Location"), location);
+    UtilityMod::printerVars->setValue(Keys::Location, location);
     if (UtilityMod::defaultSizes.isEmpty())
         custsizebut()->click();
     PagePanel3()->setValue(Wizard::kSizePage);

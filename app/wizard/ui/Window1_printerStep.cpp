@@ -18,6 +18,8 @@
 #include "WizardPages.h"
 #include "WizardUi.h"
 
+using UtilityMod::Keys;
+
 using namespace Wizard;
 
 namespace WizardUi {
@@ -26,11 +28,11 @@ QString installerRefusal(const UtilityMod::PrinterVars &record)
 {
     UtilityMod::PrinterVars trial = record;
     // The name and the PPD come later; they do not decide the connection.
-    trial.setValue(QStringLiteral("Name"), QStringLiteral("Printer"));
-    if (!trial.hasKey(QStringLiteral("PPDLoc")))
-        trial.setValue(QStringLiteral("PPDLoc"), QString());
+    trial.setValue(Keys::Name, QStringLiteral("Printer"));
+    if (!trial.hasKey(Keys::PPDLoc))
+        trial.setValue(Keys::PPDLoc, QString());
     try {
-        const int kind = UtilityMod::kindForConnection(trial.textOr(QStringLiteral("Connection")), false);
+        const int kind = UtilityMod::kindForConnection(trial.textOr(Keys::Connection), false);
         const UtilityMod::InstallPlan plan = UtilityMod::planInstall(trial, kind, App::osver);
         return plan.ok ? QString() : plan.error;
     } catch (const UtilityMod::KeyNotFound &) {
@@ -45,7 +47,7 @@ bool acceptTypedAddress(UtilityMod::PrinterVars &record, const QString &address,
         DialogHook::msgBox(QStringLiteral("You must enter the printer address"));
         return false;
     }
-    record.setValue(QStringLiteral("DefaultQueue"), defaultQueue);
+    record.setValue(Keys::DefaultQueue, defaultQueue);
     if (!defaultQueue && queue.isEmpty()) {
         DialogHook::msgBox(QStringLiteral("You must enter a printer queue name"));
         return false;
@@ -53,8 +55,8 @@ bool acceptTypedAddress(UtilityMod::PrinterVars &record, const QString &address,
     // Typed values reach lpadmin: the installer's own checks, now, where
     // the user can still correct them.
     UtilityMod::PrinterVars candidate = record;
-    candidate.setValue(QStringLiteral("Address"), address);
-    candidate.setValue(QStringLiteral("QueueName"), queue);
+    candidate.setValue(Keys::Address, address);
+    candidate.setValue(Keys::QueueName, queue);
     const QString refusal = installerRefusal(candidate);
     if (!refusal.isEmpty()) {
         DialogHook::msgBox(refusal);
@@ -78,8 +80,8 @@ QString acceptChosenPrinter(const QString &connection, const QString &rowText,
         return QString();
     }
     UtilityMod::PrinterVars candidate = record;
-    candidate.setValue(QStringLiteral("Backend"), backend);
-    candidate.setValue(QStringLiteral("Address"), printer->Name.trimmed());
+    candidate.setValue(Keys::Backend, backend);
+    candidate.setValue(Keys::Address, printer->Name.trimmed());
     const QString refusal = installerRefusal(candidate);
     if (!refusal.isEmpty()) {
         DialogHook::msgBox(refusal);
@@ -115,8 +117,8 @@ void Window1::printerPop_Change()
     if (!printer)
         return;
     EditField3()->setText(printer->Name);
-    if (sameText(record().textOr(QStringLiteral("Connection")), "Bonjour"))
-        record().setValue(QStringLiteral("QueueName"), bonjourQueueName(printer->Name));
+    if (sameText(record().textOr(Keys::Connection), "Bonjour"))
+        record().setValue(Keys::QueueName, bonjourQueueName(printer->Name));
 }
 
 void Window1::PopupMenu5_Open()
@@ -130,7 +132,7 @@ void Window1::PopupMenu5_Change()
     if (PagePanel4()->value() != kNetworkSubPage)
         return;
     const ProtocolRow &row = protocolRow(PopupMenu5()->Text());
-    record().setValue(QStringLiteral("Connection"), QLatin1String(row.connection));
+    record().setValue(Keys::Connection, QLatin1String(row.connection));
     EditField6()->setText(QLatin1String(row.queueText));
     EditField6()->setVisible(row.queueShown);
     StaticText20()->setVisible(row.captionShown);
@@ -153,7 +155,7 @@ void Window1::findprinters_Action()
 void Window1::nextBtn4_Action()
 {
     UtilityMod::PrinterVars &r = record();
-    const QString connection = r.textOr(QStringLiteral("Connection"));
+    const QString connection = r.textOr(Keys::Connection);
 
     if (!takesListPath(connection)) {
         const QString address = EditField5()->text().trimmed();
@@ -172,8 +174,8 @@ void Window1::nextBtn4_Action()
                 return;
             }
         }
-        r.setValue(QStringLiteral("Address"), address);
-        r.setValue(QStringLiteral("QueueName"), EditField6()->text().trimmed());
+        r.setValue(Keys::Address, address);
+        r.setValue(Keys::QueueName, EditField6()->text().trimmed());
         WizardUi::chosenPrinter() = {};
         WizardUi::handedOverKeys() = Wizard::ConditionalKeys::save(r);
         ::LoadModels(nullptr, printerModelPop());
@@ -187,10 +189,10 @@ void Window1::nextBtn4_Action()
     if (backend.isEmpty())
         return;
 
-    r.setValue(QStringLiteral("Backend"), backend);
-    r.setValue(QStringLiteral("Address"), printer->Name.trimmed());
+    r.setValue(Keys::Backend, backend);
+    r.setValue(Keys::Address, printer->Name.trimmed());
     if (sameText(connection, "Bonjour"))
-        r.setValue(QStringLiteral("isShared"), printer->isShared());
+        r.setValue(Keys::isShared, printer->isShared());
     EditField4()->setText(printer->Location);
     // Later steps work on this printer, whatever the list shows afterwards.
     WizardUi::chosenPrinter() = {printer, rowText};

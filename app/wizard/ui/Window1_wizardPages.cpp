@@ -23,6 +23,8 @@
 
 #include <QCoreApplication>
 
+using UtilityMod::Keys;
+
 using namespace Wizard;
 
 namespace WizardUi {
@@ -127,7 +129,7 @@ void Window1::PagePanel3_Change()
         printerPop()->DeleteAllRows();
         QCoreApplication::processEvents();
 
-        const Listing listing = listingFor(record().textOr(QStringLiteral("Connection")));
+        const Listing listing = listingFor(record().textOr(Keys::Connection));
         if (!fillPrinterList(this, listing)) {
             DialogHook::msgBox(noPrintersMessage(listing));
             PagePanel3()->setValue(kConnectionPage);
@@ -157,8 +159,8 @@ void Window1::StartBtn_Action()
     if (platform::optionKeyDown()) {
         // A queue on the local listener at port 6631: no connection or
         // printer to choose.
-        record().setValue(QStringLiteral("Backend"), QStringLiteral("port"));
-        record().setValue(QStringLiteral("Address"), QStringLiteral("socket://localhost:6631/queue"));
+        record().setValue(Keys::Backend, QStringLiteral("port"));
+        record().setValue(Keys::Address, QStringLiteral("socket://localhost:6631/queue"));
         WizardUi::handedOverKeys() = Wizard::ConditionalKeys::save(record());
         PagePanel3()->setValue(kModelPage);
         ::LoadModels(nullptr, printerModelPop());
@@ -169,7 +171,7 @@ void Window1::StartBtn_Action()
     }
 
     if (App::driverType.compare(QLatin1String("Vivoz"), Qt::CaseInsensitive) == 0) {
-        record().setValue(QStringLiteral("Connection"), QStringLiteral("TCP-IP LPR/LPD"));
+        record().setValue(Keys::Connection, QStringLiteral("TCP-IP LPR/LPD"));
         EditField6()->hide();
         StaticText20()->hide();
         CheckBox1()->hide();
@@ -234,10 +236,10 @@ void Window1::connectionPop_Change()
 void Window1::nextBtn3_Action()
 {
     const QString text = connectionPop()->Text();
-    record().setValue(QStringLiteral("Connection"), text);
+    record().setValue(Keys::Connection, text);
     if (const ConnectionRow *row = connectionRow(text)) {
-        record().setValue(QLatin1String("Connection"), QLatin1String(row->connection));
-        record().setValue(QLatin1String(row->backendKey), QLatin1String(row->backend));
+        record().setValue(Keys::Connection, QLatin1String(row->connection));
+        record().setValue(UtilityMod::keyNamed(QLatin1String(row->backendKey)), QLatin1String(row->backend));
         PagePanel4()->setValue(row->subPage);
         if (row->subPage == kNetworkSubPage) {
             EditField6()->setText(QStringLiteral("Printer_0"));
@@ -297,12 +299,12 @@ void Window1::startNextBtn1_Action() { StartBtn_Action(); }
 // on to the connection step.
 void Window1::printFromUPSYesBtn_Action()
 {
-    record().setValue(QStringLiteral("UPS"), true);
+    record().setValue(Keys::UPS, true);
     PagePanel3()->setValue(kConnectionPage);
 }
 
 void Window1::printFromUPSNoBtn_Action()
 {
-    record().setValue(QStringLiteral("UPS"), false);
+    record().setValue(Keys::UPS, false);
     PagePanel3()->setValue(kConnectionPage);
 }

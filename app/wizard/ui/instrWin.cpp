@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "FormControls.h"
+#include "FormPlace.h"
 #include "HelpNavigation.h"
 #include "HelpView.h"
 #include "Pictures.h"
@@ -25,12 +26,6 @@ constexpr int kHelpWidth = 1024;
 constexpr int kHeight = 592;
 const char kOtherWebsite[] = "Other Website Or Application";
 
-std::function<void(const QUrl &)> &browserOpener()
-{
-    static std::function<void(const QUrl &)> opener;
-    return opener;
-}
-
 // The navigation filter of the help view: every address it is about to
 // load, the first one included.
 bool acceptHelpNavigation(const QUrl &url)
@@ -39,10 +34,7 @@ bool acceptHelpNavigation(const QUrl &url)
     case HelpNavigation::Decision::Load:
         return true;
     case HelpNavigation::Decision::OpenInBrowser:
-        if (browserOpener())
-            browserOpener()(url);
-        else
-            QDesktopServices::openUrl(url);
+        QDesktopServices::openUrl(url);
         return false;
     case HelpNavigation::Decision::Refuse:
         break;
@@ -50,19 +42,17 @@ bool acceptHelpNavigation(const QUrl &url)
     return false;
 }
 
-QLabel *label(const QString &text, QWidget *parent, const char *name, QRect place)
+QLabel *label(const QString &text, QWidget *parent, const char *name, QRect rect)
 {
     auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(place);
+    place(l, name, rect);
     return l;
 }
 
-QFrame *filled(QWidget *parent, const char *name, QRect place, const QColor &colour)
+QFrame *filled(QWidget *parent, const char *name, QRect rect, const QColor &colour)
 {
     auto *f = new QFrame(parent);
-    f->setObjectName(QLatin1String(name));
-    f->setGeometry(place);
+    place(f, name, rect);
     f->setAutoFillBackground(true);
     QPalette p = f->palette();
     p.setColor(QPalette::Window, colour);
@@ -70,12 +60,11 @@ QFrame *filled(QWidget *parent, const char *name, QRect place, const QColor &col
     return f;
 }
 
-PushButton *button(const QString &caption, QWidget *parent, const char *name, QRect place)
+PushButton *button(const QString &caption, QWidget *parent, const char *name, QRect rect)
 {
     auto *b = new PushButton(parent);
     b->setText(caption);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(place);
+    place(b, name, rect);
     b->setAutoDefault(false);
     b->setFont(QFont(QStringLiteral("Arial")));
     return b;
@@ -104,11 +93,6 @@ void instrWin::closeShared()
         s_shared->close();
 }
 
-void instrWin::setBrowserOpener(std::function<void(const QUrl &)> opener)
-{
-    browserOpener() = std::move(opener);
-}
-
 instrWin::instrWin(QWidget *parent)
     : QDialog(parent)
 {
@@ -134,11 +118,9 @@ instrWin::instrWin(QWidget *parent)
     Rectangle2 = filled(this, "Rectangle2", QRect(0, 46, 742, 1), QColor(39, 93, 144));
 
     PagePanel1 = new PagePanel(2, this);
-    PagePanel1->setObjectName(QStringLiteral("PagePanel1"));
-    PagePanel1->setGeometry(0, 46, 742, 496);
+    place(PagePanel1, "PagePanel1", {0, 46, 742, 496});
     view0 = new Canvas(PagePanel1->page(0));
-    view0->setObjectName(QStringLiteral("view0"));
-    view0->setGeometry(0, 0, 742, 495);
+    place(view0, "view0", {0, 0, 742, 495});
     stepRect = filled(view0, "stepRect", QRect(68, 3, 41, 39), QColor(31, 99, 176));
     stepLbl = label(QStringLiteral("1"), stepRect, "stepLbl", QRect(4, 5, 19, 29));
     QFont step(QStringLiteral("Helvetica Neue"));
@@ -148,8 +130,7 @@ instrWin::instrWin(QWidget *parent)
     m_htmlPage = PagePanel1->page(1);
 
     bgRect = new Canvas(this);
-    bgRect->setObjectName(QStringLiteral("bgRect"));
-    bgRect->setGeometry(-2, 542, 746, 51);
+    place(bgRect, "bgRect", {-2, 542, 746, 51});
     connect(bgRect, &Canvas::Paint, this, [this](QPainter *g) {
         g->fillRect(QRect(QPoint(0, 0), bgRect->size()), QColor(0, 0, 0, 26)); // 10 % black
     });
@@ -162,8 +143,7 @@ instrWin::instrWin(QWidget *parent)
     doneBtn->setEnabled(false);
     doneBtn->hide();
     dontChk = new QCheckBox(QStringLiteral("Don't show this window again"), this);
-    dontChk->setObjectName(QStringLiteral("dontChk"));
-    dontChk->setGeometry(110, 557, 242, 20);
+    place(dontChk, "dontChk", {110, 557, 242, 20});
     dontChk->setEnabled(false);
     dontChk->hide();
     closeBtn = button(QStringLiteral("Close Window"), this, "closeBtn", QRect(306, 557, 137, 20));

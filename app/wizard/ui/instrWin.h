@@ -70,7 +70,6 @@ public:
     // when the engine's module cannot be loaded.
     HelpView *HTMLView();
     bool hasHTMLView() const { return m_view != nullptr; }
-    QWidget *htmlPage() const { return m_htmlPage; }
 
     // Loads the address into the help view; with no address, or when the
     // page fails to load, the window shows its step pictures and the notice.
@@ -88,9 +87,6 @@ public:
     void closeBtn_Action();
     void doneBtn_Action();
     void HTMLView_Error();
-
-    // What the browser got from the navigation filter (tests replace it).
-    static void setBrowserOpener(std::function<void(const QUrl &)> opener);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

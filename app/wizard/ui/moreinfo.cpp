@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "DialogHook.h"
 #include "FormControls.h"
+#include "FormPlace.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -36,28 +37,24 @@ moreinfo::moreinfo()
     resize(720, 500);
 
     Rectangle2 = new QWidget(this);
-    Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
-    Rectangle2->setGeometry(0, 59, 720, 441);
+    place(Rectangle2, "Rectangle2", {0, 59, 720, 441});
 
     Rectangle1 = new Canvas(this);
-    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    Rectangle1->setGeometry(0, 0, 720, 59);
+    place(Rectangle1, "Rectangle1", {0, 0, 720, 59});
     connect(Rectangle1, &Canvas::Paint, this, [this](QPainter *g) {
         // The title band, dark enough for the white title on this desktop.
         g->fillRect(QRect(QPoint(0, 0), Rectangle1->size()), platform::titleBandShade());
     });
 
     titleTxt = new QLabel(QStringLiteral("More Information About Printers"), Rectangle1);
-    titleTxt->setObjectName(QStringLiteral("titleTxt"));
-    titleTxt->setGeometry(32, 10, 458, 39);
+    place(titleTxt, "titleTxt", {32, 10, 458, 39});
     QFont title(QStringLiteral("Helvetica"));
     title.setPixelSize(18);
     titleTxt->setFont(title);
     titleTxt->setStyleSheet(QStringLiteral("color: white;"));
 
     TextArea1 = new QTextEdit(this);
-    TextArea1->setObjectName(QStringLiteral("TextArea1"));
-    TextArea1->setGeometry(31, 77, 667, 352);
+    place(TextArea1, "TextArea1", {31, 77, 667, 352});
     TextArea1->setReadOnly(true);
     TextArea1->setFrameShape(QFrame::NoFrame);
     TextArea1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -69,8 +66,7 @@ moreinfo::moreinfo()
     TextArea1->setFont(body);
 
     cancelBtn = new QPushButton(QStringLiteral("Close"), this);
-    cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
-    cancelBtn->setGeometry(324, 455, 80, 20);
+    place(cancelBtn, "cancelBtn", {324, 455, 80, 20});
     cancelBtn->setAutoDefault(false);
     connect(cancelBtn, &QPushButton::clicked, this, &moreinfo::cancelBtn_Action);
 }

@@ -39,6 +39,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+using UtilityMod::Keys;
+
 using UtilityMod::printerVars;
 
 namespace {
@@ -561,12 +563,12 @@ private slots:
         });
         QVERIFY(ExtracWindow::ModifyExtraction());
         QCOMPARE(extractionKeys(), computed);
-        QCOMPARE(printerVars->text("extracScale"), QStringLiteral("80"));
-        QCOMPARE(printerVars->text("extracWidth"), QStringLiteral("10160"));
-        QCOMPARE(printerVars->text("extracHeight"), QStringLiteral("15240"));
-        QCOMPARE(printerVars->text("cropWidth"), Extraction::hundredthsFromPx(248));
-        QCOMPARE(printerVars->text("repeatAcross"), QStringLiteral("2"));
-        QCOMPARE(printerVars->text("repeatDown"), QStringLiteral("1"));
+        QCOMPARE(printerVars->text(Keys::extracScale), QStringLiteral("80"));
+        QCOMPARE(printerVars->text(Keys::extracWidth), QStringLiteral("10160"));
+        QCOMPARE(printerVars->text(Keys::extracHeight), QStringLiteral("15240"));
+        QCOMPARE(printerVars->text(Keys::cropWidth), Extraction::hundredthsFromPx(248));
+        QCOMPARE(printerVars->text(Keys::repeatAcross), QStringLiteral("2"));
+        QCOMPARE(printerVars->text(Keys::repeatDown), QStringLiteral("1"));
         QCOMPARE(UtilityMod::extractionImage, QFileInfo(m_pdf).absoluteFilePath());
 
         // Reopened from the keys: the same placement, and Save writes the same keys.
@@ -612,7 +614,7 @@ private slots:
         drag(w->SelectControl1->editCanvas(), grab, grab + QPoint(-40, -50));
         w->saveBtn->click();
         QVERIFY(w->saveValues);
-        QVERIFY(printerVars->text("extracLeft").contains(QLatin1Char('|')));
+        QVERIFY(printerVars->text(Keys::extracLeft).contains(QLatin1Char('|')));
         auto *saved = qobject_cast<instrWin *>(App::instructionsWindow.data());
         QVERIFY(saved && saved != shipNotice.data());
         QTRY_VERIFY(!shipNotice);
@@ -643,7 +645,7 @@ private slots:
             w->saveBtn->click();
         });
         QVERIFY(ExtracWindow::ModifyExtraction());
-        QVERIFY(printerVars->text("extracLeft").contains(QLatin1Char('|')));
+        QVERIFY(printerVars->text(Keys::extracLeft).contains(QLatin1Char('|')));
 
         DialogHook::pushScript([&](QDialog *d) {
             auto *w = qobject_cast<ExtracWindow *>(d);
@@ -662,8 +664,8 @@ private slots:
         const QStringList shown = DialogHook::shownTexts();
         QCOMPARE(shown.count(ExtracWindow::shipmentQuestion()), 2);
         QVERIFY(shown.contains(ExtracWindow::shipmentChoices()));
-        for (const char *key : {"extracLeft", "extracTop", "extracScale", "extracWidth", "extracHeight"})
-            QVERIFY2(!printerVars->text(key).contains(QLatin1Char('|')), key);
+        for (const UtilityMod::Key key : {Keys::extracLeft, Keys::extracTop, Keys::extracScale, Keys::extracWidth, Keys::extracHeight})
+            QVERIFY2(!printerVars->text(key).contains(QLatin1Char('|')), key.latin1());
         if (auto *notice = qobject_cast<instrWin *>(App::instructionsWindow.data()))
             notice->close();
     }
@@ -672,8 +674,8 @@ private slots:
     // no window is left open or shown.
     void modifyWithAMissingKey()
     {
-        printerVars->setValue(QStringLiteral("extrac"), true);
-        printerVars->remove(QStringLiteral("repeatAcross"));
+        printerVars->setValue(Keys::extrac, true);
+        printerVars->remove(Keys::repeatAcross);
         QVERIFY_THROWS_EXCEPTION(UtilityMod::KeyNotFound, ExtracWindow::ModifyExtraction());
         QCOMPARE(ExtracWindow::openWindow(), nullptr);
         QTRY_COMPARE(instrWin::current(), nullptr);
@@ -704,7 +706,7 @@ private slots:
         });
         QVERIFY(ExtracWindow::ModifyExtraction());
         saved = extractionKeys();
-        QCOMPARE(printerVars->text("extracScale"), Extraction::plainNumber(scale));
+        QCOMPARE(printerVars->text(Keys::extracScale), Extraction::plainNumber(scale));
         DialogHook::pushScript([&](QDialog *d) {
             auto *w = qobject_cast<ExtracWindow *>(d);
             QCOMPARE(w->canvas().myScale, scale);

@@ -36,6 +36,8 @@
 #include <QTest>
 #include <unistd.h>
 
+using UtilityMod::Keys;
+
 namespace {
 QByteArray hex(const char *digits)
 {
@@ -58,6 +60,7 @@ private slots:
     void queueWindowOnRealJobs();
     void queueWindowFollowsTheQueue();
     void commandWindowAndUpload();
+    void uploadRefusedWithoutWaiting();
     void debugSwitch();
     void uninstallRefusesLinksAndNamesWhatIsLeft();
     // Stops the private scheduler: last.
@@ -220,7 +223,7 @@ void MaintenanceRawTest::rawCommandBytes()
     choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"), {{"Language", lang.constData()}, {"cupsModel", code.constData()}});
     // The handler reloads the record from the PPD: what is in memory now
     // must not be what is sent.
-    UtilityMod::printerVars->setValue(QStringLiteral("Language"), QStringLiteral("E"));
+    UtilityMod::printerVars->setValue(Keys::Language, QStringLiteral("E"));
     const int before = m_printer->jobs().size();
     QTest::mouseClick(calibrate ? m_w->maintCalibrateBtn() : m_w->maintResetPrinterBtn(), Qt::LeftButton);
     QVERIFY(m_printer->waitForJobs(before + 1, 30000));
@@ -272,7 +275,7 @@ void MaintenanceRawTest::testLabelGoesToTheChosenQueue()
     QCOMPARE(statuses, (QList<int>{2, 3}));
     QVERIFY(m_w->loader->isHidden());
     // No address: the record's location stays as the PPD has it.
-    QCOMPARE(UtilityMod::printerVars->text(QStringLiteral("Location")), QStringLiteral(" "));
+    QCOMPARE(UtilityMod::printerVars->text(Keys::Location), QStringLiteral(" "));
     UtilityMod::mainWindowInstallStatus = nullptr;
 }
 
@@ -441,6 +444,35 @@ void MaintenanceRawTest::commandWindowAndUpload()
     m_w->sendFile_MouseUp(0, 0);
     QVERIFY(m_w->sendFile()->text().isEmpty());
     QVERIFY(!m_w->sendBtn1()->isEnabled());
+}
+
+// The upload's lpr runs while the window goes on: the handler returns at
+// once with its button waiting, and lpr's refusal (a queue CUPS does not
+// know) is shown when it comes, after which the button is back.
+void MaintenanceRawTest::uploadRefusedWithoutWaiting()
+{
+    choosePrinter(QStringLiteral("Ghost Desk"), QStringLiteral("Ghost"), {{"Language", "Z"}});
+    const QString file = m_files.filePath(QStringLiteral("ghost.zpl"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("^XA^XZ\r\n");
+    f.close();
+    DialogHook::pushScript([&](QDialog *d) {
+        static_cast<QFileDialog *>(d)->selectFile(file);
+        d->accept();
+    });
+    m_w->sendFile_MouseUp(0, 0);
+    QVERIFY(m_w->sendBtn1()->isEnabled());
+    const qsizetype shownBefore = DialogHook::shownTexts().size(); // the chooser's title
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_w->sendBtn1(), Qt::LeftButton);
+    // Back from the handler: lpr's answer has not been taken yet.
+    QVERIFY(!m_w->sendBtn1()->isEnabled());
+    QCOMPARE(DialogHook::shownTexts().size(), shownBefore);
+    QTRY_VERIFY_WITH_TIMEOUT(DialogHook::shownTexts().size() > shownBefore, 30000);
+    const QString shown = DialogHook::shownTexts().mid(shownBefore).join('\n');
+    QVERIFY2(shown.startsWith(QStringLiteral("The file could not be sent to the printer \"Ghost\".")), qPrintable(shown));
+    QVERIFY(m_w->sendBtn1()->isEnabled());
 }
 
 void MaintenanceRawTest::debugSwitch()

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "DialogHook.h"
 #include "FormControls.h"
+#include "FormPlace.h"
 #include "RawCommands.h"
 #include "SmallWindows.h"
 #include "Window1.h"
@@ -54,11 +55,9 @@ AddCharWin::AddCharWin(QWidget *parent)
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1->setGeometry(10, 20, 100, 20);
     valueTxt = new QLineEdit(this);
-    valueTxt->setObjectName(QStringLiteral("valueTxt"));
-    valueTxt->setGeometry(118, 19, 130, 22);
+    place(valueTxt, "valueTxt", {118, 19, 130, 22});
     doneBtn = new QPushButton(QStringLiteral("Ok"), this);
-    doneBtn->setObjectName(QStringLiteral("doneBtn"));
-    doneBtn->setGeometry(258, 20, 80, 20);
+    place(doneBtn, "doneBtn", {258, 20, 80, 20});
     doneBtn->setAutoDefault(false);
     connect(doneBtn, &QPushButton::clicked, this, &AddCharWin::doneBtn_Action);
 }
@@ -88,8 +87,7 @@ CommandWin::CommandWin()
     endLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     endLbl->setGeometry(10, 14, 80, 20);
     lineEndPop = new PopupMenu(this);
-    lineEndPop->setObjectName(QStringLiteral("lineEndPop"));
-    lineEndPop->setGeometry(96, 13, 140, 22);
+    place(lineEndPop, "lineEndPop", {96, 13, 140, 22});
     lineEndPop->AddRows(lineEndNames());
     lineEndPop->setListIndex(0);
 
@@ -98,23 +96,19 @@ CommandWin::CommandWin()
     insertLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     insertLbl->setGeometry(250, 14, 140, 20);
     hexBtn = new QPushButton(QStringLiteral("Hex"), this);
-    hexBtn->setObjectName(QStringLiteral("hexBtn"));
-    hexBtn->setGeometry(396, 14, 80, 20);
+    place(hexBtn, "hexBtn", {396, 14, 80, 20});
     hexBtn->setAutoDefault(false);
     decBtn = new QPushButton(QStringLiteral("Decimal"), this);
-    decBtn->setObjectName(QStringLiteral("decBtn"));
-    decBtn->setGeometry(486, 14, 90, 20);
+    place(decBtn, "decBtn", {486, 14, 90, 20});
     decBtn->setAutoDefault(false);
 
     commandTxt = new QPlainTextEdit(this);
-    commandTxt->setObjectName(QStringLiteral("commandTxt"));
-    commandTxt->setGeometry(12, 46, 577, 315);
+    place(commandTxt, "commandTxt", {12, 46, 577, 315});
     commandTxt->setTabChangesFocus(true);
     commandTxt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     sendBtn = new QPushButton(QStringLiteral("Send Command"), this);
-    sendBtn->setObjectName(QStringLiteral("sendBtn"));
-    sendBtn->setGeometry(470, 368, 120, 22);
+    place(sendBtn, "sendBtn", {470, 368, 120, 22});
     sendBtn->setAutoDefault(false);
 
     connect(hexBtn, &QPushButton::clicked, this, &CommandWin::hexBtn_Action);

@@ -19,12 +19,14 @@
 #include "QueueNames.h"
 #include "QueueStatus.h"
 #include "QueueUi.h"
+#include "RawJob.h"
 #include "RawCommands.h"
 #include "SettingsPPD.h"
 #include "ShellQuote.h"
 #include "SmallWindows.h"
 #include "System.h"
 #include "TestLabel.h"
+#include "ToolRun.h"
 #include "Uninstall.h"
 #include "Window1.h"
 #include "returneddata.h"
@@ -32,8 +34,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
+
+using UtilityMod::Keys;
 
 using namespace Maintenance;
 
@@ -66,7 +69,7 @@ void sendMaintenanceCommand(Window1 *w, RawAction action)
         return;
     const UtilityMod::PrinterVars &record = *UtilityMod::printerVars;
     const QByteArray text =
-        rawCommandText(action, record.textOr(QStringLiteral("Language")), UtilityMod::isZplModel78(record));
+        rawCommandText(action, record.textOr(Keys::Language), UtilityMod::isZplModel78(record));
     MaintenanceUi::showBusyWindow();
     const RawJobOutcome job = rawCommandJob(w->gport, QStringLiteral("reset.txt"), text);
     MaintenanceUi::hideBusyWindow();
@@ -99,12 +102,12 @@ void Window1::maintTestBtn_Action()
     // the rule derives may be empty (a USB printer without an address), and
     // lpr without a queue would print on the system's default printer.
     UtilityMod::PrinterVars &record = *UtilityMod::printerVars;
-    if (!record.textOr(QStringLiteral("Name")).trimmed().isEmpty()
-        && !record.textOr(QStringLiteral("Address")).isEmpty()) {
-        if (record.integer(QStringLiteral("UPS")) == 1)
-            record.setValue(QStringLiteral("Name"), UtilityMod::upsQueueName());
-        if (record.textOr(QStringLiteral("Location")).trimmed().isEmpty())
-            record.setValue(QStringLiteral("Location"), QStringLiteral("Location"));
+    if (!record.textOr(Keys::Name).trimmed().isEmpty()
+        && !record.textOr(Keys::Address).isEmpty()) {
+        if (record.integer(Keys::UPS) == 1)
+            record.setValue(Keys::Name, UtilityMod::upsQueueName());
+        if (record.textOr(Keys::Location).trimmed().isEmpty())
+            record.setValue(Keys::Location, QStringLiteral("Location"));
     }
     if (!UtilityMod::queueNameProblem(gport).isEmpty()) {
         DialogHook::msgBox(kSelectFromPopup);
@@ -251,17 +254,20 @@ void Window1::sendBtn1_Action()
         return;
     }
     // The queue and the path are each one argument: no shell reads them.
-    QProcess lpr;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    lpr.setProcessEnvironment(env);
-    lpr.setProcessChannelMode(QProcess::MergedChannels);
-    lpr.start(QStringLiteral("/usr/bin/lpr"), {QStringLiteral("-l"), QStringLiteral("-P"), gport, path});
-    const bool ok = lpr.waitForFinished(120000) && lpr.exitStatus() == QProcess::NormalExit && lpr.exitCode() == 0;
-    UtilityMod::queueUi().letEventsRun(100);
-    if (!ok) {
-        const QString said = QString::fromLocal8Bit(lpr.readAll()).trimmed();
-        qCWarning(lcMaintenanceRaw) << "upload of" << path << "to" << gport << "failed:" << said;
-        DialogHook::msgBox(QStringLiteral("The file could not be sent to the printer \"%1\".\n\n%2").arg(gport, said));
-    }
+    // lpr may wait for the scheduler up to its limit: the window goes on
+    // meanwhile, and its button waits until this file has gone.
+    const platform::ToolCall call = UtilityMod::rawPrintCall(gport, path);
+    auto *lpr = new platform::ToolRun(this);
+    const QString queue = gport;
+    connect(lpr, &platform::ToolRun::finished, this, [this, lpr, queue, path](const platform::ToolResult &run) {
+        lpr->deleteLater();
+        sendBtn1()->setEnabled(!sendFile()->text().trimmed().isEmpty());
+        if (!run.succeeded()) {
+            const QString said = (run.failedToStart ? run.errorText : run.output).trimmed();
+            qCWarning(lcMaintenanceRaw) << "upload of" << path << "to" << queue << "failed:" << said;
+            DialogHook::msgBox(QStringLiteral("The file could not be sent to the printer \"%1\".\n\n%2").arg(queue, said));
+        }
+    });
+    sendBtn1()->setEnabled(false);
+    lpr->start(call);
 }

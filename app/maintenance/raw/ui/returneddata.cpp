@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "DialogHook.h"
+#include "FormPlace.h"
 #include "MainMod.h"
 #include "MaintenanceLog.h"
 #include "Paths.h"
@@ -33,11 +34,10 @@ constexpr int kWidth = 600;
 constexpr int kHeight = 400;
 constexpr int kDeleteColumn = 5;
 
-QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &place, int points)
+QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &rect, int points)
 {
     auto *label = new QLabel(QStringLiteral("Untitled"), parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(place);
+    place(label, name, rect);
     QFont font(QStringLiteral("Helvetica"));
     font.setPixelSize(points); // a point of the form is one pixel
     label->setFont(font);
@@ -45,18 +45,18 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &place, int po
     return label;
 }
 
-// A command of the window: true only when the privileged shell ran it and
-// the tool said it did what was asked (exit status 0).
-bool runQueueCommand(const QString &line)
+// A command of the window: it succeeded only when the privileged shell ran
+// it and the tool said it did what was asked (exit status 0). An empty line
+// runs nothing.
+platform::ToolResult runQueueCommand(const QString &line)
 {
     if (line.isEmpty())
-        return false;
-    const bool launched = MainMod::doSecureShell(line);
+        return platform::ToolResult();
+    const platform::ToolResult run = MainMod::runAsRoot(line);
     UtilityMod::queueUi().letEventsRun(1);
-    const bool ok = launched && MainMod::lastExitStatus() == 0;
-    if (!ok)
-        qCWarning(lcMaintenanceRaw) << "queue command failed:" << line << MainMod::secShellReturn.trimmed();
-    return ok;
+    if (!run.succeeded())
+        qCWarning(lcMaintenanceRaw) << "queue command failed:" << line << run.output.trimmed();
+    return run;
 }
 
 void drawScaled(QPainter *g, const QPixmap *picture, const QRect &place)
@@ -92,38 +92,32 @@ returneddata::returneddata()
         move(screen->availableGeometry().center() - rect().center());
 
     Rectangle2 = new Canvas(this);
-    Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
-    Rectangle2->setGeometry(0, 69, 600, 331);
+    place(Rectangle2, "Rectangle2", {0, 69, 600, 331});
 
     isOkCanv = new Canvas(this);
-    isOkCanv->setObjectName(QStringLiteral("isOkCanv"));
-    isOkCanv->setGeometry(0, 36, 600, 33);
+    place(isOkCanv, "isOkCanv", {0, 36, 600, 33});
     connect(isOkCanv, &Canvas::Paint, this, &returneddata::isOkCanv_Paint);
 
     checkCanv = new Canvas(this);
-    checkCanv->setObjectName(QStringLiteral("checkCanv"));
-    checkCanv->setGeometry(10, 41, 25, 25);
+    place(checkCanv, "checkCanv", {10, 41, 25, 25});
     connect(checkCanv, &Canvas::Paint, this, &returneddata::checkCanv_Paint);
 
     queuestatus = whiteLabel(this, "queuestatus", QRect(47, 43, 517, 22), 14);
     showStatusColours();
 
     doingWheel = new ProgressWheel(this);
-    doingWheel->setObjectName(QStringLiteral("doingWheel"));
-    doingWheel->setGeometry(573, 45, 16, 16);
+    place(doingWheel, "doingWheel", {573, 45, 16, 16});
     doingWheel->hide();
     doingWheel->setEnabled(false);
 
     PushButton1 = new QPushButton(QStringLiteral("Close"), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(500, 364, 80, 20);
+    place(PushButton1, "PushButton1", {500, 364, 80, 20});
     PushButton1->setAutoDefault(false);
     connect(PushButton1, &QPushButton::clicked, this, &returneddata::PushButton1_Action);
 
     // Five data columns and, right of them, the unheaded delete cell.
     queuelist = new Listbox(6, this);
-    queuelist->setObjectName(QStringLiteral("queuelist"));
-    queuelist->setGeometry(0, 69, 600, 280);
+    place(queuelist, "queuelist", {0, 69, 600, 280});
     queuelist->setColumnWidths(QStringLiteral("60,100,100,150,150,40"));
     queuelist->verticalHeader()->setDefaultSectionSize(28);
     queuelist->horizontalHeader()->show();
@@ -136,8 +130,7 @@ returneddata::returneddata()
     connect(queuelist, &QTableWidget::cellClicked, this, [this](int row, int column) { queuelist_CellClick(row, column); });
 
     PushButton2 = new QPushButton(QStringLiteral("Delete All Jobs"), this);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    PushButton2->setGeometry(20, 364, 206, 20);
+    place(PushButton2, "PushButton2", {20, 364, 206, 20});
     PushButton2->setAutoDefault(false);
     connect(PushButton2, &QPushButton::clicked, this, &returneddata::PushButton2_Action);
 
@@ -145,8 +138,7 @@ returneddata::returneddata()
     queuename->setWordWrap(true);
 
     pauseCanv = new Canvas(this);
-    pauseCanv->setObjectName(QStringLiteral("pauseCanv"));
-    pauseCanv->setGeometry(566, 0, 30, 30);
+    place(pauseCanv, "pauseCanv", {566, 0, 30, 30});
     connect(pauseCanv, &Canvas::Paint, this, &returneddata::pauseCanv_Paint);
     connect(pauseCanv, &Canvas::MouseDown, this, [this](int x, int y, bool *handled) { *handled = pauseCanv_MouseDown(x, y); });
     connect(pauseCanv, &Canvas::MouseUp, this, &returneddata::pauseCanv_MouseUp);
@@ -217,12 +209,12 @@ bool returneddata::refresh(const QString &shownName)
     m_busy = true;
     const QString queue = cport;
     const QString line = lpqLine(queue);
-    const QString output = line.isEmpty() ? QString() : MainMod::doSecureShellString(line);
+    const QString output = line.isEmpty() ? QString() : MainMod::runAsRoot(line).output;
     UtilityMod::queueUi().letEventsRun(1);
     const QueueListing listing = parseLpq(output, queue);
     if (!listing.empty && queue == cport) {
         const QString jobs = jobsLine(queue);
-        m_held = jobs.isEmpty() ? QStringList() : Maintenance::heldJobs(MainMod::doSecureShellString(jobs), queue);
+        m_held = jobs.isEmpty() ? QStringList() : Maintenance::heldJobs(MainMod::runAsRoot(jobs).output, queue);
         showListing(listing, shownName);
         checkPrinterState(queue);
     }
@@ -230,19 +222,19 @@ bool returneddata::refresh(const QString &shownName)
     return !listing.empty;
 }
 
-bool returneddata::runCommand(const QString &line)
+platform::ToolResult returneddata::runCommand(const QString &line)
 {
     const bool wasBusy = m_busy;
     m_busy = true;
-    const bool ok = runQueueCommand(line);
+    const platform::ToolResult run = runQueueCommand(line);
     m_busy = wasBusy;
-    return ok;
+    return run;
 }
 
 void returneddata::checkPrinterState(const QString &queue)
 {
     const QString line = lpstatLine(queue);
-    const QString output = line.isEmpty() ? QString() : MainMod::doSecureShellString(line);
+    const QString output = line.isEmpty() ? QString() : MainMod::runAsRoot(line).output;
     UtilityMod::queueUi().letEventsRun(1);
     const PrinterState state = stateFromLpstat(output, queue);
     if (!state.known)
@@ -256,7 +248,7 @@ void returneddata::checkPrinterState(const QString &queue)
 
 void returneddata::deletejob(const QString &queue, const QString &job, int row)
 {
-    if (runCommand(cancelJobLine(queue, job))) {
+    if (runCommand(cancelJobLine(queue, job)).succeeded()) {
         queuelist->RemoveRow(row);
         // The selection went with the job: it does not pass to the next
         // row, least of all to the empty one at the end.
@@ -316,17 +308,19 @@ void returneddata::pauseCanv_MouseUp(int, int)
     doingWheel->setEnabled(true);
     doingWheel->startAnimation();
     if (gpaused == 1) {
-        if (runCommand(resumeLine(cport)))
+        const platform::ToolResult run = runCommand(resumeLine(cport));
+        if (run.succeeded())
             gpaused = 0;
         else
             DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to resume printer"),
-                                QueueConfig::explainToolFailure(MainMod::secShellReturn));
+                                QueueConfig::explainToolFailure(run.output));
     } else {
-        if (runCommand(pauseLine(cport)))
+        const platform::ToolResult run = runCommand(pauseLine(cport));
+        if (run.succeeded())
             gpaused = 1;
         else
             DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to pause printer"),
-                                QueueConfig::explainToolFailure(MainMod::secShellReturn));
+                                QueueConfig::explainToolFailure(run.output));
     }
     checkPrinterState(cport);
     showStatusColours();
@@ -378,7 +372,7 @@ void returneddata::keyPressEvent(QKeyEvent *event)
 
 void returneddata::PushButton2_Action()
 {
-    if (runCommand(cancelAllLine(cport)))
+    if (runCommand(cancelAllLine(cport)).succeeded())
         queuelist->DeleteAllRows();
     // The discovery backend's job copies wait in the support folder's jobs
     // folder; with no jobs left it goes too. Only an empty folder, and never

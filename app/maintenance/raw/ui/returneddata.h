@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "FormControls.h"
+#include "ToolRun.h"
 
 class ProgressWheel;
 class QKeyEvent;
@@ -58,8 +59,6 @@ public:
     // whether lpq printed anything.
     bool refresh(const QString &shownName);
     static constexpr int kRefreshMs = 2000;
-    // The numbers of the held jobs as last read.
-    QStringList heldJobs() const { return m_held; }
 
     void deletejob(const QString &queue, const QString &job, int row);
     void drawcellline(QPainter *g, int row, bool selected, int width, int height);
@@ -82,7 +81,7 @@ private:
     // The status line's colour for the bar under it.
     void showStatusColours();
     // Runs a queue command with the refresh held off.
-    bool runCommand(const QString &line);
+    platform::ToolResult runCommand(const QString &line);
     static QPointer<returneddata> s_open;
     QTimer *m_refreshTimer = nullptr;
     QString m_shownName;
