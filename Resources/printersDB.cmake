@@ -13,6 +13,4 @@ add_custom_command(OUTPUT ${_printersdb}
   COMMENT "Building the model database printersDB"
   VERBATIM)
 add_custom_target(printers_db ALL DEPENDS ${_printersdb})
-if(TARGET bundle_resources)
-  add_dependencies(bundle_resources printers_db)
-endif()
+add_dependencies(bundle_resources printers_db)

@@ -1,18 +1,28 @@
 #!/bin/sh
-# Installs the Debian 12 packages that Cardovel, zelt94 and their tests need.
+# Installs the Debian 12 packages that Cardovel and zelt94 need to build and
+# run; with "test" also those of the tests, with "fuzz" those of the tests
+# and of the fuzz targets.
+# usage: sh scripts/setup-deps.sh [test|fuzz]
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config
  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
- qt6-webengine-dev libpoppler-qt6-dev libpoppler-cpp-dev poppler-utils libqpdf-dev qpdf qt6-image-formats-plugins
- libcups2-dev cups cups-bsd cups-daemon cups-client cups-ipp-utils
- libavahi-client-dev libavahi-compat-libdnssd-dev avahi-daemon avahi-utils dbus-daemon
- pkexec polkitd xvfb xdotool desktop-file-utils shared-mime-info systemd libgtest-dev sqlite3 openssl iproute2 util-linux procps time fonts-dejavu-core fonts-urw-base35 python3
- locales"
-# The fuzz targets need clang and its libFuzzer and sanitizer runtimes; only
-# the test run and the fuzz script ask for them ("fuzz" as the argument).
-if [ "${1:-}" = fuzz ]; then
-  PACKAGES="$PACKAGES clang libclang-rt-14-dev"
-fi
+ qt6-webengine-dev libpoppler-qt6-dev libpoppler-cpp-dev libqpdf-dev qt6-image-formats-plugins
+ libcups2-dev cups cups-bsd cups-daemon cups-client
+ libavahi-client-dev libavahi-compat-libdnssd-dev avahi-daemon
+ pkexec polkitd desktop-file-utils shared-mime-info systemd sqlite3 fonts-dejavu-core fonts-urw-base35"
+# The tests: GoogleTest, the tools they drive (an X server and its input,
+# network namespaces, test certificates, a private D-Bus, IPP printers,
+# Avahi's command-line tools, PDF rasterising and splitting, timing) and the
+# checks of the build.
+TEST_PACKAGES="libgtest-dev xvfb xdotool openssl iproute2 util-linux procps time dbus-daemon
+ cups-ipp-utils avahi-utils poppler-utils qpdf python3 locales"
+case "${1:-}" in
+  test) PACKAGES="$PACKAGES $TEST_PACKAGES" ;;
+  # The fuzz targets need clang and its libFuzzer and sanitizer runtimes.
+  fuzz) PACKAGES="$PACKAGES $TEST_PACKAGES clang libclang-rt-14-dev" ;;
+  "") ;;
+  *) echo "usage: sh scripts/setup-deps.sh [test|fuzz]" >&2; exit 2 ;;
+esac
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -32,7 +42,7 @@ if [ -n "$missing" ]; then
 fi
 # The tests of numbers written in a decimal-comma locale need de_DE.UTF-8,
 # which a fresh Debian has not generated.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [ -n "${1:-}" ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   generate="localedef -i de_DE -c -f UTF-8 de_DE.UTF-8"
   if [ "$(id -u)" -eq 0 ]; then
     sh -c "$generate"

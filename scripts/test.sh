@@ -3,7 +3,10 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup-deps.sh fuzz
-sh scripts/build.sh
+# Warnings fail this build (CARDOVEL_WERROR), so that CI fails on a new one.
+sh scripts/build.sh -DBUILD_TESTING=ON -DCARDOVEL_WERROR=ON
+# The library graph stays a tree: a cycle between libraries fails the run.
+python3 scripts/check-library-graph.py build
 cd build
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 cd ..

@@ -19,11 +19,11 @@ namespace platform {
 constexpr int kToolTimeLimitMs = 120000;
 
 struct ToolCall {
-    QString program;         // a path (toolPath) or a name looked up in PATH
-    QStringList arguments;   // each one word, as the tool receives it
-    QByteArray input;        // written to the tool's standard input, then closed
+    QString program{};       // a path (toolPath) or a name looked up in PATH
+    QStringList arguments{}; // each one word, as the tool receives it
+    QByteArray input{};      // written to the tool's standard input, then closed
     int timeLimitMs = kToolTimeLimitMs;
-    QStringList environment; // "NAME=value" entries added to this process's own
+    QStringList environment{}; // "NAME=value" entries added to this process's own
     bool errorsIntoOutput = false; // the tool's errors go into output, in order (2>&1)
     // While a blocking run waits, the application's events other than the
     // user's input go on (windows paint, timers tick). Only where the caller

@@ -25,8 +25,8 @@ enum ConnectionKind {
 int kindForConnection(const QString &connection, bool maintenance);
 
 // The queue name made from a printer name: trimmed, then the 22 characters
-// that CUPS or a shell would trip over removed (blank - & . ( ) ' ? * [ ] / \
-// = + < > : ; , | !). Case and every other character stay.
+// that CUPS or a shell would trip over removed (blank - & . ( ) ' ? * [ ] /
+// \ = + < > : ; , | !). Case and every other character stay.
 QString cleanQueueName(const QString &printerName);
 
 // Why CUPS would refuse the queue name, or "" when it takes it. CUPS refuses

@@ -74,8 +74,9 @@ TEST_P(BuiltCatalogue, ListsTheMakesRowsThenGenericRows)
     std::sort(sorted.begin(), sorted.end()); // binary order, as SQLite sorts text
     EXPECT_EQ(fromDatabase, sorted);
     EXPECT_EQ(names.mid(dbRows - held, c.genericRows.size()), c.genericRows);
-    if (c.lastRow)
+    if (c.lastRow) {
         EXPECT_EQ(names.last(), QString::fromUtf8(c.lastRow));
+    }
 
     for (const auto &record : UtilityMod::printerModels) {
         EXPECT_TRUE(makes.contains(record->options.value("make"), Qt::CaseInsensitive)) << record->Model.toStdString();
@@ -159,8 +160,9 @@ TEST(BuiltDatabase, RowsHoldConsistentValues)
             EXPECT_LE(n("minGap"), n("defGap")) << row;
             EXPECT_LE(n("defGap"), n("maxGap")) << row;
             EXPECT_GT(n("headwidth"), 0) << row;
-            if (!v("trylang").isEmpty())
+            if (!v("trylang").isEmpty()) {
                 EXPECT_TRUE(v("trylang").startsWith("epl") || v("trylang").startsWith("zpl")) << row;
+            }
         }
         EXPECT_GT(rows, 60);
         QSqlQuery extractions("SELECT count(*) FROM extractions", handle);

@@ -156,8 +156,9 @@ protected:
     // `limit` seconds so a hang fails the test instead of the suite.
     Outcome finish(Child &c, const std::string &input = "", int limit = 30)
     {
-        if (!input.empty())
+        if (!input.empty()) {
             EXPECT_EQ(write(c.in, input.data(), input.size()), ssize_t(input.size()));
+        }
         close(c.in);
         Outcome r;
         for (int *fd : {&c.out, &c.err})

@@ -89,8 +89,9 @@ TEST_P(UsbFiles, Records)
     PrinterTable table;
     readUsbOutputs(fixture(GetParam().file), QString(), table);
     EXPECT_EQ(table.keys(), GetParam().keys);
-    if (!table.isEmpty())
+    if (!table.isEmpty()) {
         EXPECT_EQ(table.records().first()->Name, QString::fromUtf8(GetParam().firstName));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Discovery, UsbFiles,
@@ -337,8 +338,9 @@ TEST_P(RelayonReply, Parse)
     PrinterTable table;
     const int added = ParseRelayonPrinters(GetParam().payload, "192.168.1.20", 6632, table);
     EXPECT_EQ(added, table.count());
-    if (GetParam().added >= 0) // -1: any number, as long as nothing fails
+    if (GetParam().added >= 0) { // -1: any number, as long as nothing fails
         EXPECT_EQ(added, GetParam().added);
+    }
     for (const auto &r : table.records())
         EXPECT_FALSE(hasControls(r)) << dump(r);
     if (GetParam().added > 0) {

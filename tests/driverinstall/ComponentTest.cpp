@@ -69,8 +69,9 @@ TEST_P(OutdatedTest, NewerBundleCopyReplacesTheInstalledOne)
     EXPECT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join('\n').toStdString();
     EXPECT_EQ(busy.busyTexts.value(0), DriverMod::installingUpdateText());
     EXPECT_EQ(QFileInfo(installed).lastModified(), QFileInfo(source).lastModified());
-    if (!marker.isEmpty())
+    if (!marker.isEmpty()) {
         EXPECT_FALSE(QFileInfo::exists(marker)); // the whole old folder went
+    }
     EXPECT_EQ(ownerOf(installed), platform::mapOwnerText(QLatin1String(row.owner)));
     EXPECT_EQ(modeOf(installed), row.mode);
     EXPECT_EQ(busy.ticks, row.ticks);
@@ -130,10 +131,12 @@ TEST_P(RepairTest, OwnerAndModeArePutRight)
 {
     const RepairRow &row = GetParam();
     const QString installed = installedPath(row.installed);
-    if (*row.badOwner)
+    if (*row.badOwner) {
         ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/chown"), {QLatin1String(row.badOwner), installed}), 0);
-    if (row.badMode >= 0)
+    }
+    if (row.badMode >= 0) {
         ASSERT_EQ(::chmod(QFile::encodeName(installed).constData(), mode_t(row.badMode)), 0);
+    }
 
     runComponent(QLatin1String(row.component));
     EXPECT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join('\n').toStdString();

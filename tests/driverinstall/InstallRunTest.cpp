@@ -68,8 +68,9 @@ TEST_F(DriverFixture, FirstStartOnAnEmptySystemInstallsEveryComponent)
             const QString owner = QString::fromLatin1(e.owner).replace(QLatin1String("user"), platform::currentUser());
             EXPECT_EQ(ownerOf(path), platform::mapOwnerText(owner));
         }
-        if (e.mode >= 0)
+        if (e.mode >= 0) {
             EXPECT_EQ(modeOf(path), e.mode);
+        }
     }
     EXPECT_EQ(readFileBytes(sys(platform::RootBroker::programPath())), platform::RootBroker::programText());
     EXPECT_EQ(readFileBytes(sys(platform::RootBroker::policyPath())), platform::RootBroker::policyText());

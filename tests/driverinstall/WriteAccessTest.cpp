@@ -12,12 +12,6 @@
 
 namespace {
 
-int modeOf(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
 class WriteAccessTest : public DriverFixture {
 protected:
     void SetUp() override

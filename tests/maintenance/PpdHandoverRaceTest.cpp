@@ -246,10 +246,11 @@ TEST_F(PpdHandoverRaceTest, ReinstallationRacedByAPrinterAdministrator)
         QFile::remove(ppdAside());
         // The racer took the PPD kept aside away (it always can): the old
         // one stays in place, and the message says so.
-        if (!result.ppdPlaced)
+        if (!result.ppdPlaced) {
             EXPECT_TRUE(result.error.startsWith(QStringLiteral("The printer was installed again, but its settings file ")
                                                 + ppdInPlace() + QStringLiteral(" could not be replaced: ")))
                 << result.error.toStdString();
+        }
         const QByteArray installed = installedPpd();
         if (installed.contains(kVictimMark))
             ++leaked;

@@ -55,8 +55,9 @@ TEST_P(NoticeTest, ShownAndTicked)
 {
     const NoticeRow &row = GetParam();
     const QString stored = QString::fromUtf8(row.stored);
-    if (row.shownWithoutControl)
+    if (row.shownWithoutControl) {
         EXPECT_TRUE(StartUp::noticeShownAtStartUp(stored, &controlMustNotBeAsked));
+    }
     EXPECT_EQ(StartUp::noticeShownAtStartUp(stored, &controlUp), row.shownWithoutControl);
     EXPECT_EQ(StartUp::noticeShownAtStartUp(stored, &controlHeld), row.shownWithControl);
     EXPECT_EQ(StartUp::noticeBoxTicked(stored), row.ticked);
@@ -378,8 +379,9 @@ TEST_P(DocumentSocketFolder, PrivateOrRefused)
         ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(ours).constData()), 0);
     } else if (row.tmpMode) {
         tempFolder(dir, QFile::encodeName(ours.mid(dir.path().size() + 1)).constData(), row.tmpMode);
-        if (row.tmpOfNobody)
+        if (row.tmpOfNobody) {
             ASSERT_EQ(::chown(QFile::encodeName(ours).constData(), kNobody, kNobody), 0);
+        }
     }
     const QString expected = QLatin1String(row.expected) == QLatin1String("runtime") ? runtime
         : QLatin1String(row.expected) == QLatin1String("tmp")                         ? ours

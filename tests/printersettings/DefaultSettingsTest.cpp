@@ -37,8 +37,9 @@ TEST_P(Reverse, RowAndCodeMapBothWays)
     const ReverseCase c = GetParam();
     const int rows = QString::fromLatin1(c.language) == QLatin1String("Z") ? 15 : 2;
     EXPECT_EQ(reverseRow(c.language, c.stored, rows), c.row) << c.stored;
-    if (c.row >= 0)
+    if (c.row >= 0) {
         EXPECT_EQ(reverseValue(c.language, c.row), c.savedBack);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, Reverse,

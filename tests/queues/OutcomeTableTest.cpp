@@ -50,10 +50,12 @@ TEST_P(AnswerTest, Judged)
     const LpadminOutcome out = judgeLpadminAnswer(QString::fromUtf8(row.answer), row.exitStatus);
     EXPECT_EQ(out.kind, row.kind) << out.normalised.toStdString();
     EXPECT_EQ(out.code, row.code);
-    if (row.kind == LpadminOutcome::KnownError)
+    if (row.kind == LpadminOutcome::KnownError) {
         EXPECT_TRUE(out.message.endsWith(" error code: " + QString::number(row.code))) << out.message.toStdString();
-    if (row.kind == LpadminOutcome::Unrecognised)
+    }
+    if (row.kind == LpadminOutcome::Unrecognised) {
         EXPECT_TRUE(out.message.startsWith("An error occurred Code: 99 \r\r")) << out.message.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,8 +171,9 @@ TEST_P(WriterTableTest, QueueOfTheRecord)
     // The file named after the shown name belongs to the renamed queue, not
     // to a queue of that name.
     const QString stem = QString::fromLatin1(row.ppdFile).chopped(4);
-    if (stem != row.queue)
+    if (stem != row.queue) {
         EXPECT_TRUE(ppdFilesOfQueue(stem).isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

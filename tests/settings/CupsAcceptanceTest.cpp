@@ -136,8 +136,9 @@ TEST_P(CupsAcceptanceTest, PpdIsValidAndInstalls)
     ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
     const PrivateCupsd::ToolResult options = cupsd->lpoptions({QStringLiteral("-p"), queue, QStringLiteral("-l")});
     ASSERT_EQ(options.exitCode, 0) << options.err.toStdString();
-    if (row.reducedSizes)
+    if (row.reducedSizes) {
         EXPECT_TRUE(ppd.contains(QStringLiteral("*PageSize w288h432/")) && ppd.contains(QStringLiteral("[282 426]")));
+    }
     for (const char *option : row.options)
         EXPECT_TRUE(options.out.contains(QString::fromUtf8(option))) << option << "\n" << options.out.toStdString();
     EXPECT_EQ(cupsd->lpadmin({QStringLiteral("-x"), queue}).exitCode, 0);

@@ -120,12 +120,13 @@ TEST_P(RootfsInstall, CopyKeepsModeAndTimeAndReplacesWhatWasThere)
     const QString dest = sys("/dest/comp");
     const QByteArray kind(row.before);
     QDir().mkpath(sys("/dest"));
-    if (kind == "file")
+    if (kind == "file") {
         ASSERT_TRUE(root.writeFile("/dest/comp", "old"));
-    else if (kind == "folder")
+    } else if (kind == "folder") {
         ASSERT_TRUE(root.writeFile("/dest/comp/old", "old"));
-    else if (kind == "link")
+    } else if (kind == "link") {
         ASSERT_EQ(::symlink(QFile::encodeName(sys("/outside")).constData(), QFile::encodeName(dest).constData()), 0);
+    }
     const QDateTime sourceTime = QFileInfo(source).lastModified();
 
     QString err;

@@ -160,8 +160,9 @@ TEST_P(InstallFlow, Runs)
     EXPECT_EQ(result.failed, c.backOnInstallPage);
     EXPECT_EQ(record.text(Keys::Language), c.languageAfter);
     // The busy window goes before the question and before the second PPD.
-    if (result.attempts == 2)
+    if (result.attempts == 2) {
         EXPECT_LT(log.lastIndexOf("hideBusy"), log.lastIndexOf(QRegularExpression("ppd:.*")));
+    }
 }
 
 const QStringList kEplZpl = {"epl", "zpl"};
@@ -315,8 +316,9 @@ protected:
         const bool started = f.start(folder);
         if (requested)
             *requested = started;
-        if (done.isEmpty())
+        if (done.isEmpty()) {
             EXPECT_TRUE(done.wait(10000));
+        }
         return done.isEmpty() ? QStringLiteral("<none>") : done.first().first().toString();
     }
     TestCertificates certs;

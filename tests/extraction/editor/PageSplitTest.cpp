@@ -256,8 +256,9 @@ TEST_P(SwappedDropTest, NoDropWaitsOnWhatWasSwappedIn)
     const QString other = doc(QStringLiteral(".other"));
     const QString pipe = doc(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(row.kind == SwapRow::Pipe ? other : pipe).constData(), 0600), 0);
-    if (row.kind != SwapRow::Pipe)
+    if (row.kind != SwapRow::Pipe) {
         ASSERT_TRUE(QFile::link(row.kind == SwapRow::LinkToDevice ? QStringLiteral("/dev/zero") : pipe, other));
+    }
 
     const QByteArray a = QFile::encodeName(path);
     const QByteArray b = QFile::encodeName(other);
@@ -552,10 +553,11 @@ TEST_F(PageSplitTest, toolBoundsThePageTreeBeforeWritingPages)
         EXPECT_EQ(split.exitStatus(), QProcess::NormalExit) << row.name;
         EXPECT_EQ(split.exitCode(), row.status) << row.name;
         const QString said = QString::fromLocal8Bit(split.readAllStandardError()).trimmed().section('\n', -1);
-        if (row.status != 0)
+        if (row.status != 0) {
             EXPECT_TRUE(said.startsWith(QStringLiteral("pdfsplit: ") + pdf + QStringLiteral(": "))
                         && said.contains(QLatin1String(row.said)))
                 << row.name << ": " << said.toStdString();
+        }
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), row.pages) << row.name;
     }
 }

@@ -50,8 +50,9 @@ TEST_P(LpqCases, Reads)
     EXPECT_EQ(l.empty, c.empty);
     EXPECT_EQ(l.paused, c.paused);
     EXPECT_EQ(l.rows.size(), c.rows);
-    if (!c.empty)
+    if (!c.empty) {
         EXPECT_EQ(l.headings.value(0), QString::fromUtf8(c.firstHeading));
+    }
 }
 
 const LpqCase kLpqCases[] = {
