@@ -12,6 +12,9 @@ platform::ToolCall rawPrintCall(const QString &queue, const QString &path)
     platform::ToolCall call = QueueConfig::cupsToolCall(platform::toolPath(platform::Tool::Lpr),
                                                         {QStringLiteral("-l"), QStringLiteral("-P"), queue, path});
     call.errorsIntoOutput = true;
+    // lpr hands the job to the scheduler and is done in a moment; a
+    // scheduler that hangs must not freeze the windows for the time limit.
+    call.keepEventsRunning = true;
     return call;
 }
 

@@ -232,6 +232,7 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
             call.program = QStringLiteral("lpr");
             call.arguments = testLabelArguments(queue, keyword, result.printFile);
             call.errorsIntoOutput = true;
+            call.keepEventsRunning = true; // the windows go on while the scheduler takes the job
             const platform::ToolResult run = platform::runTool(call);
             result.printed = run.succeeded();
             if (!result.printed) {
