@@ -27,21 +27,18 @@ IPFld::IPFld(QWidget *parent) : QWidget(parent)
 {
     resize(179, 22);
     setFocusPolicy(Qt::NoFocus);
+    static const char *const fieldName[4] = {"OneFld", "TwoFld", "ThreeFld", "FourFld"};
     static const int fieldLeft[4] = {0, 46, 92, 138};
+    static const char *const dotName[3] = {"Label1", "Label2", "Label3"};
     static const int dotLeft[3] = {41, 87, 133};
     auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
     for (int i = 0; i < 4; ++i) {
-        m_fields[i] = new QLineEdit(this);
-        m_fields[i]->setObjectName(QStringList{"OneFld", "TwoFld", "ThreeFld", "FourFld"}.at(i));
-        m_fields[i]->setGeometry(fieldLeft[i], 0, 40, 22);
+        m_fields[i] = place(new QLineEdit(this), fieldName[i], {fieldLeft[i], 0, 40, 22});
         m_fields[i]->setAlignment(Qt::AlignCenter);
         m_fields[i]->setPlaceholderText(QStringLiteral("0"));
         m_fields[i]->setValidator(digits);
-        if (i < 3) {
-            m_dots[i] = new QLabel(QStringLiteral("."), this);
-            m_dots[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-            m_dots[i]->setGeometry(dotLeft[i], 1, 7, 20); // inside the 22-high control
-        }
+        if (i < 3) // top 1 keeps the dot inside the 22-high control
+            m_dots[i] = place(new QLabel(QStringLiteral("."), this), dotName[i], {dotLeft[i], 1, 7, 20});
     }
     // Creation order is the tab order: the four fields, the dots never.
 }
