@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "DialogHook.h"
+#include "FormPlace.h"
 #include "FormControls.h"
 #include "PrinterVars.h"
 #include "QueueConfig.h"
@@ -26,21 +27,18 @@ IPFld::IPFld(QWidget *parent) : QWidget(parent)
 {
     resize(179, 22);
     setFocusPolicy(Qt::NoFocus);
+    static const char *const fieldName[4] = {"OneFld", "TwoFld", "ThreeFld", "FourFld"};
     static const int fieldLeft[4] = {0, 46, 92, 138};
+    static const char *const dotName[3] = {"Label1", "Label2", "Label3"};
     static const int dotLeft[3] = {41, 87, 133};
     auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
     for (int i = 0; i < 4; ++i) {
-        m_fields[i] = new QLineEdit(this);
-        m_fields[i]->setObjectName(QStringList{"OneFld", "TwoFld", "ThreeFld", "FourFld"}.at(i));
-        m_fields[i]->setGeometry(fieldLeft[i], 0, 40, 22);
+        m_fields[i] = place(new QLineEdit(this), fieldName[i], {fieldLeft[i], 0, 40, 22});
         m_fields[i]->setAlignment(Qt::AlignCenter);
         m_fields[i]->setPlaceholderText(QStringLiteral("0"));
         m_fields[i]->setValidator(digits);
-        if (i < 3) {
-            m_dots[i] = new QLabel(QStringLiteral("."), this);
-            m_dots[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-            m_dots[i]->setGeometry(dotLeft[i], 1, 7, 20); // inside the 22-high control
-        }
+        if (i < 3) // top 1 keeps the dot inside the 22-high control
+            m_dots[i] = place(new QLabel(QStringLiteral("."), this), dotName[i], {dotLeft[i], 1, 7, 20});
     }
     // Creation order is the tab order: the four fields, the dots never.
 }
@@ -55,11 +53,14 @@ QString IPFld::StringValue() const
 
 namespace {
 
-QLabel *label(QWidget *parent, const QString &text, const QRect &place, int pointSize = 0,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+// Every place below is the form's, in the wizard's own coordinates; origin is
+// the top left of the control's parent within the wizard (none for the pages
+// of mainPanelPnl, which fills the wizard from its corner).
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &r, QPoint origin = QPoint(),
+              int pointSize = 0, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(place);
+    auto *l = place(new QLabel(text, parent), name, r, origin);
     l->setAlignment(align);
     if (pointSize > 0) {
         QFont f = l->font();
@@ -70,53 +71,64 @@ QLabel *label(QWidget *parent, const QString &text, const QRect &place, int poin
 }
 
 // A caption to the left of its control, right-aligned.
-QLabel *caption(QWidget *parent, const QString &text, int left, int width, int top)
+QLabel *caption(QWidget *parent, const char *name, const QString &text, int left, int width, int top,
+                QPoint origin = QPoint())
 {
-    return label(parent, text, QRect(left, top, width, 22), 0, Qt::AlignRight | Qt::AlignVCenter);
+    return label(parent, name, text, QRect(left, top, width, 22), origin, 0, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-void heading(QWidget *page, const QString &title, const QString &subtitle)
+QFrame *separator(QWidget *parent, const char *name, const QRect &r, QPoint origin = QPoint())
 {
-    label(page, title, QRect(20, 11, 314, 20), 16);
-    label(page, subtitle, QRect(20, 32, 314, 20), 13);
-    auto *line = new QFrame(page);
+    auto *line = place(new QFrame(parent), name, r, origin);
     line->setFrameShape(QFrame::HLine);
-    line->setGeometry(0, 62, 354, 4);
+    return line;
 }
 
-QLineEdit *field(QWidget *parent, const QRect &place, const QString &text = QString())
+// The block every page opens with: a heading, a sub-heading and a line.
+struct Heading {
+    const char *title;
+    const char *subtitle;
+    const char *line;
+};
+
+void heading(QWidget *page, const Heading &names, const QString &title, const QString &subtitle)
 {
-    auto *f = new QLineEdit(text, parent);
-    f->setGeometry(place);
-    return f;
+    label(page, names.title, title, QRect(20, 11, 314, 20), QPoint(), 16);
+    label(page, names.subtitle, subtitle, QRect(20, 32, 314, 20), QPoint(), 13);
+    separator(page, names.line, QRect(0, 62, 354, 4));
+}
+
+QLineEdit *field(QWidget *parent, const char *name, const QRect &r, QPoint origin = QPoint(),
+                 const QString &text = QString())
+{
+    return place(new QLineEdit(text, parent), name, r, origin);
 }
 
 // Keys and pass phrases show while they are typed and are hidden afterwards.
-QLineEdit *secretField(QWidget *parent, const QRect &place)
+QLineEdit *secretField(QWidget *parent, const char *name, const QRect &r)
 {
-    QLineEdit *f = field(parent, place);
+    QLineEdit *f = field(parent, name, r);
     f->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     return f;
 }
 
-PopupMenu *popup(QWidget *parent, const QStringList &rows, int row, const QRect &place)
+PopupMenu *popup(QWidget *parent, const char *name, const QStringList &rows, int row, const QRect &r,
+                 QPoint origin = QPoint())
 {
     auto *p = new PopupMenu(parent);
     p->AddRows(rows);
     p->setListIndex(row);
-    p->setGeometry(place);
-    return p;
+    return place(p, name, r, origin);
 }
 
-// A two-member radio set: one exclusive group, member 0 selected.
-void radioSet(QWidget *parent, QRadioButton *(&members)[2], const QString &first, const QString &second,
-              const QRect &firstPlace, const QRect &secondPlace)
+// A two-member radio set: one exclusive group, member 0 selected. Each member
+// is named after its set and its index, as the form's indexed sets are.
+void radioSet(QWidget *parent, const char *name, QRadioButton *(&members)[2], const QString &first,
+              const QString &second, const QRect &firstPlace, const QRect &secondPlace)
 {
     auto *group = new QButtonGroup(parent);
-    members[0] = new QRadioButton(first, parent);
-    members[0]->setGeometry(firstPlace);
-    members[1] = new QRadioButton(second, parent);
-    members[1]->setGeometry(secondPlace);
+    members[0] = place(new QRadioButton(first, parent), (QByteArray(name) + '0').constData(), firstPlace);
+    members[1] = place(new QRadioButton(second, parent), (QByteArray(name) + '1').constData(), secondPlace);
     group->addButton(members[0], 0);
     group->addButton(members[1], 1);
     members[0]->setChecked(true);
@@ -132,104 +144,99 @@ NetSettings::NetSettings(QWidget *parent) : QWidget(parent)
     setFixedSize(548, 506);
     setAttribute(Qt::WA_TranslucentBackground);
 
-    SaveBtn = new QPushButton(QStringLiteral("Next"), this);
-    SaveBtn->setGeometry(448, 474, 80, 20);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setGeometry(356, 474, 80, 20);
-    mainPanelPnl = new PagePanel(5, this);
-    mainPanelPnl->setGeometry(0, 0, 548, 462);
+    SaveBtn = place(new QPushButton(QStringLiteral("Next"), this), "SaveBtn", {448, 474, 80, 20});
+    CancelBtn = place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", {356, 474, 80, 20});
+    mainPanelPnl = place(new PagePanel(5, this), "mainPanelPnl", {0, 0, 548, 462});
     QWidget *p0 = mainPanelPnl->page(0);
     QWidget *p1 = mainPanelPnl->page(1);
     QWidget *p2 = mainPanelPnl->page(2);
     QWidget *p3 = mainPanelPnl->page(3);
 
     // Page 0: connectivity type.
-    heading(p0, QStringLiteral("Connectivity type"), QStringLiteral("Select the type of connection to set up"));
-    label(p0, QStringLiteral("The printer must be connected by USB to do this!"), QRect(45, 92, 457, 20), 13,
-          Qt::AlignCenter);
-    radioSet(p0, NetType, QStringLiteral("Wired/Ethernet"), QStringLiteral("Wireless"), QRect(219, 139, 200, 20),
-             QRect(219, 171, 200, 20));
+    heading(p0, {"Label2", "Label3", "Separator1"}, QStringLiteral("Connectivity type"),
+            QStringLiteral("Select the type of connection to set up"));
+    label(p0, "Label23", QStringLiteral("The printer must be connected by USB to do this!"), QRect(45, 92, 457, 20),
+          QPoint(), 13, Qt::AlignCenter);
+    radioSet(p0, "NetType", NetType, QStringLiteral("Wired/Ethernet"), QStringLiteral("Wireless"),
+             QRect(219, 139, 200, 20), QRect(219, 171, 200, 20));
 
     // Page 1: print server type.
-    heading(p1, QStringLiteral("Print Server Type"), QStringLiteral("Select the type of wired print server"));
-    radioSet(p1, ServTypRad, QStringLiteral("Internal Vivoz Print Server (built into the printer)"),
+    heading(p1, {"Label4", "Label5", "Separator2"}, QStringLiteral("Print Server Type"),
+            QStringLiteral("Select the type of wired print server"));
+    radioSet(p1, "ServTypRad", ServTypRad, QStringLiteral("Internal Vivoz Print Server (built into the printer)"),
              QStringLiteral("External Vivoz Print Server (attached to the printer)"), QRect(111, 120, 420, 20),
              QRect(111, 152, 420, 20));
 
     // Page 2: IP address.
-    heading(p2, QStringLiteral("IP Address"), QStringLiteral("Select how the printer will obtain an IP Address"));
-    radioSet(p2, IPTypeRad, QStringLiteral("DHCP"), QStringLiteral("Static"), QRect(158, 78, 200, 20),
+    heading(p2, {"Label6", "Label7", "Separator3"}, QStringLiteral("IP Address"),
+            QStringLiteral("Select how the printer will obtain an IP Address"));
+    radioSet(p2, "IPTypeRad", IPTypeRad, QStringLiteral("DHCP"), QStringLiteral("Static"), QRect(158, 78, 200, 20),
              QRect(158, 110, 200, 20));
-    caption(p2, QStringLiteral("Hostname:"), 90, 136, 143);
-    HostFld = field(p2, QRect(233, 143, 147, 22));
-    IPPanel = new PagePanel(3, p2);
-    IPPanel->setGeometry(0, 175, 548, 135);
-    // Places inside IPPanel are the container's, less the panel's top.
+    caption(p2, "HostLbl", QStringLiteral("Hostname:"), 90, 136, 143);
+    HostFld = field(p2, "HostFld", QRect(233, 143, 147, 22));
+    IPPanel = place(new PagePanel(3, p2), "IPPanel", {0, 175, 548, 135});
+    const QPoint ipPanel = IPPanel->pos();
     QWidget *staticPage = IPPanel->page(1);
-    const int o = 175;
-    caption(staticPage, QStringLiteral("IP Settings"), 90, 136, 175 - o);
-    auto *ipSep = new QFrame(staticPage);
-    ipSep->setFrameShape(QFrame::HLine);
-    ipSep->setGeometry(230, 186 - o, 214, 4);
-    caption(staticPage, QStringLiteral("IP Address:"), 90, 136, 203 - o);
-    IPAddFld = new IPFld(staticPage);
-    IPAddFld->move(230, 203 - o);
-    caption(staticPage, QStringLiteral("Subnet Mask:"), 90, 136, 232 - o);
-    SubFld = new IPFld(staticPage);
-    SubFld->move(230, 232 - o);
-    caption(staticPage, QStringLiteral("Default gateway:"), 90, 136, 261 - o);
-    GateFld = new IPFld(staticPage);
-    GateFld->move(230, 261 - o);
+    caption(staticPage, "IPSetLbl", QStringLiteral("IP Settings"), 90, 136, 175, ipPanel);
+    separator(staticPage, "IPSep", QRect(230, 186, 214, 4), ipPanel);
+    caption(staticPage, "IPLbl1", QStringLiteral("IP Address:"), 90, 136, 203, ipPanel);
+    IPAddFld = place(new IPFld(staticPage), "IPAddFld", {230, 203, 179, 22}, ipPanel);
+    caption(staticPage, "IPLbl2", QStringLiteral("Subnet Mask:"), 90, 136, 232, ipPanel);
+    SubFld = place(new IPFld(staticPage), "SubFld", {230, 232, 179, 22}, ipPanel);
+    caption(staticPage, "IPLbl3", QStringLiteral("Default gateway:"), 90, 136, 261, ipPanel);
+    GateFld = place(new IPFld(staticPage), "GateFld", {230, 261, 179, 22}, ipPanel);
     QWidget *clientPage = IPPanel->page(2);
-    caption(clientPage, QStringLiteral("Client ID Settings"), 90, 136, 175 - o);
-    auto *clientSep = new QFrame(clientPage);
-    clientSep->setFrameShape(QFrame::HLine);
-    clientSep->setGeometry(230, 187 - o, 214, 4);
-    caption(clientPage, QStringLiteral("Enabled:"), 90, 136, 204 - o);
-    ClientIDEnPop = popup(clientPage, {QStringLiteral("Off"), QStringLiteral("On")}, 0, QRect(234, 205 - o, 147, 22));
-    caption(clientPage, QStringLiteral("Type:"), 90, 136, 232 - o);
-    ClientIDTypPop = popup(clientPage,
+    caption(clientPage, "ClientIDLbl", QStringLiteral("Client ID Settings"), 90, 136, 175, ipPanel);
+    separator(clientPage, "ClientIDSep", QRect(230, 187, 214, 4), ipPanel);
+    caption(clientPage, "ClientIDEnaLbl", QStringLiteral("Enabled:"), 90, 136, 204, ipPanel);
+    ClientIDEnPop = popup(clientPage, "ClientIDEnPop", {QStringLiteral("Off"), QStringLiteral("On")}, 0,
+                          QRect(234, 205, 147, 22), ipPanel);
+    caption(clientPage, "ClientIDTypLbl", QStringLiteral("Type:"), 90, 136, 232, ipPanel);
+    ClientIDTypPop = popup(clientPage, "ClientIDTypPop",
                            {QStringLiteral("MAC Address"), QStringLiteral("User defined ASCII"),
                             QStringLiteral("User defined HEX")},
-                           0, QRect(234, 233 - o, 147, 22));
-    caption(clientPage, QStringLiteral("Prefix:"), 90, 136, 259 - o);
-    ClientIDPreFld = field(clientPage, QRect(234, 259 - o, 147, 22));
-    caption(clientPage, QStringLiteral("Suffix:"), 90, 136, 288 - o);
-    ClientIDSufFld = field(clientPage, QRect(234, 287 - o, 147, 22));
+                           0, QRect(234, 233, 147, 22), ipPanel);
+    caption(clientPage, "ClientIDPreLbl", QStringLiteral("Prefix:"), 90, 136, 259, ipPanel);
+    ClientIDPreFld = field(clientPage, "ClientIDPreFld", QRect(234, 259, 147, 22), ipPanel);
+    caption(clientPage, "ClientIDSufLbl", QStringLiteral("Suffix:"), 90, 136, 288, ipPanel);
+    ClientIDSufFld = field(clientPage, "ClientIDSufFld", QRect(234, 287, 147, 22), ipPanel);
 
     // Page 3: wireless settings.
-    heading(p3, QStringLiteral("Wireless Settings"), QStringLiteral("Enter Network Details"));
-    caption(p3, QStringLiteral("Band:"), 114, 161, 78);
-    WIFIBandPop = popup(p3, kBands, 1, QRect(280, 80, 207, 22));
-    WIFICAreaLbl = caption(p3, QStringLiteral("Country Area:"), 114, 161, 108);
-    WIFICareaPop = popup(p3, kBands, 1, QRect(280, 110, 206, 22));
-    WIFIchlistLbl = caption(p3, QStringLiteral("Channel List (Optional):"), 114, 161, 137);
-    WIFIchlistFld = field(p3, QRect(280, 137, 206, 22));
+    heading(p3, {"Label21", "Label22", "Separator7"}, QStringLiteral("Wireless Settings"),
+            QStringLiteral("Enter Network Details"));
+    caption(p3, "WIFIBandLbl", QStringLiteral("Band:"), 114, 161, 78);
+    WIFIBandPop = popup(p3, "WIFIBandPop", kBands, 1, QRect(280, 80, 207, 22));
+    WIFICAreaLbl = caption(p3, "WIFICAreaLbl", QStringLiteral("Country Area:"), 114, 161, 108);
+    WIFICareaPop = popup(p3, "WIFICareaPop", kBands, 1, QRect(280, 110, 206, 22));
+    WIFIchlistLbl = caption(p3, "WIFIchlistLbl", QStringLiteral("Channel List (Optional):"), 114, 161, 137);
+    WIFIchlistFld = field(p3, "WIFIchlistFld", QRect(280, 137, 206, 22));
     for (QWidget *hidden : std::initializer_list<QWidget *>{WIFICAreaLbl, WIFICareaPop, WIFIchlistLbl, WIFIchlistFld})
         hidden->hide();
-    caption(p3, QStringLiteral("ESSID:"), 114, 161, 168);
-    WIFISSIDFld = field(p3, QRect(280, 168, 206, 22), QStringLiteral("125"));
-    caption(p3, QStringLiteral("Security Mode:"), 114, 161, 198);
-    WIFISecModePop = popup(p3,
+    caption(p3, "WIFISSIDLbl", QStringLiteral("ESSID:"), 114, 161, 168);
+    WIFISSIDFld = field(p3, "WIFISSIDFld", QRect(280, 168, 206, 22), QPoint(), QStringLiteral("125"));
+    caption(p3, "WIFISecModeLbl", QStringLiteral("Security Mode:"), 114, 161, 198);
+    WIFISecModePop = popup(p3, "WIFISecModePop",
                            {QStringLiteral("None"), QStringLiteral("WEP 40-bit"), QStringLiteral("WEP 128-bit"),
                             QStringLiteral("WPA-PSK/WPA2-PSK")},
                            0, QRect(280, 199, 147, 22));
-    caption(p3, QStringLiteral("Authentication Type:"), 114, 161, 230);
-    WIFIAuthTypPop = popup(p3, {QStringLiteral("Open"), QStringLiteral("Shared")}, 0, QRect(280, 232, 147, 22));
-    caption(p3, QStringLiteral("WEP Index"), 114, 161, 263);
-    WIFIwepindPop = popup(p3, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, 0,
+    caption(p3, "WIFIAuthTypLbl", QStringLiteral("Authentication Type:"), 114, 161, 230);
+    WIFIAuthTypPop = popup(p3, "WIFIAuthTypPop", {QStringLiteral("Open"), QStringLiteral("Shared")}, 0,
+                           QRect(280, 232, 147, 22));
+    caption(p3, "WIFIWepindLbl", QStringLiteral("WEP Index"), 114, 161, 263);
+    WIFIwepindPop = popup(p3, "WIFIwepindPop",
+                          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, 0,
                           QRect(280, 264, 147, 22));
-    WIFIKeyStorageLbl = caption(p3, QStringLiteral("Encryption Key Storage:"), 114, 161, 293);
-    radioSet(p3, WIFIKeyStorageRad, QStringLiteral("Hex"), QStringLiteral("String"), QRect(280, 293, 52, 20),
-             QRect(332, 293, 97, 20));
-    WIFIKeyLbl = caption(p3, QStringLiteral("Key 1:"), 114, 161, 323);
-    WIFIKeyFld = secretField(p3, QRect(280, 323, 206, 22));
-    WIFIKeyLbl2 = caption(p3, QStringLiteral("Key 2:"), 114, 161, 356);
-    WIFIKeyFld2 = secretField(p3, QRect(280, 355, 206, 22));
-    WIFIKeyLbl3 = caption(p3, QStringLiteral("Key 3:"), 114, 161, 388);
-    WIFIKeyFld3 = secretField(p3, QRect(280, 387, 206, 22));
-    WIFIKeyLbl4 = caption(p3, QStringLiteral("Key 4:"), 114, 161, 419);
-    WIFIKeyFld4 = secretField(p3, QRect(280, 419, 206, 22));
+    WIFIKeyStorageLbl = caption(p3, "WIFIKeyStorageLbl", QStringLiteral("Encryption Key Storage:"), 114, 161, 293);
+    radioSet(p3, "WIFIKeyStorageRad", WIFIKeyStorageRad, QStringLiteral("Hex"), QStringLiteral("String"),
+             QRect(280, 293, 52, 20), QRect(332, 293, 97, 20));
+    WIFIKeyLbl = caption(p3, "WIFIKeyLbl", QStringLiteral("Key 1:"), 114, 161, 323);
+    WIFIKeyFld = secretField(p3, "WIFIKeyFld", QRect(280, 323, 206, 22));
+    WIFIKeyLbl2 = caption(p3, "WIFIKeyLbl2", QStringLiteral("Key 2:"), 114, 161, 356);
+    WIFIKeyFld2 = secretField(p3, "WIFIKeyFld2", QRect(280, 355, 206, 22));
+    WIFIKeyLbl3 = caption(p3, "WIFIKeyLbl3", QStringLiteral("Key 3:"), 114, 161, 388);
+    WIFIKeyFld3 = secretField(p3, "WIFIKeyFld3", QRect(280, 387, 206, 22));
+    WIFIKeyLbl4 = caption(p3, "WIFIKeyLbl4", QStringLiteral("Key 4:"), 114, 161, 419);
+    WIFIKeyFld4 = secretField(p3, "WIFIKeyFld4", QRect(280, 419, 206, 22));
 
     // Handlers come last, so the initial values above run none of them.
     connect(SaveBtn, &QPushButton::clicked, this, &NetSettings::SaveBtn_Action);
