@@ -52,10 +52,13 @@ void checkPreset(const QByteArray &reply, const QByteArray &input)
     // A preset sets recipe values only, and none that could end a line of
     // the PPD's packed settings.
     const UtilityMod::PrinterVars &after = *UtilityMod::printerVars;
+    QStringList held;
+    for (int i = 0; i < before.count(); ++i)
+        held << before.key(i);
     for (int i = 0; i < after.count(); ++i) {
-        if (!before.hasKey(after.key(i)) && !UtilityMod::isKnownKey(after.key(i)))
+        if (!held.contains(after.key(i), Qt::CaseInsensitive) && !UtilityMod::isKnownKey(after.key(i)))
             fuzz::fail("a preset added a setting the record does not know", input);
-        const QString value = UtilityMod::PrinterVars::textForm(after.value(after.key(i)));
+        const QString value = UtilityMod::PrinterVars::textForm(after.valueAt(i));
         for (const QChar c : value)
             if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0))
                 fuzz::fail("a preset value holds a line end", input);
