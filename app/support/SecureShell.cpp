@@ -233,13 +233,9 @@ Answer waitForMarker(const QString &marker, int *status)
     return waitForMarkers({marker}, status);
 }
 
-// After a serving run of the file tool that did not end well, the session's
-// shell leaves (the line that started the run says so): its end is waited
-// for, so that the next request starts a shell of its own.
-void awaitSessionShellEnd()
+// Waits for the shell to leave, ending it once it outlives the time limit.
+void waitForShellEnd()
 {
-    g_tool = ServingTool();
-    g_sessionShellLive = false;
     QElapsedTimer clock;
     clock.start();
     while (SecShell->IsLive()) {
@@ -250,6 +246,16 @@ void awaitSessionShellEnd()
             SecShell->Poll();
         }
     }
+}
+
+// After a serving run of the file tool that did not end well, the session's
+// shell leaves (the line that started the run says so): its end is waited
+// for, so that the next request starts a shell of its own.
+void awaitSessionShellEnd()
+{
+    g_tool = ServingTool();
+    g_sessionShellLive = false;
+    waitForShellEnd();
     secShellReturn.clear();
 }
 
@@ -390,16 +396,7 @@ void endSessionShell()
     }
     g_sessionShellLive = false;
     SecShell->WriteLine(QStringLiteral("exit"));
-    QElapsedTimer clock;
-    clock.start();
-    while (SecShell->IsLive()) {
-        SecShell->waitForOutput(kRedrawMs);
-        SecShell->Poll();
-        if (SecShell->IsLive() && clock.elapsed() > g_timeoutMs) {
-            SecShell->terminate();
-            SecShell->Poll();
-        }
-    }
+    waitForShellEnd();
     secShellDone = true;
 }
 
