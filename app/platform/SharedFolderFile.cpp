@@ -90,6 +90,20 @@ Fd openFolder(const QString &folder, SharedFileResult &result)
     return dir;
 }
 
+// The folder opened for one or more file names in it; a name that is not a
+// plain file name (empty, ".", "..", a slash, a NUL) is refused before the
+// folder is touched.
+Fd openFolderFor(const QString &folder, std::initializer_list<QString> names, SharedFileResult &result)
+{
+    for (const QString &name : names) {
+        if (!isPlainName(name)) {
+            result.error = QStringLiteral("\"%1\" is no file name.").arg(name);
+            return Fd();
+        }
+    }
+    return openFolder(folder, result);
+}
+
 bool writeAll(int fd, const QByteArray &bytes)
 {
     const char *p = bytes.constData();
@@ -161,11 +175,7 @@ SharedFileResult replace(const QString &folder, const QString &name, const QByte
 {
     SharedFileResult result;
     const QString shown = shownPath(folder, name);
-    if (!isPlainName(name)) {
-        result.error = QStringLiteral("\"%1\" is no file name.").arg(name);
-        return result;
-    }
-    Fd dir = openFolder(folder, result);
+    Fd dir = openFolderFor(folder, {name}, result);
     if (!dir.ok())
         return result;
     const QByteArray target = QFile::encodeName(name);
@@ -252,11 +262,7 @@ SharedFileResult readSharedFile(const QString &folder, const QString &name, qint
 {
     SharedFileResult result;
     const QString shown = shownPath(folder, name);
-    if (!isPlainName(name)) {
-        result.error = QStringLiteral("\"%1\" is no file name.").arg(name);
-        return result;
-    }
-    Fd dir = openFolder(folder, result);
+    Fd dir = openFolderFor(folder, {name}, result);
     if (!dir.ok())
         return result;
     // O_NONBLOCK: a FIFO in the file's place must not hold the reader.
@@ -319,11 +325,7 @@ SharedFileResult renameSharedFile(const QString &folder, const QString &from, co
 {
     SharedFileResult result;
     const QString shown = shownPath(folder, from);
-    if (!isPlainName(from) || !isPlainName(to)) {
-        result.error = QStringLiteral("\"%1\" is no file name.").arg(isPlainName(from) ? to : from);
-        return result;
-    }
-    Fd dir = openFolder(folder, result);
+    Fd dir = openFolderFor(folder, {from, to}, result);
     if (!dir.ok())
         return result;
     const QByteArray source = QFile::encodeName(from);
@@ -370,11 +372,7 @@ SharedFileResult renameSharedFile(const QString &folder, const QString &from, co
 SharedFileResult removeSharedFile(const QString &folder, const QString &name)
 {
     SharedFileResult result;
-    if (!isPlainName(name)) {
-        result.error = QStringLiteral("\"%1\" is no file name.").arg(name);
-        return result;
-    }
-    Fd dir = openFolder(folder, result);
+    Fd dir = openFolderFor(folder, {name}, result);
     if (!dir.ok())
         return result;
     if (::unlinkat(dir.get(), QFile::encodeName(name).constData(), 0) != 0 && errno != ENOENT) {
