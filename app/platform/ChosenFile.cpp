@@ -1,4 +1,5 @@
 #include "ChosenFile.h"
+#include "System.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,11 +23,6 @@ QString kindOf(mode_t mode)
     if (S_ISSOCK(mode))
         return QStringLiteral("a socket");
     return QStringLiteral("no ordinary file");
-}
-
-QString errnoText(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
 }
 
 // A size for a message: bytes below a megabyte, else megabytes, to one

@@ -1,4 +1,5 @@
 #include "SharedFolderFile.h"
+#include "System.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,11 +46,6 @@ public:
 private:
     int m_fd;
 };
-
-QString errnoText(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
 
 bool isPlainName(const QString &name)
 {

@@ -3,10 +3,16 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <cstring>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace platform {
+
+QString errnoText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
 namespace {
 int g_osVersion = 1015;

@@ -38,6 +38,9 @@ enum class Tool {
 };
 QString toolPath(Tool tool);
 
+// The system's description of an errno value, for messages.
+QString errnoText(int err);
+
 // Operating system version as major * 100 + minor in the Mac's numbering.
 // This platform offers every facility the application ties to a Mac version,
 // so it reports the newest one the application distinguishes; tests may set it.

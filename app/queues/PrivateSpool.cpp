@@ -1,4 +1,5 @@
 #include "PrivateSpool.h"
+#include "System.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ PrivateFile takePrivateFolder(const QString &folder)
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0) {
         if (errno != ENOENT || ::mkdir(native.constData(), 0700) != 0) {
-            out.error = QStringLiteral("Cannot make the folder %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+            out.error = QStringLiteral("Cannot make the folder %1: %2").arg(folder, platform::errnoText(errno));
             return out;
         }
         if (::lstat(native.constData(), &st) != 0) {
@@ -79,7 +80,7 @@ PrivateFile writePrivateFile(const QString &fileName, const QByteArray &bytes)
     ::unlink(native.constData()); // an older file (or whatever took the name)
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        out.error = QStringLiteral("Cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        out.error = QStringLiteral("Cannot create %1: %2").arg(path, platform::errnoText(errno));
         out.path.clear();
         return out;
     }
