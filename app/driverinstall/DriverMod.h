@@ -165,6 +165,18 @@ QByteArray comparedPart(const QByteArray &text);
 // The clock of the launch agent's daily time (tests set a fixed one).
 void setClock(std::function<QTime()> clock);
 
+// Stops the helper and unloads its launch agent through launchctl as root,
+// when the agent's property list is installed or launchctl knows the agent:
+// the helper's process ends and the session files go. What launchctl
+// answers is not looked at; the uninstallation removes the files itself
+// afterwards (launchAgentFiles), whatever it did.
+void unloadLaunchAgent();
+// Every file the launch agent puts on the system, below the paths object's
+// root: the autostart entry, the daily timer's link in timers.target.wants,
+// the timer, the user service and the property list itself, in the order
+// they are best removed (what starts the helper first).
+QStringList launchAgentFiles();
+
 // ---------------------------------------------------------------------------
 // Move to /Applications.
 // ---------------------------------------------------------------------------
