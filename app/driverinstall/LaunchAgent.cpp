@@ -160,6 +160,34 @@ void installLaunchAgent()
     tick();
 }
 
+void unloadLaunchAgent()
+{
+    const QString installed = installedAgentPath();
+    const bool loaded = QFileInfo::exists(installed) || platform::isSymlink(installed);
+    const bool known = QFileInfo::exists(platform::LaunchAgents::stateFolder(platform::Paths::instance().root())
+                                         + QLatin1String(kHelperLabel) + QStringLiteral(".loaded"));
+    if (!loaded && !known)
+        return;
+    // The helper ends now, not at the user's next login; unload takes the
+    // session files away and tells the service managers of the users
+    // logged in now.
+    launchctl({QStringLiteral("stop"), QLatin1String(kHelperLabel)});
+    if (loaded && !platform::isSymlink(installed))
+        launchctl({QStringLiteral("unload"), installed});
+}
+
+QStringList launchAgentFiles()
+{
+    const QString label = QLatin1String(kHelperLabel);
+    return {
+        platform::LaunchAgents::autostartEntryPath(label),
+        platform::LaunchAgents::timerWantsLinkPath(label),
+        platform::LaunchAgents::timerPath(label),
+        platform::LaunchAgents::servicePath(label),
+        installedAgentPath(),
+    };
+}
+
 namespace {
 
 // Puts one file of the root broker in place from its text: staged in a

@@ -1,5 +1,5 @@
 // The write-access rule: owner root, group admin (lpadmin here), mode 775
-// (the support folder 1775), for folders that the printer administrators
+// (the support folder and its Debug folder 1775), for folders that the printer administrators
 // write with ordinary file calls; and the helpers that every root step of
 // the installation shares.
 #include "DriverMod.h"
@@ -181,8 +181,12 @@ WriteAccessResult enableWriting(const std::optional<QFileInfo> &item)
 
 QString writerMode(const QString &path)
 {
-    const QString support = QDir::cleanPath(platform::Paths::instance().supportFolder());
-    return QDir::cleanPath(path) == support ? QLatin1String(kSupportFolderMode) : QLatin1String(kWriterMode);
+    const QString clean = QDir::cleanPath(path);
+    if (clean == QDir::cleanPath(platform::Paths::instance().supportFolder()))
+        return QLatin1String(kSupportFolderMode);
+    if (clean == QDir::cleanPath(platform::Paths::instance().supportDebugFolder()))
+        return QLatin1String(kDebugFolderMode);
+    return QLatin1String(kWriterMode);
 }
 
 void fixSupportFolderPermissions()

@@ -212,7 +212,7 @@ bool sendRaw(const QString &queue, const QByteArray &job, QString *error)
         qCWarning(lcNetConfig) << "the scheduler refused the network job for" << queue << reason;
         return false;
     }
-    JobPurgeWatch::start(scheduler, jobId);
+    JobPurgeWatch::start(scheduler, jobId, queue);
     return true;
 }
 

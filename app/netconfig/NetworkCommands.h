@@ -59,8 +59,9 @@ QString calculatepsk(const QString &essid, const QString &passPhrase);
 
 // Sends a job raw to the queue as the user, straight to the scheduler (no
 // file of ours holds the key), and has the scheduler purge the job, files
-// and history, once it has finished (JobPurge.h). False with the reason in
-// error when the scheduler does not take the job.
+// and history, once it has finished (JobPurge.h); a job that has not left
+// when the application quits is taken back. False with the reason in error
+// when the scheduler does not take the job.
 bool sendRaw(const QString &queue, const QByteArray &job, QString *error = nullptr);
 
 } // namespace NetConfig

@@ -641,8 +641,10 @@ int run(const QStringList &arguments, QTextStream &err)
         state.log(agent.label, verb);
         if (verb == QLatin1String("unload")) {
             stopAgent(state, agent.label);
-            tellRunningManagers(agent.label, "stop");
+            // The files go first: the managers' reload then forgets the
+            // units, instead of keeping them loaded until the next login.
             removeSessionFiles(agent.label);
+            tellRunningManagers(agent.label, "stop");
             QFile::remove(state.file(agent.label, ".loaded"));
             return 0;
         }

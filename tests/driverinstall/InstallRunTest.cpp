@@ -20,12 +20,13 @@ struct Expected {
 
 // What a first start leaves, with the safe changes: the folders that the
 // printer administrators write are root's, group lpadmin, 775 (not the
-// user's with 777), the support folder sticky besides, so that no one but
-// root renames the helper's folder in it; the helper's folder is root's;
+// user's with 777), the support folder and its Debug folder sticky besides,
+// so that no one but root renames the helper's folder, and no one but its
+// owner another's file there; the helper's folder is root's;
 // the printer folder's backends are root's.
 const Expected kFirstStart[] = {
     {"/Library/Application Support/Varnholt", "root:admin", 01775},
-    {"/Library/Application Support/Varnholt/Debug", "root:admin", 0775},
+    {"/Library/Application Support/Varnholt/Debug", "root:admin", 01775},
     {"/Library/Application Support/Varnholt/Helpers", "root:admin", 0755},
     {"/Library/Application Support/Varnholt/Helpers/Halvorn.app", "root:admin", 0755},
     {"/Library/Application Support/Varnholt/Helpers/Halvorn.app/Contents/MacOS/Halvorn", "root:admin", 0755},

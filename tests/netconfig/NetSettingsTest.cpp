@@ -12,7 +12,9 @@
 #include "Paths.h"
 #include "PrinterVars.h"
 #include "PrivateCupsd.h"
+#include "RefusedPort.h"
 #include "SmallWindows.h"
+#include "TempRoot.h"
 #include "Window1.h"
 
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 using UtilityMod::Keys;
@@ -66,6 +69,7 @@ private slots:
     void sendReachesThePrinter_data();
     void sendReachesThePrinter();
     void earlierJobIsPurgedByTheNextSend();
+    void unsentJobIsTakenBackAtQuit();
 
 private:
     NetSettings *open();
@@ -399,6 +403,55 @@ void NetSettingsTest::earlierJobIsPurgedByTheNextSend()
     QVERIFY(QFileInfo::exists(spool + "/d00002-001"));
     const QString completed = cupsd.lpstat({"-W", "completed", "-o", "NetQ"}).out;
     QVERIFY2(completed.contains("NetQ-2 ") && !completed.contains("NetQ-3 "), qPrintable(completed));
+}
+
+// Cardovel quits while the printer is unreachable and the job still waits
+// in the spool with the key: the job is cancelled and purged, files and
+// history, and the user reads that the settings were not sent. The user's
+// other job on the queue stays.
+void NetSettingsTest::unsentJobIsTakenBackAtQuit()
+{
+    if (!PrivateCupsd::available())
+        QSKIP("no CUPS scheduler on this machine");
+    PrivateCupsd cupsd;
+    cupsd.keepFinishedJobs();
+    QVERIFY2(cupsd.start({"socket"}), qPrintable(cupsd.lastError()));
+    const auto made = cupsd.lpadmin({"-p", "NetQ", "-E", "-v", QString("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort())});
+    QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+    QTemporaryDir scratch;
+    QFile ordinary(scratch.filePath("ordinary.zpl"));
+    QVERIFY(ordinary.open(QIODevice::WriteOnly));
+    ordinary.write("^XA^FDordinary job^FS^XZ\r\n");
+    ordinary.close();
+    QVERIFY(cupsd.run("lpr", {"-l", "-P", "NetQ", ordinary.fileName()}).exitCode == 0);
+
+    qputenv("CUPS_SERVER", cupsd.socketPath().toUtf8());
+    NetSettings *w = open();
+    w->NetType[1]->click();
+    w->SaveBtn->click();
+    w->SaveBtn->click();
+    w->WIFISSIDFld->setText("IEEE");
+    w->WIFISecModePop->setListIndex(1);
+    w->WIFIKeyFld->setText("A1B2C3D4E5");
+    answer(true);
+    w->SaveBtn->click();
+    qunsetenv("CUPS_SERVER");
+    QVERIFY(!m_window->OverlayedControl);
+    const QString spool = cupsd.spoolFolder();
+    QTRY_VERIFY(QFileInfo::exists(spool + "/d00002-001"));
+    QVERIFY(readFileBytes(spool + "/d00002-001").contains("A1B2C3D4E5"));
+
+    // The application quits, as from its menu.
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
+    QCOMPARE(DialogHook::shownTexts().last(), NetConfig::notSentText("NetQ"));
+    QVERIFY(DialogHook::shownTexts().last().startsWith("The network settings were not sent to NetQ"));
+    QVERIFY(!QFileInfo::exists(spool + "/d00002-001"));
+    QVERIFY(!QFileInfo::exists(spool + "/c00002"));
+    const QString jobs = cupsd.lpstat({"-W", "all", "-o", "NetQ"}).out;
+    QVERIFY2(jobs.contains("NetQ-1 ") && !jobs.contains("NetQ-2 "), qPrintable(jobs));
+    QVERIFY(QFileInfo::exists(spool + "/d00001-001"));
 }
 
 DIALOG_CASE_MAIN(NetSettingsTest)

@@ -268,6 +268,37 @@ TEST_F(EndToEnd, UsbPrinterThroughTheSuitesBackend)
     EXPECT_NE(cupsd.lpstat({"-p", "FrontDesk"}).exitCode, 0);
 }
 
+// Without a private runtime folder (root under sudo keeps the user's), the
+// PPD for lpadmin goes through a folder of the run's own in the temporary
+// folder: a folder another user made first under this user's name, as any
+// local user may in /tmp, does not stop the install.
+TEST_F(EndToEnd, AnotherUsersSpoolFolderDoesNotStopAnInstall)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder as another user needs root";
+    // Stands for /tmp, with /tmp's mode: everyone may make names in it.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 01777), 0);
+    const QString taken = tmp.path() + QStringLiteral("/cardovel-spool-%1").arg(::geteuid());
+    ASSERT_EQ(QProcess::execute("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "mkdir", "-m", "700", taken}), 0);
+    ASSERT_EQ(QFileInfo(taken).ownerId(), 65534u);
+
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    prepare("Back Office", "USB", "vusb://Vivoz/LP2844?serial=43");
+    const InstallResult result = Installprinter(1, false);
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
+    ASSERT_EQ(result.stage, InstallResult::Installed) << result.message.toStdString() << cupsd.errorLog().toStdString();
+    EXPECT_TRUE(lpstat({"-v", "BackOffice"}).contains("vusb://Vivoz/LP2844?serial=43"));
+    // The other user's folder is left as it was.
+    EXPECT_EQ(QFileInfo(taken).ownerId(), 65534u);
+}
+
 TEST_F(EndToEnd, RealLpadminFailuresAreFailures)
 {
     // A scheme CUPS has no backend for: lpadmin fails with a text of no row.

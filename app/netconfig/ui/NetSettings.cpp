@@ -4,6 +4,7 @@
 #include "DialogHook.h"
 #include "FormPlace.h"
 #include "FormControls.h"
+#include "JobPurge.h"
 #include "PrinterVars.h"
 #include "QueueConfig.h"
 #include "SmallWindows.h"
@@ -406,6 +407,9 @@ void NetSettings::MakeNetworkSettings()
     SaveBtn->setEnabled(false);
     CancelBtn->setEnabled(false);
     QString error;
+    // A job still waiting for its printer when Cardovel quits is taken
+    // back; the user is told, whatever window is open then.
+    NetConfig::setNotSentNotice([](const QString &text) { DialogHook::msgBox(text); });
     const bool sent = !queue.isEmpty() && NetConfig::sendRaw(queue, NetConfig::networkJob(built.commands, model78), &error);
     m_sending = false;
     SaveBtn->setEnabled(true);

@@ -539,9 +539,8 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     answerUninstall();
     QTest::mouseClick(m_w->uninstBtn(), Qt::LeftButton);
     QCOMPARE(m_w->mainPanel()->value(), 0);
-    for (const char *gone : {"vusb", "vusbu"})
+    for (const char *gone : {"vusb", "vusbu", "vusbl"})
         QVERIFY2(!QFileInfo::exists(backends + gone), gone);
-    QVERIFY(QFileInfo::exists(backends + "vusbl")); // not the uninstallation's
     QVERIFY(!QFileInfo::exists(paths.supportFolder() + "Helpers"));
     QVERIFY(!QFileInfo::exists(QDir::cleanPath(paths.printerFolder())));
     QVERIFY(QFileInfo::exists(paths.supportFolder() + "prefs.plist"));
