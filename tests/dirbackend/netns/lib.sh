@@ -21,6 +21,12 @@ ZT_SUBNET="10.231.$(( $$ % 250 ))"
 ZT_ADDR_HOST="$ZT_SUBNET.1"
 ZT_ADDR_NET="$ZT_SUBNET.2"
 
+# The system's Python for the helper scripts (standard library only): a
+# version manager's shim first in PATH can take seconds to start on a busy
+# machine.
+ZT_PYTHON=python3
+[ -x /usr/bin/python3 ] && ZT_PYTHON=/usr/bin/python3
+
 die() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "== $*" >&2; }
 

@@ -32,10 +32,10 @@ SILENT4="$ZT_SUBNET.9"   # no host has it: ARP goes unanswered
 SILENT6="fe80::9"        # no host has it: neighbour discovery goes unanswered
 
 note "printers"
-zt_bg "$ZT_NS_NET" "$ZT_DIR/four.log" python3 "$(dirname "$0")/listener.py" "$ZT_ADDR_NET" 9100 "$ZT_DIR/four-jobs"
-zt_bg "$ZT_NS_NET" "$ZT_DIR/six.log" python3 "$(dirname "$0")/listener.py" "fe80::2%${ZT_TAG}b" 9100 "$ZT_DIR/six-jobs"
-zt_wait_for 10 grep -q listening "$ZT_DIR/four.log" || { cat "$ZT_DIR/four.log" >&2; die "IPv4 printer did not start"; }
-zt_wait_for 10 grep -q listening "$ZT_DIR/six.log" || { cat "$ZT_DIR/six.log" >&2; die "IPv6 printer did not start"; }
+zt_bg "$ZT_NS_NET" "$ZT_DIR/four.log" "$ZT_PYTHON" "$(dirname "$0")/listener.py" "$ZT_ADDR_NET" 9100 "$ZT_DIR/four-jobs"
+zt_bg "$ZT_NS_NET" "$ZT_DIR/six.log" "$ZT_PYTHON" "$(dirname "$0")/listener.py" "fe80::2%${ZT_TAG}b" 9100 "$ZT_DIR/six-jobs"
+zt_wait_for 30 grep -q listening "$ZT_DIR/four.log" || { cat "$ZT_DIR/four.log" >&2; die "IPv4 printer did not start"; }
+zt_wait_for 30 grep -q listening "$ZT_DIR/six.log" || { cat "$ZT_DIR/six.log" >&2; die "IPv6 printer did not start"; }
 # Each host name carries one address of each family.
 zt_bg "$ZT_NS_NET" "$ZT_DIR/a1.log" avahi-publish -a -R dual-four.local "$ZT_ADDR_NET"
 zt_bg "$ZT_NS_NET" "$ZT_DIR/a2.log" avahi-publish -a -R dual-four.local "$SILENT6"
