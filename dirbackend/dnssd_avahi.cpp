@@ -363,9 +363,9 @@ Error Connection::resolve(const std::string &name, const std::string &regtype,
         const Error err = avahi_client_errno(m_impl->client);
         return err ? err : AVAHI_ERR_FAILURE;
     }
-    const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
-    // Runs the loop until done() or the time is up; false when the loop broke.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Runs the loop until done() or the time is up, or until the loop
+    // breaks; *error then says which of the last two ended it.
     const auto runUntil = [this](const auto &done, std::chrono::steady_clock::time_point until,
                                  Error *error) {
         while (!done()) {
@@ -374,15 +374,14 @@ Error Connection::resolve(const std::string &name, const std::string &regtype,
                                   .count();
             if (left <= 0) {
                 *error = AVAHI_ERR_TIMEOUT;
-                return true;
+                return;
             }
             m_impl->pollFailed = false;
             if (avahi_simple_poll_iterate(m_impl->poll, int(left)) != 0) {
                 *error = AVAHI_ERR_DISCONNECTED;
-                return false;
+                return;
             }
         }
-        return true;
     };
     Error waitError = 0;
     runUntil([&res] { return res.done; }, deadline, &waitError);
@@ -408,6 +407,8 @@ Error Connection::resolve(const std::string &name, const std::string &regtype,
     }
     const auto addressDeadline =
         std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(kAddressWaitMs));
+    // What the host's records did not give in time is not tried; the
+    // resolver's address is there in any case.
     runUntil([&browses] { return browses[0].through && browses[1].through; }, addressDeadline,
              &waitError);
     for (AvahiRecordBrowser *browser : browsers)
