@@ -2,12 +2,12 @@
 # The bench target: every benchmark in turn, then one table of work, anchor,
 # project and ratio (project / anchor), each anchor measured in the same run
 # on this machine. Run as root. Progress and details go to standard error.
-# usage: bench/bench.sh BUILD_DIR [discovery|sweep|queues|start|filter|extraction]...
+# usage: bench/bench.sh BUILD_DIR [discovery|sweep|queues|labels|start|filter|extraction]...
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(readlink -f "${1:-$HERE/../build}")
 shift
-PARTS=${*:-discovery sweep queues start filter extraction}
+PARTS=${*:-discovery sweep queues labels start filter extraction}
 [ "$(id -u)" -eq 0 ] || { echo "the bench runs as root" >&2; exit 2; }
 ROWS=$(mktemp /tmp/cardovel-bench-rows.XXXXXX)
 trap 'rm -f "$ROWS"' EXIT
@@ -28,6 +28,7 @@ for part in $PARTS; do
             printf "ROW|queue table rebuild per PPD: %d against %d (anchor: the rebuild with %d)|%.3f ms|%.3f ms|%.2f|<= 2 %s\n", n[2], n[1], n[1], r[1], r[2], r[2] / r[1], (r[2] / r[1] <= 2) ? "met" : "NOT MET"
           }
         }' ;;
+    labels) QT_QPA_PLATFORM=offscreen "$BUILD/bench/label_wait_bench" ;;
     start) bash "$HERE/start.sh" "$BUILD" ;;
     filter)
       QT_QPA_PLATFORM=offscreen "$BUILD/bench/filter_bench" \

@@ -18,6 +18,7 @@
 #include "FormControls.h"
 #include "InstalledPrinters.h"
 #include "LabelSize.h"
+#include "LoopbackPrinter.h"
 #include "NameCheck.h"
 #include "Paths.h"
 #include "PrinterModel.h"
@@ -124,6 +125,8 @@ private slots:
     void networkNextProbes();
     void networkNextTimesOut();
     void findNetworkPrinters();
+    void installAnotherKeepsTheProtocolsForm_data();
+    void installAnotherKeepsTheProtocolsForm();
     void listNextChoosesTheBackend();
     void modelStepNeedsAModel();
     void modelChosenAgainAfterBack();
@@ -792,6 +795,71 @@ void WizardUiTest::findNetworkPrinters()
     QCOMPARE(text(Keys::Connection), QStringLiteral("TCP-IP RAW (Jet Direct)"));
     QCOMPARE(m_window->EditField6()->text(), QStringLiteral("9100"));
     DriverMod::setSweepOptions({});
+}
+
+// "Install another" and "Get Started" keep the protocol row: Next on the
+// connection page then shows that row's form, as when it was chosen, and
+// the address check knocks on its port. RAW: the port row with 9100.
+void WizardUiTest::installAnotherKeepsTheProtocolsForm_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("field");     // the queue or port field
+    QTest::addColumn<bool>("fieldShown");
+    QTest::addColumn<bool>("captionShown"); // the queue caption and "Use Default"
+    QTest::newRow("raw") << "HP Jet Direct - RAW" << "TCP-IP RAW (Jet Direct)" << "9100" << true << false;
+    QTest::newRow("ipp") << "IPP-Internet Printing Protocol" << "TCP-IP IPP" << "631" << true << true;
+    QTest::newRow("smb") << "SMB" << "SMB" << "" << false << false;
+    // The LPD rows' form is the queue-name row that the connection step shows.
+    QTest::newRow("lpd") << "TCP-IP LPR/LPD" << "Network Connected Printer" << "Printer_0" << true << true;
+}
+
+void WizardUiTest::installAnotherKeepsTheProtocolsForm()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, connection);
+    QFETCH(QString, field);
+    QFETCH(bool, fieldShown);
+    QFETCH(bool, captionShown);
+    // The last installation was on this protocol.
+    QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
+    m_window->connectionPop()->setListIndex(0);
+    m_window->connectionPop()->setListIndex(1);
+    QTest::mouseClick(m_window->nextBtn3(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel4()->value(), int(Wizard::kNetworkSubPage));
+    UtilityMod::setpopupitem(*m_window->PopupMenu5(), protocol);
+    m_window->InstallStatus(1);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kCompletionPage));
+
+    QTest::mouseClick(m_window->instAnotherBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kStartPage));
+    QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->connectionPop()->Text(), QStringLiteral("Network Connected Printer"));
+    QTest::mouseClick(m_window->nextBtn3(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
+    QCOMPARE(m_window->PagePanel4()->value(), int(Wizard::kNetworkSubPage));
+    QCOMPARE(m_window->PopupMenu5()->Text(), protocol);
+    QCOMPARE(text(Keys::Connection), connection);
+    QCOMPARE(m_window->EditField6()->text(), field);
+    QCOMPARE(!m_window->EditField6()->isHidden(), fieldShown);
+    QCOMPARE(!m_window->StaticText20()->isHidden(), captionShown);
+    QCOMPARE(!m_window->CheckBox1()->isHidden(), captionShown);
+    if (!protocol.contains(QLatin1String("RAW")))
+        return;
+    shot("page04-network-raw-again");
+
+    // The check knocks on 9100 of a printer there, and Next goes on.
+    const std::unique_ptr<LoopbackPrinter> printer = jetDirectPrinter();
+    QVERIFY(printer);
+    QTest::keyClicks(m_window->EditField5(), printer->host());
+    QTest::mouseClick(m_window->nextBtn4(), Qt::LeftButton);
+    QCOMPARE(m_window->valIPCanv()->toolTip(), QStringLiteral(" \u2714 Response Received"));
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
+    QVERIFY(printer->waitForJobs(1));
+    QCOMPARE(printer->jobs().at(0), QByteArray());
+    QCOMPARE(text(Keys::Address), printer->host());
+    QCOMPARE(text(Keys::QueueName), QStringLiteral("9100"));
+    QCOMPARE(WizardUi::installerRefusal(*printerVars), QString());
 }
 
 // The list path: the row's suffix chooses the device URI; a printer with no
