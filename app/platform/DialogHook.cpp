@@ -29,9 +29,11 @@ State &state()
     return s;
 }
 
-// The widest a value may be drawn in a box: what the box's text column
-// keeps of kWidestBox beside the icon and the margins.
-constexpr int kWidestValue = kWidestBox - 160;
+// The widest a run without a blank may be drawn in a box: what the box's
+// text column keeps of kWidestBox beside the icon and the margins; and a
+// quoted value, which shares its line with the words around it.
+constexpr int kWidestRun = kWidestBox - 200;
+constexpr int kWidestQuoted = 280;
 // Room the window manager's frame takes beside a title: the window's icon
 // and its three buttons with their margins (openbox, xfwm4 and KWin take
 // 90 to 130 pixels at 96 dpi).
@@ -39,10 +41,17 @@ constexpr int kTitleFrameRoom = 140;
 // Marks a box whose title room was added (a box fitted twice keeps one).
 constexpr char kTitleRoomProperty[] = "cardovelTitleRoom";
 
-QString cutToWidth(const QString &value, const QFontMetrics &metrics)
+QString cutToWidth(const QString &value, const QFontMetrics &metrics, int widest)
 {
-    return metrics.horizontalAdvance(value) > kWidestValue ? metrics.elidedText(value, Qt::ElideMiddle, kWidestValue)
-                                                           : value;
+    if (metrics.horizontalAdvance(value) <= widest)
+        return value;
+    // Word joiners keep the cut value on one line: a line may otherwise
+    // break after the "…".
+    QString cut = metrics.elidedText(value, Qt::ElideMiddle, widest);
+    const qsizetype mark = cut.indexOf(QChar(0x2026));
+    if (mark >= 0)
+        cut.replace(mark, 1, QStringLiteral("\u2060\u2026\u2060"));
+    return cut;
 }
 
 // The title as the window manager shows it: an empty one is the
@@ -58,16 +67,16 @@ QString boxText(const QString &text, const QFont &font)
     if (text.isEmpty() || Qt::mightBeRichText(text))
         return text;
     const QFontMetrics metrics(font);
-    // A quoted value (a printer's name, a path) is cut to one line, so a
-    // message that names it twice stays readable; then every run without a
-    // blank that is still wider than a line, which nothing could wrap.
+    // A quoted value (a printer's name, a path) is cut to part of a line, so
+    // a message that names it twice stays readable; then every run without
+    // a blank that is still wider than a line, which nothing could wrap.
     static const QRegularExpression quoted(QStringLiteral("([\"\\x{201C}])([^\"\\x{201C}\\x{201D}\\n]+)([\"\\x{201D}])"));
     QString out;
     qsizetype at = 0;
     for (auto it = quoted.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         out += text.mid(at, m.capturedStart() - at);
-        out += m.captured(1) + cutToWidth(m.captured(2), metrics) + m.captured(3);
+        out += m.captured(1) + cutToWidth(m.captured(2), metrics, kWidestQuoted) + m.captured(3);
         at = m.capturedEnd();
     }
     out += text.mid(at);
@@ -76,7 +85,7 @@ QString boxText(const QString &text, const QFont &font)
     at = 0;
     for (auto it = run.globalMatch(out); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        result += out.mid(at, m.capturedStart() - at) + cutToWidth(m.captured(), metrics);
+        result += out.mid(at, m.capturedStart() - at) + cutToWidth(m.captured(), metrics, kWidestRun);
         at = m.capturedEnd();
     }
     return result + out.mid(at);

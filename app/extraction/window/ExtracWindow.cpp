@@ -496,6 +496,9 @@ void ExtracWindow::wireHandlers()
     connect(repeatsPopup, &Canvas::Paint, this, &ExtracWindow::repeatsPopup_Paint);
     connect(repeatsNBtn, &PushButton::Action, this, &ExtracWindow::repeatsNBtn_Action);
     connect(repeatsYBtn, &PushButton::Action, this, &ExtracWindow::repeatsYBtn_Action);
+    // What the count and gap fields show until a typed value is taken.
+    for (TextField *field : {accrFld, downFld, HorizGapFld, VertGapFld})
+        m_acceptedText.insert(field, field->text());
     connect(accrFld, &TextField::KeyDown, this, [this](const QString &key, bool *handled) { *handled = accrFld_KeyDown(key); });
     connect(downFld, &TextField::KeyDown, this, [this](const QString &key, bool *handled) { *handled = downFld_KeyDown(key); });
     connect(repeatsPopDoneBtn, &PushButton::Action, this, &ExtracWindow::repeatsPopDoneBtn_Action);
@@ -1101,13 +1104,15 @@ bool ExtracWindow::applyCount(TextField *field, bool across)
             across ? QStringLiteral("number of labels across") : QStringLiteral("number of labels down"), text,
             {double(kMinCount), double(kMaxCount), QString(), true});
         if (!n.ok) {
-            // The count in use stays, and the field shows it again.
-            field->setText(QString::number(across ? canvas().across() : canvas().down()));
+            // The field shows again what it showed before the refused text
+            // was typed; the message quotes that text.
+            field->setText(m_acceptedText.value(field));
             refuse(Translator::Localise(n.message));
             return false;
         }
         value = qint64(n.value);
     }
+    m_acceptedText.insert(field, text);
     if (across)
         canvas().setAcross(value);
     else
@@ -1163,16 +1168,13 @@ void ExtracWindow::applyGap(TextField *field, bool horizontal)
             horizontal ? QStringLiteral("horizontal gap") : QStringLiteral("vertical gap"), text,
             {0, UtilityMod::kLongestSheetMM, QStringLiteral("mm")}, decimalMark());
         if (!n.ok) {
-            const qint64 kept = horizontal ? canvas().hSpace() : canvas().vSpace();
-            QString shown = kept == 0 ? QString() : QString::number(HelperMod::pxToMM(kept), 'f', 1);
-            if (decimalMark() != QLatin1Char('.'))
-                shown.replace(QLatin1Char('.'), decimalMark());
-            field->setText(shown);
+            field->setText(m_acceptedText.value(field));
             refuse(Translator::Localise(n.message));
             return;
         }
         points = HelperMod::mmToPx(n.value);
     }
+    m_acceptedText.insert(field, text);
     if (horizontal)
         canvas().setHSpace(points);
     else
@@ -1527,6 +1529,8 @@ void ExtracWindow::LoadSettings()
         c.setDown(qBound(kMinCount, l.down, kMaxCount));
         HorizGapFld->setText(l.hGapText);
         VertGapFld->setText(l.vGapText);
+        for (TextField *field : {accrFld, downFld, HorizGapFld, VertGapFld})
+            m_acceptedText.insert(field, field->text());
         c.setHSpace(l.hSpace);
         c.setVSpace(l.vSpace);
         setMultipleLabels(true);

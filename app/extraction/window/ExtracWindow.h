@@ -5,6 +5,7 @@
 #include "instrWin.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 
 #include <optional>
@@ -304,5 +305,6 @@ private:
     bool m_closed = false;
     bool m_overPreview = false;
     bool m_refusing = false; // a refused value's message is open
+    QHash<const QWidget *, QString> m_acceptedText; // the count and gap fields' last taken texts
     QPointer<instrWin> m_instructions;
 };

@@ -315,6 +315,16 @@ private slots:
         QCOMPARE(w->gapCanv->y(), 451);
         QVERIFY(w->PreviewControl1->isVisible() && w->gapCanv->isVisible());
 
+        // A refused count shows again what the field showed before, not
+        // the single label the page holds until Done.
+        typeOver(w->accrFld, QStringLiteral("-5"));
+        w->repeatsPopDoneBtn->click();
+        QCOMPARE(w->accrFld->text(), QStringLiteral("2"));
+        QVERIFY(w->repeatsPopup->isVisible());
+        QCOMPARE(DialogHook::shownTexts(),
+                 QStringList{"The number of labels across must be a whole number from 1 to 100 (\"-5\" is not)."});
+        DialogHook::reset();
+
         // Done without edits takes "2" across and "1" down; the feature stays on.
         w->repeatsPopDoneBtn->click();
         QCOMPARE(w->canvas().across(), 2);
