@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSpacerItem>
+#include <QTextDocument>
+#include <algorithm>
 #include <deque>
 #include <variant>
 
