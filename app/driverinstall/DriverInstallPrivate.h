@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the files of the driver installation.
 #include "FileSafety.h"
+#include "ToolRun.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -26,6 +27,20 @@ bool makeSystemFolder(const QString &folder);
 // and the printer administrators' to write. `lastNamedAs` is the last
 // argument as the command names it (a shell word); empty: shell-path form.
 bool runRootTool(const QStringList &arguments, const QString &lastNamedAs = QString());
+
+// Why the last root step above failed, for the user: the tool's own error,
+// or that it was not started, stopped or ended with a status. "" when the
+// last one succeeded (or, after forgetRootFailure(), none ran since).
+QString lastRootFailure();
+void forgetRootFailure();
+// Takes the result of a root step run another way as the last one; true
+// when it succeeded.
+bool noteRootResult(const platform::ToolResult &result);
+// A line of the installation's failures as the user reads it: what failed,
+// the item's path (unless `what` names it already) and why: the last root
+// step's failure, or else what the item is now (missing, a link, owned or
+// moded otherwise).
+QString failureLine(const QString &what, const QString &path);
 
 // The mode of an item (octal digits, "755"), set recursively as root where
 // the item's own mode differs. True when the item, still no link, has the

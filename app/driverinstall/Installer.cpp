@@ -219,9 +219,10 @@ bool newerAndCopy(const QString &installed, const QString &source, const std::fu
     Refresh r;
     r.installed = installed;
     r.source = source;
+    forgetRootFailure();
     const NewerResult newer = checkNewer(QFileInfo(r.installed), QFileInfo(r.source));
     if (!newer.ok) {
-        fileErrors << removeLine;
+        fileErrors << failureLine(removeLine, r.installed);
         return false;
     }
     afterNewer();
@@ -230,10 +231,10 @@ bool newerAndCopy(const QString &installed, const QString &source, const std::fu
         case Copy::Done:
             break;
         case Copy::CopyFailed:
-            fileErrors << copyLine;
+            fileErrors << failureLine(copyLine, r.installed);
             return false;
         case Copy::SwapFailed:
-            fileErrors << removeLine;
+            fileErrors << failureLine(removeLine, r.installed);
             return false;
         }
     } else if (MainMod::NotNilAndDoesntExist(QFileInfo(r.installed))) {
@@ -243,7 +244,7 @@ bool newerAndCopy(const QString &installed, const QString &source, const std::fu
         // (a source missing from the bundle) is a failure too.
         if (!runRootTool({QStringLiteral("install"), QDir::cleanPath(r.source), QDir::cleanPath(r.installed)})
             || !QFileInfo::exists(r.installed)) {
-            fileErrors << copyLine;
+            fileErrors << failureLine(copyLine, r.installed);
             return false;
         }
     }
@@ -276,9 +277,10 @@ bool modeStep(const Refresh &r)
     const QString named = r.quotedModePath ? ShellQuote::word(r.installed) : ShellQuote::shellPath(r.installed);
     if (setModeAsRoot(r.installed, r.mode, named))
         return true;
-    progress().message(r.permsMessage.isEmpty()
-                           ? QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed)
-                           : r.permsMessage);
+    progress().message(failureLine(r.permsMessage.isEmpty()
+                                       ? QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed)
+                                       : r.permsMessage,
+                                   r.installed));
     return false;
 }
 
@@ -294,7 +296,8 @@ bool noForeignWrite(const Refresh &r)
         && !platform::isSymlink(r.installed)
         && (modeOf(r.installed) & 022) == 0)
         return true;
-    progress().message(QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed));
+    progress().message(failureLine(QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed),
+                                   r.installed));
     return false;
 }
 
@@ -307,7 +310,7 @@ bool refresh(const Refresh &r)
     tick();
     if (!r.owner.isEmpty()) {
         if (!ownerStep(r.installed, r.owner)) {
-            fileErrors << QStringLiteral("Could not set owner on ") + r.label;
+            fileErrors << failureLine(QStringLiteral("Could not set owner on ") + r.label, r.installed);
             return false;
         }
         tick();
@@ -357,7 +360,7 @@ void printerFolderBackend(const QString &file, bool discovery, bool tickAfterMod
         return;
     tick();
     if (!ownerStep(r.installed, QStringLiteral("root:wheel"))) {
-        fileErrors << QStringLiteral("Could not set owner on ") + r.label;
+        fileErrors << failureLine(QStringLiteral("Could not set owner on ") + r.label, r.installed);
         return;
     }
     if (discovery) {
@@ -432,35 +435,35 @@ void icons()
         const NewerResult newer = checkNewer(QFileInfo(r.installed), QFileInfo(r.source));
         bool copyNeeded = MainMod::NotNilAndDoesntExist(QFileInfo(r.installed));
         if (!newer.ok)
-            fileErrors << removeLine; // goes on with this icon
+            fileErrors << failureLine(removeLine, r.installed); // goes on with this icon
         if (newer.outdated) {
             const Copy copied = replaceItem(r.source, r.installed);
             if (copied == Copy::CopyFailed) {
-                fileErrors << QStringLiteral("Could not copy ") + name;
+                fileErrors << failureLine(QStringLiteral("Could not copy ") + name, r.installed);
                 return;
             }
             if (copied == Copy::SwapFailed)
-                fileErrors << removeLine; // the old icon stays and is still owned and moded
+                fileErrors << failureLine(removeLine, r.installed); // the old icon stays and is still owned and moded
             copyNeeded = false;
         }
         if (copyNeeded
             && (!runRootTool({QStringLiteral("install"), QDir::cleanPath(r.source), QDir::cleanPath(r.installed)})
                 || !QFileInfo::exists(r.installed))) {
-            fileErrors << QStringLiteral("Could not copy ") + name;
+            fileErrors << failureLine(QStringLiteral("Could not copy ") + name, r.installed);
             return;
         }
         if (!ownerStep(r.installed, QStringLiteral("root:wheel"))) {
-            fileErrors << QStringLiteral("Could not set owner on Icons");
+            fileErrors << failureLine(QStringLiteral("Could not set owner on Icons"), r.installed);
             return;
         }
         if (!setModeAsRoot(r.installed, QStringLiteral("644")))
-            fileErrors << QStringLiteral("Could not set perms on icon ") + name;
+            fileErrors << failureLine(QStringLiteral("Could not set perms on icon ") + name, r.installed);
     }
     tick();
 
     const QString folder = QDir::cleanPath(installedFolder);
     if (!ownerStep(folder, QStringLiteral("root:wheel"))) {
-        fileErrors << QStringLiteral("Could not set owner on Icons");
+        fileErrors << failureLine(QStringLiteral("Could not set owner on Icons"), folder);
         return;
     }
     tick();
@@ -546,7 +549,8 @@ void helper()
     // helper would make root copy, chown and chmod somewhere else.
     if (linkOnTheWay(support, QFileInfo(r.installed).path())) {
         qCWarning(lcDriver) << "a symbolic link lies on the way to" << r.installed;
-        fileErrors << QStringLiteral("Could not copy updated helper");
+        fileErrors << QStringLiteral("Could not copy updated helper (%1): a symbolic link lies on the way to it")
+                          .arg(QDir::cleanPath(r.installed));
         return;
     }
     // A helper that is not root's alone is never owned and moded as it is
@@ -557,7 +561,7 @@ void helper()
         g_helperReplaced = true;
         if (!runRootTool({QStringLiteral("remove"), QDir::cleanPath(r.installed)}) || QFileInfo::exists(r.installed)
             || platform::isSymlink(r.installed)) {
-            fileErrors << QStringLiteral("Could not remove old helper");
+            fileErrors << failureLine(QStringLiteral("Could not remove old helper"), r.installed);
             return;
         }
     }
@@ -567,7 +571,7 @@ void helper()
         return;
     tick();
     if (!ownerStep(r.installed, r.owner)) {
-        fileErrors << QStringLiteral("Could not set owner on Helper");
+        fileErrors << failureLine(QStringLiteral("Could not set owner on Helper"), r.installed);
         return;
     }
     tick();
@@ -616,6 +620,7 @@ void checkDriverInstallation(const QString &name)
             if (name.startsWith(QLatin1String("Backend6"), Qt::CaseInsensitive))
                 return;
         }
+        forgetRootFailure();
         try {
             branch();
         } catch (...) {

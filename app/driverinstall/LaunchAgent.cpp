@@ -131,8 +131,9 @@ void installLaunchAgent()
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                 | QFileDevice::ReadOther)
         || !file.flush()) {
-        qCWarning(lcDriver) << "cannot stage the launch agent:" << (stage.isValid() ? file.errorString() : stage.errorString());
-        fileErrors << QStringLiteral("Could not copy updated launcher");
+        const QString why = stage.isValid() ? file.errorString() : stage.errorString();
+        qCWarning(lcDriver) << "cannot stage the launch agent:" << why;
+        fileErrors << QStringLiteral("Could not copy updated launcher (%1): %2").arg(staged, why);
         return;
     }
     file.close();
@@ -143,14 +144,14 @@ void installLaunchAgent()
         return;
     tick();
     if (!ownerStep(installed, QStringLiteral("root:wheel"))) {
-        fileErrors << QStringLiteral("Could not set owner on launcher");
+        fileErrors << failureLine(QStringLiteral("Could not set owner on launcher"), installed);
         return;
     }
     pause10ms();
     // 644 as root: the file is root's by now, so the user's own call could
     // not change it, and launchctl refuses an agent others may write.
     if (!setModeAsRoot(installed, QStringLiteral("644"))) {
-        fileErrors << QStringLiteral("Could not set perms on launcher");
+        fileErrors << failureLine(QStringLiteral("Could not set perms on launcher"), installed);
         return;
     }
 

@@ -48,6 +48,19 @@ struct NetworkBuild {
 // (^, ~, a comma or a control character) in any field that goes in as text.
 NetworkBuild MakeNetworkSettings(const NetworkEntries &entries, const QString &language);
 
+// The checks of the wizard's pages, each where its fields are typed (the
+// build above runs them again): why the entries of the address page (the
+// static addresses, the host name, the client identifier) or of the
+// wireless page (the ESSID, the WEP keys or the pass phrase) cannot be
+// sent, in one message that says what the field takes; "" when they can.
+QString addressPageProblem(const NetworkEntries &entries);
+QString wirelessPageProblem(const NetworkEntries &entries);
+
+// The printer keeps a host name (ZPL's system name, ^NN) of at most 17
+// characters, and an ESSID is at most 32 bytes (IEEE 802.11).
+constexpr int kMostHostNameCharacters = 17;
+constexpr int kMostEssidBytes = 32;
+
 // The bytes sent to the printer: for model code 78 the control-prefix header
 // (DLE "CT~~CD,~CC^~CT~" CR LF) and an empty line first, then the commands
 // and one more CR LF.

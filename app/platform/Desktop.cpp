@@ -1,5 +1,7 @@
 #include "Desktop.h"
 
+#include "ToolRun.h"
+
 #include <cmath>
 
 #include <QDesktopServices>
@@ -14,6 +16,7 @@ namespace {
 std::optional<Qt::KeyboardModifiers> g_keys;
 std::optional<QColor> g_accent;
 std::function<bool(const QString &)> g_reveal;
+std::function<bool(const QString &)> g_mail;
 
 Qt::KeyboardModifiers modifiers()
 {
@@ -100,6 +103,28 @@ bool revealInFileManager(const QString &path)
 void setRevealHandler(std::function<bool(const QString &)> handler)
 {
     g_reveal = std::move(handler);
+}
+
+bool writeMail(const QString &address)
+{
+    const QString link = QStringLiteral("mailto:") + address;
+    if (g_mail)
+        return g_mail(link);
+    // The desktop's opener (xdg-open) starts and ends well without a mail
+    // program: ask the desktop for the program first.
+    ToolCall query;
+    query.program = QStringLiteral("xdg-mime");
+    query.arguments = {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")};
+    query.timeLimitMs = 5000;
+    const ToolResult handler = runTool(query);
+    if (!handler.succeeded() || handler.output.trimmed().isEmpty())
+        return false;
+    return QDesktopServices::openUrl(QUrl(link));
+}
+
+void setMailHandler(std::function<bool(const QString &)> handler)
+{
+    g_mail = std::move(handler);
 }
 
 } // namespace platform

@@ -39,4 +39,11 @@ QColor readableTextColour(const QColor &formColour, const QPalette &palette);
 bool revealInFileManager(const QString &path);
 void setRevealHandler(std::function<bool(const QString &)> handler);
 
+// Starts a new message to the address in the user's mail program. False,
+// with nothing opened, when this computer has no program for "mailto:"
+// links (the desktop's opener would then fail without a word).
+bool writeMail(const QString &address);
+// Tests: receives the "mailto:" link in place of the desktop.
+void setMailHandler(std::function<bool(const QString &)> handler);
+
 } // namespace platform

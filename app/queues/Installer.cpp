@@ -238,7 +238,11 @@ InstallResult Installprinter(int kind, bool testPrint)
         }
         ui.letEventsRun(100);
         if (kind == KindBonjour) {
-            result.message = QStringLiteral("We cannot print a test label please try printing from where you want to print");
+            // The other roads say it with their test label; this one says it
+            // here, before the completion page.
+            result.message = QStringLiteral("The printer \"%1\" has been installed.\n\nWe cannot print a test label "
+                                            "please try printing from where you want to print")
+                                 .arg(plan.displayName.isEmpty() ? plan.queueName : plan.displayName);
             ui.message(result.message);
             testPrint = false;
         }

@@ -322,6 +322,11 @@ QString recordValueProblem(const QString &key, const QString &value)
     } else if (key.compare(Keys::Location.name(), Qt::CaseInsensitive) == 0) {
         what = QStringLiteral("location");
         longest = kMaxLocationLength;
+    } else if (key.compare(Keys::QueueName.name(), Qt::CaseInsensitive) == 0) {
+        // Typed on the wizard's network page: named as the page names it.
+        what = QStringLiteral("queue name");
+    } else if (key.compare(Keys::Address.name(), Qt::CaseInsensitive) == 0) {
+        what = QStringLiteral("printer address");
     }
     const QString characters = ppdCharacterProblem(what, value);
     if (!characters.isEmpty())
@@ -334,7 +339,10 @@ QString recordValueProblem(const QString &key, const QString &value)
     const QString piece = encodeField(key, QStringLiteral(";=")) + QLatin1Char('=')
         + encodeField(value, QStringLiteral(";")) + QLatin1Char(';');
     if (encodedBytes(piece, templateEncoding()) + kPackedLineOverhead > kPPDLineBytes)
-        return QStringLiteral("The %1 is too long to be stored with the printer (\"%2\").").arg(what, cut(value));
+        return QStringLiteral("The %1 is too long to be stored with the printer (\"%2\"): it may have at most %3 "
+                              "characters.")
+            .arg(what, cut(value))
+            .arg(kPPDLineBytes - kPackedLineOverhead - encodedBytes(key, templateEncoding()) - 2);
     return QString();
 }
 

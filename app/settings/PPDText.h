@@ -24,6 +24,14 @@ constexpr int kPPDKeywordBytes = 40;
 constexpr int kMaxPrinterNameLength = 127;
 constexpr int kMaxLocationLength = 127;
 
+// The printer offsets the driver takes, each way, in millimetres: its filter
+// reads at most 10000 hundredths.
+constexpr double kMostPrintOffsetMM = 100;
+// The longest move or gap on a sheet, in millimetres (the label of the
+// second and later pages moved either way, the gap between labels of one
+// sheet): a metre is more than any sheet a courier prints labels on.
+constexpr double kLongestSheetMM = 1000;
+
 // The character sets this system writes and reads PPDs in. CUPS reads a PPD
 // that declares ISOLatin1 as Latin-1; one that declares nothing it knows, as
 // UTF-8.

@@ -4,6 +4,8 @@
 #include "DriverMod.h"
 #include "Installer.h"
 #include "MainMod.h"
+#include "PPDText.h"
+#include "PrinterVars.h"
 #include "Paths.h"
 #include "QueueConfig.h"
 #include "QueueNames.h"
@@ -43,6 +45,45 @@ QString withoutInvalidCharacters(const QString &name)
 {
     QString cleaned = name;
     return cleaned.remove(outsideRule());
+}
+
+QStringList invalidCharacters(const QString &name)
+{
+    QStringList out;
+    for (auto it = outsideRule().globalMatch(name); it.hasNext();) {
+        const QString c = it.next().captured();
+        const char32_t code = c.toUcs4().value(0);
+        const QString shown = QChar::isPrint(code) && !QChar::isSpace(code)
+            ? QLatin1Char('"') + c + QLatin1Char('"')
+            : QStringLiteral("U+") + QString::number(uint(code), 16).rightJustified(4, QLatin1Char('0')).toUpper();
+        if (!out.contains(shown))
+            out << shown;
+    }
+    return out;
+}
+
+QString invalidCharactersMessage(const QString &name)
+{
+    const QStringList refused = invalidCharacters(name);
+    if (refused.isEmpty())
+        return QString();
+    return QStringLiteral("The printer name cannot hold %1.").arg(refused.join(QStringLiteral(", ")));
+}
+
+QString nameProblem(const QString &name, bool upsQueue)
+{
+    if (const QString problem = UtilityMod::recordValueProblem(UtilityMod::Keys::Name.toString(), name);
+        !problem.isEmpty())
+        return problem;
+    if (upsQueue)
+        return QString();
+    const QString queue = UtilityMod::cleanQueueName(name);
+    const QString problem = UtilityMod::queueNameProblem(queue);
+    if (problem.isEmpty())
+        return QString();
+    return QStringLiteral("The printer name \"%1\" cannot be used for a printer queue: the queue name \"%2\" made "
+                          "from it is refused by CUPS because %3. Please choose another name.")
+        .arg(name.trimmed(), queue, problem);
 }
 
 std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString &name,

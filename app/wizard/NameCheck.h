@@ -14,6 +14,18 @@ namespace NameCheck {
 bool hasInvalidCharacters(const QString &name);
 // The name with every other character removed.
 QString withoutInvalidCharacters(const QString &name);
+// The characters outside the rule, each once, in the order they first come:
+// a printable one as itself in quotes, any other by its code ("U+0009").
+QStringList invalidCharacters(const QString &name);
+// What the "Invalid characters" dialog says was refused.
+QString invalidCharactersMessage(const QString &name);
+
+// Why a name of the rule's characters still cannot be used, or "": one the
+// printer's settings cannot hold (too long), or, unless the printer takes
+// the fixed UPS queue, one that makes a queue name CUPS refuses. The name
+// pages of the wizard and of the import window refuse it before anything
+// else is asked; the installer would refuse it pages later.
+QString nameProblem(const QString &name, bool upsQueue);
 
 // The installed printer that a new printer of this name would replace: the
 // one installed under the name (ignoring case), or else the one whose queue

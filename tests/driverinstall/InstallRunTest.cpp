@@ -137,7 +137,10 @@ TEST_F(DriverFixture, CancelledPromptListsTheLineAndQuits)
     ASSERT_FALSE(App::quiter);
     DriverMod::fixSupportFolderPermissions();
     EXPECT_FALSE(DriverMod::installDriverParts());
-    EXPECT_EQ(DriverMod::fileErrors, QStringList{QStringLiteral("Could not copy updated cups vusb")});
+    // What failed, where, and why.
+    EXPECT_EQ(DriverMod::fileErrors, QStringList{QStringLiteral("Could not copy updated cups vusb (%1): The "
+                                                                "administrator prompt was cancelled.")
+                                                     .arg(QDir::cleanPath(cupsBackend(QStringLiteral("vusb"))))});
     ASSERT_EQ(busy.errorWindows.size(), 1);
     EXPECT_EQ(busy.errorWindows.first(), DriverMod::fileErrors);
     EXPECT_EQ(quitCode, 0);
@@ -157,9 +160,14 @@ TEST_F(DriverFixture, FolderLinesComeFirstInTheErrorWindow)
         return line.contains(QLatin1String("cardovel-rootfs install")) && line.contains(QLatin1String("vdri"));
     };
     fullStartStepByStep();
-    EXPECT_EQ(DriverMod::fileErrors, (QStringList{QStringLiteral("Could not create LaunchAgents Folder"),
-                                                  QStringLiteral("Could not copy updated cups vdri"),
-                                                  QStringLiteral("Could not copy updated vdri")}));
+    ASSERT_EQ(DriverMod::fileErrors.size(), 3) << DriverMod::fileErrors.join('\n').toStdString();
+    EXPECT_TRUE(DriverMod::fileErrors.at(0).startsWith(QStringLiteral("Could not create LaunchAgents Folder (%1): ").arg(agents)))
+        << DriverMod::fileErrors.at(0).toStdString();
+    EXPECT_EQ(DriverMod::fileErrors.mid(1),
+              (QStringList{QStringLiteral("Could not copy updated cups vdri (%1): The root shell could not be started.")
+                               .arg(QDir::cleanPath(cupsBackend(QStringLiteral("vdri")))),
+                           QStringLiteral("Could not copy updated vdri (%1): The root shell could not be started.")
+                               .arg(QDir::cleanPath(printerFolder(QStringLiteral("Backend/vdri"))))}));
     ASSERT_EQ(busy.errorWindows.size(), 1);
     EXPECT_EQ(quitCode, 0);
     // Later components still ran.

@@ -158,9 +158,10 @@ TEST_F(WriteAccessTest, FailedRootStepsAreReported)
     const DriverMod::WriteAccessResult r = DriverMod::enableWriting(QFileInfo(folder));
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(r.failures.size(), 2);
-    EXPECT_TRUE(r.failures.at(0).startsWith(QStringLiteral("Could not set owner on ")));
-    EXPECT_TRUE(r.failures.at(1).startsWith(QStringLiteral("Could not set perms on ")));
-    EXPECT_TRUE(r.failures.at(1).endsWith(ShellQuote::shellPath(folder)));
+    // What failed, where, and why.
+    const QString named = ShellQuote::shellPath(QDir::cleanPath(folder));
+    EXPECT_EQ(r.failures.at(0), QStringLiteral("Could not set owner on %1: The administrator prompt was cancelled.").arg(named));
+    EXPECT_EQ(r.failures.at(1), QStringLiteral("Could not set perms on %1: The administrator prompt was cancelled.").arg(named));
     App::quiter = false;
 }
 
@@ -189,8 +190,12 @@ TEST_F(WriteAccessTest, SupportFolderFixAppliesTheRuleAndTicksTwice)
     resetRecords();
     DriverMod::fixSupportFolderPermissions();
     EXPECT_EQ(busy.messages,
-              (QStringList{QStringLiteral("Could not set owner on Library/Application Support/Varnholt folder"),
-                           QStringLiteral("Could not set permissions on Library/Application Support/Varnholt folder")}));
+              (QStringList{QStringLiteral("Could not set owner on Library/Application Support/Varnholt folder (%1): "
+                                          "The root shell could not be started.")
+                               .arg(QDir::cleanPath(support)),
+                           QStringLiteral("Could not set permissions on Library/Application Support/Varnholt folder "
+                                          "(%1): The root shell could not be started.")
+                               .arg(QDir::cleanPath(support))}));
     EXPECT_EQ(busy.ticks, 2);
 }
 

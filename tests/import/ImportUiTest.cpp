@@ -454,6 +454,11 @@ void ImportUiTest::networkNextProbes_data()
                                          << QStringList{"The printer address \"127.0.0.1/x;reboot\" is not a host "
                                                         "name or IP address (optionally followed by \":\" and a port)."}
                                          << blank << "<absent>";
+    QTest::newRow("queue not Latin-1") << "Vivoz Print Server" << "127.0.0.1:" + open << false << "\u30e9\u30d9\u30eb"
+                                       << QStringList{"The queue name \"\u30e9\u30d9\u30eb\" holds \"\u30e9\", which a "
+                                                      "printer description (ISO Latin-1) cannot carry. Please leave it "
+                                                      "out or use another character."}
+                                       << blank << "<absent>";
 }
 
 void ImportUiTest::networkNextProbes()
@@ -528,8 +533,9 @@ void ImportUiTest::naming_data()
     QTest::addColumn<QString>("fieldAfter");
     QTest::addColumn<int>("page");
     QTest::newRow("blanks only") << "   " << "You must enter a name for the printer" << "   " << 2;
-    QTest::newRow("underscore") << "Shipping_Desk" << "QMessageBox" << "ShippingDesk" << 2;
-    QTest::newRow("only invalid") << "__.." << "QMessageBox" << "" << 2;
+    // The refused characters are named, and the field keeps what was typed.
+    QTest::newRow("underscore") << "Shipping_Desk" << "QMessageBox" << "Shipping_Desk" << 2;
+    QTest::newRow("only invalid") << "__.." << "QMessageBox" << "__.." << 2;
     QTest::newRow("blanks kept") << " Desk 2 " << "" << " Desk 2 " << 3;
     QTest::newRow("rule characters") << "desk-2 DOCK 7" << "" << "desk-2 DOCK 7" << 3;
     // "@" passes the name rule, but CUPS refuses it in the queue the name makes.
@@ -537,6 +543,10 @@ void ImportUiTest::naming_data()
                                    << "The printer name \"Desk@Home\" cannot be used for a printer queue: the queue "
                                       "name \"Desk@Home\" made from it is refused by CUPS because "
                                    << "Desk@Home" << 2;
+    // The wizard's name page checks the same.
+    QTest::newRow("300 characters") << QString(300, QLatin1Char('d'))
+                                    << "The printer name is too long: it may have at most 127 characters (this one has 300)."
+                                    << QString(300, QLatin1Char('d')) << 2;
 }
 
 void ImportUiTest::naming()

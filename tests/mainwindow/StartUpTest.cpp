@@ -761,12 +761,26 @@ void StartUpTest::menuCommandsAndTabs()
     UrlRecorder urls;
     App::setHelpFolder(QStringLiteral("https://127.0.0.1:9/help/"));
     QDesktopServices::setUrlHandler("https", &urls, "open");
-    QDesktopServices::setUrlHandler("mailto", &urls, "open");
+    platform::setMailHandler([&urls](const QString &link) {
+        urls.opened << link;
+        return true;
+    });
     bar->item("HelpSetup")->trigger();
     bar->item("HelpEmailTech")->trigger();
     QDesktopServices::unsetUrlHandler("https");
-    QDesktopServices::unsetUrlHandler("mailto");
     QCOMPARE(urls.opened, (QStringList{"https://127.0.0.1:9/help/", "mailto:" + App::supportEmail()}));
+    QVERIFY(DialogHook::shownTexts().isEmpty());
+    // Without a mail program nothing opens: the user is told so, and given
+    // the address to write to.
+    platform::setMailHandler([](const QString &) { return false; });
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    bar->item("HelpEmailTech")->trigger();
+    platform::setMailHandler({});
+    QCOMPARE(urls.opened.size(), 2);
+    QCOMPARE(DialogHook::shownTexts(),
+             QStringList{"No mail program is set up on this computer, so Cardovel cannot start a message to Customer "
+                         "Support.\n\nPlease write to us at " + App::supportEmail() + "."});
+    DialogHook::reset();
     // Without a help folder there is no guide to open, and the user is told.
     App::setHelpFolder(QString());
     QDesktopServices::setUrlHandler("https", &urls, "open");

@@ -66,6 +66,8 @@ private slots:
     void panelFollowsTheIpType();
     void securityMode();
     void refusalsSendNothing();
+    void refusedWhereTyped_data();
+    void refusedWhereTyped();
     void sendReachesThePrinter_data();
     void sendReachesThePrinter();
     void earlierJobIsPurgedByTheNextSend();
@@ -271,6 +273,55 @@ void NetSettingsTest::refusalsSendNothing()
     answer(false);
     w->SaveBtn->click();
     QVERIFY(!m_window->OverlayedControl);
+}
+
+// A host name or ESSID the printer cannot keep is refused on its own page,
+// as Next or Setup is pressed there, with what the field takes; the page
+// stays with the text as typed, and nothing is sent.
+void NetSettingsTest::refusedWhereTyped_data()
+{
+    QTest::addColumn<bool>("wireless");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("message");
+    const QString longHost = QString(300, QChar(0x00e4));
+    const QString hostRule = QStringLiteral("The host name may have at most 17 characters: letters A-Z, digits 0-9 "
+                                            "and \"-\" (not first or last). \"%1\" cannot be used.");
+    QTest::newRow("wired host of 300") << false << "HostFld" << longHost << 2 << hostRule.arg(longHost);
+    QTest::newRow("wireless host of 300, before the wireless page")
+        << true << "HostFld" << longHost << 2 << hostRule.arg(longHost);
+    QTest::newRow("ESSID of 300") << true << "WIFISSIDFld" << QString(300, QLatin1Char('n')) << 3
+                                  << "The ESSID may have at most 32 bytes (letters A-Z and digits take one byte "
+                                     "each, other letters two to four); this one has 300.";
+}
+
+void NetSettingsTest::refusedWhereTyped()
+{
+    QFETCH(bool, wireless);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, page);
+    QFETCH(QString, message);
+    NetSettings *w = open();
+    if (wireless)
+        w->NetType[1]->click();
+    w->SaveBtn->click();
+    if (!wireless)
+        w->SaveBtn->click();
+    QCOMPARE(w->mainPanelPnl->value(), 2);
+    if (page == 3)
+        w->SaveBtn->click();
+    QCOMPARE(w->mainPanelPnl->value(), page);
+    auto *fieldControl = w->findChild<QLineEdit *>(field);
+    QVERIFY(fieldControl);
+    fieldControl->setText(typed);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    w->SaveBtn->click();
+    QCOMPARE(DialogHook::shownTexts(), QStringList{message});
+    QCOMPARE(w->mainPanelPnl->value(), page);
+    QCOMPARE(fieldControl->text(), typed);
+    QCOMPARE(m_window->OverlayedControl.data(), w);
 }
 
 void NetSettingsTest::sendReachesThePrinter_data()

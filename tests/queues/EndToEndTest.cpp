@@ -135,6 +135,8 @@ protected:
         const QString bin = records.filePath("bin");
         QDir().mkpath(bin);
         ASSERT_TRUE(cupsd.installBackend("vusb", doubleScript(CARDOVEL_QUEUES_DOUBLES "/record_backend.sh", records.path(), bin + "/vusb")));
+        // The edition's discovery backend, for Bonjour queues.
+        ASSERT_TRUE(cupsd.installBackend("zelt", doubleScript(CARDOVEL_QUEUES_DOUBLES "/record_backend.sh", records.path(), bin + "/zelt")));
         ASSERT_TRUE(cupsd.installFilter("passthrough", doubleScript(CARDOVEL_QUEUES_DOUBLES "/passthrough_filter.sh", records.path(), bin + "/passthrough")));
         for (const char *f : {"imagetopdf", "pdftopdf"})
             ASSERT_TRUE(cupsd.linkSystemFilter(f)) << f;
@@ -255,6 +257,22 @@ TEST_F(EndToEnd, SocketPrinterInstallCalibrateTestLabelDelete)
     EXPECT_EQ(deleted.message, "Printer deleted");
     EXPECT_FALSE(QFile::exists(platform::Paths::instance().ppdFolder() + "DockPrinter.PPD"));
     EXPECT_NE(cupsd.lpstat({"-p", "DockPrinter"}).exitCode, 0);
+}
+
+// A Bonjour printer gets no test label: the message that says so says
+// first that the printer was installed, as the other roads' test labels
+// do, and the completion page follows.
+TEST_F(EndToEnd, BonjourPrinterEndSaysItWasInstalled)
+{
+    prepare("Front Desk", "Bonjour", "zelt://Front%20Desk._pdl-datastream._tcp.local/");
+    const InstallResult result = Installprinter(5, true);
+    ASSERT_EQ(result.stage, InstallResult::Installed) << result.message.toStdString() << cupsd.errorLog().toStdString();
+    EXPECT_FALSE(result.testLabel);
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.messages.last(), "The printer \"Front Desk\" has been installed.\n\nWe cannot print a test label "
+                                  "please try printing from where you want to print");
+    EXPECT_EQ(ui.statuses.last(), 1); // the completion page
+    EXPECT_TRUE(lpstat({"-v", "FrontDesk"}).contains("zelt://Front%20Desk._pdl-datastream._tcp.local/"));
 }
 
 TEST_F(EndToEnd, UsbPrinterThroughTheSuitesBackend)

@@ -13,6 +13,7 @@
 #include "Desktop.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -204,6 +205,70 @@ private slots:
         QVERIFY(w && w->isVisible());
         QTest::keyClick(w, Qt::Key_Return);
         QCOMPARE(App::retstr, QStringLiteral("yes"));
+    }
+
+    // Message boxes as they show at 96 dpi: wide enough for the window
+    // manager to show their whole title beside its buttons (about 100
+    // pixels at 96 dpi), never wider than about 600 pixels, and a value too
+    // long for that cut in its middle with "…" where it is named, each time.
+    void messageBoxesFitTitleAndValues_data()
+    {
+        QTest::addColumn<QString>("title"); // "" as message() makes them
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("informative");
+        QTest::addColumn<bool>("cut");
+        const QString name = QString(300, QLatin1Char('N'));
+        QTest::newRow("short message, the application's title") << "" << "Done" << "" << false;
+        QTest::newRow("invalid characters, explanation only")
+            << "Invalid characters" << ""
+            << "You may only use characters A-Z, 0-9, @, - and spaces in the printer name" << false;
+        QTest::newRow("a name of 300 named twice")
+            << "" << QStringLiteral("The printer name \"%1\" cannot be used for a printer queue: the queue name \"%1\" "
+                                    "made from it is refused by CUPS because it is longer than 127 bytes.").arg(name)
+            << "" << true;
+        QTest::newRow("a name of 300 with blanks")
+            << "" << QStringLiteral("The printer \"%1\" has been installed.").arg(QString(150, QLatin1Char('n')).replace(QLatin1Char('n'), QStringLiteral("n ")).left(300))
+            << "" << true;
+        QTest::newRow("a path in the explanation")
+            << "" << "Could not copy updated helper"
+            << QStringLiteral("/Library/Application Support/") + QString(200, QLatin1Char('p')) + QStringLiteral("/Halvorn.app")
+            << true;
+        QTest::newRow("a long sentence wraps") << "" << QString(40, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("words wrap "))
+                                               << "" << false;
+    }
+    void messageBoxesFitTitleAndValues()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, informative);
+        QFETCH(bool, cut);
+        std::unique_ptr<QMessageBox> built;
+        QMessageBox own;
+        QMessageBox *box = &own;
+        if (title.isEmpty()) {
+            built = DialogHook::messageBox(nullptr, QMessageBox::Warning, text, informative);
+            box = built.get();
+        } else {
+            // A box its caller builds, as the name pages' "Invalid characters".
+            own.setWindowTitle(title);
+            own.setText(text);
+            own.setInformativeText(informative);
+            DialogHook::fitMessageBox(&own);
+        }
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title.isEmpty() ? QStringLiteral("Cardovel") : title);
+        QVERIFY2(box->width() >= titleWidth + 100, qPrintable(QString::number(box->width())));
+        QVERIFY2(box->width() <= 620, qPrintable(QString::number(box->width())));
+        const QString shown = box->text() + box->informativeText();
+        QCOMPARE(shown.contains(QChar(0x2026)), cut);
+        if (cut) {
+            QVERIFY(!shown.contains(QString(60, QLatin1Char('N'))));
+            QVERIFY(!shown.contains(QString(60, QLatin1Char('p'))));
+        }
+        box->hide();
     }
 
     void busySheetTextAndWheel()

@@ -35,6 +35,7 @@ ChooserSheet::ChooserSheet(QWidget *parent, const QString &title, const QString 
 {
     setWindowModality(Qt::WindowModal);
     setWindowFlag(Qt::Sheet);
+    setWindowTitle(title);
     setMinimumSize(kMinimumSide, kMinimumSide);
     resize(kFormWidth, kFormHeight);
 

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "ExtractionSave.h"
+#include "HelperMod.h"
 #include "instrWin.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
+
+#include <optional>
 
 class Anchors;
 class AreasPallette;
@@ -182,12 +186,17 @@ public:
     static QString shipmentQuestion();
     static QString shipmentChoices();
     static QString barcodeMessage();
-    static QString countRangeMessage();
     static QString pageTwoHelp();
     // Repeat counts are kept within these (a larger grid would keep the
     // preview drawing for ever).
     static constexpr qint64 kMinCount = 1;
     static constexpr qint64 kMaxCount = 100;
+    // The most the printer's filter scales a page by, in percent.
+    static constexpr double kMostScale = 1000;
+    // The scales a typed value may take: 50 % up (1 % with Option held).
+    static HelperMod::NumberRange scaleRange(bool option);
+    // The decimal mark of the millimetre fields: the user's.
+    static QChar decimalMark();
 
     // --- lifecycle (the open handler runs as the window is built) ---
     void Event_Open();
@@ -280,7 +289,9 @@ private:
     void applyScale(double percent);
     void showCanvasScale();
     void setSliderFromField(double value);
-    void applyCount(TextField *field, bool across);
+    bool applyCount(TextField *field, bool across);
+    std::optional<double> typedScale() const;
+    void refuse(const QString &message);
     void applyGap(TextField *field, bool horizontal);
     void openRepeatsOverlay();
     void redrawCanvas();
@@ -293,5 +304,7 @@ private:
     bool m_deleteOnClose = true;
     bool m_closed = false;
     bool m_overPreview = false;
+    bool m_refusing = false; // a refused value's message is open
+    QHash<const QWidget *, QString> m_acceptedText; // the count and gap fields' last taken texts
     QPointer<instrWin> m_instructions;
 };

@@ -137,7 +137,7 @@ printerSelWindow::printerSelWindow()
 {
     s_instance = this;
     setObjectName(QStringLiteral("printerSelWindow"));
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Select Printer To Install With Imported Settings"));
     setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     setFixedSize(kWidth, kHeight);
 
@@ -456,7 +456,7 @@ void printerSelWindow::nextBtn2_Action()
 {
     // The wizard's name rule, the CUPS queue rule for the queue the name
     // makes, and its question before an installed printer is replaced.
-    if (WizardUi::acceptPrinterName(this, TextField3, true))
+    if (WizardUi::acceptPrinterName(this, TextField3))
         advance(1);
 }
 

@@ -32,6 +32,7 @@ editSizesWin::editSizesWin(Window1 *mainWindow)
     , m_main(mainWindow)
 {
     setObjectName(QStringLiteral("editSizesWin"));
+    setWindowTitle(QStringLiteral("Label/Page Sizes"));
     setModal(true);
     resize(694, 177);
 

@@ -304,6 +304,12 @@ void NetSettings::SaveBtn_Action()
         mainPanelPnl->setValue(2);
         break;
     case 2:
+        // The address page's fields are checked here, where they were typed,
+        // before the wireless page is asked.
+        if (const QString why = NetConfig::addressPageProblem(entries()); !why.isEmpty()) {
+            DialogHook::msgBox(why);
+            return;
+        }
         if (wired)
             MakeNetworkSettings();
         else

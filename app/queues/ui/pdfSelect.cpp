@@ -41,6 +41,7 @@ pdfSelect::pdfSelect(QWidget *parent)
     : QDialog(parent, Qt::Sheet | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("pdfSelect"));
+    setWindowTitle(QStringLiteral("Test Label File"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(528, 146);
     setModal(true);

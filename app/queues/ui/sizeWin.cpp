@@ -16,6 +16,7 @@ sizeWin::sizeWin(QWidget *parent)
     : QDialog(parent, Qt::Sheet | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("sizeWin"));
+    setWindowTitle(QStringLiteral("Test Label Size"));
     setFixedSize(670, 176);
     setModal(true);
 

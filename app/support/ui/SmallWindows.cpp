@@ -61,6 +61,7 @@ answerwin::answerwin()
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("answerwin"));
+    setWindowTitle(QStringLiteral("Please Confirm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setFixedSize(402, 118);
@@ -148,6 +149,7 @@ loadingWin::loadingWin(QWidget *parent)
     : QWidget(parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("loadingWin"));
+    setWindowTitle(QStringLiteral("Please Wait"));
     setFixedSize(348, 110);
     setAutoFillBackground(true);
 
@@ -211,7 +213,7 @@ waitWin::waitWin()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("waitWin"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Please Wait"));
     setFixedSize(454, 120);
 
     Rectangle1 = new QWidget(this);

@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QUdpSocket>
 
@@ -99,6 +101,34 @@ void PopupMenu::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+QString PopupMenu::shownText() const
+{
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    QString text = opt.currentText;
+    if (currentIndex() < 0 && !placeholderText().isEmpty())
+        text = placeholderText();
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    if (!opt.currentIcon.isNull())
+        field.setLeft(field.left() + opt.iconSize.width() + 4);
+    // The label is drawn a pixel in from each side of the field.
+    return fontMetrics().elidedText(text, Qt::ElideRight, field.width() - 2);
+}
+
+void PopupMenu::paintEvent(QPaintEvent *)
+{
+    // QComboBox's own paint, with the text elided to its field.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    if (currentIndex() < 0 && !placeholderText().isEmpty())
+        opt.palette.setBrush(QPalette::ButtonText, opt.palette.placeholderText());
+    opt.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 void PopupMenu::setIndexQuietly(int row)

@@ -96,6 +96,9 @@ public:
     void setRowTag(int row, const QVariant &tag) { setItemData(row, tag); }
     // Text of the selected row, "" with none.
     QString Text() const { return currentIndex() < 0 ? QString() : currentText(); }
+    // The selected row's text as the closed menu shows it: cut with "…" at
+    // its end when the row is wider than the menu.
+    QString shownText() const;
 signals:
     void Open();
     void Change();
@@ -105,6 +108,9 @@ protected:
     // the window, the arrow keys open the list, and typed letters pick no row.
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A row too long for the closed menu shows its start and "…" (the style
+    // would cut it off mid-letter); the opened list is as wide as its rows.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void setIndexQuietly(int row);

@@ -4,6 +4,7 @@
 #include "AboutWindow.h"
 #include "App.h"
 #include "CardovelApp.h"
+#include "Desktop.h"
 #include "DialogHook.h"
 #include "TabView.h"
 #include "Window1.h"
@@ -234,6 +235,9 @@ bool Window1::_HelpSetup_Action()
 
 bool Window1::_HelpEmailTech_Action()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + App::supportEmail()));
+    if (!platform::writeMail(App::supportEmail()))
+        DialogHook::msgBox(QStringLiteral("No mail program is set up on this computer, so Cardovel cannot start a "
+                                          "message to Customer Support.\n\nPlease write to us at %1.")
+                               .arg(App::supportEmail()));
     return true;
 }

@@ -98,12 +98,12 @@ instrWin::instrWin(QWidget *parent)
 {
     setObjectName(QStringLiteral("instrWin"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // Untitled and without title-bar buttons, but with a title bar: a window
+    // Without title-bar buttons, but with a title bar: a window
     // without a frame cannot be moved aside. It stays above the extraction
     // window, which opens after it and would otherwise cover it. Some window
     // managers still add buttons, so a close from there acts as Close.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Extraction Set-Up Instructions"));
     setFixedSize(kStepWidth, kHeight);
 
     const QColor offWhite(255, 254, 254);

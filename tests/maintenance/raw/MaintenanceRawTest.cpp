@@ -380,7 +380,7 @@ void MaintenanceRawTest::commandWindowAndUpload()
     const int before = m_printer->jobs().size();
     DialogHook::pushScript([&](QDialog *d) {
         auto *c = static_cast<CommandWin *>(d);
-        QCOMPARE(c->windowTitle(), QStringLiteral("Commander"));
+        QCOMPARE(c->windowTitle(), QStringLiteral("Send Raw Commands"));
         c->lineEndPop->setListIndex(5); // "CR LF NULL"
         QCOMPARE(c->lineEndPop->Text(), QStringLiteral("CR LF NULL"));
         QTest::keyClicks(c->commandTxt, "A");

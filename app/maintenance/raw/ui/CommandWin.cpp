@@ -79,7 +79,7 @@ CommandWin::CommandWin()
     : QDialog(Window1::hasInstance() ? Window1::instance() : nullptr)
 {
     setObjectName(QStringLiteral("CommandWin"));
-    setWindowTitle(QStringLiteral("Commander"));
+    setWindowTitle(QStringLiteral("Send Raw Commands"));
     setFixedSize(600, 400);
 
     endLbl = new QLabel(QStringLiteral("Line End:"), this);

@@ -86,7 +86,7 @@ returneddata::returneddata()
 {
     setObjectName(QStringLiteral("returneddata"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Print Queue"));
     setFixedSize(kWidth, kHeight);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
