@@ -130,10 +130,11 @@ bool bundleCopyIsNewer(const QString &source, const QString &installed);
 // application is quitting or the name is unknown. Never throws.
 void checkDriverInstallation(const QString &name);
 
-// The root broker's program and its polkit action (Authorization.h's
-// RootBroker), put in place as root where missing or different. Not one of
-// the eighteen components: a failure is logged, and the prompt then keeps
-// asking to run a shell. Does nothing when the application is quitting.
+// The root broker's program (the bundle's copy) and its polkit action
+// (Authorization.h's RootBroker), put in place as root where missing or
+// different. Not one of the eighteen components: a failure is logged, and
+// the prompt then keeps asking to run the bundle's broker under pkexec's own
+// action. Does nothing when the application is quitting.
 void installRootBroker();
 
 // The installation run: every component in order, then the preferences

@@ -23,27 +23,21 @@ namespace DriverMod {
 
 namespace detail {
 
-bool runRoot(const QString &commandLine)
-{
-    return MainMod::runAsRoot(commandLine).succeeded();
-}
-
 bool makeSystemFolder(const QString &folder)
 {
-    return runRoot(platform::toolPath(platform::Tool::Mkdir) + QStringLiteral(" -p -m 755 ")
-                   + ShellQuote::shellPath(folder));
+    return MainMod::MakeSystemFolder(folder).succeeded();
 }
 
-bool runRootTool(const QStringList &arguments, const QString &lastNamedAs)
+bool runRootTool(const QStringList &arguments)
 {
-    return MainMod::runRootTool(arguments, lastNamedAs).succeeded();
+    return MainMod::runRootTool(arguments).succeeded();
 }
 
-bool setModeAsRoot(const QString &path, const QString &mode, const QString &namedAs)
+bool setModeAsRoot(const QString &path, const QString &mode)
 {
     if (modeText(path) == mode && !platform::isSymlink(path))
         return true;
-    return runRootTool({QStringLiteral("chmod"), QStringLiteral("-R"), mode, QDir::cleanPath(path)}, namedAs)
+    return runRootTool({QStringLiteral("chmod"), QStringLiteral("-R"), mode, QDir::cleanPath(path)})
         && !platform::isSymlink(path) && modeText(path) == mode;
 }
 

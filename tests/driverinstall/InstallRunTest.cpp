@@ -72,7 +72,9 @@ TEST_F(DriverFixture, FirstStartOnAnEmptySystemInstallsEveryComponent)
             EXPECT_EQ(modeOf(path), e.mode);
         }
     }
-    EXPECT_EQ(readFileBytes(sys(platform::RootBroker::programPath())), platform::RootBroker::programText());
+    EXPECT_EQ(readFileBytes(sys(platform::RootBroker::programPath())),
+              readFileBytes(platform::RootBroker::bundleProgramPath()));
+    EXPECT_EQ(modeOf(sys(platform::RootBroker::programPath())), 0755);
     EXPECT_EQ(readFileBytes(sys(platform::RootBroker::policyPath())), platform::RootBroker::policyText());
     // The six CUPS backends are root's, 755 (the discovery backend keeps the
     // bundle's 755), and only the edition's discovery backend is installed.
@@ -153,7 +155,7 @@ TEST_F(DriverFixture, FolderLinesComeFirstInTheErrorWindow)
     const QString agents = QDir::cleanPath(platform::LaunchAgents::userLaunchAgentsFolder());
     ASSERT_TRUE(root.writeFile(agents.mid(root.path().size()), "not a folder"));
     gate->refuse = [](const QString &line) {
-        return line.contains(QLatin1String("cardovel-rootfs install")) && line.contains(QLatin1String("vdri"));
+        return line.contains(QLatin1String("rootfs install")) && line.contains(QLatin1String("vdri"));
     };
     fullStartStepByStep();
     EXPECT_EQ(DriverMod::fileErrors, (QStringList{QStringLiteral("Could not create LaunchAgents Folder"),

@@ -116,12 +116,13 @@ void Window1::Event_Open()
     UtilityMod::SetDriverType();
     UtilityMod::SetPrintSetDefaults();
 
-    // 10 to 16, the installation: its root steps run in one root shell (one
-    // broker request), each still waiting for its own answer.
+    // 10 to 16, the installation: its root steps run through one root
+    // broker, each still waiting for its own answer; the broker ends with
+    // the installation.
     std::optional<MainMod::RootSession> rootSession(std::in_place);
     QElapsedTimer installClock;
     installClock.start();
-    const int shellsBefore = MainMod::rootShellsStarted();
+    const int brokersBefore = MainMod::rootBrokersStarted();
     const int requestsBefore = MainMod::rootRequests();
 
     // 9, 10.
@@ -156,10 +157,10 @@ void Window1::Event_Open()
     StartUp::fixDebugPermissions(platform::Paths::instance().supportDebugFolder());
     loadBar()->setValue(loadBar()->value() + 2);
     rootSession.reset();
-    qCInfo(lcStartUp).noquote() << QStringLiteral("installation checked in %1 ms: %2 root steps in %3 root shells")
+    qCInfo(lcStartUp).noquote() << QStringLiteral("installation checked in %1 ms: %2 root steps in %3 root brokers")
                                        .arg(installClock.elapsed())
                                        .arg(MainMod::rootRequests() - requestsBefore)
-                                       .arg(MainMod::rootShellsStarted() - shellsBefore);
+                                       .arg(MainMod::rootBrokersStarted() - brokersBefore);
     if (App::quiter)
         return;
 
