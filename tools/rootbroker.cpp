@@ -899,14 +899,15 @@ void learnUser()
 
 // Every tool gets the same few variables: its texts in the C locale (the
 // answers are read by their English words), the system's folders for
-// programs, root's home; a scheduler named by whoever started the broker
-// (root itself, or a test's private one) stays named.
+// programs, root's home. A scheduler or system bus that whoever started the
+// broker names (root itself, or a test with private ones) stays named;
+// pkexec passes neither on from the user.
 void fixEnvironment()
 {
     g.environment = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LC_ALL=C", "LANG=C"};
     if (const passwd *pw = ::getpwuid(::geteuid()))
         g.environment.push_back(std::string("HOME=") + pw->pw_dir);
-    for (const char *name : {"CUPS_SERVER", "CUPS_SERVERROOT"})
+    for (const char *name : {"CUPS_SERVER", "CUPS_SERVERROOT", "DBUS_SYSTEM_BUS_ADDRESS"})
         if (const char *value = ::getenv(name))
             if (!hasControl(value))
                 g.environment.push_back(std::string(name) + "=" + value);
