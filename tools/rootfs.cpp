@@ -44,8 +44,7 @@
 //          entry of its access ACL, the other entries kept.
 //
 // serve    runs steps one after another as they arrive on standard input,
-//          so that the many steps of one installation in a root shell cost
-//          one program start, not one each. It prints "MARKER ready" and a
+//          so that many steps cost one program start, not one each. It prints "MARKER ready" and a
 //          line feed, then reads requests: a line holding the number of
 //          words, then each word as a line holding its length in bytes
 //          followed by the bytes themselves (a word may hold any byte, a line

@@ -177,7 +177,7 @@ struct MoveResult {
 // executable (exeName, in Contents/MacOS) with the documents and, added to
 // this process's environment, the "NAME=value" entries of `environment`.
 // The folder is made when missing and the copy is made as root, both
-// through the root shell; the copy reads the bundle by descriptor and ends
+// through the root broker; the copy reads the bundle by descriptor and ends
 // at a link in it. The files keep their times. Quitting is the caller's.
 MoveResult moveToApplications(const QString &bundlePath, const QString &exeName,
                               const QStringList &documents = {}, const QStringList &environment = {});

@@ -171,7 +171,7 @@ NewerResult checkNewer(const QFileInfo &installed, const QFileInfo &source)
         return result;
 
     // Compared here rather than by a shell's -nt: a start with everything
-    // current then runs no process at all, and the root shell (with its
+    // current then runs no process at all, and the root broker (with its
     // password prompt) only starts when something must change.
     if (bundleCopyIsNewer(source.absoluteFilePath(), installedPath)) {
         progress().setBusyText(installingUpdateText());

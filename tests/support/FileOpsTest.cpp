@@ -72,7 +72,7 @@ TEST_F(FileOpsTest, RootRemoveRefusesHalfSurrogates)
     const QString path = root.sys("/a") + QChar(0xD800);
     EXPECT_FALSE((r = MainMod::ShellRemove(QFileInfo(path))).ran());
     EXPECT_EQ(r.exitStatus, -1);
-    EXPECT_EQ(standIn->executes, 0) << "nothing reaches the root shell";
+    EXPECT_EQ(standIn->executes, 0) << "nothing reaches the root broker";
     for (const char *name : {"/ab", "/ac", "/ad"})
         EXPECT_TRUE(QFile::exists(root.sys(name))) << name;
 }

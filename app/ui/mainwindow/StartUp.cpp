@@ -213,8 +213,8 @@ void Window1::Event_Paint(QPainter *g)
     g->fillRect(QRect(0, 0, width(), 50), blackAt(80));
 }
 
-// The window's own privileged shell: the poller drives it while a tool runs,
-// what the tool prints is kept, and its end stops the poller.
+// The window's own connection to a root broker: the poller drives it while
+// one runs, what the broker prints is kept, and its end stops the poller.
 void Window1::tmPoller_Action() { authSh()->Poll(); }
 
 void Window1::authSh_DataAvailable() { ShellReturned += authSh()->ReadAll(); }

@@ -154,7 +154,7 @@ returneddata::returneddata()
     connect(pauseCanv, &Canvas::MouseUp, this, &returneddata::pauseCanv_MouseUp);
 
     // A job sent, finished or held while the window is open shows without
-    // reopening it. The commands run through the privileged shell, which
+    // reopening it. The commands run through the root broker, whose runner
     // lets events run while it waits: a refresh never starts inside another
     // command or refresh.
     m_refreshTimer = new QTimer(this);
