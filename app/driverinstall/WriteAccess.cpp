@@ -160,6 +160,8 @@ WriteAccessResult enableWriting(const std::optional<QFileInfo> &item)
         return result;
     }
 
+    // Its root steps (up to four) are one piece of work: one root broker.
+    MainMod::RootSession rootSession;
     // Owner test on the item itself; the command changes the whole tree.
     if (!applyWriterOwner(path)) {
         result.ok = false;
