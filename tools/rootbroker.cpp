@@ -19,7 +19,12 @@
 //   rootfs OPERATION ARG...  a file step of cardovel-rootfs (its chmod, chown,
 //                            mkdir, install, remove, link, grant), run in a
 //                            child of the broker, on items in the suite's
-//                            own folders only (see kOwnedAreas)
+//                            own folders only (see kOwnedAreas), never behind
+//                            a link, giving items to root only, no set-id
+//                            mode, write for others and CUPS's own user's
+//                            entry only in the printer administrators'
+//                            folders (kSharedAreas), and a copy only of what
+//                            the asking user could read
 //   lpadmin -p QUEUE [-D TEXT] [-L TEXT] [-P PPD] [-v URI] [-o NAME=VALUE]...
 //   lpadmin -x QUEUE
 //   cupsaccept | cupsenable | cupsdisable | cupsreject QUEUE
@@ -49,6 +54,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <ctime>
 #include <fcntl.h>
 #include <grp.h>
@@ -464,6 +470,59 @@ struct Plan {
 
 using Check = std::string (*)(const std::vector<std::string> &args, Plan *plan);
 
+// The folders the printer administrators write (the write-access rule): the
+// only items root opens for writing to others than their owner, and where
+// CUPS's own user is given an entry.
+constexpr const char *kSharedAreas[] = {
+    "/Library/Application Support/Varnholt",
+    "/Library/Printers/Varnholt/PPDS",
+};
+
+bool inSharedArea(const std::string &clean)
+{
+    const std::string rel = clean.substr(g.root.size());
+    return std::any_of(std::begin(kSharedAreas), std::end(kSharedAreas), [&](const char *area) {
+        return rel == area || startsWith(rel, std::string(area) + "/");
+    });
+}
+
+// Whether the mode lets the group or others write.
+bool opensWrite(const std::string &mode)
+{
+    if (mode.find_first_not_of("01234567") == std::string::npos)
+        return (strtoul(mode.c_str(), nullptr, 8) & 022) != 0;
+    for (size_t at = 0; at < mode.size();) {
+        size_t end = mode.find(',', at);
+        if (end == std::string::npos)
+            end = mode.size();
+        const std::string clause = mode.substr(at, end - at);
+        const size_t op = clause.find_first_of("+=");
+        const std::string who = clause.substr(0, clause.find_first_of("+-="));
+        if (op != std::string::npos && clause.find('w', op) != std::string::npos
+            && (who.empty() || who.find_first_of("goa") != std::string::npos))
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// The user CUPS runs backends and filters as: the User line of the
+// scheduler's cups-files.conf, "lp" (Debian's) when it names none.
+std::string schedulerUser()
+{
+    std::string user;
+    if (FILE *conf = ::fopen((g.root + "/etc/cups/cups-files.conf").c_str(), "re")) {
+        char line[1024];
+        while (::fgets(line, sizeof line, conf)) {
+            char key[64], value[256], extra[2];
+            if (::sscanf(line, "%63s %255s %1s", key, value, extra) == 2 && ::strcasecmp(key, "User") == 0)
+                user = value;
+        }
+        ::fclose(conf);
+    }
+    return user.empty() || user[0] == '#' ? "lp" : user;
+}
+
 // A path that root's file steps may change. "" when it may; else why not.
 std::string ownedPath(const std::string &path, bool parentsToo = false)
 {
@@ -476,6 +535,16 @@ std::string ownedPath(const std::string &path, bool parentsToo = false)
     if (linkOnTheWay(clean))
         return "\"" + shown({path}) + "\" lies behind a symbolic link";
     return {};
+}
+
+// A mode that opens an item for writing to others, or an entry of another
+// user, only in the printer administrators' folders; "" when so.
+std::string openedOutsideShared(const std::string &mode, const std::string &path)
+{
+    std::string clean;
+    if (mode.empty() || !opensWrite(mode) || (plainAbsolute(path, &clean) && inSharedArea(clean)))
+        return {};
+    return "\"" + shown({path}) + "\" is no folder the printer administrators write";
 }
 
 std::string checkRootfs(const std::vector<std::string> &args, Plan *plan)
@@ -501,7 +570,9 @@ std::string checkRootfs(const std::vector<std::string> &args, Plan *plan)
             return op + " takes a " + (op == "chmod" ? "mode" : "owner") + " and a path";
         if (op == "chmod" ? !plainMode(rest[i]) : !rootOwner(rest[i], false))
             return "\"" + shown({rest[i]}) + "\" is not a " + (op == "chmod" ? "mode" : "owner") + " root gives";
-        return ownedPath(rest[i + 1]);
+        if (const std::string why = ownedPath(rest[i + 1]); !why.empty())
+            return why;
+        return openedOutsideShared(op == "chmod" ? rest[i] : std::string(), rest[i + 1]);
     }
     if (op == "mkdir") {
         if (rest.size() != 3 || !plainMode(rest[0]) || rest[0].find_first_not_of("01234567") != std::string::npos
@@ -511,7 +582,9 @@ std::string checkRootfs(const std::vector<std::string> &args, Plan *plan)
         if (plainAbsolute(rest[2], &clean) && reachOf(clean) == Reach::Parent
             && (rest[0] != "755" || rest[1] != "root:root"))
             return "a system folder is made 755 and root's";
-        return ownedPath(rest[2], true);
+        if (const std::string why = ownedPath(rest[2], true); !why.empty())
+            return why;
+        return openedOutsideShared(rest[0], rest[2]);
     }
     if (op == "install" || op == "link") {
         if (rest.size() != 2)
@@ -533,7 +606,11 @@ std::string checkRootfs(const std::vector<std::string> &args, Plan *plan)
     if (op == "grant") {
         if (rest.size() != 2 || !nameToken(rest[0]))
             return "grant takes a user and a folder";
-        return ownedPath(rest[1]);
+        if (rest[0] != schedulerUser())
+            return "only CUPS's own user (" + schedulerUser() + ") is given a folder, not \"" + shown({rest[0]}) + "\"";
+        if (const std::string why = ownedPath(rest[1]); !why.empty())
+            return why;
+        return openedOutsideShared("g+w", rest[1]);
     }
     return "\"" + shown({op}) + "\" is not a file step";
 }

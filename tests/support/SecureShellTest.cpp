@@ -479,6 +479,13 @@ const RefusedRow kRefused[] = {
     {"SetUserIdMode", "rootfs", {"chmod", "4755", "@/Library/Printers/Varnholt/Backend/vusb"}},
     {"SetUserIdClause", "rootfs", {"chmod", "u+s", "@/Library/Printers/Varnholt/Backend/vusb"}},
     {"GivesAwayToAUser", "rootfs", {"chown", "nobody:nogroup", "@/Library/Printers/Varnholt/Backend/vusb"}},
+    // Write for others, or an entry for a user, only where the printer
+    // administrators write, and only for CUPS's own user.
+    {"OpensTheBackendFolder", "rootfs", {"chmod", "-R", "775", "@/Library/Printers/Varnholt/Backend"}},
+    {"OpensABackendByClause", "rootfs", {"chmod", "g+w", "@/Library/Printers/Varnholt/Backend/vusb"}},
+    {"MakesAnOpenFolder", "rootfs", {"mkdir", "777", "root:root", "@/Library/Printers/Varnholt/Open"}},
+    {"GrantsAnotherUser", "rootfs", {"grant", "nobody", "@/Library/Application Support/Varnholt"}},
+    {"GrantsOutsideSharedFolders", "rootfs", {"grant", "lp", "@/Library/Printers/Varnholt/Backend"}},
     // Options where none is expected, or not the tool's.
     {"ModeAsOption", "rootfs", {"chmod", "--reference=/etc/shadow", "@/Library/Printers/Varnholt/Backend/vusb"}},
     {"OwnerOption", "rootfs", {"chown", "--from=root", "root:root", "@/Library/Printers/Varnholt/Backend/vusb"}},
