@@ -136,26 +136,28 @@ TEST_F(SecureShellTest, RunsAsRootWhenRoot)
     EXPECT_EQ(runBackend("who", "id -u").output, "0\n");
 }
 
-// A value that a shell would take apart is one argument, and one name.
+// A value that a shell would take apart is one argument, and one name: each
+// removal takes exactly the file of that name, and nothing runs.
 TEST_F(SecureShellTest, HostileValuesReachTheToolAsOneArgument)
 {
     const QString folder = root.sys("/Library/Printers/Varnholt/");
-    ASSERT_TRUE(QDir().mkpath(folder));
     const QString witness = root.sys("/pwned");
     const QStringList names = {
         "a; touch " + witness, "$(touch " + witness + ")", "`touch " + witness + "`",
         QStringLiteral("it's \"quoted\" $HOME"), QStringLiteral("# not a comment"),
-        QStringLiteral("trailing\\"), QStringLiteral("*"),
+        QStringLiteral("trailing\\"), QStringLiteral("*"), QStringLiteral("-rf"),
     };
+    for (const QString &name : names)
+        ASSERT_TRUE(root.writeFile("/Library/Printers/Varnholt/" + QString(name).replace('/', '_'), "x"));
+    ASSERT_TRUE(root.writeFile("/Library/Printers/Varnholt/bystander", "x"));
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         const QString path = folder + QString(name).replace('/', '_');
-        const platform::ToolResult r = MainMod::runRootTool(
-            {QStringLiteral("mkdir"), QStringLiteral("755"), platform::mapOwnerText(QStringLiteral("root:wheel")), path});
+        const platform::ToolResult r = MainMod::runRootTool({QStringLiteral("remove"), path});
         EXPECT_EQ(r.exitStatus, 0) << r.errorText.toStdString();
-        EXPECT_TRUE(QFileInfo(path).isDir());
+        EXPECT_FALSE(QFileInfo::exists(path));
     }
-    EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), names.size());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"bystander"});
     EXPECT_FALSE(QFile::exists(witness));
 }
 
