@@ -615,7 +615,7 @@ std::string checkRootfs(const std::vector<std::string> &args, Plan *plan)
     return "\"" + shown({op}) + "\" is not a file step";
 }
 
-std::string checkLpadmin(const std::vector<std::string> &args, Plan *plan)
+std::string checkLpadmin(const std::vector<std::string> &args, Plan *)
 {
     if (args.size() == 2 && args[0] == "-x")
         return queueName(args[1]) ? std::string() : "\"" + shown({args[1]}) + "\" is not a queue name";
@@ -651,7 +651,6 @@ std::string checkLpadmin(const std::vector<std::string> &args, Plan *plan)
             return "the option \"" + shown({option}) + "\" of lpadmin is not one Cardovel gives";
         }
     }
-    (void)plan;
     return {};
 }
 
