@@ -22,7 +22,7 @@ for part in $PARTS; do
         {n[NR]=$1; a[NR]=$2; p[NR]=$3; r[NR]=$4}
         END {
           for (i = 1; i <= NR; i++)
-            printf "ROW|queue install, %d PPDs installed: lpadmin, cupsaccept and cupsenable in one root shell (anchor: lpadmin -E -P of the same PPD)|%.1f ms|%.1f ms|%.2f|<= 3 %s\n", n[i], a[i], p[i], p[i] / a[i], (p[i] / a[i] <= 3) ? "met" : "NOT MET"
+            printf "ROW|queue install, %d PPDs installed: lpadmin, cupsaccept and cupsenable through one root broker (anchor: lpadmin -E -P of the same PPD)|%.1f ms|%.1f ms|%.2f|<= 3 %s\n", n[i], a[i], p[i], p[i] / a[i], (p[i] / a[i] <= 3) ? "met" : "NOT MET"
           if (NR == 2) {
             printf "ROW|queue install: %d PPDs against %d (anchor: the install with %d)|%.1f ms|%.1f ms|%.2f|<= 2 %s\n", n[2], n[1], n[1], p[1], p[2], p[2] / p[1], (p[2] / p[1] <= 2) ? "met" : "NOT MET"
             printf "ROW|queue table rebuild per PPD: %d against %d (anchor: the rebuild with %d)|%.3f ms|%.3f ms|%.2f|<= 2 %s\n", n[2], n[1], n[1], r[1], r[2], r[2] / r[1], (r[2] / r[1] <= 2) ? "met" : "NOT MET"

@@ -32,7 +32,8 @@
 // mkdir    makes the folder PATH when it is missing and gives it exactly
 //          MODE, USER and GROUP; anything else in its place (a file, a link)
 //          is refused.
-// install  copies SOURCE (a file or a folder tree, modes and times kept)
+// install  copies SOURCE (a file or a folder tree, modes and times kept, but
+//          no set-user-id or set-group-id bit)
 //          under a fresh name beside PATH and then puts it in PATH's place in
 //          one rename; an old item there (file, folder or link) is removed.
 //          SOURCE is opened like PATH, one component at a time from "/", and
@@ -49,8 +50,7 @@
 //          entries kept; a folder without one is left as it is.
 //
 // serve    runs steps one after another as they arrive on standard input,
-//          so that the many steps of one installation in a root shell cost
-//          one program start, not one each. It prints "MARKER ready" and a
+//          so that many steps cost one program start, not one each. It prints "MARKER ready" and a
 //          line feed, then reads requests: a line holding the number of
 //          words, then each word as a line holding its length in bytes
 //          followed by the bytes themselves (a word may hold any byte, a line
@@ -396,7 +396,8 @@ bool copyAt(int srcDir, const char *srcName, int dstDir, const char *dstName)
             return false;
         }
         Fd out(::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        return out.ok() && copyBytes(in.get(), out.get()) && ::fchmod(out.get(), st.st_mode & 07777) == 0
+        // Root's copy of a file someone else could write is no set-id program.
+        return out.ok() && copyBytes(in.get(), out.get()) && ::fchmod(out.get(), st.st_mode & 01777) == 0
             && ::futimens(out.get(), times) == 0;
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -426,7 +427,7 @@ bool copyAt(int srcDir, const char *srcName, int dstDir, const char *dstName)
     }
     ::closedir(listing);
     // The folder's own time last: adding its entries changed it.
-    return ok && ::fchmod(out.get(), st.st_mode & 07777) == 0 && ::futimens(out.get(), times) == 0;
+    return ok && ::fchmod(out.get(), st.st_mode & 01777) == 0 && ::futimens(out.get(), times) == 0;
 }
 
 // Puts the entry `fresh` of `dir` in place of `name`: in one rename when
@@ -803,7 +804,8 @@ bool writeText(const std::string &text)
 constexpr long kMaxWords = 64;
 constexpr long kMaxWordBytes = 64 * 1024;
 
-int serve(const std::string &marker)
+// Not in the broker, which reads its requests itself.
+[[maybe_unused]] int serve(const std::string &marker)
 {
     if (marker.empty() || marker.find_first_of(" \n") != std::string::npos)
         return usage();
@@ -834,6 +836,15 @@ int serve(const std::string &marker)
 
 } // namespace
 
+// One step for the root broker, which links this file
+// (CARDOVEL_ROOTFS_STEP_ONLY): the words as on the command line.
+int cardovelRootfsStep(const std::vector<std::string> &words)
+{
+    ::umask(022);
+    return runStep(words);
+}
+
+#ifndef CARDOVEL_ROOTFS_STEP_ONLY
 int main(int argc, char **argv)
 {
     if (argc < 2)
@@ -844,3 +855,4 @@ int main(int argc, char **argv)
         return words.size() == 2 ? serve(words[1]) : usage();
     return runStep(words);
 }
+#endif

@@ -135,10 +135,11 @@ bool bundleCopyIsNewer(const QString &source, const QString &installed);
 // application is quitting or the name is unknown. Never throws.
 void checkDriverInstallation(const QString &name);
 
-// The root broker's program and its polkit action (Authorization.h's
-// RootBroker), put in place as root where missing or different. Not one of
-// the eighteen components: a failure is logged, and the prompt then keeps
-// asking to run a shell. Does nothing when the application is quitting.
+// The root broker's program (the bundle's copy) and its polkit action
+// (Authorization.h's RootBroker), put in place as root where missing or
+// different. Not one of the eighteen components: a failure is logged, and
+// the prompt then keeps asking to run the bundle's broker under pkexec's own
+// action. Does nothing when the application is quitting.
 void installRootBroker();
 
 // The installation run: every component in order, then the preferences
@@ -193,7 +194,7 @@ struct MoveResult {
 // executable (exeName, in Contents/MacOS) with the documents and, added to
 // this process's environment, the "NAME=value" entries of `environment`.
 // The folder is made when missing and the copy is made as root, both
-// through the root shell; the copy reads the bundle by descriptor and ends
+// through the root broker; the copy reads the bundle by descriptor and ends
 // at a link in it. The files keep their times. Quitting is the caller's.
 MoveResult moveToApplications(const QString &bundlePath, const QString &exeName,
                               const QStringList &documents = {}, const QStringList &environment = {});

@@ -171,7 +171,7 @@ NewerResult checkNewer(const QFileInfo &installed, const QFileInfo &source)
         return result;
 
     // Compared here rather than by a shell's -nt: a start with everything
-    // current then runs no process at all, and the root shell (with its
+    // current then runs no process at all, and the root broker (with its
     // password prompt) only starts when something must change.
     if (bundleCopyIsNewer(source.absoluteFilePath(), installedPath)) {
         progress().setBusyText(installingUpdateText());
@@ -190,7 +190,6 @@ struct Refresh {
     QString mode;         // M; empty: no mode step
     QString label;        // L, completes the recorded lines
     QString permsMessage; // P; empty: "Could not set perms on " + D's shell path
-    bool quotedModePath = false; // the mode command names D in single quotes
 };
 
 enum class Copy { Done, CopyFailed, SwapFailed };
@@ -274,8 +273,7 @@ bool newerAndCopy(const Refresh &r, const std::function<void()> &afterNewer)
 // A failure shows its box and records nothing.
 bool modeStep(const Refresh &r)
 {
-    const QString named = r.quotedModePath ? ShellQuote::word(r.installed) : ShellQuote::shellPath(r.installed);
-    if (setModeAsRoot(r.installed, r.mode, named))
+    if (setModeAsRoot(r.installed, r.mode))
         return true;
     progress().message(failureLine(r.permsMessage.isEmpty()
                                        ? QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed)
@@ -329,14 +327,13 @@ QString bundleSub(const QString &sub)
 }
 
 // "Backend Cups" .. "Backend6 Cups": into the CUPS backend folder, root-owned.
-void cupsBackend(const QString &file, bool discovery, bool quotedMode)
+void cupsBackend(const QString &file, bool discovery)
 {
     Refresh r;
     r.installed = platform::Paths::instance().cupsBackendFolder() + file;
     r.source = bundleSub(QStringLiteral("Backend/")) + file;
     r.owner = QStringLiteral("root:wheel");
     r.label = QStringLiteral("cups ") + file;
-    r.quotedModePath = quotedMode;
     if (!discovery) {
         r.mode = QStringLiteral("755");
         refresh(r);
@@ -592,12 +589,12 @@ void checkDriverInstallation(const QString &name)
     // The dispatch table: component name to its branch.
     using Branch = std::function<void()>;
     const std::pair<const char *, Branch> branches[] = {
-        {"Backend Cups", [] { cupsBackend(QStringLiteral("vusb"), false, false); }},
-        {"Backend2 Cups", [] { cupsBackend(QStringLiteral("vusbu"), false, false); }},
-        {"Backend3 Cups", [] { cupsBackend(QStringLiteral("vusbl"), false, false); }},
-        {"Backend4 Cups", [] { cupsBackend(QStringLiteral("vdri"), false, false); }},
-        {"Backend5 Cups", [] { cupsBackend(QStringLiteral("vusbo"), false, true); }},
-        {"Backend6 Cups", [] { cupsBackend(App::zeltver, true, false); }},
+        {"Backend Cups", [] { cupsBackend(QStringLiteral("vusb"), false); }},
+        {"Backend2 Cups", [] { cupsBackend(QStringLiteral("vusbu"), false); }},
+        {"Backend3 Cups", [] { cupsBackend(QStringLiteral("vusbl"), false); }},
+        {"Backend4 Cups", [] { cupsBackend(QStringLiteral("vdri"), false); }},
+        {"Backend5 Cups", [] { cupsBackend(QStringLiteral("vusbo"), false); }},
+        {"Backend6 Cups", [] { cupsBackend(App::zeltver, true); }},
         {"Backend", [] { printerFolderBackend(QStringLiteral("vusb"), false, true); }},
         {"Backend2", [] { printerFolderBackend(QStringLiteral("vusbu"), false, true); }},
         {"Backend3", [] { printerFolderBackend(QStringLiteral("vusbl"), false, true); }},

@@ -48,7 +48,7 @@ void launchctl(const QStringList &arguments)
     }
     // The outcome is not looked at: a failing stop or unload of an agent
     // that was never loaded is the normal case on a first start.
-    MainMod::runAsRoot(platform::LaunchAgents::commandLine(arguments));
+    MainMod::runAsRoot(platform::LaunchAgents::rootRequest(arguments));
 }
 
 void pause10ms()
@@ -191,28 +191,34 @@ QStringList launchAgentFiles()
 
 namespace {
 
-// Puts one file of the root broker in place from its text: staged in a
-// folder of this user's alone, then the refresh steps (replaced only when
-// the text differs), root's, with the mode. False when a step failed.
-bool installBrokerFile(const QString &installed, const QByteArray &text, const QString &mode)
+// Puts one file of the root broker in place from `source`: the refresh
+// steps (replaced only when the bundle's differs), root's, with the mode.
+// False when a step failed.
+bool installBrokerFile(const QString &installed, const QString &source, const QString &mode)
 {
     const QString folder = QFileInfo(installed).path();
-    if (!QFileInfo(folder).isDir() && !platform::isSymlink(folder)
-        && !makeSystemFolder(folder))
+    if (!QFileInfo(folder).isDir() && !platform::isSymlink(folder) && !makeSystemFolder(folder))
         return false;
+    const QStringList before = fileErrors;
+    const bool ok = newerAndCopy(installed, source, [] {}, QStringLiteral("old root broker"),
+                                 QStringLiteral("root broker"))
+        && ownerStep(installed, QStringLiteral("root:wheel")) && setModeAsRoot(installed, mode);
+    fileErrors = before; // not a component of the list: its failure ends nothing
+    return ok;
+}
+
+// The policy from its text: staged in a folder of this user's alone first.
+bool installPolicy(const QString &installed)
+{
     QTemporaryDir stage(QDir::tempPath() + QStringLiteral("/cardovel-broker-XXXXXX"));
     const QString staged = stage.path() + QLatin1Char('/') + QFileInfo(installed).fileName();
+    const QByteArray text = platform::RootBroker::policyText();
     QFile file(staged);
     if (!stage.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(text) != text.size()
         || !file.flush())
         return false;
     file.close();
-    const QStringList before = fileErrors;
-    const bool ok = newerAndCopy(installed, staged, [] {}, QStringLiteral("old root broker"),
-                                 QStringLiteral("root broker"))
-        && ownerStep(installed, QStringLiteral("root:wheel")) && setModeAsRoot(installed, mode);
-    fileErrors = before; // not a component of the list: its failure ends nothing
-    return ok;
+    return installBrokerFile(installed, staged, QStringLiteral("644"));
 }
 
 } // namespace
@@ -223,12 +229,11 @@ void installRootBroker()
         return;
     const platform::Paths &paths = platform::Paths::instance();
     const bool program = installBrokerFile(paths.sys(platform::RootBroker::programPath()),
-                                           platform::RootBroker::programText(), QStringLiteral("755"));
-    const bool policy = installBrokerFile(paths.sys(platform::RootBroker::policyPath()),
-                                          platform::RootBroker::policyText(), QStringLiteral("644"));
+                                           platform::RootBroker::bundleProgramPath(), QStringLiteral("755"));
+    const bool policy = installPolicy(paths.sys(platform::RootBroker::policyPath()));
     if (!program || !policy)
         qCWarning(lcDriver) << "the root broker's program or polkit action could not be installed; the password "
-                               "prompt asks to run a shell";
+                               "prompt asks to run the bundle's broker";
 }
 
 } // namespace DriverMod

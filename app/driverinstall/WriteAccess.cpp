@@ -63,11 +63,6 @@ bool noted(const platform::ToolResult &result)
 
 } // namespace
 
-bool runRoot(const QString &commandLine)
-{
-    return noted(MainMod::runAsRoot(commandLine));
-}
-
 QString lastRootFailure()
 {
     return g_rootFailure;
@@ -103,20 +98,19 @@ QString failureLine(const QString &what, const QString &path)
 
 bool makeSystemFolder(const QString &folder)
 {
-    return runRoot(platform::toolPath(platform::Tool::Mkdir) + QStringLiteral(" -p -m 755 ")
-                   + ShellQuote::shellPath(folder));
+    return noted(MainMod::MakeSystemFolder(folder));
 }
 
-bool runRootTool(const QStringList &arguments, const QString &lastNamedAs)
+bool runRootTool(const QStringList &arguments)
 {
-    return noted(MainMod::runRootTool(arguments, lastNamedAs));
+    return noted(MainMod::runRootTool(arguments));
 }
 
-bool setModeAsRoot(const QString &path, const QString &mode, const QString &namedAs)
+bool setModeAsRoot(const QString &path, const QString &mode)
 {
     if (modeText(path) == mode && !platform::isSymlink(path))
         return true;
-    return runRootTool({QStringLiteral("chmod"), QStringLiteral("-R"), mode, QDir::cleanPath(path)}, namedAs)
+    return runRootTool({QStringLiteral("chmod"), QStringLiteral("-R"), mode, QDir::cleanPath(path)})
         && !platform::isSymlink(path) && modeText(path) == mode;
 }
 
@@ -240,6 +234,8 @@ WriteAccessResult enableWriting(const std::optional<QFileInfo> &item)
         return result;
     }
 
+    // Its root steps (up to four) are one piece of work: one root broker.
+    MainMod::RootSession rootSession;
     // Owner test on the item itself; the command changes the whole tree.
     forgetRootFailure();
     if (!applyWriterOwner(path)) {

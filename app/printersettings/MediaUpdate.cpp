@@ -91,7 +91,7 @@ StepResult createTempQueue(const UtilityMod::PrinterVars &record)
     }
     const UtilityMod::Command lpadmin =
         tempQueueCommand(tempQueueUri(record.textOr(Keys::Backend)), ppd);
-    const platform::ToolResult run = MainMod::runAsRoot(UtilityMod::lpadminLine(lpadmin.shellLine()));
+    const platform::ToolResult run = MainMod::runAsRoot(UtilityMod::lpadminRequest(lpadmin));
     if (App::quiter)
         return result;
     const UtilityMod::LpadminOutcome outcome =

@@ -57,35 +57,36 @@ QStringList removePpdsOfQueue(const QString &queue, QStringList &removed)
 
 } // namespace
 
-QString lpadminLine(const QString &shellLine)
+platform::RootRequest lpadminRequest(const Command &lpadmin)
 {
-    // lpadmin writes its complaints to standard error; the privileged shell
-    // collects standard output only.
-    return QueueConfig::cupsLocalePrefix() + shellLine + QStringLiteral(" 2>&1");
+    // lpadmin's complaints reach the output: the broker takes its standard
+    // error there, as for every CUPS tool that changes something.
+    return {QFileInfo(lpadmin.program).fileName(), lpadmin.arguments};
 }
 
-QString cupsToolLine(const QString &tool, const QString &queue)
+platform::RootRequest withQueue(const platform::RootRequest &tool, const QString &queue)
 {
-    return QueueConfig::cupsLocalePrefix() + tool + QLatin1Char(' ') + ShellQuote::word(queue) + QStringLiteral(" 2>&1");
+    return {tool.verb, tool.arguments + QStringList{queue}};
 }
 
-QStringList queueRemovalTools()
+QList<platform::RootRequest> queueRemovalTools()
 {
-    return {platform::toolPath(platform::Tool::Lpoptions) + QStringLiteral(" -x"),
-            platform::toolPath(platform::Tool::CupsReject), platform::toolPath(platform::Tool::CupsDisable),
-            platform::toolPath(platform::Tool::Lpadmin) + QStringLiteral(" -x")};
+    return {platform::toolRequest(platform::Tool::Lpoptions, {QStringLiteral("-x")}),
+            platform::toolRequest(platform::Tool::CupsReject, {}), platform::toolRequest(platform::Tool::CupsDisable, {}),
+            platform::toolRequest(platform::Tool::Lpadmin, {QStringLiteral("-x")})};
 }
 
 QStringList acceptAndEnable(const QString &queue)
 {
     QStringList failures;
     for (const platform::Tool tool : {platform::Tool::CupsAccept, platform::Tool::CupsEnable}) {
-        const QString path = platform::toolPath(tool);
-        const platform::ToolResult answer = MainMod::runAsRoot(cupsToolLine(path, queue));
+        const platform::RootRequest request = platform::toolRequest(tool, {queue});
+        const platform::ToolResult answer = MainMod::runAsRoot(request);
         if (App::quiter)
             break;
         if (answer.exitStatus != 0)
-            failures << QFileInfo(path).fileName() + QStringLiteral(": ") + answer.output.trimmed();
+            failures << request.verb + QStringLiteral(": ")
+                    + (answer.ran() ? answer.output.trimmed() : answer.errorText);
     }
     return failures;
 }
@@ -185,7 +186,7 @@ InstallResult Installprinter(int kind, bool testPrint)
         result.queueName = plan.queueName;
 
         // lpadmin, cupsaccept and cupsenable: three requests, each waiting
-        // for its answer, in one root shell.
+        // for its answer, through one root broker.
         std::optional<MainMod::RootSession> rootSession(std::in_place);
         // Root's lpadmin reads a private copy of the PPD, never the PPD
         // folder's file by its path; the copy goes once lpadmin is done.
@@ -199,12 +200,13 @@ InstallResult Installprinter(int kind, bool testPrint)
                 ui.message(ppd.error());
                 return result;
             }
-            lpadmin = MainMod::runAsRoot(lpadminLine(ppd.lpadmin().shellLine()));
+            lpadmin = MainMod::runAsRoot(lpadminRequest(ppd.lpadmin()));
         }
         if (App::quiter)
             return result;
         result.lpadmin = judgeLpadminAnswer(lpadmin.output, lpadmin.exitStatus);
         if (result.lpadmin.kind != LpadminOutcome::Success) {
+            rootSession.reset(); // root is not held while the message shows
             result.stage = InstallResult::LpadminFailed;
             result.message = QueueConfig::explainToolFailure(result.lpadmin.message);
             qCWarning(lcQueues) << "lpadmin failed for queue" << plan.queueName << ":" << result.lpadmin.normalised;
@@ -296,10 +298,12 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
             return result;
     }
 
-    const QStringList tools = queueRemovalTools();
+    // The four requests are one maintenance step: one root broker.
+    std::optional<MainMod::RootSession> rootSession(std::in_place);
+    const QList<platform::RootRequest> tools = queueRemovalTools();
     platform::ToolResult lpadmin;
     for (int i = 0; i < 4; ++i) {
-        lpadmin = MainMod::runAsRoot(cupsToolLine(tools.at(i), queue));
+        lpadmin = MainMod::runAsRoot(withQueue(tools.at(i), queue));
         ui.letEventsRun(1);
         if (!lpadmin.ran()) {
             if (i == 3) {
@@ -309,6 +313,7 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
             return result;
         }
     }
+    rootSession.reset();
     // Deleted means CUPS no longer knows the queue. A failed lpadmin -x is
     // no deletion, even when the queue is not there: the name may simply be
     // the wrong one, and the real queue would stay behind a "Printer deleted".

@@ -28,9 +28,9 @@ const QRegularExpression &outsideRule()
     return rule;
 }
 
-QStringList &removalTools()
+QList<platform::RootRequest> &removalTools()
 {
-    static QStringList tools = defaultRemovalTools();
+    static QList<platform::RootRequest> tools = defaultRemovalTools();
     return tools;
 }
 
@@ -102,22 +102,22 @@ std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString &n
     return std::nullopt;
 }
 
-QStringList defaultRemovalTools()
+QList<platform::RootRequest> defaultRemovalTools()
 {
     return UtilityMod::queueRemovalTools();
 }
 
-void setRemovalTools(const QStringList &tools)
+void setRemovalTools(const QList<platform::RootRequest> &tools)
 {
     removalTools() = tools.size() == 4 ? tools : defaultRemovalTools();
 }
 
-QStringList removalCommandLines(const QString &queue)
+QList<platform::RootRequest> removalRequests(const QString &queue)
 {
-    QStringList lines;
-    for (const QString &tool : removalTools())
-        lines << UtilityMod::cupsToolLine(tool, queue);
-    return lines;
+    QList<platform::RootRequest> requests;
+    for (const platform::RootRequest &tool : removalTools())
+        requests << UtilityMod::withQueue(tool, queue);
+    return requests;
 }
 
 Removal removeQueue(const QString &queue)
@@ -133,9 +133,11 @@ Removal removeQueue(const QString &queue)
         return result;
     }
 
-    const QStringList lines = removalCommandLines(queue);
-    for (int i = 0; i < lines.size(); ++i) {
-        const platform::ToolResult run = MainMod::runAsRoot(lines.at(i));
+    // The four requests are one piece of work: one root broker.
+    std::optional<MainMod::RootSession> rootSession(std::in_place);
+    const QList<platform::RootRequest> requests = removalRequests(queue);
+    for (int i = 0; i < requests.size(); ++i) {
+        const platform::ToolResult run = MainMod::runAsRoot(requests.at(i));
         if (App::quiter)
             return result; // the prompt was cancelled: the application ends
         const bool ran = run.ran();
@@ -144,10 +146,11 @@ Removal removeQueue(const QString &queue)
             result.failedCommand = i;
             result.message = QStringLiteral("Error: Could not uninstall old printer\n\n%1 did not succeed for the "
                                             "printer queue \"%2\".")
-                                 .arg(removalTools().at(i).section(QLatin1Char(' '), 0, 0), queue);
+                                 .arg(requests.at(i).verb, queue);
             return result;
         }
     }
+    rootSession.reset();
 
     // The queue is gone; its PPD goes with it, or the installed-printer
     // table would list the queue again from the file.

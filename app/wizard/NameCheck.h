@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Authorization.h"
 #include "InstalledPrinters.h"
 
 #include <QString>
@@ -34,13 +35,13 @@ QString nameProblem(const QString &name, bool upsQueue);
 std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString &name,
                                                                 const UtilityMod::InstalledPrinterTable &table);
 
-// The four root commands that remove a queue, in order: forget its saved
+// The four root requests that remove a queue, in order: forget its saved
 // options, refuse jobs, stop it, delete it.
-QStringList removalCommandLines(const QString &queue);
+QList<platform::RootRequest> removalRequests(const QString &queue);
 // The four tools with their options; tests put a failing stand-in in one
 // place (any list not of four restores the real ones).
-QStringList defaultRemovalTools();
-void setRemovalTools(const QStringList &tools);
+QList<platform::RootRequest> defaultRemovalTools();
+void setRemovalTools(const QList<platform::RootRequest> &tools);
 
 struct Removal {
     bool ok = false;

@@ -108,7 +108,7 @@ TEST_P(OutdatedTest, FailedCopyKeepsTheOldComponent)
     setAge(installed, -3600);
     setAge(bundleItem(QLatin1String(row.bundle)), -60);
     const QDateTime oldTime = QFileInfo(installed).lastModified();
-    gate->refuse = [](const QString &line) { return line.contains(QLatin1String("cardovel-rootfs install")); };
+    gate->refuse = [](const QString &line) { return line.contains(QLatin1String("rootfs install")); };
 
     runComponent(QLatin1String(row.component));
     ASSERT_EQ(DriverMod::fileErrors.size(), 1);
@@ -212,7 +212,7 @@ TEST_P(FailureTest, FailedStepIsReportedAsThePartsSay)
 
     runComponent(QLatin1String(row.component));
     // The refused step's own reason: its root shell never started.
-    const QString reason = QStringLiteral("The root shell could not be started.");
+    const QString reason = QStringLiteral("The root broker could not be started.");
     ASSERT_EQ(DriverMod::fileErrors.size(), *row.line ? 1 : 0) << DriverMod::fileErrors.join('\n').toStdString();
     if (*row.line) {
         EXPECT_TRUE(readsAsFailure(DriverMod::fileErrors.first(), QLatin1String(row.line), installed, reason));
@@ -242,20 +242,21 @@ const FailureRow kFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Components, FailureTest, ::testing::ValuesIn(kFailures),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ComponentTest, ModeCommandsNameThePathAsThePartsSay)
+TEST_F(ComponentTest, ModeRequestsNameThePathAsOneArgument)
 {
-    // vusbo in the CUPS folder is named in single quotes, elsewhere in shell
-    // form; root's own tool changes the mode without following a link.
-    const auto line = [](const QString &named) {
-        return ShellQuote::shellPath(platform::RootTool::toolPath()) + QStringLiteral(" chmod -R 755 ") + named;
+    // Root's own file step changes the mode without following a link; the
+    // path is one argument of the request, as it is, in either folder.
+    const auto chmod = [](const QString &path) {
+        return platform::fileStep({QStringLiteral("chmod"), QStringLiteral("-R"), QStringLiteral("755"), path});
     };
     ::chmod(QFile::encodeName(cupsBackend(QStringLiteral("vusbo"))).constData(), 0700);
     runComponent(QStringLiteral("Backend5 Cups"));
-    EXPECT_EQ(gate->commands, QStringList{line(ShellQuote::word(cupsBackend(QStringLiteral("vusbo"))))});
+    EXPECT_EQ(gate->requests, QList<platform::RootRequest>{chmod(cupsBackend(QStringLiteral("vusbo")))});
     const QString folderCopy = printerFolder(QStringLiteral("Backend/vusbo"));
     ::chmod(QFile::encodeName(folderCopy).constData(), 0700);
     runComponent(QStringLiteral("Backend5"));
-    EXPECT_EQ(gate->commands, QStringList{line(ShellQuote::shellPath(folderCopy))});
+    EXPECT_EQ(gate->requests, QList<platform::RootRequest>{chmod(folderCopy)});
+    EXPECT_EQ(modeOf(folderCopy), 0755);
 }
 
 // --- a link put in an item's place just before root's chmod or chown -----------
@@ -336,7 +337,7 @@ TEST_F(ComponentTest, FilterFailureStopsAtThatPass)
     ASSERT_EQ(DriverMod::fileErrors.size(), 1);
     EXPECT_TRUE(readsAsFailure(DriverMod::fileErrors.first(), QStringLiteral("Could not copy updated filter"),
                                printerFolder(QStringLiteral("Filters/rastertovarnholtDP")),
-                               QStringLiteral("The root shell could not be started.")));
+                               QStringLiteral("The root broker could not be started.")));
     EXPECT_EQ(UtilityMod::rasterName, QStringLiteral("rastertovarnholtDP"));
     EXPECT_FALSE(QFileInfo::exists(printerFolder(QStringLiteral("Filters/rastertovarnholtTeP"))));
     EXPECT_EQ(busy.ticks, 3 * 4 + 1);

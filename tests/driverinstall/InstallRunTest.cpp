@@ -73,7 +73,9 @@ TEST_F(DriverFixture, FirstStartOnAnEmptySystemInstallsEveryComponent)
             EXPECT_EQ(modeOf(path), e.mode);
         }
     }
-    EXPECT_EQ(readFileBytes(sys(platform::RootBroker::programPath())), platform::RootBroker::programText());
+    EXPECT_EQ(readFileBytes(sys(platform::RootBroker::programPath())),
+              readFileBytes(platform::RootBroker::bundleProgramPath()));
+    EXPECT_EQ(modeOf(sys(platform::RootBroker::programPath())), 0755);
     EXPECT_EQ(readFileBytes(sys(platform::RootBroker::policyPath())), platform::RootBroker::policyText());
     // The six CUPS backends are root's, 755 (the discovery backend keeps the
     // bundle's 755), and only the edition's discovery backend is installed.
@@ -157,16 +159,16 @@ TEST_F(DriverFixture, FolderLinesComeFirstInTheErrorWindow)
     const QString agents = QDir::cleanPath(platform::LaunchAgents::userLaunchAgentsFolder());
     ASSERT_TRUE(root.writeFile(agents.mid(root.path().size()), "not a folder"));
     gate->refuse = [](const QString &line) {
-        return line.contains(QLatin1String("cardovel-rootfs install")) && line.contains(QLatin1String("vdri"));
+        return line.contains(QLatin1String("rootfs install")) && line.contains(QLatin1String("vdri"));
     };
     fullStartStepByStep();
     ASSERT_EQ(DriverMod::fileErrors.size(), 3) << DriverMod::fileErrors.join('\n').toStdString();
     EXPECT_TRUE(DriverMod::fileErrors.at(0).startsWith(QStringLiteral("Could not create LaunchAgents Folder (%1): ").arg(agents)))
         << DriverMod::fileErrors.at(0).toStdString();
     EXPECT_EQ(DriverMod::fileErrors.mid(1),
-              (QStringList{QStringLiteral("Could not copy updated cups vdri (%1): The root shell could not be started.")
+              (QStringList{QStringLiteral("Could not copy updated cups vdri (%1): The root broker could not be started.")
                                .arg(QDir::cleanPath(cupsBackend(QStringLiteral("vdri")))),
-                           QStringLiteral("Could not copy updated vdri (%1): The root shell could not be started.")
+                           QStringLiteral("Could not copy updated vdri (%1): The root broker could not be started.")
                                .arg(QDir::cleanPath(printerFolder(QStringLiteral("Backend/vdri"))))}));
     ASSERT_EQ(busy.errorWindows.size(), 1);
     EXPECT_EQ(quitCode, 0);

@@ -191,10 +191,10 @@ TEST_F(WriteAccessTest, SupportFolderFixAppliesTheRuleAndTicksTwice)
     DriverMod::fixSupportFolderPermissions();
     EXPECT_EQ(busy.messages,
               (QStringList{QStringLiteral("Could not set owner on Library/Application Support/Varnholt folder (%1): "
-                                          "The root shell could not be started.")
+                                          "The root broker could not be started.")
                                .arg(QDir::cleanPath(support)),
                            QStringLiteral("Could not set permissions on Library/Application Support/Varnholt folder "
-                                          "(%1): The root shell could not be started.")
+                                          "(%1): The root broker could not be started.")
                                .arg(QDir::cleanPath(support))}));
     EXPECT_EQ(busy.ticks, 2);
 }

@@ -2,7 +2,7 @@
 // answered through the dialog hook and the keyboard state injected. USB rows
 // come from list-mode doubles of both backends in a temporary system root,
 // Bonjour rows from a double of the discovery backend run through the
-// privileged shell, probes go to real loopback ports, and the name step's
+// root broker, probes go to real loopback ports, and the name step's
 // overwrite removes a queue of a private cupsd. The import end to end reads
 // a settings file that the export's writer made and installs a queue on the
 // private cupsd, which prints its test label at a loopback printer.

@@ -297,8 +297,8 @@ void StartUpTest::firstStartThenEverythingCurrent()
     });
     startUp();
     qInstallMessageHandler(previous);
-    // Every root step of the installation ran in one root shell.
-    static const QRegularExpression account(QStringLiteral("^installation checked in \\d+ ms: (\\d+) root steps in 1 root shells$"));
+    // Every root step of the installation ran through one root broker.
+    static const QRegularExpression account(QStringLiteral("^installation checked in \\d+ ms: (\\d+) root steps in 1 root brokers$"));
     const QRegularExpressionMatch counted = account.match(installationLine);
     QVERIFY2(counted.hasMatch(), qPrintable(installationLine));
     QVERIFY(counted.captured(1).toInt() > 20);

@@ -314,7 +314,7 @@ TEST_F(EndToEnd, UsbPrinterThroughTheSuitesBackend)
     EXPECT_TRUE(calibration.sent) << ui.messages.join('|').toStdString();
     EXPECT_EQ(calibration.filePath, runtime.filePath("cardovel-spool/spool.txt"));
     // Printing is the user's: the last root command is still cupsenable.
-    EXPECT_FALSE(MainMod::shellCommand.contains("lpr")) << MainMod::shellCommand.toStdString();
+    EXPECT_NE(MainMod::lastRequest.verb, QStringLiteral("lpr")) << MainMod::lastRequest.text().toStdString();
     const QString data = waitForFile(QDir(records.path()), "vusb.*.data");
     ASSERT_FALSE(data.isEmpty()) << cupsd.errorLog().toStdString();
     EXPECT_EQ(readFileBytes(data), QByteArray("TESTFEED\r\n"));
@@ -405,11 +405,11 @@ TEST_F(EndToEnd, RealLpadminFailuresAreFailures)
     // Names no queue can have run nothing: "@" would reach another server,
     // a leading "-" would read as an option.
     EXPECT_EQ(DeletePrinter("x@elsewhere.example", true).message.contains("@"), true);
-    const QString before = MainMod::shellCommand;
+    const QString before = MainMod::lastRequest.text();
     const DeleteResult option = DeletePrinter("-h", true);
     EXPECT_FALSE(option.deleted);
     EXPECT_TRUE(option.message.contains("begins with \"-\"")) << option.message.toStdString();
-    EXPECT_EQ(MainMod::shellCommand, before);
+    EXPECT_EQ(MainMod::lastRequest.text(), before);
     // Why the name rule and not "--": these tools take the queue as an
     // operand and refuse "--" as an unknown option.
     ASSERT_EQ(cupsd.lpadmin({"-p", "Guard", "-v", "socket://127.0.0.1:9/?snmp=false"}).exitCode, 0);

@@ -391,12 +391,12 @@ TEST(Installation, MissingValueIsNamed)
     printerVars->setValue(Keys::Name, "Front Desk");
     printerVars->setValue(Keys::PPDLoc, "/Library/Printers/Varnholt/PPDS/FrontDesk.PPD");
     printerVars->remove(Keys::Location);
-    const QString before = MainMod::shellCommand;
+    const QString before = MainMod::lastRequest.text();
     const InstallResult result = Installprinter(1, true);
     EXPECT_EQ(result.stage, InstallResult::NotRun);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages.first().contains("no value for \"Location\"")) << ui.messages.first().toStdString();
-    EXPECT_EQ(MainMod::shellCommand, before);
+    EXPECT_EQ(MainMod::lastRequest.text(), before);
     EXPECT_TRUE(ui.statuses.isEmpty());
 }
 

@@ -150,6 +150,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, RootfsInstall,
                                            InstallRow{"FolderOverALink", "link", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Root's copy of what its user could write is no set-id program, in a file
+// named or in a folder copied; the sticky bit and the rest of the mode stay.
+TEST_F(RootfsTest, CopyMakesNoSetIdProgram)
+{
+    ASSERT_TRUE(root.writeFile("/bundle/prog", "x"));
+    ASSERT_TRUE(root.writeFile("/bundle/tree/sub/prog", "x"));
+    setMode(sys("/bundle/prog"), 06755);
+    setMode(sys("/bundle/tree/sub/prog"), 04711);
+    setMode(sys("/bundle/tree/sub"), 03775);
+    QDir().mkpath(sys("/dest"));
+    QString err;
+    ASSERT_EQ(run({"install", sys("/bundle/prog"), sys("/dest/prog")}, &err), 0) << err.toStdString();
+    ASSERT_EQ(run({"install", sys("/bundle/tree"), sys("/dest/tree")}, &err), 0) << err.toStdString();
+    EXPECT_EQ(modeOf(sys("/dest/prog")), 0755);
+    EXPECT_EQ(modeOf(sys("/dest/tree/sub/prog")), 0711);
+    EXPECT_EQ(modeOf(sys("/dest/tree/sub")), 01775);
+}
+
 TEST_F(RootfsTest, ALinkOnTheWayIsRefusedByEveryVerb)
 {
     // "/via" leads to the outside folder: nothing below it is root's to touch.

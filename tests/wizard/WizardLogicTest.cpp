@@ -438,7 +438,8 @@ TEST(NameLookup, RemovalRefusesQueueNamesThatCouldMislead)
         EXPECT_EQ(removal.failedCommand, -1) << queue; // nothing ran
         EXPECT_TRUE(removal.message.startsWith("Error: Could not uninstall old printer")) << queue;
     }
-    EXPECT_TRUE(NameCheck::removalCommandLines("My'Q").at(3).contains("lpadmin -x 'My'\\''Q'"));
+    EXPECT_EQ(NameCheck::removalRequests("My'Q").at(3).verb, "lpadmin");
+    EXPECT_EQ(NameCheck::removalRequests("My'Q").at(3).arguments, (QStringList{"-x", "My'Q"}));
 }
 
 // --- media tables ----------------------------------------------------------------

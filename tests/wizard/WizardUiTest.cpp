@@ -1139,8 +1139,9 @@ void WizardUiTest::overwriteFailureAtEachCommand()
     const QString ppd = installOldPrinter("Dock Printer");
     QVERIFY(!ppd.isEmpty());
     const QString queue = UtilityMod::InstalledPrinters.value("Dock Printer")->InternalName;
-    QStringList tools = NameCheck::defaultRemovalTools();
-    tools[failing] = QStringLiteral("/bin/false");
+    // A request the root broker does not run stands for the failing one.
+    QList<platform::RootRequest> tools = NameCheck::defaultRemovalTools();
+    tools[failing] = platform::RootRequest{QStringLiteral("false"), {}};
     NameCheck::setRemovalTools(tools);
 
     UtilityMod::SetPrintSetDefaults();
@@ -1152,7 +1153,7 @@ void WizardUiTest::overwriteFailureAtEachCommand()
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kNamePage));
     QCOMPARE(DialogHook::shownTexts().size(), 2); // the question, then the failure
     QVERIFY(DialogHook::shownTexts().last().startsWith("Error: Could not uninstall old printer"));
-    QVERIFY(DialogHook::shownTexts().last().contains("/bin/false"));
+    QVERIFY(DialogHook::shownTexts().last().contains("false did not succeed"));
     QCOMPARE(text(Keys::Name), QString());
     QVERIFY(queueKnown(queue));
     QVERIFY(QFile::exists(ppd));

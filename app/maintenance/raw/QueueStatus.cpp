@@ -2,7 +2,6 @@
 
 #include "QueueConfig.h"
 #include "QueueNames.h"
-#include "ShellQuote.h"
 #include "System.h"
 
 #include <QRegularExpression>
@@ -48,23 +47,12 @@ QString afterQueueName(const QString &line, const QString &queue)
     return line;
 }
 
-QString queueCommand(const QString &tool, const QStringList &before, const QString &queue, const QStringList &after = {},
-                     bool withComplaints = false)
+platform::RootRequest queueRequest(platform::Tool tool, const QStringList &before, const QString &queue,
+                                   const QStringList &after = {})
 {
     if (!UtilityMod::queueNameProblem(queue).isEmpty())
-        return QString();
-    QString line = QueueConfig::cupsLocalePrefix() + tool;
-    for (const QString &argument : before)
-        line += QLatin1Char(' ') + argument;
-    line += QLatin1Char(' ') + ShellQuote::word(queue);
-    for (const QString &argument : after)
-        line += QLatin1Char(' ') + ShellQuote::word(argument);
-    // The tools that change something say why they did not on standard
-    // error, which the privileged shell does not collect; the queries are
-    // read from standard output alone.
-    if (withComplaints)
-        line += QStringLiteral(" 2>&1");
-    return line;
+        return {};
+    return platform::toolRequest(tool, before + QStringList{queue} + after);
 }
 
 } // namespace
@@ -184,41 +172,41 @@ bool isJobNumber(const QString &text)
     return digits.match(text).hasMatch();
 }
 
-QString lpqLine(const QString &queue)
+platform::RootRequest lpqRequest(const QString &queue)
 {
-    return queueCommand(platform::toolPath(platform::Tool::Lpq), {QStringLiteral("-P")}, queue);
+    return queueRequest(platform::Tool::Lpq, {QStringLiteral("-P")}, queue);
 }
 
-QString lpstatLine(const QString &queue)
+platform::RootRequest lpstatRequest(const QString &queue)
 {
-    return queueCommand(platform::toolPath(platform::Tool::Lpstat), {QStringLiteral("-p")}, queue);
+    return queueRequest(platform::Tool::Lpstat, {QStringLiteral("-p")}, queue);
 }
 
-QString jobsLine(const QString &queue)
+platform::RootRequest jobsRequest(const QString &queue)
 {
-    return queueCommand(platform::toolPath(platform::Tool::Lpstat), {QStringLiteral("-l"), QStringLiteral("-o")}, queue);
+    return queueRequest(platform::Tool::Lpstat, {QStringLiteral("-l"), QStringLiteral("-o")}, queue);
 }
 
-QString cancelJobLine(const QString &queue, const QString &job)
+platform::RootRequest cancelJobRequest(const QString &queue, const QString &job)
 {
     if (!isJobNumber(job))
-        return QString();
-    return queueCommand(platform::toolPath(platform::Tool::Lprm), {QStringLiteral("-P")}, queue, {job}, true);
+        return {};
+    return queueRequest(platform::Tool::Lprm, {QStringLiteral("-P")}, queue, {job});
 }
 
-QString cancelAllLine(const QString &queue)
+platform::RootRequest cancelAllRequest(const QString &queue)
 {
-    return queueCommand(platform::toolPath(platform::Tool::Lprm), {QStringLiteral("-P")}, queue, {QStringLiteral("-")}, true);
+    return queueRequest(platform::Tool::Lprm, {QStringLiteral("-P")}, queue, {QStringLiteral("-")});
 }
 
-QString resumeLine(const QString &queue)
+platform::RootRequest resumeRequest(const QString &queue)
 {
-    return queueCommand(platform::toolPath(platform::Tool::CupsEnable), {}, queue, {}, true);
+    return queueRequest(platform::Tool::CupsEnable, {}, queue);
 }
 
-QString pauseLine(const QString &queue)
+platform::RootRequest pauseRequest(const QString &queue)
 {
-    return queueCommand(platform::toolPath(platform::Tool::CupsDisable), {}, queue, {}, true);
+    return queueRequest(platform::Tool::CupsDisable, {}, queue);
 }
 
 } // namespace Maintenance

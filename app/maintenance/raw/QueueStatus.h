@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Authorization.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,15 +56,15 @@ QString withHeldJobs(const QString &statusLine, int held);
 // Whether the text is a CUPS job number (digits only).
 bool isJobNumber(const QString &text);
 
-// The command lines for the privileged shell, each value one quoted word,
-// with CUPS's own English texts. Empty when the queue name is one CUPS
-// refuses or the job is not a number: nothing runs then.
-QString lpqLine(const QString &queue);
-QString lpstatLine(const QString &queue);
-QString jobsLine(const QString &queue); // lpstat -l -o
-QString cancelJobLine(const QString &queue, const QString &job);
-QString cancelAllLine(const QString &queue);
-QString resumeLine(const QString &queue);
-QString pauseLine(const QString &queue);
+// The root requests of the window (the broker runs the tools with CUPS's
+// own English texts), each value one argument. Empty when the queue name is
+// one CUPS refuses or the job is not a number: nothing runs then.
+platform::RootRequest lpqRequest(const QString &queue);
+platform::RootRequest lpstatRequest(const QString &queue);
+platform::RootRequest jobsRequest(const QString &queue); // lpstat -l -o
+platform::RootRequest cancelJobRequest(const QString &queue, const QString &job);
+platform::RootRequest cancelAllRequest(const QString &queue);
+platform::RootRequest resumeRequest(const QString &queue);
+platform::RootRequest pauseRequest(const QString &queue);
 
 } // namespace Maintenance

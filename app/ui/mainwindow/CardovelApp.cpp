@@ -6,6 +6,7 @@
 #include "DriverMod.h"
 #include "Editions.h"
 #include "FileTypes.h"
+#include "MainMod.h"
 #include "MenuBar.h"
 #include "MovingAppWIndow.h"
 #include "Paths.h"
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <cerrno>
 #include <cstring>
@@ -122,6 +124,13 @@ void CardovelApp::Event_Open()
     if (StartUp::writesDecimalComma(QLocale()))
         App::isComma = 1;
     UtilityMod::setTextConventions();
+
+    // A start outside the Applications folder installs and then moves
+    // itself there: one piece of work for root, through one root broker (one
+    // password prompt), which ends when the move has been made.
+    std::optional<MainMod::RootSession> installAndMove;
+    if (!StartUp::isInApplications(bundlePath(), platform::Paths::instance().applicationsFolder()))
+        installAndMove.emplace();
 
     // Writing the make label creates the main window, whose creation runs
     // the start-up sequence: all of it happens inside the edition selection.

@@ -140,17 +140,23 @@ const StateCase kStateCases[] = {
 INSTANTIATE_TEST_SUITE_P(Maintenance, LpstatCases, ::testing::ValuesIn(kStateCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(QueueCommandLines, ValuesAreSingleWordsAndBadOnesRunNothing)
+TEST(QueueRequests, ValuesAreSingleArgumentsAndBadOnesRunNothing)
 {
-    EXPECT_EQ(cancelJobLine(QStringLiteral("Desk"), QStringLiteral("12")), "LC_ALL=C /usr/bin/lprm -P 'Desk' '12' 2>&1");
-    EXPECT_EQ(cancelAllLine(QStringLiteral("Desk")), "LC_ALL=C /usr/bin/lprm -P 'Desk' '-' 2>&1");
-    EXPECT_EQ(pauseLine(QStringLiteral("Desk")), "LC_ALL=C /usr/sbin/cupsdisable 'Desk' 2>&1");
-    EXPECT_EQ(lpqLine(QStringLiteral("Desk$x")), "LC_ALL=C /usr/bin/lpq -P 'Desk$x'");
+    const auto is = [](const platform::RootRequest &request, const char *verb, const QStringList &arguments) {
+        return request.verb == QLatin1String(verb) && request.arguments == arguments;
+    };
+    EXPECT_TRUE(is(cancelJobRequest(QStringLiteral("Desk"), QStringLiteral("12")), "lprm", {"-P", "Desk", "12"}));
+    EXPECT_TRUE(is(cancelAllRequest(QStringLiteral("Desk")), "lprm", {"-P", "Desk", "-"}));
+    EXPECT_TRUE(is(pauseRequest(QStringLiteral("Desk")), "cupsdisable", {"Desk"}));
+    EXPECT_TRUE(is(resumeRequest(QStringLiteral("Desk")), "cupsenable", {"Desk"}));
+    EXPECT_TRUE(is(lpqRequest(QStringLiteral("Desk$x")), "lpq", {"-P", "Desk$x"}));
+    EXPECT_TRUE(is(lpstatRequest(QStringLiteral("Desk")), "lpstat", {"-p", "Desk"}));
+    EXPECT_TRUE(is(jobsRequest(QStringLiteral("Desk")), "lpstat", {"-l", "-o", "Desk"}));
     for (const char *job : {"", "12; rm -rf /", "-", "1 2", "١٢", "12\n"})
-        EXPECT_TRUE(cancelJobLine(QStringLiteral("Desk"), QString::fromUtf8(job)).isEmpty()) << job;
+        EXPECT_TRUE(cancelJobRequest(QStringLiteral("Desk"), QString::fromUtf8(job)).isEmpty()) << job;
     for (const char *queue : {"", "a b", "a'b", "-x", "q@host", "a\nb"}) {
-        EXPECT_TRUE(lpqLine(QString::fromUtf8(queue)).isEmpty()) << queue;
-        EXPECT_TRUE(resumeLine(QString::fromUtf8(queue)).isEmpty()) << queue;
+        EXPECT_TRUE(lpqRequest(QString::fromUtf8(queue)).isEmpty()) << queue;
+        EXPECT_TRUE(resumeRequest(QString::fromUtf8(queue)).isEmpty()) << queue;
     }
 }
 

@@ -128,8 +128,7 @@ void Window1::maintQueueBtn_Action()
     returneddata *w = returneddata::instance();
     w->clearFor(gport);
     w->raise();
-    const QString line = lpqLine(gport);
-    if (line.isEmpty()) {
+    if (lpqRequest(gport).isEmpty()) {
         DialogHook::msgBox(QStringLiteral("\"%1\" is not a printer queue name: %2.")
                                .arg(gport, UtilityMod::queueNameProblem(gport)));
         return;
