@@ -125,11 +125,15 @@ inline bool write(QPDF &pdf, const QString &path)
 struct MarkedUpLabel {
     static constexpr double kWidth = 288, kHeight = 432;
     static constexpr double kModule = 1.5; // points per Code 128 module
-    QRectF barcode{36, 60, 0, 90};         // width from the text
-    QRectF noPrintField{70, 80, 110, 40};  // a widget without the print flag, black, over the bars
-    QRectF note{120, 70, 24, 24};          // a sticky note's icon over the bars
-    QRectF hidden{60, 110, 140, 20};       // printable but hidden, over the bars
-    QRectF screenLayer{40, 130, 180, 14};  // optional content off when printed, over the bars
+    QRectF barcode{36, 60, 0, 90}; // 123 modules wide for 8 characters: to 220.5
+    // Over the bars, each across their whole height, so that any one of
+    // them left on the label spoils the barcode: a widget without the print
+    // flag, a sticky note's icon, an annotation printable but hidden, and
+    // optional content off when printed.
+    QRectF noPrintField{60, 55, 20, 100};
+    QRectF note{100, 55, 16, 100};
+    QRectF hidden{140, 55, 16, 100};
+    QRectF screenLayer{180, 55, 16, 100};
     QRectF printOnlyField{36, 250, 150, 40}; // the address: print flag and no-view flag
     QRectF printLayer{200, 250, 50, 40};     // optional content off on screen, on when printed
 };
