@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 

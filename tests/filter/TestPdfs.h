@@ -11,9 +11,11 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <QByteArray>
 #include <QRectF>
 #include <QString>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -112,7 +114,9 @@ inline QPDFObjectHandle addPage(QPDF &pdf, double w, double h, const std::string
 inline bool write(QPDF &pdf, const QString &path)
 {
     try {
-        QPDFWriter writer(pdf, path.toLocal8Bit().constData());
+        // The writer keeps the name, not a copy of it, until it has written.
+        const QByteArray name = path.toLocal8Bit();
+        QPDFWriter writer(pdf, name.constData());
         writer.write();
         return true;
     } catch (const std::exception &) {

@@ -17,8 +17,9 @@ namespace labelfilter {
 constexpr int kPageSeconds = 30;
 // Time without a word from the renderer, while the filter waits on it,
 // after which the renderer is stopped however little processor time it
-// used (waiting on something that never comes).
-constexpr int kSilentSeconds = 4 * kPageSeconds;
+// used (waiting on something that never comes). Far beyond the processor
+// time, which a machine busy with other work hands out slowly.
+constexpr int kSilentSeconds = 10 * kPageSeconds;
 
 // Memory per rendering: its grey dots (one byte each) this many times over.
 // Poppler holds the rendering and its copy; a transparency group, soft mask
