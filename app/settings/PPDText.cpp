@@ -3,6 +3,7 @@
 #include "PPDText.h"
 #include "SettingsPrivate.h"
 
+#include "FilterSettings.h"
 #include "HelperMod.h"
 #include "LabelSize.h"
 #include "PrinterVars.h"
@@ -438,6 +439,22 @@ QString recordProblem(const PrinterVars &record)
                      rewinder ? QStringLiteral(", 2 rewinds") : QString());
     }
     return QString();
+}
+
+QString filterValueProblem(const QString &ppd)
+{
+    static const QRegularExpression mainKeyword(QStringLiteral("^\\*(vrn[A-Za-z0-9]+): *\"([^\"\\r\\n]*)\""),
+                                                QRegularExpression::MultilineOption);
+    std::map<std::string, std::string> attributes;
+    for (QRegularExpressionMatchIterator it = mainKeyword.globalMatch(ppd); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        attributes.emplace(m.captured(1).toStdString(), m.captured(2).toStdString());
+    }
+    const std::string problem = labelfilter::queueValuesProblem(attributes);
+    if (problem.empty())
+        return QString();
+    return QStringLiteral("The printer's settings hold a value its driver would refuse for every label: %1")
+        .arg(QString::fromStdString(problem));
 }
 
 QString ppdStructureProblem(const QString &ppd)

@@ -102,4 +102,10 @@ QString recordProblem(const PrinterVars &record);
 // without choices. Empty when there is none.
 QString ppdStructureProblem(const QString &ppd);
 
+// The first of the finished PPD text's values that the raster filter reads
+// as the queue's own (print offset, print width, media sensing, the
+// extraction recipe) and would refuse, so that every job of the queue would
+// fail: asked of the filter's own reader. Empty when there is none.
+QString filterValueProblem(const QString &ppd);
+
 } // namespace UtilityMod

@@ -86,5 +86,12 @@ bool NotNilAndDoesntExist(const std::optional<QFileInfo> &item);
 // --- numbers -----------------------------------------------------------------
 double RoundDecimals(double value, int places);
 QString iscommafunc(const QString &numberText);
+// A number as the settings record and the PPD store it, for the raster
+// filter, which reads plain decimals only: an optional minus sign, digits
+// and at most one point, never an exponent ("0.00001", not "1e-05"; "2e+20"
+// in full). 15 significant digits at most (what a double holds, so that
+// 56.99999999999999 is "57"), no trailing zeros; "0" for zero, for what
+// rounds to it and for what is no number.
+QString plainDecimal(double value);
 
 } // namespace MainMod
