@@ -845,7 +845,7 @@ void ExtracWindow::applyScale(double percent)
 
 std::optional<double> ExtracWindow::typedScale() const
 {
-    // Any plain number up to the most the printer takes: the floor is the
+    // Any plain number up to the slider's end: the floor is the
     // commit's matter, which has its own message for it.
     const HelperMod::TypedNumber n =
         HelperMod::readTypedNumber(QStringLiteral("scale"), scaleFld->text(), {0, kMostScale, QStringLiteral("%")});
@@ -859,7 +859,7 @@ void ExtracWindow::commitScale()
     const bool option = platform::optionKeyDown();
     const std::optional<double> typed = typedScale();
     if (!typed) {
-        // Not a number, or more than the printer takes: the field shows
+        // Not a number, or past the slider's end: the field shows
         // again the scale the page keeps, and the message what was typed.
         const QString message = HelperMod::readTypedNumber(QStringLiteral("scale"), scaleFld->text(),
                                                            scaleRange(option)).message;

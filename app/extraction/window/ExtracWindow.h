@@ -191,8 +191,10 @@ public:
     // preview drawing for ever).
     static constexpr qint64 kMinCount = 1;
     static constexpr qint64 kMaxCount = 100;
-    // The most the printer's filter scales a page by, in percent.
-    static constexpr double kMostScale = 1000;
+    // The most a page is scaled by, in percent: the slider's end. A recipe
+    // saved above it would come back with its frame in the pixels of the
+    // saved scale while the page is shown at 100 %.
+    static constexpr double kMostScale = 100;
     // The scales a typed value may take: 50 % up (1 % with Option held).
     static HelperMod::NumberRange scaleRange(bool option);
     // The decimal mark of the millimetre fields: the user's.

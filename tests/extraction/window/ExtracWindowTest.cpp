@@ -206,7 +206,7 @@ private slots:
         QTest::addColumn<QString>("message"); // "" when none
         const QString belowFifty = QStringLiteral("To maintain the labels readability you cannot scale it below 50%");
         const auto range = [](const char *typed) {
-            return QStringLiteral("The scale must be a number from 50 to 1000% (\"%1\" is not).").arg(QLatin1String(typed));
+            return QStringLiteral("The scale must be a number from 50 to 100% (\"%1\" is not).").arg(QLatin1String(typed));
         };
         QTest::newRow("75 typed") << "75" << false << "" << false << 75 << "75" << 75.0 << "";
         QTest::newRow("75.5 typed") << "75.5" << false << "" << false << 75 << "75.5" << 75.5 << "";
@@ -215,19 +215,20 @@ private slots:
         QTest::newRow("30 tab") << "30" << false << "tab" << false << 50 << "50" << 50.0 << belowFifty;
         QTest::newRow("30 return option") << "30" << false << "return" << true << 50 << "30" << 30.0 << "";
         QTest::newRow("0 return option") << "0" << false << "return" << true << 50 << "1" << 1.0 << "";
-        QTest::newRow("120") << "120" << false << "return" << false << 100 << "120" << 120.0 << "";
-        QTest::newRow("999, the slider at its end") << "999" << false << "return" << false << 100 << "999" << 999.0 << "";
+        QTest::newRow("100, the slider's end") << "100" << false << "return" << false << 100 << "100" << 100.0 << "";
         QTest::newRow("49.99") << "49.99" << false << "return" << false << 50 << "50" << 50.0 << belowFifty;
         QTest::newRow("50") << "50" << false << "return" << false << 50 << "50" << 50.0 << "";
         // Refused: the message quotes what was typed, the field shows the
         // scale the page keeps.
         QTest::newRow("text tab") << "abc" << false << "tab" << false << 100 << "100" << 100.0 << range("abc");
         QTest::newRow("1e9 is no 1") << "1e9" << false << "return" << false << 100 << "100" << 100.0 << range("1e9");
-        QTest::newRow("1001, more than printed") << "1001" << false << "return" << false << 100 << "100" << 100.0
-                                                 << range("1001");
+        QTest::newRow("120, past the slider") << "120" << false << "return" << false << 100 << "100" << 100.0
+                                              << range("120");
+        // "99" was taken on the way, as it was typed.
+        QTest::newRow("999") << "999" << false << "return" << false << 99 << "99" << 99.0 << range("999");
         QTest::newRow("-5") << "-5" << false << "tab" << false << 100 << "100" << 100.0 << range("-5");
         QTest::newRow("1e9 with option") << "1e9" << false << "return" << true << 100 << "100" << 100.0
-                                         << QStringLiteral("The scale must be a number from 1 to 1000% (\"1e9\" is not).");
+                                         << QStringLiteral("The scale must be a number from 1 to 100% (\"1e9\" is not).");
     }
     void scaleField()
     {
@@ -554,8 +555,8 @@ private slots:
         QCOMPARE(w->PreviewControl1->y(), top - 50);
     }
 
-    // A scale above what the printer takes is refused with one message; the
-    // canvas, the field and Save agree on the scale shown.
+    // A scale past the slider's end is refused with one message; the canvas,
+    // the field and Save agree on the scale shown.
     void refusedScaleKeepsCanvasAndRecipeInStep()
     {
         UtilityMod::extractionImage = m_pdf;
@@ -565,12 +566,12 @@ private slots:
         typeOver(w->scaleFld, QStringLiteral("5000"));
         QTest::keyClick(w->scaleFld, Qt::Key_Return);
         QCOMPARE(DialogHook::shownTexts(),
-                 QStringList{QStringLiteral("The scale must be a number from 50 to 1000% (\"5000\" is not).")});
-        // "500" was taken on the way, as it was typed.
-        QCOMPARE(w->canvas().myScale, 500.0);
-        QCOMPARE(w->canvas().image.size(), QSize(3060, 3960));
-        QCOMPARE(w->scaleFld->text(), QStringLiteral("500"));
-        QCOMPARE(w->snapshot().scaleText, QStringLiteral("500"));
+                 QStringList{QStringLiteral("The scale must be a number from 50 to 100% (\"5000\" is not).")});
+        // "50" was taken on the way, as it was typed; "500" was not.
+        QCOMPARE(w->canvas().myScale, 50.0);
+        QCOMPARE(w->canvas().image.size(), QSize(306, 396));
+        QCOMPARE(w->scaleFld->text(), QStringLiteral("50"));
+        QCOMPARE(w->snapshot().scaleText, QStringLiteral("50"));
     }
 
     // A page that cannot be loaded: one message, the page shown before stays,
