@@ -512,7 +512,38 @@ void checkInside(const QWidget *w, const QWidget *window, const QString &name, Q
     }
 }
 
+// Whether a person sees the control: inside the window and inside every
+// container it lies in, and what a click at its middle reaches.
+QString unseenBecause(QWidget *w, QWidget *window)
+{
+    const QRect r = inWindow(w, window);
+    if (!window->rect().contains(r.center()))
+        return QStringLiteral("it lies outside the window (%1)").arg(rectText(r));
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (!inWindow(p, window).contains(r.center()))
+            return QStringLiteral("it lies outside %1").arg(nameOf(p));
+    QWidget *hit = window->childAt(r.center());
+    if (hit && hit != w && !w->isAncestorOf(hit) && !isUnderVeil(hit, w, window))
+        return QStringLiteral("%1 lies over it").arg(nameOf(hit));
+    return QString();
+}
+
 } // namespace
+
+QList<QWidget *> tabStops(QWidget *window)
+{
+    // The stops Tab goes through: the window's focus chain, as Qt walks it.
+    QList<QWidget *> stops;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w->window() != window || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(window) || !w->isEnabled()
+            || w->focusProxy())
+            continue;
+        if (stops.contains(w))
+            break;
+        stops.append(w);
+    }
+    return stops;
+}
 
 double contrast(unsigned rgbA, unsigned rgbB)
 {
@@ -574,6 +605,9 @@ QStringList audit(QWidget *window)
             checkTextShows(label, window, name, out);
         }
     }
+    for (QWidget *stop : tabStops(window))
+        if (const QString why = unseenBecause(stop, window); !why.isEmpty())
+            out << QStringLiteral("%1: Tab stops on it, but %2").arg(nameOf(stop), why);
     return out;
 }
 

@@ -6,6 +6,7 @@
 // whatever lies over it, and every text's colour against the background it is
 // drawn on (rendered, so a painted band counts). Each finding is one line
 // naming the control and what is wrong with it.
+#include <QList>
 #include <QStringList>
 
 class QWidget;
@@ -20,6 +21,10 @@ constexpr double kMinContrast = 3.0;
 // every control lies inside and can be clicked, and every text can be read.
 // The window must be shown.
 QStringList audit(QWidget *window);
+
+// The controls Tab visits in the window, in order: the focus chain's
+// visible, enabled controls that take focus by Tab.
+QList<QWidget *> tabStops(QWidget *window);
 
 // WCAG's contrast ratio of two opaque colours (1 to 21).
 double contrast(unsigned rgbA, unsigned rgbB);

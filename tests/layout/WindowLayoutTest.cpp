@@ -448,6 +448,18 @@ void WindowLayoutTest::everyWindow()
     file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
     window->grab().save(artifactsDir() + QStringLiteral("/layout-") + file + QStringLiteral(".png"));
     const QStringList findings = LayoutAudit::audit(window);
+    if (qEnvironmentVariableIsSet("DUMP_TABS")) {
+        QStringList names;
+        for (QWidget *stop : LayoutAudit::tabStops(window))
+            names << stop->objectName();
+        qWarning("TABS %s: %s", qPrintable(scene), qPrintable(names.join(QLatin1Char(' '))));
+    }
+    if (qEnvironmentVariableIsSet("DUMP_ESC")) {
+        QPointer<QWidget> held = window;
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        qWarning("ESC %s: %s", qPrintable(scene), held && held->isVisible() ? "still shown" : "closed");
+    }
     if (s.done)
         s.done();
     QVERIFY2(findings.isEmpty(), qPrintable(QLatin1Char('\n') + findings.join(QLatin1Char('\n'))));

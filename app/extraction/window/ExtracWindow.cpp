@@ -437,6 +437,10 @@ void ExtracWindow::buildForm()
     Label2 = place(newLabel(counts, QStringLiteral("How many labels are there on each page of your PDF"), "Helvetica", 0, Qt::AlignCenter), "Label2", {10, -241, 172, 43}, pp);
     Label2->setWordWrap(true);
     repeatsPopPage->setCurrentIndex(0);
+    // The two overlays wait above the window, hidden: Tab must not reach
+    // their buttons there. Their handlers show them when they come in.
+    moveBox->hide();
+    repeatsPopup->hide();
 
     // Stacking, back to front.
     for (QWidget *w : std::initializer_list<QWidget *>{bgRect, barcodeChk, heiLbl, labelHeiFld, labelWidFld, widLbl, m_inmm1, m_inmm0, measLbl, saveBtn1, TextField2, TextField1, leftLbl1, topLbl1, remMargLbl, leftLbl, topLbl, tMargFld, lMargFld, repeatBox, saveCanBox, PreviewControl1, SelectControl1, AreasPallette1, gapCanv, repeatsBack, moveBox, repeatsPopup})

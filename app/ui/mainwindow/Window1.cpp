@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QLoggingCategory>
+#include <QApplication>
 #include <QPainter>
 #include <QPushButton>
 
@@ -297,7 +298,9 @@ void Window1::CreateControls()
             widget->setAutoFillBackground(false);
             widget->setProperty("transparent", true);
         }
-        if (row.flags & NoFocus)
+        // A member parked outside the window (left, right or above it) is
+        // never seen: Tab must not stop on it.
+        if ((row.flags & NoFocus) || design.right() < 0 || design.left() >= kWidth || design.bottom() < 0)
             widget->setFocusPolicy(Qt::NoFocus);
         if (row.flags & Disabled)
             widget->setEnabled(false);
@@ -559,15 +562,34 @@ void Window1::setPlace(QWidget *widget, const QRect &place)
     widget->setGeometry(place.translated(-parent->mapTo(m_content, QPoint(0, 0))));
 }
 
-// Return presses the shown default button, Escape the first shown button
-// that carries the cancel flag, as the platform's windows do.
+// Return presses the shown default button (a wizard page's Next), Escape
+// the shown button that carries the cancel flag (its Back), as the
+// platform's windows do; Return on a button reached with Tab presses that
+// button. Return in a field of the size page's own size entry adds that size
+// rather than leaving the page.
 void Window1::keyPressEvent(QKeyEvent *event)
 {
     const char *flag = nullptr;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isReturn)
         flag = "default";
     else if (event->key() == Qt::Key_Escape)
         flag = "cancel";
+    if (isReturn) {
+        QWidget *focus = QApplication::focusWidget();
+        // A button reached with Tab is the one Return means.
+        if (auto *button = qobject_cast<QPushButton *>(focus);
+            button && button->window() == this && button->isEnabled() && isShownOnPage(button)) {
+            button->click();
+            return;
+        }
+        for (QWidget *field : {static_cast<QWidget *>(widTxt()), static_cast<QWidget *>(heiTxt()),
+                               static_cast<QWidget *>(sizNameFld())})
+            if (focus && focus == field && sizeAddBtn()->isEnabled() && isShownOnPage(sizeAddBtn())) {
+                sizeAddBtn()->click();
+                return;
+            }
+    }
     if (flag) {
         for (const QString &name : std::as_const(m_order)) {
             auto *button = qobject_cast<QPushButton *>(m_controls.value(name));

@@ -277,19 +277,42 @@ void TabView::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
+int TabView::tabAt(const QPointF &pos) const
+{
+    // The geometry the paint draws: the same tab width and the same strict
+    // edges, so that a click selects the tab drawn under it.
+    const int n = int(Tabs.size());
+    if (n == 0 || !isEnabled())
+        return -1;
+    const int tabWidth = int((width() - kGap * (n + 1)) / double(n));
+    for (int i = 0; i < n; ++i) {
+        const double left = kGap + i * (tabWidth + kGap);
+        if (pos.x() > left && pos.x() < left + tabWidth)
+            return i;
+    }
+    return -1;
+}
+
 void TabView::mousePressEvent(QMouseEvent *event)
 {
     Down = true;
+    // The press itself says where the pointer is: a click that comes with
+    // no move before it (after keys were typed, or from a pointer that
+    // jumped there) still lands on its tab.
+    MousePos = event->position();
+    m_pressedTab = tabAt(event->position());
     repaintTabs();
     event->accept(); // claim the press so the release comes here
 }
 
-// Selects the tab that the last paint found under the pointer; the release
-// position itself is not looked at.
+// Selects the tab under the release when the press began on it, as a
+// button does; a press that was dragged off its tab selects nothing.
 void TabView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (Hovering >= 0)
-        setSelectedTab(Hovering);
+    const int released = tabAt(event->position());
+    if (released >= 0 && released == m_pressedTab)
+        setSelectedTab(released);
+    m_pressedTab = -1;
     Down = false;
     repaintTabs();
     event->accept();

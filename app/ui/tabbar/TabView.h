@@ -63,6 +63,10 @@ public:
     // glyphs, as for an unknown icon name).
     static QString iconFontFamily();
 
+    // The tab whose slot holds the point (strictly inside its left and right
+    // edges; the height is not looked at), or -1.
+    int tabAt(const QPointF &pos) const;
+
     // Repaint requests made so far (every operation that repaints adds one).
     int repaintRequests() const { return m_repaints; }
 
@@ -86,6 +90,7 @@ private:
 
     Canvas *m_tabsDraw;
     qint64 mSelectedTab = 0;
+    int m_pressedTab = -1;
     bool m_opened = false;
     int m_repaints = 0;
 };
