@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -532,15 +534,19 @@ QString unseenBecause(QWidget *w, QWidget *window)
 
 QList<QWidget *> tabStops(QWidget *window)
 {
-    // The stops Tab goes through: the window's focus chain, as Qt walks it.
+    // Tab pressed again and again, as a person would, from no focus: the
+    // window's own handling (a sheet that keeps the keys) decides.
     QList<QWidget *> stops;
-    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-        if (w->window() != window || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(window) || !w->isEnabled()
-            || w->focusProxy())
-            continue;
-        if (stops.contains(w))
+    if (QWidget *held = window->focusWidget())
+        held->clearFocus();
+    for (int i = 0; i < 200; ++i) {
+        QWidget *target = window->focusWidget() ? window->focusWidget() : window;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &tab);
+        QWidget *now = window->focusWidget();
+        if (!now || stops.contains(now))
             break;
-        stops.append(w);
+        stops.append(now);
     }
     return stops;
 }

@@ -451,7 +451,7 @@ void WindowLayoutTest::everyWindow()
     if (qEnvironmentVariableIsSet("DUMP_TABS")) {
         QStringList names;
         for (QWidget *stop : LayoutAudit::tabStops(window))
-            names << stop->objectName();
+            names << QStringLiteral("%1(%2,%3)").arg(stop->objectName()).arg(stop->mapTo(window, QPoint(0, 0)).x()).arg(stop->mapTo(window, QPoint(0, 0)).y());
         qWarning("TABS %s: %s", qPrintable(scene), qPrintable(names.join(QLatin1Char(' '))));
     }
     if (qEnvironmentVariableIsSet("DUMP_ESC")) {

@@ -191,19 +191,35 @@ private slots:
         QCOMPARE(DialogHook::unanswered(), 0);
     }
 
-    void answerwinIgnoresEscapeAndTakesReturnAsYes()
+    // Escape and the frame's close box decline the question ("no"); Return
+    // takes the default, "Yes". Every way ends the window.
+    void answerwinKeysAndCloseBox_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Escape") << "escape" << "no";
+        QTest::newRow("close box") << "close" << "no";
+        QTest::newRow("Return") << "return" << "yes";
+    }
+
+    void answerwinKeysAndCloseBox()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, answer);
         App::retstr = QStringLiteral("Do your labels have gaps between them?");
         QPointer<answerwin> w = answerwin::instance();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::keyClick(w, Qt::Key_Escape);
-        QVERIFY(w && w->isVisible());
         QCOMPARE(App::retstr, QString());
-        w->close(); // a window command does not answer either
-        QVERIFY(w && w->isVisible());
-        QTest::keyClick(w, Qt::Key_Return);
-        QCOMPARE(App::retstr, QStringLiteral("yes"));
+        QVERIFY(!(w->windowFlags() & Qt::FramelessWindowHint));
+        if (action == QLatin1String("escape"))
+            QTest::keyClick(w, Qt::Key_Escape);
+        else if (action == QLatin1String("close"))
+            w->close();
+        else
+            QTest::keyClick(w, Qt::Key_Return);
+        QCOMPARE(App::retstr, answer);
+        QTRY_VERIFY(w.isNull());
     }
 
     void busySheetTextAndWheel()

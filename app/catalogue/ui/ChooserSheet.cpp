@@ -71,6 +71,8 @@ ChooserSheet::ChooserSheet(QWidget *parent, const QString &title, const QString 
     anchor(m_band, QRect(0, 0, kFormWidth, 37), Left | Top | Right);
     anchor(m_title, QRect(15, 8, 637, 23), Left | Top | Right);
     m_band->raise();
+    // Reading order: the choice, then OK below it.
+    setTabOrder(m_popupBox, m_ok);
 }
 
 void ChooserSheet::anchor(QWidget *widget, const QRect &rect, int anchors)
@@ -102,11 +104,15 @@ void ChooserSheet::resizeEvent(QResizeEvent *event)
 
 void ChooserSheet::reject()
 {
-    // A chooser always ends with a choice: only OK closes it.
+    // A chooser always ends with a choice, and the popup holds one from the
+    // start: Escape (or the close box) takes the one shown, as OK does.
+    m_ok->click();
 }
 
 void ChooserSheet::closeEvent(QCloseEvent *event)
 {
+    if (result() != QDialog::Accepted)
+        reject();
     if (result() == QDialog::Accepted)
         event->accept();
     else

@@ -21,7 +21,8 @@ protected:
 
 // What the two choosers share: a 670 x 250 sheet over the main window with a
 // header band and title, an explanation, one popup and an OK button that is
-// the only way out (no Cancel; Escape and the close box do nothing).
+// the only way out (no Cancel: the popup always holds a choice, which Escape
+// and the close box take as OK does).
 // Controls keep their places by anchors as the sheet is resized.
 class ChooserSheet : public QDialog {
 public:

@@ -442,6 +442,12 @@ void ExtracWindow::buildForm()
     moveBox->hide();
     repeatsPopup->hide();
 
+    // Reading order: the page, then the two bars row by row, each ending in
+    // its button of the Save/Cancel box; the overlays' own controls.
+    chainTabs({SelectControl1->editCanvas(), sizesPop, rotBtn, scaleSlider, scaleFld, pdfPagePopup, cancelBtn,
+               cropCheck, repeatBtn, moveBtn, addShipp, PDFVAdjustFld, saveBtn});
+    chainTabs({repeatsNBtn, repeatsYBtn, accrFld, downFld, repeatsPopDoneBtn});
+
     // Stacking, back to front.
     for (QWidget *w : std::initializer_list<QWidget *>{bgRect, barcodeChk, heiLbl, labelHeiFld, labelWidFld, widLbl, m_inmm1, m_inmm0, measLbl, saveBtn1, TextField2, TextField1, leftLbl1, topLbl1, remMargLbl, leftLbl, topLbl, tMargFld, lMargFld, repeatBox, saveCanBox, PreviewControl1, SelectControl1, AreasPallette1, gapCanv, repeatsBack, moveBox, repeatsPopup})
         w->raise();
@@ -668,9 +674,29 @@ void ExtracWindow::closeEvent(QCloseEvent *event)
         cancelBtn_Action();
 }
 
+// Escape declines what is asked: the question over the page is answered
+// "No" (its counts are taken as they stand); otherwise the window's Cancel
+// (or Back) closes it.
 void ExtracWindow::reject()
 {
-    // Escape presses nothing.
+    if (m_closed)
+        return;
+    if (repeatsPopup->isVisible()) {
+        if (repeatsPopPage->value() == 0)
+            repeatsNBtn->click();
+        else
+            repeatsPopDoneBtn->click();
+        return;
+    }
+    cancelBtn->click();
+}
+
+// While the question lies over the page, Tab goes round its buttons only.
+bool ExtracWindow::focusNextPrevChild(bool next)
+{
+    if (repeatsPopup->isVisible())
+        return focusWithin(repeatsPopup, next);
+    return QDialog::focusNextPrevChild(next);
 }
 
 bool ExtracWindow::maintenanceTab() const

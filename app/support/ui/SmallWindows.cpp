@@ -37,6 +37,20 @@ private:
     std::function<void(QPainter &, QWidget *)> m_paint;
 };
 
+// The window a question belongs over: the modal one in front, the active
+// one, or else the application's main window (its one QMainWindow).
+QWidget *frontWindow()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->inherits("QMainWindow") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
 QFont systemFont(int points)
 {
     QFont f = QApplication::font();
@@ -57,8 +71,11 @@ answerwin *answerwin::instance()
     return s_open;
 }
 
+// An ordinary framed dialog over the window in front (centred on it, with
+// the window manager's frame and shadow): a frameless sheet lay in the
+// middle of the screen and read as part of the window under it.
 answerwin::answerwin()
-    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
+    : QDialog(frontWindow(), Qt::Dialog)
 {
     setObjectName(QStringLiteral("answerwin"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -97,6 +114,9 @@ answerwin::answerwin()
     Label2->setFont(title);
     Label2->setStyleSheet(QStringLiteral("color: #FAFAFA; background: transparent;"));
 
+    // Reading order: "No" stands left of "Yes".
+    setTabOrder(PushButton2, PushButton1);
+
     connect(PushButton1, &QPushButton::clicked, this, &answerwin::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &answerwin::PushButton2_Action);
     Rectangle2_Open();
@@ -128,16 +148,20 @@ void answerwin::PushButton2_Action()
     close();
 }
 
+// Escape and the frame's close box decline: the answer is "no", as the
+// platform's questions take Escape.
 void answerwin::reject()
 {
-    // Neither Escape nor a window command answers the question.
+    if (!m_answered)
+        PushButton2_Action();
 }
 
 void answerwin::closeEvent(QCloseEvent *event)
 {
     if (!m_answered) {
-        event->ignore();
-        return;
+        App::retstr = QStringLiteral("no");
+        m_answered = true;
+        QDialog::done(QDialog::Rejected);
     }
     QDialog::closeEvent(event);
 }

@@ -421,7 +421,10 @@ void SegmentedButton::addSegment(const QString &caption, int width, bool selecte
 {
     auto *segment = new QPushButton(caption, this);
     segment->setCheckable(true);
-    segment->setFocusPolicy(focusPolicy());
+    // The control itself takes no focus; its segments do, so that the
+    // keyboard can choose (Space) as the mouse does.
+    segment->setFocusPolicy(Qt::StrongFocus);
+    segment->setAutoDefault(false);
     segment->setFixedWidth(width);
     m_group->addButton(segment, int(m_segments.size()));
     m_segments.append(segment);
@@ -452,6 +455,11 @@ QString SegmentedButton::segmentCaption(int index) const
 int SegmentedButton::segmentWidth(int index) const
 {
     return index >= 0 && index < m_segments.size() ? m_segments.at(index)->width() : 0;
+}
+
+QPushButton *SegmentedButton::segment(int index) const
+{
+    return index >= 0 && index < m_segments.size() ? m_segments.at(index) : nullptr;
 }
 
 int SegmentedButton::selectedSegmentIndex() const

@@ -210,6 +210,8 @@ public:
     int segmentCount() const;
     QString segmentCaption(int index) const;
     int segmentWidth(int index) const;
+    // The segment's button (Tab visits each), or null.
+    QPushButton *segment(int index) const;
     int selectedSegmentIndex() const;
     void setSelectedSegmentIndex(int index);
 signals:

@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "Desktop.h"
 #include "DialogHook.h"
+#include "FormPlace.h"
 #include "InstalledPrinters.h"
 #include "PrinterVars.h"
 #include "TabView.h"
@@ -194,4 +195,15 @@ void Window1::OverlayCanvas_Paint(QPainter *g)
 bool Window1::OverlayCanvas_MouseDown(int, int)
 {
     return true;
+}
+
+// While a container is shown over the window, Tab goes round its controls
+// only: the veil keeps clicks from what lies under it, and so the keyboard
+// stays off those controls too.
+bool Window1::focusNextPrevChild(bool next)
+{
+    QWidget *sheet = OverlayedControl.data();
+    if (!sheet || !sheet->isVisible())
+        return QMainWindow::focusNextPrevChild(next);
+    return focusWithin(sheet, next);
 }

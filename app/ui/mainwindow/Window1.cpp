@@ -322,10 +322,53 @@ void Window1::CreateControls()
     segments->addSegment(QStringLiteral("Part Of A Larger Page"), 180, false);
     segments->sizeToFit();
 
+    orderTabStops();
+
     mainPanel()->setCurrentIndex(0);
     TabPanel1()->setCurrentIndex(0);
     PagePanel3()->setCurrentIndex(0);
     PagePanel4()->setCurrentIndex(0);
+}
+
+namespace {
+// Tab's way through the pages that give no order of their own: reading
+// order, the question's control first, then the buttons left to right. The
+// advanced strip reads as two columns, the command column first. Every other
+// page keeps the order of its controls' creation, which is the one its
+// layout gives.
+const std::initializer_list<const char *> kTabChains[] = {
+    {"ribbonNoBtn", "ribbonYesBtn", "backBtn6"},
+    {"EditField3", "backBtn7", "nextBtn7"},
+    {"FullPageLblSeg", "whatAppBackBtn", "whatAppNextBtn"},
+    {"labeltypepop", "backBtn8113111", "backBtn82111"},
+    {"ditherpop", "backBtn20", "nextBtn20"},
+    {"butMedType", "sendTxt", "sendBtn", "sendFile", "sendBtn1", "debugChk", "delayTxt", "chunkTxt",
+     "delChunkSaveBtn", "pauseTxt", "pauseSaveBtn"},
+};
+} // namespace
+
+void Window1::orderTabStops()
+{
+    for (const auto &chain : kTabChains) {
+        QWidget *previous = nullptr;
+        for (const char *name : chain) {
+            auto *control = qobject_cast<QWidget *>(m_controls.value(QLatin1String(name)));
+            if (!control)
+                continue;
+            // A segmented control is visited segment by segment.
+            QList<QWidget *> stops{control};
+            if (auto *segments = qobject_cast<SegmentedButton *>(control)) {
+                stops.clear();
+                for (int i = 0; i < segments->segmentCount(); ++i)
+                    stops << segments->segment(i);
+            }
+            for (QWidget *stop : std::as_const(stops)) {
+                if (previous)
+                    QWidget::setTabOrder(previous, stop);
+                previous = stop;
+            }
+        }
+    }
 }
 
 namespace {

@@ -455,6 +455,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -474,6 +475,7 @@ private:
     void bindEvents();
     void openControls();
     void applyLocks();
+    void orderTabStops();
     bool isShownOnPage(QWidget *widget) const;
     // Takes the application's menu bar, when there is one, and binds the
     // menu commands to its items.

@@ -149,7 +149,7 @@ void Window1::maintIntNameBtn_Action()
 
 void Window1::maintDelBtn_Action()
 {
-    UtilityMod::DeletePrinter(gport, false);
+    UtilityMod::DeletePrinter(gport, false, gname);
     // "Refresh List" stays as it is here.
     refillPrinterChooser(true, true, false);
 }
