@@ -148,7 +148,7 @@ CalibrationResult incalibrate(const QString &queue, const QString &language)
     if (bytes.isEmpty())
         return result;
 
-    const RawJobResult job = sendRawFile(queue, QStringLiteral("spool.txt"), bytes);
+    const RawJobResult job = sendRawFile(queue, QStringLiteral("spool.txt"), bytes, QStringLiteral("Calibrate Media"));
     if (!job.fileError.isEmpty()) {
         qCWarning(lcQueues) << "calibration of" << queue << ":" << job.fileError;
         ui.message(QStringLiteral("The calibration could not be sent to the printer \"%1\".\n\n%2").arg(queue, job.fileError));

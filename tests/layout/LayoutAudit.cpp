@@ -248,6 +248,8 @@ void checkCombo(const QComboBox *combo, const QString &name, QStringList &out)
                    .arg(field.height());
 }
 
+QRgb over(const QColor &text, QRgb background);
+
 void checkField(const QLineEdit *field, const QString &name, QStringList &out)
 {
     const QString text = field->text().isEmpty() ? field->placeholderText() : field->displayText();
@@ -266,6 +268,17 @@ void checkField(const QLineEdit *field, const QString &name, QStringList &out)
                    .arg(name)
                    .arg(fm.height())
                    .arg(box.height());
+    // A hint shown in an empty field is often its only label: it is text,
+    // and reads at the contrast text needs.
+    if (field->text().isEmpty() && !field->placeholderText().isEmpty()) {
+        const QRgb base = field->palette().color(QPalette::Active, QPalette::Base).rgb();
+        const QRgb hint = over(field->palette().color(QPalette::Active, QPalette::PlaceholderText), base);
+        const double ratio = contrast(hint, base);
+        if (ratio < kTextContrast)
+            out << QStringLiteral("%1: hint \"%2\" %3 on %4, contrast %5:1")
+                       .arg(name, field->placeholderText(), QColor(hint).name(), QColor(base).name())
+                       .arg(ratio, 0, 'f', 2);
+    }
     if (!text.isEmpty() && fm.horizontalAdvance(text) > box.width())
         out << QStringLiteral("%1: text \"%2\" needs %3 wide, the field shows %4")
                    .arg(name, text)
@@ -375,7 +388,7 @@ void checkContrast(const QWidget *w, const QWidget *window, const QImage &shot, 
     }
     const QRgb shown = over(text, background);
     const double ratio = contrast(shown, background);
-    if (ratio < kMinContrast)
+    if (ratio < kTextContrast)
         out << QStringLiteral("%1: text %2 on background %3, contrast %4:1")
                    .arg(name, QColor(shown).name(), QColor(background).name())
                    .arg(ratio, 0, 'f', 2);
@@ -604,7 +617,10 @@ QStringList audit(QWidget *window)
         checkInside(w, window, name, out);
         if (takesClicks(w) && w->isEnabled())
             checkCovered(w, window, name, out);
-        if (showsText(w) && w->isEnabled() && !qobject_cast<QPushButton *>(w))
+        // Text under a veil is dimmed on purpose while a sheet is shown.
+        const QWidget *atCentre = window->childAt(inWindow(w, window).center());
+        const bool veiled = atCentre && isUnderVeil(atCentre, w, window);
+        if (showsText(w) && w->isEnabled() && !qobject_cast<QPushButton *>(w) && !veiled)
             checkContrast(w, window, shot, name, out);
         if (auto *label = qobject_cast<QLabel *>(w)) {
             checkCaptionState(label, controls, window, name, out);

@@ -13,9 +13,10 @@ class QWidget;
 
 namespace LayoutAudit {
 
-// Minimum contrast ratio of text against its background (WCAG's figure for
-// large text and user-interface components).
-constexpr double kMinContrast = 3.0;
+// Minimum contrast ratios (WCAG 2): text against its background, and a
+// control's state cue (a selected segment or tab against an unselected one).
+constexpr double kTextContrast = 4.5;
+constexpr double kStateContrast = 3.0;
 
 // The findings for the window as it shows now; empty when every text fits,
 // every control lies inside and can be clicked, and every text can be read.

@@ -1,6 +1,7 @@
 #include "ExtracWindow.h"
 
 #include "Anchors.h"
+#include "Beside.h"
 #include "App.h"
 #include "AreasPallette.h"
 #include "CanvasModel.h"
@@ -677,6 +678,19 @@ void ExtracWindow::closeEvent(QCloseEvent *event)
 // Escape declines what is asked: the question over the page is answered
 // "No" (its counts are taken as they stand); otherwise the window's Cancel
 // (or Back) closes it.
+void ExtracWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // The instructions stand beside this window, which moves over if the
+    // screen has room for both only that way; where it has none, this window
+    // (shown after them) stays in front, so nothing of it is hidden.
+    if (m_instructions && m_instructions->isVisible())
+        placeBeside(m_instructions, this);
+}
+
 void ExtracWindow::reject()
 {
     if (m_closed)
@@ -1414,7 +1428,8 @@ void ExtracWindow::addShipp_Action()
         return;
     }
     shipment = Extraction::recordShipment(s);
-    instrWin::shipmentNotice();
+    // Beside this window, whose area it explains.
+    placeBeside(instrWin::shipmentNotice(), this);
 }
 
 void ExtracWindow::saveBtn1_Action()

@@ -265,6 +265,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    void showEvent(QShowEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -294,5 +295,6 @@ private:
     bool m_deleteOnClose = true;
     bool m_closed = false;
     bool m_overPreview = false;
+    bool m_placed = false;
     QPointer<instrWin> m_instructions;
 };

@@ -238,6 +238,12 @@ NetSettings::NetSettings(QWidget *parent) : QWidget(parent)
     WIFIKeyLbl4 = caption(p3, "WIFIKeyLbl4", QStringLiteral("Key 4:"), 114, 161, 419);
     WIFIKeyFld4 = secretField(p3, "WIFIKeyFld4", QRect(280, 419, 206, 22));
 
+    // Tab reads each page first, then its Cancel (Back) and Next (Save), as
+    // they stand; the main window presses them for Escape and Return.
+    chainTabs({WIFIKeyFld4, CancelBtn, SaveBtn});
+    CancelBtn->setProperty("cancel", true);
+    SaveBtn->setProperty("default", true);
+
     // Handlers come last, so the initial values above run none of them.
     connect(SaveBtn, &QPushButton::clicked, this, &NetSettings::SaveBtn_Action);
     connect(CancelBtn, &QPushButton::clicked, this, &NetSettings::CancelBtn_Action);

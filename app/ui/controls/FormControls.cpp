@@ -311,18 +311,34 @@ void Listbox::setColumnWidths(const QString &widths)
     applyColumnWidths();
 }
 
-// Per-cent entries share the viewport's width; plain numbers are pixels.
+// Per-cent entries share the viewport's width; plain numbers are pixels; a
+// "*" entry takes what the others leave of the viewport (shared when there
+// are several), so that the columns end where the viewport does.
 void Listbox::applyColumnWidths()
 {
     const QStringList parts = m_widths.split(',', Qt::SkipEmptyParts);
     const int total = viewport()->width();
+    QList<int> widths;
+    int taken = 0, stretched = 0;
     for (int c = 0; c < columnCount(); ++c) {
-        if (c >= parts.size()) {
+        const QString part = c < parts.size() ? parts.at(c).trimmed() : QString();
+        int width = -1; // -1: no entry, the column keeps its width
+        if (part == QLatin1String("*"))
+            width = -2, ++stretched;
+        else if (!part.isEmpty())
+            width = part.endsWith('%') ? int(total * part.chopped(1).toDouble() / 100.0) : part.toInt();
+        if (width > 0)
+            taken += width;
+        widths << width;
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        int width = widths.at(c);
+        if (width == -1) {
             setColumnHidden(c, false);
             continue;
         }
-        const QString part = parts.at(c).trimmed();
-        int width = part.endsWith('%') ? int(total * part.chopped(1).toDouble() / 100.0) : part.toInt();
+        if (width == -2)
+            width = qMax(1, (total - taken) / stretched);
         setColumnHidden(c, width <= 0);
         if (width > 0)
             setColumnWidth(c, width);
@@ -460,6 +476,15 @@ int SegmentedButton::segmentWidth(int index) const
 QPushButton *SegmentedButton::segment(int index) const
 {
     return index >= 0 && index < m_segments.size() ? m_segments.at(index) : nullptr;
+}
+
+void SegmentedButton::setSelectionColours(const QColor &fill, const QColor &text)
+{
+    const QString sheet = QStringLiteral("QPushButton:checked { background: %1; color: %2; border: 1px solid %3; "
+                                         "border-radius: 3px; }")
+                              .arg(fill.name(), text.name(), fill.darker(130).name());
+    for (QPushButton *segment : std::as_const(m_segments))
+        segment->setStyleSheet(sheet);
 }
 
 int SegmentedButton::selectedSegmentIndex() const

@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Controls.h"
+#include "Desktop.h"
 #include "DialogHook.h"
 #include "DriverMod.h"
 #include "Editions.h"
@@ -69,6 +70,7 @@ CardovelApp::CardovelApp(int &argc, char **argv)
     FileTypes::_Initialize();
     setApplicationName(QStringLiteral("Cardovel"));
     setApplicationVersion(QStringLiteral(CARDOVEL_VERSION));
+    platform::useReadableHints();
     MenuBar1::instance();
     QueueDialogs::install();
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -399,6 +401,10 @@ void CardovelApp::setExtractionDocumentReceiver(std::function<void(const QString
 // Documents the desktop hands over while running (where it does so by event).
 bool CardovelApp::event(QEvent *event)
 {
+    // The desktop's new colours keep their hints readable too (a palette
+    // already readable is left alone, so this ends).
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        platform::useReadableHints();
     if (event->type() == QEvent::FileOpen) {
         Event_OpenDocument(static_cast<QFileOpenEvent *>(event)->file());
         return true;

@@ -6,6 +6,7 @@
 #include "ButtonBox.h"
 #include "Controls.h"
 #include "Desktop.h"
+#include "Pictures.h"
 #include "TabView.h"
 
 #include <QEvent>
@@ -321,6 +322,8 @@ void Window1::CreateControls()
     segments->addSegment(QStringLiteral("Fills Whole Page"), 180, true);
     segments->addSegment(QStringLiteral("Part Of A Larger Page"), 180, false);
     segments->sizeToFit();
+    const QColor cue = platform::stateCueColour(MainMod::AccentColor(), palette().color(QPalette::Button));
+    segments->setSelectionColours(cue, platform::textOn(cue));
 
     orderTabStops();
 
@@ -618,20 +621,34 @@ void Window1::keyPressEvent(QKeyEvent *event)
         flag = "default";
     else if (event->key() == Qt::Key_Escape)
         flag = "cancel";
+    QWidget *sheet = OverlayedControl.data();
+    if (sheet && !sheet->isVisible())
+        sheet = nullptr;
     if (isReturn) {
         QWidget *focus = QApplication::focusWidget();
         // A button reached with Tab is the one Return means.
         if (auto *button = qobject_cast<QPushButton *>(focus);
-            button && button->window() == this && button->isEnabled() && isShownOnPage(button)) {
+            button && button->window() == this && button->isEnabled() && isShownOnPage(button)
+            && (!sheet || sheet->isAncestorOf(button))) {
             button->click();
             return;
         }
         for (QWidget *field : {static_cast<QWidget *>(widTxt()), static_cast<QWidget *>(heiTxt()),
                                static_cast<QWidget *>(sizNameFld())})
-            if (focus && focus == field && sizeAddBtn()->isEnabled() && isShownOnPage(sizeAddBtn())) {
+            if (!sheet && focus && focus == field && sizeAddBtn()->isEnabled() && isShownOnPage(sizeAddBtn())) {
                 sizeAddBtn()->click();
                 return;
             }
+    }
+    // A container shown over the window answers the keys with its own
+    // buttons; nothing under the veil is pressed.
+    if (sheet && flag) {
+        for (QPushButton *button : sheet->findChildren<QPushButton *>())
+            if (button->property(flag).toBool() && button->isVisibleTo(sheet) && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        return;
     }
     if (flag) {
         for (const QString &name : std::as_const(m_order)) {

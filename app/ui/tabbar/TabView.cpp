@@ -1,5 +1,6 @@
 #include "TabView.h"
 
+#include "Desktop.h"
 #include "FormControls.h"
 #include "FormPlace.h"
 #include "Paths.h"
@@ -230,6 +231,7 @@ void TabView::tabsDraw_Paint(QPainter *g)
     double left = kGap;
     for (int i = 0; i < n; ++i) {
         const QString iconName = Icons.value(i);
+        QColor glyphColour = textColour;
         setTransparency(g, 50);
         if (isEnabled()) {
             if (MousePos.x() > left && MousePos.x() < left + tabWidth) {
@@ -240,10 +242,16 @@ void TabView::tabsDraw_Paint(QPainter *g)
                 fillRoundRect(g, textColour, tabWidth, tabHeight, CornerRadius);
             }
             setTransparency(g, 0);
-            if (mSelectedTab == i && SelectionType == Filled)
-                fillRoundRect(g, MainMod::AccentColor(), tabWidth, tabHeight, CornerRadius);
+            // The accent, darkened where the desktop's own is too faint to
+            // tell the selected tab from the others (3:1); its glyph in the
+            // colour that reads on it.
+            if (mSelectedTab == i && SelectionType == Filled) {
+                const QColor cue = platform::stateCueColour(MainMod::AccentColor(), pal.color(QPalette::Window));
+                fillRoundRect(g, cue, tabWidth, tabHeight, CornerRadius);
+                glyphColour = platform::textOn(cue);
+            }
         }
-        g->setPen(textColour);
+        g->setPen(glyphColour);
         g->setFont(glyphFont);
         const QString glyph = GetIconString(iconName);
         if (!glyph.isEmpty()) {

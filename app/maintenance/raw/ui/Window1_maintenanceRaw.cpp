@@ -71,7 +71,7 @@ void sendMaintenanceCommand(Window1 *w, RawAction action)
     const QByteArray text =
         rawCommandText(action, record.textOr(Keys::Language), UtilityMod::isZplModel78(record));
     MaintenanceUi::showBusyWindow();
-    const RawJobOutcome job = rawCommandJob(w->gport, QStringLiteral("reset.txt"), text);
+    const RawJobOutcome job = rawCommandJob(w->gport, QStringLiteral("reset.txt"), text, rawActionTitle(action));
     MaintenanceUi::hideBusyWindow();
     if (!job.sent)
         DialogHook::msgBox(job.message);

@@ -118,7 +118,11 @@ returneddata::returneddata()
     // Five data columns and, right of them, the unheaded delete cell.
     queuelist = new Listbox(6, this);
     place(queuelist, "queuelist", {0, 69, 600, 280});
-    queuelist->setColumnWidths(QStringLiteral("60,100,100,150,150,40"));
+    // The columns end where the list's visible part does, left of its
+    // scroll bar: the cross is whole, and a click on it has nothing to
+    // scroll into view (which hid "Rank" with no way back). The file name
+    // takes the width the others leave.
+    queuelist->setColumnWidths(QStringLiteral("60,100,70,*,110,40"));
     queuelist->verticalHeader()->setDefaultSectionSize(28);
     queuelist->horizontalHeader()->show();
     queuelist->setHorizontalHeaderLabels(QStringList(6, QString()));
@@ -136,6 +140,10 @@ returneddata::returneddata()
 
     queuename = whiteLabel(this, "queuename", QRect(20, 6, 559, 23), 18);
     queuename->setWordWrap(true);
+
+    // Reading order: the jobs, then the buttons below them left to right.
+    setTabOrder(queuelist, PushButton2);
+    setTabOrder(PushButton2, PushButton1);
 
     pauseCanv = new Canvas(this);
     place(pauseCanv, "pauseCanv", {566, 0, 30, 30});
@@ -167,6 +175,7 @@ void returneddata::clearFor(const QString &queue)
     cport = queue;
     m_shownName.clear();
     m_held.clear();
+    m_jobs = JobWaits();
     gpaused = 0;
     queuename->setText(QStringLiteral("Untitled"));
     queuestatus->setText(QStringLiteral("Untitled"));
@@ -214,7 +223,8 @@ bool returneddata::refresh(const QString &shownName)
     const QueueListing listing = parseLpq(output, queue);
     if (!listing.empty && queue == cport) {
         const QString jobs = jobsLine(queue);
-        m_held = jobs.isEmpty() ? QStringList() : Maintenance::heldJobs(MainMod::runAsRoot(jobs).output, queue);
+        m_jobs = jobs.isEmpty() ? JobWaits() : Maintenance::jobWaits(MainMod::runAsRoot(jobs).output, queue);
+        m_held = m_jobs.held;
         showListing(listing, shownName);
         checkPrinterState(queue);
     }
@@ -239,7 +249,8 @@ void returneddata::checkPrinterState(const QString &queue)
     const PrinterState state = stateFromLpstat(output, queue);
     if (!state.known)
         return;
-    queuestatus->setText(withHeldJobs(state.text, int(m_held.size())));
+    // Ready but with jobs that wait all the same reads "waiting", not "ready".
+    queuestatus->setText(queueStatusLine(state, m_jobs));
     // Paused or not is what the printer is now, whatever ran before.
     gpaused = state.paused ? 1 : 0;
     showStatusColours();
@@ -322,7 +333,9 @@ void returneddata::pauseCanv_MouseUp(int, int)
             DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to pause printer"),
                                 QueueConfig::explainToolFailure(run.output));
     }
-    checkPrinterState(cport);
+    // The queue read anew, not only the printer: whether its jobs now print
+    // or still wait is part of what the status line says.
+    refresh(m_shownName);
     showStatusColours();
     update();
     isOkCanv->update();

@@ -12,10 +12,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace Maintenance {
-struct QueueListing;
-struct PrinterState;
-}
+#include "QueueStatus.h"
 
 // The print queue window: the jobs waiting in one queue and the state of its
 // printer, with a cross on each job's row to cancel it, "Delete All Jobs",
@@ -86,5 +83,6 @@ private:
     QTimer *m_refreshTimer = nullptr;
     QString m_shownName;
     QStringList m_held;
+    Maintenance::JobWaits m_jobs;
     bool m_busy = false;
 };
