@@ -304,6 +304,13 @@ void checkButtonBox(const ButtonBox *box, const QString &name, QStringList &out)
 // Cells and headers of a table: elided text counts as cut.
 void checkTable(const QTableWidget *table, const QString &name, QStringList &out)
 {
+    // The columns end within the visible part: none lies half under the
+    // scroll bar, and nothing a click could scroll into view hides another.
+    int columnsWide = 0;
+    for (int c = 0; c < table->columnCount(); ++c)
+        columnsWide += table->isColumnHidden(c) ? 0 : table->columnWidth(c);
+    if (columnsWide > table->viewport()->width())
+        out << QStringLiteral("%1: its columns are %2 wide, %3 of them show").arg(name).arg(columnsWide).arg(table->viewport()->width());
     const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
     for (int c = 0; c < table->columnCount(); ++c) {
         if (table->isColumnHidden(c) || table->columnWidth(c) == 0)
@@ -529,6 +536,49 @@ void checkInside(const QWidget *w, const QWidget *window, const QString &name, Q
 
 // Whether a person sees the control: inside the window and inside every
 // container it lies in, and what a click at its middle reaches.
+// The colour a control's slot shows most, a few pixels in from its edges.
+QRgb faceOf(const QImage &shot, const QRect &slot)
+{
+    return backgroundIn(shot, slot.adjusted(3, 3, -3, -3));
+}
+
+// A selected segment or tab against an unselected one: the mark that tells
+// the choice is a state cue, and needs 3:1.
+void checkStateCues(QWidget *w, QWidget *window, const QImage &shot, const QString &name, QStringList &out)
+{
+    QRgb selected = 0, other = 0;
+    bool found = false;
+    if (auto *segments = qobject_cast<SegmentedButton *>(w)) {
+        const int chosen = segments->selectedSegmentIndex();
+        for (int i = 0; i < segments->segmentCount() && chosen >= 0; ++i) {
+            if (i == chosen)
+                continue;
+            selected = faceOf(shot, inWindow(segments->segment(chosen), window));
+            other = faceOf(shot, inWindow(segments->segment(i), window));
+            found = true;
+            break;
+        }
+    } else if (auto *tabs = qobject_cast<TabView *>(w); tabs && tabs->isEnabled() && tabs->Tabs.size() > 1) {
+        const int n = int(tabs->Tabs.size());
+        const int chosen = int(tabs->SelectedTab());
+        const int tabWidth = (tabs->width() - 4 * (n + 1)) / n;
+        const QPoint origin = inWindow(tabs, window).topLeft();
+        auto slot = [&](int i) { return QRect(origin + QPoint(4 + i * (tabWidth + 4), 4), QSize(tabWidth, tabs->height() - 8)); };
+        if (chosen >= 0 && chosen < n) {
+            selected = faceOf(shot, slot(chosen));
+            other = faceOf(shot, slot(chosen == 0 ? 1 : 0));
+            found = true;
+        }
+    }
+    if (!found)
+        return;
+    const double ratio = contrast(selected, other);
+    if (ratio < kStateContrast)
+        out << QStringLiteral("%1: the selected part %2 against the others %3, contrast %4:1")
+                   .arg(name, QColor(selected).name(), QColor(other).name())
+                   .arg(ratio, 0, 'f', 2);
+}
+
 QString unseenBecause(QWidget *w, QWidget *window)
 {
     const QRect r = inWindow(w, window);
@@ -627,6 +677,13 @@ QStringList audit(QWidget *window)
             checkTextShows(label, window, name, out);
         }
     }
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if ((qobject_cast<SegmentedButton *>(w) || qobject_cast<TabView *>(w)) && w->isVisible() && w->window() == window
+            && !isParked(inWindow(w, window), window->rect())) {
+            const QWidget *atCentre = window->childAt(inWindow(w, window).center());
+            if (!atCentre || !isUnderVeil(atCentre, w, window))
+                checkStateCues(w, window, shot, nameOf(w), out);
+        }
     for (QWidget *stop : tabStops(window))
         if (const QString why = unseenBecause(stop, window); !why.isEmpty())
             out << QStringLiteral("%1: Tab stops on it, but %2").arg(nameOf(stop), why);

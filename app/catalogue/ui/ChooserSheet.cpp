@@ -26,9 +26,9 @@ void HeaderBand::paintEvent(QPaintEvent *)
 ChooserSheet::ChooserSheet(QWidget *parent, const QString &title, const QString &explanation, const Geometry &geometry)
     : QDialog(parent),
       m_area(new QWidget(this)),
-      m_ok(new QPushButton(QStringLiteral("OK"), m_area)),
       m_text(new QLabel(explanation, m_area)),
       m_popupBox(new QComboBox(m_area)),
+      m_ok(new QPushButton(QStringLiteral("OK"), m_area)),
       m_band(new HeaderBand(this)),
       m_title(new QLabel(title, m_band)),
       m_popup(m_popupBox)
@@ -71,8 +71,6 @@ ChooserSheet::ChooserSheet(QWidget *parent, const QString &title, const QString 
     anchor(m_band, QRect(0, 0, kFormWidth, 37), Left | Top | Right);
     anchor(m_title, QRect(15, 8, 637, 23), Left | Top | Right);
     m_band->raise();
-    // Reading order: the choice, then OK below it.
-    setTabOrder(m_popupBox, m_ok);
 }
 
 void ChooserSheet::anchor(QWidget *widget, const QRect &rect, int anchors)

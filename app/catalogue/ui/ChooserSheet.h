@@ -56,10 +56,11 @@ private:
     };
     void anchor(QWidget *widget, const QRect &rect, int anchors);
 
+    // In the order Tab reads them: the explanation, the choice, then OK.
     QWidget *m_area;
-    QPushButton *m_ok;
     QLabel *m_text;
     QComboBox *m_popupBox;
+    QPushButton *m_ok;
     HeaderBand *m_band;
     QLabel *m_title;
     ComboBoxPopup m_popup;

@@ -92,14 +92,15 @@ answerwin::answerwin()
     StaticText1->setWordWrap(true);
     StaticText1->setStyleSheet(QStringLiteral("color: black;"));
 
+    // "No" first: Tab reads the buttons as they stand, left to right.
+    PushButton2 = new QPushButton(QStringLiteral("No"), Rectangle2);
+    place(PushButton2, "PushButton2", {243, 90, 69, 20});
+    PushButton2->setAutoDefault(false);
+
     PushButton1 = new QPushButton(QStringLiteral("Yes"), Rectangle2);
     place(PushButton1, "PushButton1", {323, 90, 69, 20});
     PushButton1->setDefault(true);
     PushButton1->setAutoDefault(true);
-
-    PushButton2 = new QPushButton(QStringLiteral("No"), Rectangle2);
-    place(PushButton2, "PushButton2", {243, 90, 69, 20});
-    PushButton2->setAutoDefault(false);
 
     Rectangle1 = new PaintCanvas(this, [](QPainter &p, QWidget *w) {
         // The title band, dark enough for the white title on this desktop.
@@ -113,9 +114,6 @@ answerwin::answerwin()
     title.setPixelSize(18);
     Label2->setFont(title);
     Label2->setStyleSheet(QStringLiteral("color: #FAFAFA; background: transparent;"));
-
-    // Reading order: "No" stands left of "Yes".
-    setTabOrder(PushButton2, PushButton1);
 
     connect(PushButton1, &QPushButton::clicked, this, &answerwin::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &answerwin::PushButton2_Action);

@@ -160,14 +160,21 @@ void CardovelApp::Event_Open()
 
 void CardovelApp::Event_OpenDocument(const QString &path)
 {
+    openDocument(path);
+}
+
+void CardovelApp::openDocument(const QString &path)
+{
     if (path.isEmpty())
         return;
     const QFileInfo file(path);
     if (!file.isFile() || file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
         return;
     UtilityMod::extractionImage = file.absoluteFilePath();
-    if (!Window1::instance()->extracWinOpen)
-        return; // the sample waits for the next extraction window
+    // An extraction window that is open (the wizard's or the Maintenance
+    // tab's; extracWinOpen says the same) registered itself as the receiver;
+    // with none, the sample waits for the next one. Asking the main window
+    // here would build one where there is none yet.
     if (extractionReceiver())
         extractionReceiver()(UtilityMod::extractionImage);
 }

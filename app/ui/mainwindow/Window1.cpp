@@ -324,6 +324,10 @@ void Window1::CreateControls()
     segments->sizeToFit();
     const QColor cue = platform::stateCueColour(MainMod::AccentColor(), palette().color(QPalette::Button));
     segments->setSelectionColours(cue, platform::textOn(cue));
+    // The tab bar lies on the main page's top band, a fifth black over the
+    // window (Event_Paint): its selected tab stands out from that.
+    const QColor window = palette().color(QPalette::Window);
+    MainTabs()->CueBackground = QColor::fromRgbF(window.redF() * 0.8, window.greenF() * 0.8, window.blueF() * 0.8);
 
     orderTabStops();
 

@@ -246,7 +246,8 @@ void TabView::tabsDraw_Paint(QPainter *g)
             // tell the selected tab from the others (3:1); its glyph in the
             // colour that reads on it.
             if (mSelectedTab == i && SelectionType == Filled) {
-                const QColor cue = platform::stateCueColour(MainMod::AccentColor(), pal.color(QPalette::Window));
+                const QColor under = CueBackground.isValid() ? CueBackground : pal.color(QPalette::Window);
+                const QColor cue = platform::stateCueColour(MainMod::AccentColor(), under);
                 fillRoundRect(g, cue, tabWidth, tabHeight, CornerRadius);
                 glyphColour = platform::textOn(cue);
             }

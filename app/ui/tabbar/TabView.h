@@ -28,6 +28,10 @@ public:
     int FontSize = 22;
     qint64 SelectionType = Filled;
     bool ShowTitles = false; // kept for the forms; the bar draws icons only
+    // What the bar is seen against (its owner may draw a band under it);
+    // invalid: the palette's window colour. The selected tab's fill stands
+    // out from it at 3:1.
+    QColor CueBackground;
 
     // --- tab list ---
     QStringList Tabs;

@@ -110,11 +110,6 @@ returneddata::returneddata()
     doingWheel->hide();
     doingWheel->setEnabled(false);
 
-    PushButton1 = new QPushButton(QStringLiteral("Close"), this);
-    place(PushButton1, "PushButton1", {500, 364, 80, 20});
-    PushButton1->setAutoDefault(false);
-    connect(PushButton1, &QPushButton::clicked, this, &returneddata::PushButton1_Action);
-
     // Five data columns and, right of them, the unheaded delete cell.
     queuelist = new Listbox(6, this);
     place(queuelist, "queuelist", {0, 69, 600, 280});
@@ -138,12 +133,15 @@ returneddata::returneddata()
     PushButton2->setAutoDefault(false);
     connect(PushButton2, &QPushButton::clicked, this, &returneddata::PushButton2_Action);
 
+    // Made after the list and "Delete All Jobs": Tab reads the jobs, then
+    // the buttons below them left to right.
+    PushButton1 = new QPushButton(QStringLiteral("Close"), this);
+    place(PushButton1, "PushButton1", {500, 364, 80, 20});
+    PushButton1->setAutoDefault(false);
+    connect(PushButton1, &QPushButton::clicked, this, &returneddata::PushButton1_Action);
+
     queuename = whiteLabel(this, "queuename", QRect(20, 6, 559, 23), 18);
     queuename->setWordWrap(true);
-
-    // Reading order: the jobs, then the buttons below them left to right.
-    setTabOrder(queuelist, PushButton2);
-    setTabOrder(PushButton2, PushButton1);
 
     pauseCanv = new Canvas(this);
     place(pauseCanv, "pauseCanv", {566, 0, 30, 30});
