@@ -768,9 +768,16 @@ void WindowLayoutTest::escapeClosesOrDeclines()
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     // Whatever the Escape answers with goes nowhere: the scene's window
-    // stands alone.
+    // stands alone. The key goes where a person's would: to the window's
+    // first control, reached with Tab (the extraction window's page).
     DialogHook::reset();
-    QTest::keyClick(window, Qt::Key_Escape);
+    const QList<QWidget *> stops = LayoutAudit::tabStops(window);
+    QWidget *target = window;
+    if (!stops.isEmpty()) {
+        stops.first()->setFocus(Qt::TabFocusReason);
+        target = stops.first();
+    }
+    QTest::keyClick(target, Qt::Key_Escape);
     QCoreApplication::processEvents();
     const bool stillShown = window && window->isVisible();
     if (s.done)

@@ -641,11 +641,11 @@ void StartUpTest::openedDocuments()
         else
             QVERIFY(m_root->writeFile(QStringLiteral("/docs/") + file, "%PDF-1.4\n"));
     }
-    const int page = window()->PagePanel3()->value();
     CardovelApp::instance()->Event_OpenDocument(path);
     QCOMPARE(UtilityMod::extractionImage, taken ? path : earlier);
-    QCOMPARE(window()->PagePanel3()->value(), page); // no window, page or tab changes
-    QVERIFY(!window()->isVisible());
+    // With no extraction window open the document only waits: it builds no
+    // window (a main window made here would run its start-up).
+    QVERIFY(!Window1::hasInstance());
     QVERIFY(DialogHook::shownTexts().isEmpty());
 }
 

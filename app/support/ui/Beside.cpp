@@ -123,14 +123,31 @@ BesidePlaces besidePlaces(const QRect &explained, const QSize &helper, const QRe
 
 namespace {
 
-// The frame's rectangle. A window not shown yet has no frame: move() will
-// put the frame's corner where its corner is now, and its title bar is
-// allowed for below that.
+// What the window manager draws around a window it has not decorated yet
+// (Qt knows a frame only once it is there): a title bar and thin edges.
+const QMargins kFrameAllowance(1, kTitleAllowance, 1, 1);
+
+bool hasKnownFrame(const QWidget *w)
+{
+    return w->frameGeometry() != w->geometry();
+}
+
+// The frame's rectangle, the allowance standing in for one not drawn yet.
 QRect frameOf(const QWidget *w)
 {
-    if (w->isVisible())
-        return w->frameGeometry();
-    return QRect(w->pos(), w->size() + QSize(0, kTitleAllowance));
+    return hasKnownFrame(w) ? w->frameGeometry() : w->geometry().marginsAdded(kFrameAllowance);
+}
+
+// Puts the frame's corner at the point. Until the frame is drawn, Qt places
+// the window itself where it is moved to (the frame then grows around it):
+// the window goes in by the allowance, or its title bar would lie above the
+// point, off the screen at its top.
+void moveFrame(QWidget *w, const QPoint &at)
+{
+    if (hasKnownFrame(w))
+        w->move(at);
+    else
+        w->move(at + QPoint(kFrameAllowance.left(), kFrameAllowance.top()));
 }
 
 } // namespace
@@ -147,8 +164,7 @@ void placeBeside(QWidget *helper, QWidget *explained)
     const QRect e = frameOf(explained);
     const QRect h = frameOf(helper);
     const BesidePlaces places = besidePlaces(e, h.size(), screen->availableGeometry());
-    // A top-level window's move() places its frame's top left corner.
     if (places.explained != e.topLeft())
-        explained->move(places.explained);
-    helper->move(places.helper);
+        moveFrame(explained, places.explained);
+    moveFrame(helper, places.helper);
 }

@@ -480,8 +480,12 @@ QPushButton *SegmentedButton::segment(int index) const
 
 void SegmentedButton::setSelectionColours(const QColor &fill, const QColor &text)
 {
-    const QString sheet = QStringLiteral("QPushButton:checked { background: %1; color: %2; border: 1px solid %3; "
-                                         "border-radius: 3px; }")
+    // Both states drawn alike, so that the selected one differs by its fill
+    // alone and not by its size.
+    const QString sheet = QStringLiteral("QPushButton { background: palette(button); color: palette(button-text); "
+                                         "border: 1px solid palette(mid); border-radius: 3px; padding: 2px 6px; }"
+                                         "QPushButton:checked { background: %1; color: %2; border-color: %3; }"
+                                         "QPushButton:focus { border: 2px solid palette(window-text); }")
                               .arg(fill.name(), text.name(), fill.darker(130).name());
     for (QPushButton *segment : std::as_const(m_segments))
         segment->setStyleSheet(sheet);

@@ -100,6 +100,9 @@ void Window1::MainTabs_SelectedTabChanged(qint64 index)
     }
     if (index != maintenance)
         return;
+    // The keyboard as it is now, not as it was at the click; read before a
+    // question, whose answer is clicked without the key held.
+    const bool advanced = m_stripRequested || platform::optionKeyDown() || platform::controlKeyDown();
     if (workShown && !confirmWizardLoss(QStringLiteral("Leave the printer set-up for the Maintenance tab?"))) {
         // The bar's mark goes back to the tab that stays shown.
         const QSignalBlocker quiet(MainTabs());
@@ -109,8 +112,6 @@ void Window1::MainTabs_SelectedTabChanged(qint64 index)
 
     UtilityMod::printerVars->setValue(Keys::isInstalling, false);
     TabPanel1()->setValue(int(maintenance));
-    // The keyboard as it is now, not as it was at the click.
-    const bool advanced = m_stripRequested || platform::optionKeyDown() || platform::controlKeyDown();
     for (const char *name : kAdvancedStrip)
         if (auto *control = qobject_cast<QWidget *>(controlObject(QLatin1String(name))))
             control->setVisible(advanced);
