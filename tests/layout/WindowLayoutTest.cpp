@@ -642,6 +642,16 @@ void WindowLayoutTest::windowsShownTogether_data()
               },
               [held] { closeLater(held->data()); },
               Together::Question});
+    t.insert("main window and the test label size",
+             {[=]() -> std::pair<QWidget *, QWidget *> {
+                  onInstallPage();
+                  auto *sizes = new sizeWin(w);
+                  *held = sizes;
+                  sizes->show();
+                  return {w, sizes};
+              },
+              [held] { closeLater(held->data()); },
+              Together::Question});
     t.insert("main window and a message box",
              {[=]() -> std::pair<QWidget *, QWidget *> {
                   onInstallPage();

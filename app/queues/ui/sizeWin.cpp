@@ -13,7 +13,9 @@
 #include <QVBoxLayout>
 
 sizeWin::sizeWin(QWidget *parent)
-    : QDialog(parent, Qt::Sheet | Qt::FramelessWindowHint)
+    // A framed dialog over its window: a frameless sheet read as part of
+    // the window under it.
+    : QDialog(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("sizeWin"));
     setFixedSize(670, 176);
