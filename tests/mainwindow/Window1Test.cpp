@@ -598,6 +598,8 @@ void Window1Test::returnAndEscapePressTheShownButtons_data()
     QTest::newRow("courier page, Escape") << 10 << "" << int(Qt::Key_Escape) << "backBtn81131";
     QTest::newRow("whole-page question, Return") << 18 << "" << int(Qt::Key_Return) << "whatAppNextBtn";
     QTest::newRow("whole-page question, Escape") << 18 << "" << int(Qt::Key_Escape) << "whatAppBackBtn";
+    QTest::newRow("whole-page question, Return on a choice")
+        << 18 << "FullPageLblSeg" << int(Qt::Key_Return) << "whatAppNextBtn";
     QTest::newRow("install page, Escape") << 14 << "" << int(Qt::Key_Escape) << "AddPrinterBackBtn";
 }
 
@@ -620,6 +622,8 @@ void Window1Test::returnAndEscapePressTheShownButtons()
     m_window->connectionPop()->setListIndex(1);
     if (!focus.isEmpty()) {
         auto *target = qobject_cast<QWidget *>(m_window->controlObject(focus));
+        if (auto *segments = qobject_cast<SegmentedButton *>(target))
+            target = segments->segment(segments->selectedSegmentIndex());
         target->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), target);
     }

@@ -630,10 +630,11 @@ void Window1::keyPressEvent(QKeyEvent *event)
         sheet = nullptr;
     if (isReturn) {
         QWidget *focus = QApplication::focusWidget();
-        // A button reached with Tab is the one Return means.
+        // A button reached with Tab is the one Return means (a segment of a
+        // choice is chosen with the arrows: Return goes on to the default).
         if (auto *button = qobject_cast<QPushButton *>(focus);
-            button && button->window() == this && button->isEnabled() && isShownOnPage(button)
-            && (!sheet || sheet->isAncestorOf(button))) {
+            button && !button->isCheckable() && button->window() == this && button->isEnabled()
+            && isShownOnPage(button) && (!sheet || sheet->isAncestorOf(button))) {
             button->click();
             return;
         }
