@@ -1,6 +1,6 @@
 // Extraction at print time: a recipe that the real extraction window saved
-// by clicks (the page turned a quarter either way or a half, scaled below
-// and above 100 %, moved and cropped, two
+// by clicks (the page turned a quarter either way or a half, scaled down
+// to where it ends inside the labels, moved and cropped, two
 // labels across with a gap, a move section, a page-2 adjustment), written
 // into the queue's PPD by the product's writer, applied by the bundle's
 // filter to a two-page Letter PDF. Each label that arrives is the area the
@@ -103,17 +103,25 @@ QList<QImage> expectedLabels(const Shown &s, const QImage &unturned)
     const QImage shown = unturned.transformed(QTransform().rotate(s.rotation), Qt::FastTransformation);
     const double k = kDpi / 72.0;
     const auto d = [k](qint64 px) { return int(std::lround(px * k)); };
+    // Below 100 % the page can end inside the frame (a Letter page turned
+    // and scaled to 70 % is less than 6 in high, the second label across
+    // runs past its side); the window shows blank label there. QImage::copy
+    // would fill that part black.
+    const auto cut = [&](qint64 left, qint64 top, qint64 width, qint64 height) {
+        QImage part(d(width), d(height), QImage::Format_Grayscale8);
+        part.fill(Qt::white);
+        QPainter(&part).drawImage(QPoint(-d(left), -d(top)), shown);
+        return part;
+    };
     QList<QImage> out;
     for (qint64 c = 0; c < s.across; ++c) {
         QImage label(d(s.labelWid), d(s.labelHei), QImage::Format_Grayscale8);
         label.fill(Qt::white);
         QPainter p(&label);
         const qint64 gx = c * (s.crop.Width + s.hSpace);
-        p.drawImage(QPoint(0, 0), shown.copy(d(s.xPos + s.crop.Left + gx), d(s.yPos + s.crop.Top), d(s.crop.Width),
-                                             d(s.crop.Height)));
+        p.drawImage(QPoint(0, 0), cut(s.xPos + s.crop.Left + gx, s.yPos + s.crop.Top, s.crop.Width, s.crop.Height));
         p.drawImage(QPoint(d(s.moveTo.Left - s.crop.Left), d(s.moveTo.Top - s.crop.Top)),
-                    shown.copy(d(s.xPos + s.moveFrom.Left + gx), d(s.yPos + s.moveFrom.Top), d(s.moveFrom.Width),
-                               d(s.moveFrom.Height)));
+                    cut(s.xPos + s.moveFrom.Left + gx, s.yPos + s.moveFrom.Top, s.moveFrom.Width, s.moveFrom.Height));
         p.end();
         out << label;
     }
@@ -165,6 +173,9 @@ private slots:
         QTest::newRow("quarter turn clockwise, 80 %") << 90 << 80;
         QTest::newRow("quarter turn counter-clockwise, 90 %") << 270 << 90;
         QTest::newRow("half turn, 100 %") << 180 << 100;
+        // The page ends inside both labels: below the first, across the
+        // second.
+        QTest::newRow("quarter turn counter-clockwise, 60 %") << 270 << 60;
     }
     void windowsRecipeCutsTheLabelsItShowed()
     {
