@@ -55,6 +55,17 @@ platform::RootRequest queueRequest(platform::Tool tool, const QStringList &befor
     return platform::toolRequest(tool, before + QStringList{queue} + after);
 }
 
+platform::ToolCall queueQuery(platform::Tool tool, const QStringList &before, const QString &queue)
+{
+    if (!UtilityMod::queueNameProblem(queue).isEmpty())
+        return {};
+    platform::ToolCall call;
+    call.program = platform::toolPath(tool);
+    call.arguments = before + QStringList{queue};
+    call.environment = {QStringLiteral("LC_ALL=C"), QStringLiteral("LANG=C")};
+    return call;
+}
+
 } // namespace
 
 QueueListing parseLpq(const QString &output, const QString &queue)
@@ -208,19 +219,19 @@ bool isJobNumber(const QString &text)
     return digits.match(text).hasMatch();
 }
 
-platform::RootRequest lpqRequest(const QString &queue)
+platform::ToolCall lpqQuery(const QString &queue)
 {
-    return queueRequest(platform::Tool::Lpq, {QStringLiteral("-P")}, queue);
+    return queueQuery(platform::Tool::Lpq, {QStringLiteral("-P")}, queue);
 }
 
-platform::RootRequest lpstatRequest(const QString &queue)
+platform::ToolCall lpstatQuery(const QString &queue)
 {
-    return queueRequest(platform::Tool::Lpstat, {QStringLiteral("-p")}, queue);
+    return queueQuery(platform::Tool::Lpstat, {QStringLiteral("-p")}, queue);
 }
 
-platform::RootRequest jobsRequest(const QString &queue)
+platform::ToolCall jobsQuery(const QString &queue)
 {
-    return queueRequest(platform::Tool::Lpstat, {QStringLiteral("-l"), QStringLiteral("-o")}, queue);
+    return queueQuery(platform::Tool::Lpstat, {QStringLiteral("-l"), QStringLiteral("-o")}, queue);
 }
 
 platform::RootRequest cancelJobRequest(const QString &queue, const QString &job)

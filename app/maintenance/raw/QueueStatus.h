@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Authorization.h"
+#include "ToolRun.h"
 
 #include <QList>
 #include <QString>
@@ -74,12 +75,17 @@ QString withHeldJobs(const QString &statusLine, int held);
 // Whether the text is a CUPS job number (digits only).
 bool isJobNumber(const QString &text);
 
-// The root requests of the window (the broker runs the tools with CUPS's
-// own English texts), each value one argument. Empty when the queue name is
-// one CUPS refuses or the job is not a number: nothing runs then.
-platform::RootRequest lpqRequest(const QString &queue);
-platform::RootRequest lpstatRequest(const QString &queue);
-platform::RootRequest jobsRequest(const QString &queue); // lpstat -l -o
+// The window's queries: they need no rights, so they run as the user
+// (never through root, which a window open for hours would hold all that
+// time), in the C locale for CUPS's own English texts. Each value one
+// argument; no program when the queue name is one CUPS refuses.
+platform::ToolCall lpqQuery(const QString &queue);
+platform::ToolCall lpstatQuery(const QString &queue);
+platform::ToolCall jobsQuery(const QString &queue); // lpstat -l -o
+
+// The window's commands, as root requests, each value one argument. Empty
+// when the queue name is one CUPS refuses or the job is not a number:
+// nothing runs then.
 platform::RootRequest cancelJobRequest(const QString &queue, const QString &job);
 platform::RootRequest cancelAllRequest(const QString &queue);
 platform::RootRequest resumeRequest(const QString &queue);

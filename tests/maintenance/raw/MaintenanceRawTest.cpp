@@ -11,6 +11,7 @@
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "LoopbackPrinter.h"
+#include "MainMod.h"
 #include "Paths.h"
 #include "PrinterVars.h"
 #include "PrivateCupsd.h"
@@ -290,10 +291,13 @@ void MaintenanceRawTest::queueWindowOnRealJobs()
     QCOMPARE(made.exitCode, 0);
     choosePrinter(QStringLiteral("Note Book"), QStringLiteral("Notebook"), {{"Language", "Z"}});
 
-    // Ready and empty: "Notebook" is not read as "not" ready.
+    // Ready and empty: "Notebook" is not read as "not" ready. The queries
+    // need no rights: filling the window asks nothing of root.
+    const int rootRequestsBefore = MainMod::rootRequests();
     QTest::mouseClick(m_w->maintQueueBtn(), Qt::LeftButton);
     QPointer<returneddata> win = returneddata::existing();
     QVERIFY(win);
+    QCOMPARE(MainMod::rootRequests(), rootRequestsBefore);
     QCOMPARE(win->cport, QStringLiteral("Notebook"));
     QCOMPARE(win->queuename->text(), QStringLiteral("Queue Note Book"));
     QCOMPARE(win->queuestatus->text(), QStringLiteral("The printer is ready to print"));
@@ -334,14 +338,19 @@ void MaintenanceRawTest::queueWindowOnRealJobs()
     clickCross(0);
     QCOMPARE(win->queuelist->ListCount(), 2);
 
-    // Resume: the printer's own state afterwards decides the bar.
+    // Resume: the printer's own state afterwards decides the bar. Each
+    // command is root's work of its own: its broker ends with it, so an open
+    // window holds no way to root.
+    const int brokersBefore = MainMod::rootBrokersStarted();
     QTest::mouseClick(win->pauseCanv, Qt::LeftButton);
+    QCOMPARE(MainMod::rootBrokersStarted(), brokersBefore + 1);
     QCOMPARE(win->queuestatus->text(), QStringLiteral("The printer is ready to print"));
     QCOMPARE(win->gpaused, 0);
     QCOMPARE(win->isOkCanv->grab().toImage().pixelColor(300, 20), QColor(148, 190, 94));
     QVERIFY(m_cupsd->lpstat({"-p", "Notebook"}).out.contains("idle"));
     // Pause.
     QTest::mouseClick(win->pauseCanv, Qt::LeftButton);
+    QCOMPARE(MainMod::rootBrokersStarted(), brokersBefore + 2);
     QCOMPARE(win->queuestatus->text(), QStringLiteral("The printer is paused"));
     QCOMPARE(win->gpaused, 1);
     QVERIFY(m_cupsd->lpstat({"-p", "Notebook"}).out.contains("disabled"));

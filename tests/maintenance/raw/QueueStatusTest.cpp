@@ -149,13 +149,18 @@ TEST(QueueRequests, ValuesAreSingleArgumentsAndBadOnesRunNothing)
     EXPECT_TRUE(is(cancelAllRequest(QStringLiteral("Desk")), "lprm", {"-P", "Desk", "-"}));
     EXPECT_TRUE(is(pauseRequest(QStringLiteral("Desk")), "cupsdisable", {"Desk"}));
     EXPECT_TRUE(is(resumeRequest(QStringLiteral("Desk")), "cupsenable", {"Desk"}));
-    EXPECT_TRUE(is(lpqRequest(QStringLiteral("Desk$x")), "lpq", {"-P", "Desk$x"}));
-    EXPECT_TRUE(is(lpstatRequest(QStringLiteral("Desk")), "lpstat", {"-p", "Desk"}));
-    EXPECT_TRUE(is(jobsRequest(QStringLiteral("Desk")), "lpstat", {"-l", "-o", "Desk"}));
+    // The queries run as the user, in the C locale the listings are read in.
+    const auto runs = [](const platform::ToolCall &call, const char *program, const QStringList &arguments) {
+        return call.program == QLatin1String(program) && call.arguments == arguments
+            && call.environment.contains(QStringLiteral("LC_ALL=C"));
+    };
+    EXPECT_TRUE(runs(lpqQuery(QStringLiteral("Desk$x")), "/usr/bin/lpq", {"-P", "Desk$x"}));
+    EXPECT_TRUE(runs(lpstatQuery(QStringLiteral("Desk")), "/usr/bin/lpstat", {"-p", "Desk"}));
+    EXPECT_TRUE(runs(jobsQuery(QStringLiteral("Desk")), "/usr/bin/lpstat", {"-l", "-o", "Desk"}));
     for (const char *job : {"", "12; rm -rf /", "-", "1 2", "١٢", "12\n"})
         EXPECT_TRUE(cancelJobRequest(QStringLiteral("Desk"), QString::fromUtf8(job)).isEmpty()) << job;
     for (const char *queue : {"", "a b", "a'b", "-x", "q@host", "a\nb"}) {
-        EXPECT_TRUE(lpqRequest(QString::fromUtf8(queue)).isEmpty()) << queue;
+        EXPECT_TRUE(lpqQuery(QString::fromUtf8(queue)).program.isEmpty()) << queue;
         EXPECT_TRUE(resumeRequest(QString::fromUtf8(queue)).isEmpty()) << queue;
     }
 }

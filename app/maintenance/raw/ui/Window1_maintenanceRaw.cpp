@@ -128,7 +128,7 @@ void Window1::maintQueueBtn_Action()
     returneddata *w = returneddata::instance();
     w->clearFor(gport);
     w->raise();
-    if (lpqRequest(gport).isEmpty()) {
+    if (lpqQuery(gport).program.isEmpty()) {
         DialogHook::msgBox(QStringLiteral("\"%1\" is not a printer queue name: %2.")
                                .arg(gport, UtilityMod::queueNameProblem(gport)));
         return;

@@ -60,10 +60,15 @@ platform::ToolResult runQueueCommand(const platform::RootRequest &request)
     return run;
 }
 
-// A query of the window: what the tool printed ("" for an empty request).
-QString queryOutput(const platform::RootRequest &request)
+// A query of the window: what the tool printed ("" when nothing runs). The
+// window's events go on meanwhile, as during a command; `m_busy` keeps a
+// refresh from starting inside another.
+QString queryOutput(platform::ToolCall call)
 {
-    return request.isEmpty() ? QString() : MainMod::runAsRoot(request).output;
+    if (call.program.isEmpty())
+        return QString();
+    call.keepEventsRunning = true;
+    return platform::runTool(call).output;
 }
 
 void drawScaled(QPainter *g, const QPixmap *picture, const QRect &place)
@@ -92,7 +97,6 @@ returneddata::~returneddata() = default;
 
 returneddata::returneddata()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_root(std::make_unique<MainMod::RootSession>())
 {
     setObjectName(QStringLiteral("returneddata"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -160,9 +164,9 @@ returneddata::returneddata()
     connect(pauseCanv, &Canvas::MouseUp, this, &returneddata::pauseCanv_MouseUp);
 
     // A job sent, finished or held while the window is open shows without
-    // reopening it. The commands run through the root broker, whose runner
-    // lets events run while it waits: a refresh never starts inside another
-    // command or refresh.
+    // reopening it. Queries and commands let events run while they wait
+    // (each command through a root broker of its own): a refresh never
+    // starts inside another command or refresh.
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(kRefreshMs);
     connect(m_refreshTimer, &QTimer::timeout, this, [this] {
@@ -225,12 +229,12 @@ bool returneddata::refresh(const QString &shownName)
         return false;
     m_busy = true;
     const QString queue = cport;
-    const QString output = queryOutput(lpqRequest(queue));
+    const QString output = queryOutput(lpqQuery(queue));
     UtilityMod::queueUi().letEventsRun(1);
     const QueueListing listing = parseLpq(output, queue);
     if (!listing.empty && queue == cport) {
-        const platform::RootRequest jobs = jobsRequest(queue);
-        m_jobs = jobs.isEmpty() ? JobWaits() : Maintenance::jobWaits(queryOutput(jobs), queue);
+        const platform::ToolCall jobs = jobsQuery(queue);
+        m_jobs = jobs.program.isEmpty() ? JobWaits() : Maintenance::jobWaits(queryOutput(jobs), queue);
         m_held = m_jobs.held;
         showListing(listing, shownName);
         checkPrinterState(queue);
@@ -250,7 +254,7 @@ platform::ToolResult returneddata::runCommand(const platform::RootRequest &reque
 
 void returneddata::checkPrinterState(const QString &queue)
 {
-    const QString output = queryOutput(lpstatRequest(queue));
+    const QString output = queryOutput(lpstatQuery(queue));
     UtilityMod::queueUi().letEventsRun(1);
     const PrinterState state = stateFromLpstat(output, queue);
     if (!state.known)

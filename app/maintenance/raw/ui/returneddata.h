@@ -7,7 +7,6 @@
 #include "FormControls.h"
 #include "ToolRun.h"
 
-#include <memory>
 
 class ProgressWheel;
 class QKeyEvent;
@@ -15,9 +14,6 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace MainMod {
-class RootSession;
-}
 #include "QueueStatus.h"
 
 // The print queue window: the jobs waiting in one queue and the state of its
@@ -90,7 +86,6 @@ private:
     // Runs a queue command with the refresh held off.
     platform::ToolResult runCommand(const platform::RootRequest &request);
     static QPointer<returneddata> s_open;
-    std::unique_ptr<MainMod::RootSession> m_root;
     QTimer *m_refreshTimer = nullptr;
     QString m_shownName;
     QStringList m_held;
