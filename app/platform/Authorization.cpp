@@ -308,7 +308,8 @@ int LinuxAuthorization::startBroker(PrivilegedProcess *process)
     // The installed broker, whose polkit action says what Cardovel changes;
     // until it is installed, the bundle's own copy, where root may run it
     // from (the check root applies to every program of the bundle).
-    QString program = m_installedBroker;
+    QString program =
+        m_installedBroker.isEmpty() ? Paths::instance().sys(RootBroker::programPath()) : m_installedBroker;
     if (!RootBroker::isUsable(program)) {
         program = RootBroker::bundleProgramPath();
         const QString root = Paths::instance().root();

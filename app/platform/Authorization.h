@@ -129,10 +129,14 @@ class LinuxAuthorization : public Authorization {
 public:
     enum class Mode { Automatic, Direct, Broker };
     // `installedBroker`: the installed broker program to elevate when it is
-    // usable (RootBroker::isUsable); else the bundle's copy runs.
+    // usable (RootBroker::isUsable); else the bundle's copy runs. Empty: the
+    // one the installation puts in place, RootBroker::programPath() below
+    // the paths object's root (so that a run below another root never
+    // takes this machine's own broker, which another installation may
+    // replace or remove at any moment).
     explicit LinuxAuthorization(Mode mode = Mode::Automatic,
                                 QString elevator = QStringLiteral("/usr/bin/pkexec"),
-                                QString installedBroker = RootBroker::programPath());
+                                QString installedBroker = QString());
     int create() override;
     int startBroker(PrivilegedProcess *process) override;
     void release() override;
