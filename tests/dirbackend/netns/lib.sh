@@ -121,12 +121,12 @@ enable-reflector=no
 [rlimits]
 CONF
   zt_bg "$ns" "$dir/dbus.log" dbus-daemon --config-file="$dir/dbus.conf" --nofork --nopidfile
-  zt_wait_for 5 test -S "$dir/bus" || die "dbus-daemon of $side did not start"
+  zt_wait_for 30 test -S "$dir/bus" || die "dbus-daemon of $side did not start"
   # A private /run holds this daemon's pid file and socket.
   zt_bg "$ns" "$dir/avahi.log" unshare -m sh -c \
     'mount -t tmpfs zelt-run /run && mkdir /run/avahi-daemon && exec avahi-daemon -f "$1" --no-drop-root --no-chroot --no-rlimits --no-proc-title' \
     sh "$dir/avahi.conf"
-  zt_wait_for 10 grep -q "Server startup complete" "$dir/avahi.log" \
+  zt_wait_for 30 grep -q "Server startup complete" "$dir/avahi.log" \
     || { cat "$dir/avahi.log" >&2; die "avahi-daemon of $side did not start"; }
 }
 
@@ -163,7 +163,7 @@ zt_publish() {  # namespace name type port [txt...]
 zt_published() {
   local out
   for out in $ZT_PUBLISHED; do
-    zt_wait_for 15 grep -q "Established under name" "$out" || { cat "$out" >&2; die "cannot publish ($out)"; }
+    zt_wait_for 30 grep -q "Established under name" "$out" || { cat "$out" >&2; die "cannot publish ($out)"; }
   done
 }
 
@@ -271,6 +271,6 @@ zt_start_cupsd() {  # zelt94 driver_layout backend...
 CONF
   zt_bg "$ZT_NS_HOST" "$ZT_DIR/cupsd.out" unshare -m sh -c "$ZT_STOCK_NAMES" \
     sh "$ZT_DIR/names" cupsd -f -c "$C/cupsd.conf" -s "$C/cups-files.conf"
-  zt_wait_for 10 test -S "$C/sock" || { cat "$ZT_DIR/cupsd.out" "$C/log/error_log" >&2; die "cupsd did not start"; }
+  zt_wait_for 30 test -S "$C/sock" || { cat "$ZT_DIR/cupsd.out" "$C/log/error_log" >&2; die "cupsd did not start"; }
   export CUPS_SERVER="$C/sock"
 }

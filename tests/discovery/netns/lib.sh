@@ -14,6 +14,11 @@ DT_NS_NET="${DT_TAG}n"
 DT_PREFIX="10.232.$(( $$ % 250 ))."
 DT_HOST="${DT_PREFIX}1"
 
+# The system's Python for responders.py (standard library only): a version
+# manager's shim first in PATH can take seconds to start on a busy machine.
+DT_PYTHON=python3
+[ -x /usr/bin/python3 ] && DT_PYTHON=/usr/bin/python3
+
 die() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "== $*" >&2; }
 
@@ -22,7 +27,7 @@ dt_require_root() {
     echo "SKIP: network namespaces need root" >&2
     exit $SKIP
   fi
-  for tool in ip python3; do
+  for tool in ip "$DT_PYTHON"; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool not installed" >&2; exit $SKIP; }
   done
 }
@@ -64,18 +69,21 @@ dt_host() { ip netns exec "$DT_NS_HOST" "$@"; }
 dt_net() { ip netns exec "$DT_NS_NET" "$@"; }
 
 # dt_responders ARGS...: responders.py on the network side, in the
-# background; returns once every socket listens.
+# background; returns once every socket listens (on a busy machine that
+# can take seconds: only a responder that has ended or never says so fails).
 dt_responders() {
   local out="$DT_DIR/responders.$RANDOM"
-  dt_net python3 "$(dirname "${BASH_SOURCE[0]}")/responders.py" "$@" >"$out" 2>&1 &
-  DT_PIDS="$DT_PIDS $!"
-  local i
-  for i in $(seq 100); do
-    grep -q listening "$out" 2>/dev/null && return 0
+  dt_net "$DT_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/responders.py" "$@" >"$out" 2>&1 &
+  local pid=$!
+  DT_PIDS="$DT_PIDS $pid"
+  local end=$(( $(date +%s) + 60 ))
+  until grep -q listening "$out" 2>/dev/null; do
+    if ! kill -0 "$pid" 2>/dev/null || [ "$(date +%s)" -ge "$end" ]; then
+      cat "$out" >&2
+      die "responders did not start"
+    fi
     sleep 0.05
   done
-  cat "$out" >&2
-  die "responders did not start"
 }
 
 # The printers of the sweep tests: five hosts, the rest of the /24 silent.
