@@ -129,11 +129,8 @@ class LinuxAuthorization : public Authorization {
 public:
     enum class Mode { Automatic, Direct, Broker };
     // `installedBroker`: the installed broker program to elevate when it is
-    // usable (RootBroker::isUsable); else the bundle's copy runs. Empty: the
-    // one the installation puts in place, RootBroker::programPath() below
-    // the paths object's root (so that a run below another root never
-    // takes this machine's own broker, which another installation may
-    // replace or remove at any moment).
+    // usable (RootBroker::isUsable; empty: the one installed below the paths'
+    // root); else the bundle's copy runs.
     explicit LinuxAuthorization(Mode mode = Mode::Automatic,
                                 QString elevator = QStringLiteral("/usr/bin/pkexec"),
                                 QString installedBroker = QString());
