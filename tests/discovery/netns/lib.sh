@@ -65,6 +65,35 @@ dt_setup() {
   ip -n "$DT_NS_NET" link set "${DT_TAG}b" up
 }
 
+# dt_fixed_neighbours [GATEWAY_HOSTNUM]: the host side reaches the whole /24
+# through one address of the network side instead of on the link, and the
+# two ends know each other's link address for good. The kernel keeps one
+# neighbour table for every namespace of the machine, with one limit
+# (gc_thresh3): a sweep of an on-link /24 puts an entry in it for each of
+# its 256 addresses, and a few sweeps at once (this test's, another run's)
+# fill it, so that packets to hosts that do answer, here and in every other
+# test of the machine, find no entry and are dropped. Routed, a sweep needs
+# no entry of its own; the two fixed ones are outside the limit and are
+# never dropped for others. The network side answers for its own addresses
+# and, forwarding nothing, drops the rest without a word, as an empty
+# address would.
+dt_fixed_neighbours() {
+  local gateway="${DT_PREFIX}${1:-2}"
+  local near far
+  near=$(ip -n "$DT_NS_HOST" -o link show dev "${DT_TAG}a" | sed -n 's|.*link/ether \([0-9a-f:]*\).*|\1|p')
+  far=$(ip -n "$DT_NS_NET" -o link show dev "${DT_TAG}b" | sed -n 's|.*link/ether \([0-9a-f:]*\).*|\1|p')
+  [ -n "$near" ] && [ -n "$far" ] || die "no link addresses on the veth pair"
+  [ "$(ip netns exec "$DT_NS_NET" cat /proc/sys/net/ipv4/ip_forward)" = 0 ] || die "the network side forwards"
+  ip -n "$DT_NS_HOST" addr del "${DT_HOST}/24" dev "${DT_TAG}a" || die "cannot drop the /24"
+  ip -n "$DT_NS_HOST" addr add "${DT_HOST}/32" dev "${DT_TAG}a" || die "cannot add the host address"
+  ip -n "$DT_NS_HOST" route add "$gateway/32" dev "${DT_TAG}a" || die "cannot route the gateway"
+  ip -n "$DT_NS_HOST" route add "${DT_PREFIX}0/24" via "$gateway" dev "${DT_TAG}a" || die "cannot route the /24"
+  ip -n "$DT_NS_HOST" neigh replace "$gateway" lladdr "$far" dev "${DT_TAG}a" nud permanent \
+    || die "cannot fix the gateway's link address"
+  ip -n "$DT_NS_NET" neigh replace "$DT_HOST" lladdr "$near" dev "${DT_TAG}b" nud permanent \
+    || die "cannot fix the host's link address"
+}
+
 dt_host() { ip netns exec "$DT_NS_HOST" "$@"; }
 dt_net() { ip netns exec "$DT_NS_NET" "$@"; }
 

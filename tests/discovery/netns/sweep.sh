@@ -8,6 +8,7 @@ set -u
 PROBE=$1
 . "$(dirname "$0")/lib.sh"
 dt_setup 2 3 7 20 200
+dt_fixed_neighbours 2
 dt_printers
 P=$DT_PREFIX
 CRLF=$'\r'
@@ -56,7 +57,12 @@ grep -v "^${P}200 " "$DT_DIR/want0" | cmp - "$DT_DIR/seq" \
   || { cat -A "$DT_DIR/seq" >&2; die "sequential lines differ"; }
 
 note "a page that does not come in time counts as empty"
-dt_host "$PROBE" sweep 1 --prefix "$P" --first 2 --last 2 --page-timeout 0 >"$DT_DIR/late" 2>/dev/null
+# A web server that takes the request and never answers: the page's time
+# runs out whatever the machine's load (one that answers at once may still
+# win against a limit of nothing).
+dt_responders silent "${P}2" 8080
+dt_host "$PROBE" sweep 1 --prefix "$P" --first 2 --last 2 --http-port 8080 --page-timeout 1000 \
+  >"$DT_DIR/late" 2>/dev/null
 printf '%s\r\n' "${P}2 | Unknown LPR Print Server | LPR" | cmp - "$DT_DIR/late" \
   || { cat -A "$DT_DIR/late" >&2; die "late page"; }
 
