@@ -130,6 +130,23 @@ CONF
     || { cat "$dir/avahi.log" >&2; die "avahi-daemon of $side did not start"; }
 }
 
+# Each end knows the other's link address, and the multicast DNS group's,
+# for good. The kernel keeps one neighbour table for every namespace of the
+# machine, with one limit; while other work fills it (a sweep of a /24 on a
+# link makes 256 entries), an entry it must make anew is refused and the
+# packet dropped. Fixed entries are outside the limit and never dropped.
+zt_fixed_neighbours() {
+  local near far
+  near=$(ip -n "$ZT_NS_HOST" -o link show dev "${ZT_TAG}a" | sed -n 's|.*link/ether \([0-9a-f:]*\).*|\1|p')
+  far=$(ip -n "$ZT_NS_NET" -o link show dev "${ZT_TAG}b" | sed -n 's|.*link/ether \([0-9a-f:]*\).*|\1|p')
+  [ -n "$near" ] && [ -n "$far" ] || die "no link addresses on the veth pair"
+  ip -n "$ZT_NS_HOST" neigh replace "$ZT_ADDR_NET" lladdr "$far" dev "${ZT_TAG}a" nud permanent \
+    && ip -n "$ZT_NS_NET" neigh replace "$ZT_ADDR_HOST" lladdr "$near" dev "${ZT_TAG}b" nud permanent \
+    && ip -n "$ZT_NS_HOST" neigh replace 224.0.0.251 lladdr 01:00:5e:00:00:fb dev "${ZT_TAG}a" nud permanent \
+    && ip -n "$ZT_NS_NET" neigh replace 224.0.0.251 lladdr 01:00:5e:00:00:fb dev "${ZT_TAG}b" nud permanent \
+    || die "cannot fix the neighbours' link addresses"
+}
+
 # Creates both namespaces and their daemons. ZT_DIR holds every file.
 zt_setup() {
   zt_require_root
@@ -146,6 +163,7 @@ zt_setup() {
   for ns in "$ZT_NS_HOST" "$ZT_NS_NET"; do ip -n "$ns" link set lo up; done
   ip -n "$ZT_NS_HOST" link set "${ZT_TAG}a" up multicast on
   ip -n "$ZT_NS_NET" link set "${ZT_TAG}b" up multicast on
+  zt_fixed_neighbours
   zt_side_up "$ZT_NS_HOST" host "${ZT_TAG}a" "$ZT_ADDR_HOST"
   zt_side_up "$ZT_NS_NET" net "${ZT_TAG}b" "$ZT_ADDR_NET"
 }
