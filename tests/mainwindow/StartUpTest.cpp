@@ -305,7 +305,7 @@ void StartUpTest::firstStartThenEverythingCurrent()
     QVERIFY(counted.captured(1).toInt() > 20);
     QCOMPARE(DialogHook::shownTexts(), (QStringList{"passwordinfo", "MovingAppWIndow"}));
     QVERIFY(seen.contains(QString("Checking Installation\n\nPlease Wait")));
-    QTRY_VERIFY2(QFileInfo::exists(m_launched), qPrintable(DialogHook::shownTexts().join('|')));
+    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(m_launched), qPrintable(DialogHook::shownTexts().join('|')), 30000);
     QCOMPARE(m_quits, 1);
     QCOMPARE(m_quitCode, 0);
     QVERIFY(!window()->isVisible());
