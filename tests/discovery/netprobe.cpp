@@ -3,7 +3,8 @@
 // script has made, so every probe stays on that namespace's veth pair.
 //
 //   netprobe sweep MODE [--prefix P] [--first N] [--last N] [--timeout MS]
-//                       [--page-timeout MS] [--parallel N] [--sequential]
+//                       [--page-timeout MS] [--http-port N] [--parallel N]
+//                       [--sequential]
 //       prints the sweep result as it is (CR LF lines); the time on stderr.
 //   netprobe relayon DEST WAIT_MS [CLOSE_AT_MS]
 //       binds UDP 6633 without sharing, sends the query to DEST:6632, reads
@@ -59,6 +60,7 @@ int sweep(const QStringList &args)
         else if (a == QLatin1String("--last")) options.lastHost = next.toInt();
         else if (a == QLatin1String("--timeout")) options.connectTimeoutMs = next.toInt();
         else if (a == QLatin1String("--page-timeout")) options.pageTimeoutMs = next.toInt();
+        else if (a == QLatin1String("--http-port")) options.httpPort = quint16(next.toUInt());
         else if (a == QLatin1String("--parallel")) options.parallel = next.toInt();
         else return usage();
         ++i;

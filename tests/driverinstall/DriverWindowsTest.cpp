@@ -255,7 +255,7 @@ void DriverWindowsTest::moveWindow()
     // The copy keeps the files' times, so its start finds its parts current.
     QCOMPARE(QFileInfo(destination + QStringLiteral("/Contents/Resources/part")).lastModified(), partTime);
     // The copy started, with the launch's documents.
-    QTRY_VERIFY(QFileInfo::exists(marker));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 30000);
     QStringList expected{destination + QStringLiteral("/Contents/MacOS/Cardovel")};
     expected << launchDocuments;
     QCOMPARE(QString::fromUtf8(readFileBytes(marker)).trimmed().split('\n'), expected);

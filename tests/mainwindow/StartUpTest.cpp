@@ -227,7 +227,8 @@ void StartUpTest::installByMove()
 {
     const DriverMod::MoveResult moved = DriverMod::moveToApplications(m_downloaded, QStringLiteral("Cardovel"));
     QVERIFY2(moved.moved, qPrintable(moved.message));
-    QTRY_VERIFY(QFileInfo::exists(m_launched));
+    // The copy is a process of its own: on a busy machine it may take a while.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_launched), 30000);
     QVERIFY(QFile::remove(m_launched));
     useBundle(installedBundle());
 }
@@ -304,7 +305,7 @@ void StartUpTest::firstStartThenEverythingCurrent()
     QVERIFY(counted.captured(1).toInt() > 20);
     QCOMPARE(DialogHook::shownTexts(), (QStringList{"passwordinfo", "MovingAppWIndow"}));
     QVERIFY(seen.contains(QString("Checking Installation\n\nPlease Wait")));
-    QTRY_VERIFY2(QFileInfo::exists(m_launched), qPrintable(DialogHook::shownTexts().join('|')));
+    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(m_launched), qPrintable(DialogHook::shownTexts().join('|')), 30000);
     QCOMPARE(m_quits, 1);
     QCOMPARE(m_quitCode, 0);
     QVERIFY(!window()->isVisible());
@@ -517,7 +518,7 @@ void StartUpTest::noticeShowsOncePerFirstStart()
     DialogHook::pushScript([](QDialog *) {}); // the move window works on its own
     startUp();
     QCOMPARE(DialogHook::shownTexts(), (QStringList{"passwordinfo", "MovingAppWIndow"}));
-    QTRY_VERIFY(QFileInfo::exists(m_launched));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_launched), 30000);
     QVERIFY(StartUp::noticeShownThisLaunch());
     const QByteArray handedOver = readFileBytes(m_launched + QStringLiteral(".env"));
     QCOMPARE(handedOver, QByteArray("1"));

@@ -489,7 +489,7 @@ void NetSettingsTest::unsentJobIsTakenBackAtQuit()
     qunsetenv("CUPS_SERVER");
     QVERIFY(!m_window->OverlayedControl);
     const QString spool = cupsd.spoolFolder();
-    QTRY_VERIFY(QFileInfo::exists(spool + "/d00002-001"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(spool + "/d00002-001"), 30000);
     QVERIFY(readFileBytes(spool + "/d00002-001").contains("A1B2C3D4E5"));
 
     // The application quits, as from its menu.

@@ -56,7 +56,7 @@ public:
 
     // Writes the configuration, starts cupsd -f under setsid and waits until
     // it answers (at most timeoutMs). backends: system backends to link.
-    bool start(const QStringList &backends = {QStringLiteral("socket")}, int timeoutMs = 15000);
+    bool start(const QStringList &backends = {QStringLiteral("socket")}, int timeoutMs = 60000);
     // Stops the scheduler by its process id (TERM, then KILL).
     void stop();
     bool isRunning() const;

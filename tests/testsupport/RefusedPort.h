@@ -1,17 +1,34 @@
 #pragma once
 
 #include <QHostAddress>
-#include <QTcpServer>
 #include <QTcpSocket>
 
-// A loopback port that refuses connections: bound once, then released.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// A loopback port that refuses connections for the rest of the test's run.
+// It stays bound without listening: a connection to it is refused, and no
+// other program (another test run side by side, binding port 0 for a
+// listener of its own) can be given it, which would turn a device that
+// refuses into one that takes the jobs.
 inline quint16 refusedPort()
 {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    // The descriptor is left open on purpose: the port is the test's until
+    // its process ends.
+    return ntohs(address.sin_port);
 }
 
 // A loopback address on which a connection to `port` is refused, tried and

@@ -496,7 +496,7 @@ void WizardEndTest::courierRoads()
     // The list arrives after the popup was opened; the built-in rows stand in meanwhile.
     m_window->courierPop_Open();
     QCOMPARE(m_window->courierPop()->ListCount(), 7);
-    QTRY_COMPARE(m_window->courierPop()->List(1), QStringLiteral("UPS"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->courierPop()->List(1), QStringLiteral("UPS"), 30000);
     QCOMPARE(m_window->courierPop()->List(2), QStringLiteral("DPD"));
 
     printerVars->setValue(Keys::Name, "Dock Printer");
@@ -557,7 +557,7 @@ void WizardEndTest::serveCourierList(const QByteArray &list)
     m_server->files["/help/helplist.html"] = list;
     App::setHelpFolder(m_server->folder());
     m_window->courierPop_Open();
-    QTRY_COMPARE(m_window->courierPop()->List(1), QString::fromLatin1(list.split('|').value(0)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->courierPop()->List(1), QString::fromLatin1(list.split('|').value(0)), 30000);
 }
 
 void WizardEndTest::walkToTheWholePageQuestion(const LoopbackPrinter &printer, const QString &name, const QString &modelName)

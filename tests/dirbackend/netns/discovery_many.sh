@@ -18,7 +18,7 @@ done >"$ZT_DIR/expected"
 
 zt_host "$ZELT" >"$ZT_DIR/report.out" 2>"$ZT_DIR/report.err" || die "status $?"
 zt_browse >"$ZT_DIR/browse"
-python3 "$(dirname "$0")/check_report.py" "$ZT_DIR/report.out" "$ZT_DIR/browse" "$ZT_DIR/expected" \
+"$ZT_PYTHON" "$(dirname "$0")/check_report.py" "$ZT_DIR/report.out" "$ZT_DIR/browse" "$ZT_DIR/expected" \
   || { grep -v DEBUG2 "$ZT_DIR/report.err" >&2; exit 1; }
 
 # The pass counters: never more than 50 queries open, and the limit was reached.

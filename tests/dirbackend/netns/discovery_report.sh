@@ -54,7 +54,7 @@ note "report"
 zt_host "$ZELT" >"$ZT_DIR/report.out" 2>"$ZT_DIR/report.err" || die "status $?"
 zt_browse >"$ZT_DIR/browse"
 # "Old Lpd Queue" is an LPD queue a CUPS server shares: never reported.
-python3 "$(dirname "$0")/check_report.py" "$ZT_DIR/report.out" "$ZT_DIR/browse" "$ZT_DIR/expected" \
+"$ZT_PYTHON" "$(dirname "$0")/check_report.py" "$ZT_DIR/report.out" "$ZT_DIR/browse" "$ZT_DIR/expected" \
   "Host Shared" "Old Lpd Queue" || { cat "$ZT_DIR/report.err" >&2; exit 1; }
 grep -q '^DEBUG: Hiding local printer "Host\\032Shared._ipp._tcp.local."...$' "$ZT_DIR/report.err" \
   || die "no hiding message"

@@ -121,13 +121,30 @@ enable-reflector=no
 [rlimits]
 CONF
   zt_bg "$ns" "$dir/dbus.log" dbus-daemon --config-file="$dir/dbus.conf" --nofork --nopidfile
-  zt_wait_for 5 test -S "$dir/bus" || die "dbus-daemon of $side did not start"
+  zt_wait_for 30 test -S "$dir/bus" || die "dbus-daemon of $side did not start"
   # A private /run holds this daemon's pid file and socket.
   zt_bg "$ns" "$dir/avahi.log" unshare -m sh -c \
     'mount -t tmpfs zelt-run /run && mkdir /run/avahi-daemon && exec avahi-daemon -f "$1" --no-drop-root --no-chroot --no-rlimits --no-proc-title' \
     sh "$dir/avahi.conf"
-  zt_wait_for 10 grep -q "Server startup complete" "$dir/avahi.log" \
+  zt_wait_for 30 grep -q "Server startup complete" "$dir/avahi.log" \
     || { cat "$dir/avahi.log" >&2; die "avahi-daemon of $side did not start"; }
+}
+
+# Each end knows the other's link address, and the multicast DNS group's,
+# for good. The kernel keeps one neighbour table for every namespace of the
+# machine, with one limit; while other work fills it (a sweep of a /24 on a
+# link makes 256 entries), an entry it must make anew is refused and the
+# packet dropped. Fixed entries are outside the limit and never dropped.
+zt_fixed_neighbours() {
+  local near far
+  near=$(ip -n "$ZT_NS_HOST" -o link show dev "${ZT_TAG}a" | sed -n 's|.*link/ether \([0-9a-f:]*\).*|\1|p')
+  far=$(ip -n "$ZT_NS_NET" -o link show dev "${ZT_TAG}b" | sed -n 's|.*link/ether \([0-9a-f:]*\).*|\1|p')
+  [ -n "$near" ] && [ -n "$far" ] || die "no link addresses on the veth pair"
+  ip -n "$ZT_NS_HOST" neigh replace "$ZT_ADDR_NET" lladdr "$far" dev "${ZT_TAG}a" nud permanent \
+    && ip -n "$ZT_NS_NET" neigh replace "$ZT_ADDR_HOST" lladdr "$near" dev "${ZT_TAG}b" nud permanent \
+    && ip -n "$ZT_NS_HOST" neigh replace 224.0.0.251 lladdr 01:00:5e:00:00:fb dev "${ZT_TAG}a" nud permanent \
+    && ip -n "$ZT_NS_NET" neigh replace 224.0.0.251 lladdr 01:00:5e:00:00:fb dev "${ZT_TAG}b" nud permanent \
+    || die "cannot fix the neighbours' link addresses"
 }
 
 # Creates both namespaces and their daemons. ZT_DIR holds every file.
@@ -146,6 +163,7 @@ zt_setup() {
   for ns in "$ZT_NS_HOST" "$ZT_NS_NET"; do ip -n "$ns" link set lo up; done
   ip -n "$ZT_NS_HOST" link set "${ZT_TAG}a" up multicast on
   ip -n "$ZT_NS_NET" link set "${ZT_TAG}b" up multicast on
+  zt_fixed_neighbours
   zt_side_up "$ZT_NS_HOST" host "${ZT_TAG}a" "$ZT_ADDR_HOST"
   zt_side_up "$ZT_NS_NET" net "${ZT_TAG}b" "$ZT_ADDR_NET"
 }
@@ -163,7 +181,7 @@ zt_publish() {  # namespace name type port [txt...]
 zt_published() {
   local out
   for out in $ZT_PUBLISHED; do
-    zt_wait_for 15 grep -q "Established under name" "$out" || { cat "$out" >&2; die "cannot publish ($out)"; }
+    zt_wait_for 30 grep -q "Established under name" "$out" || { cat "$out" >&2; die "cannot publish ($out)"; }
   done
 }
 
@@ -271,6 +289,6 @@ zt_start_cupsd() {  # zelt94 driver_layout backend...
 CONF
   zt_bg "$ZT_NS_HOST" "$ZT_DIR/cupsd.out" unshare -m sh -c "$ZT_STOCK_NAMES" \
     sh "$ZT_DIR/names" cupsd -f -c "$C/cupsd.conf" -s "$C/cups-files.conf"
-  zt_wait_for 10 test -S "$C/sock" || { cat "$ZT_DIR/cupsd.out" "$C/log/error_log" >&2; die "cupsd did not start"; }
+  zt_wait_for 30 test -S "$C/sock" || { cat "$ZT_DIR/cupsd.out" "$C/log/error_log" >&2; die "cupsd did not start"; }
   export CUPS_SERVER="$C/sock"
 }

@@ -84,10 +84,12 @@ print() {  # queue
   printf '^XA\r\n%%%%%%%%{}\r\n^FO20,20^FD%s^FS\r\n^XZ\r\n' "$1" >"$ZT_DIR/$1.want"
   zt_wait_for 40 arrived "$1" "$ZT_DIR/$1-jobs" \
     || { grep -F "[Job $id]" "$C/log/error_log" | tail -30 >&2; die "$1: the job did not arrive"; }
-  # zelt94's DEBUG lines, once the scheduler has logged them (without their
-  # prefix, quotes escaped).
-  zt_wait_for 10 grep -qF "[Job $id] Executing backend" "$C/log/error_log" \
-    || { grep -F "[Job $id]" "$C/log/error_log" | tail -30 >&2; die "$1: no hand-off in the log"; }
+  # zelt94's DEBUG lines (without their prefix, quotes escaped), all of
+  # them logged once the job is done: the scheduler reads the backend's
+  # last words before it calls the job completed.
+  completed() { zt_host lpstat -W completed -o "$1" 2>/dev/null | grep -q "^$1-$id "; }
+  zt_wait_for 40 completed "$1" \
+    || { grep -F "[Job $id]" "$C/log/error_log" | tail -30 >&2; die "$1: the job did not complete"; }
   grep -F "[Job $id] " "$C/log/error_log" | sed 's/.*\[Job [0-9]*\] //; s/\\"/"/g' >"$ZT_DIR/$1.err"
 }
 

@@ -102,9 +102,14 @@ printf '%%PDF-1.4\n%% zelt94 end-to-end\n1 0 obj << /Type /Catalog >> endobj\ntr
 
 note "print"
 zt_host lp -d zq "$ZT_DIR/small.pdf" >"$ZT_DIR/lp.out" 2>&1 || { cat "$ZT_DIR/lp.out" >&2; die "lp failed"; }
+job_id=$(sed -n 's/^request id is \(zq-[0-9]*\) .*/\1/p' "$ZT_DIR/lp.out")
+[ -n "$job_id" ] || { cat "$ZT_DIR/lp.out" >&2; die "lp named no job"; }
 received() { grep -rlq 'zelt94 end-to-end' "$ZT_DIR/printer-spool" 2>/dev/null; }
 zt_wait_for 40 received || { grep -E 'zelt94|ipp|Job' "$C/log/error_log" | tail -40 >&2; die "job did not arrive"; }
-sleep 0.5
+# The printer has the whole file once the job is done: ipp, and zelt94
+# before it, end only when the printer has answered the job's request.
+completed() { zt_host lpstat -W completed -o zq 2>/dev/null | grep -q "^$job_id "; }
+zt_wait_for 40 completed || { grep -E 'zelt94|ipp|Job' "$C/log/error_log" | tail -40 >&2; die "job did not complete"; }
 job=$(grep -rl 'zelt94 end-to-end' "$ZT_DIR/printer-spool" | head -1)
 printf '%%PDF-1.4\n%%%%%%%%{}\n%% zelt94 end-to-end\n' >"$ZT_DIR/want-head"
 cmp -n "$(stat -c %s "$ZT_DIR/want-head")" "$ZT_DIR/want-head" "$job" \

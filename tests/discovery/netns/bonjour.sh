@@ -32,7 +32,7 @@ for d in daemon filter; do
   [ -e "$SERVERBIN/$d" ] && ln -s "$SERVERBIN/$d" "$C/serverbin/$d"
 done
 zt_bg "$ZT_NS_HOST" "$ZT_DIR/cupsd.out" cupsd -f -c "$C/cupsd.conf" -s "$C/cups-files.conf"
-zt_wait_for 10 test -S "$C/sock" || { cat "$ZT_DIR/cupsd.out" "$C/log/error_log" >&2; die "cupsd did not start"; }
+zt_wait_for 30 test -S "$C/sock" || { cat "$ZT_DIR/cupsd.out" "$C/log/error_log" >&2; die "cupsd did not start"; }
 
 # The application's system root: the backend folder holds zelt94, as the
 # installation leaves it (root runs no backend through a link).

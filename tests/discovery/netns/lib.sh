@@ -14,6 +14,11 @@ DT_NS_NET="${DT_TAG}n"
 DT_PREFIX="10.232.$(( $$ % 250 ))."
 DT_HOST="${DT_PREFIX}1"
 
+# The system's Python for responders.py (standard library only): a version
+# manager's shim first in PATH can take seconds to start on a busy machine.
+DT_PYTHON=python3
+[ -x /usr/bin/python3 ] && DT_PYTHON=/usr/bin/python3
+
 die() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "== $*" >&2; }
 
@@ -22,7 +27,7 @@ dt_require_root() {
     echo "SKIP: network namespaces need root" >&2
     exit $SKIP
   fi
-  for tool in ip python3; do
+  for tool in ip "$DT_PYTHON"; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool not installed" >&2; exit $SKIP; }
   done
 }
@@ -60,22 +65,54 @@ dt_setup() {
   ip -n "$DT_NS_NET" link set "${DT_TAG}b" up
 }
 
+# dt_fixed_neighbours [GATEWAY_HOSTNUM]: the host side reaches the whole /24
+# through one address of the network side instead of on the link, and the
+# two ends know each other's link address for good. The kernel keeps one
+# neighbour table for every namespace of the machine, with one limit
+# (gc_thresh3): a sweep of an on-link /24 puts an entry in it for each of
+# its 256 addresses, and a few sweeps at once (this test's, another run's)
+# fill it, so that packets to hosts that do answer, here and in every other
+# test of the machine, find no entry and are dropped. Routed, a sweep needs
+# no entry of its own; the two fixed ones are outside the limit and are
+# never dropped for others. The network side answers for its own addresses
+# and, forwarding nothing, drops the rest without a word, as an empty
+# address would.
+dt_fixed_neighbours() {
+  local gateway="${DT_PREFIX}${1:-2}"
+  local near far
+  near=$(ip -n "$DT_NS_HOST" -o link show dev "${DT_TAG}a" | sed -n 's|.*link/ether \([0-9a-f:]*\).*|\1|p')
+  far=$(ip -n "$DT_NS_NET" -o link show dev "${DT_TAG}b" | sed -n 's|.*link/ether \([0-9a-f:]*\).*|\1|p')
+  [ -n "$near" ] && [ -n "$far" ] || die "no link addresses on the veth pair"
+  [ "$(ip netns exec "$DT_NS_NET" cat /proc/sys/net/ipv4/ip_forward)" = 0 ] || die "the network side forwards"
+  ip -n "$DT_NS_HOST" addr del "${DT_HOST}/24" dev "${DT_TAG}a" || die "cannot drop the /24"
+  ip -n "$DT_NS_HOST" addr add "${DT_HOST}/32" dev "${DT_TAG}a" || die "cannot add the host address"
+  ip -n "$DT_NS_HOST" route add "$gateway/32" dev "${DT_TAG}a" || die "cannot route the gateway"
+  ip -n "$DT_NS_HOST" route add "${DT_PREFIX}0/24" via "$gateway" dev "${DT_TAG}a" || die "cannot route the /24"
+  ip -n "$DT_NS_HOST" neigh replace "$gateway" lladdr "$far" dev "${DT_TAG}a" nud permanent \
+    || die "cannot fix the gateway's link address"
+  ip -n "$DT_NS_NET" neigh replace "$DT_HOST" lladdr "$near" dev "${DT_TAG}b" nud permanent \
+    || die "cannot fix the host's link address"
+}
+
 dt_host() { ip netns exec "$DT_NS_HOST" "$@"; }
 dt_net() { ip netns exec "$DT_NS_NET" "$@"; }
 
 # dt_responders ARGS...: responders.py on the network side, in the
-# background; returns once every socket listens.
+# background; returns once every socket listens (on a busy machine that
+# can take seconds: only a responder that has ended or never says so fails).
 dt_responders() {
   local out="$DT_DIR/responders.$RANDOM"
-  dt_net python3 "$(dirname "${BASH_SOURCE[0]}")/responders.py" "$@" >"$out" 2>&1 &
-  DT_PIDS="$DT_PIDS $!"
-  local i
-  for i in $(seq 100); do
-    grep -q listening "$out" 2>/dev/null && return 0
+  dt_net "$DT_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/responders.py" "$@" >"$out" 2>&1 &
+  local pid=$!
+  DT_PIDS="$DT_PIDS $pid"
+  local end=$(( $(date +%s) + 60 ))
+  until grep -q listening "$out" 2>/dev/null; do
+    if ! kill -0 "$pid" 2>/dev/null || [ "$(date +%s)" -ge "$end" ]; then
+      cat "$out" >&2
+      die "responders did not start"
+    fi
     sleep 0.05
   done
-  cat "$out" >&2
-  die "responders did not start"
 }
 
 # The printers of the sweep tests: five hosts, the rest of the /24 silent.

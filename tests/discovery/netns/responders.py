@@ -4,6 +4,8 @@ address of the test's own namespace.
 
   tcp ADDR PORT                  accept and close (an LPD or raw port)
   http ADDR PORT BODYFILE        answer every request with the file's bytes
+  silent ADDR PORT               accept, read, and never answer (a web page
+                                 that does not come)
   relayon ADDR REPLYFILE [DELAY_MS STRAYFILE]
                                  answer "relprnt:list" on UDP 6632 with the
                                  reply; after DELAY_MS send a stray datagram
@@ -58,6 +60,20 @@ def http(addr, port, bodyfile):
     return serve
 
 
+def silent(addr, port):
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind((addr, int(port)))
+    s.listen(64)
+    held = []
+
+    def serve():
+        while True:
+            c, _ = s.accept()
+            held.append(c)  # open, unanswered, until the responder is killed
+    return serve
+
+
 def relayon(addr, replyfile, delay_ms=None, strayfile=None):
     reply = open(replyfile, 'rb').read()
     stray = open(strayfile, 'rb').read() if strayfile else None
@@ -91,7 +107,7 @@ def main(argv):
             cur.append(a)
     if cur:
         specs.append(cur)
-    kinds = {'tcp': tcp, 'http': http, 'relayon': relayon}
+    kinds = {'tcp': tcp, 'http': http, 'silent': silent, 'relayon': relayon}
     servers = [kinds[s[0]](*s[1:]) for s in specs]
     for serve in servers:
         threading.Thread(target=serve, daemon=True).start()

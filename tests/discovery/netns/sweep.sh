@@ -8,6 +8,7 @@ set -u
 PROBE=$1
 . "$(dirname "$0")/lib.sh"
 dt_setup 2 3 7 20 200
+dt_fixed_neighbours 2
 dt_printers
 P=$DT_PREFIX
 CRLF=$'\r'
@@ -21,15 +22,16 @@ note "address check: open, refused, silent"
 [ "$(dt_host "$PROBE" check "${P}2" 515 2>/dev/null)" = "[Open TCP Port]" ] || die "open port"
 [ "$(dt_host "$PROBE" check " ${P}2 " 9100 2>/dev/null)" = "[Open TCP Port]" ] || die "open port with blanks"
 [ "$(dt_host "$PROBE" check "${P}2" 631 2>/dev/null)" = "[Socket Error]" ] || die "refused port"
-start=$(date +%s%N)
-got=$(dt_host "$PROBE" check "$SILENT" 515 1500 2>/dev/null)
+# The times are the probe's own (its stderr): starting a process on a busy
+# machine is no part of what is judged.
+probe_ms() { sed -n "s/^$1 ms \([0-9]*\)\$/\1/p" "$2"; }
+got=$(dt_host "$PROBE" check "$SILENT" 515 1500 2>"$DT_DIR/silent.err")
 [ "$got" = "[No connection ]" ] || die "silent address: $got"
-ms=$(( ($(date +%s%N) - start) / 1000000 ))
-[ "$ms" -ge 1400 ] && [ "$ms" -lt 4000 ] || die "silent address answered after $ms ms"
+ms=$(probe_ms check "$DT_DIR/silent.err")
+[ -n "$ms" ] && [ "$ms" -ge 1400 ] && [ "$ms" -lt 4000 ] || die "silent address answered after ${ms:-?} ms"
 note "mode 0: LPD lines, then RAW lines, in ascending host number"
-start=$(date +%s%N)
 dt_host "$PROBE" sweep 0 >"$DT_DIR/mode0" 2>"$DT_DIR/mode0.err" || die "sweep status $?"
-ms=$(( ($(date +%s%N) - start) / 1000000 ))
+ms=$(probe_ms sweep "$DT_DIR/mode0.err")
 printf '%s\r\n' \
   "${P}2 | front desk printer | LPR" \
   "${P}7 | Unknown LPR Print Server | LPR" \
@@ -39,7 +41,7 @@ printf '%s\r\n' \
   "${P}20 | Network Socket USB Print Server | JET DIRECT" >"$DT_DIR/want0"
 cmp "$DT_DIR/want0" "$DT_DIR/mode0" || { cat -A "$DT_DIR/mode0" >&2; die "mode 0 lines differ"; }
 # 512 probes, the silent ones each waiting out one second at most, at once.
-[ "$ms" -lt 6000 ] || die "the /24 sweep took $ms ms"
+[ -n "$ms" ] && [ "$ms" -lt 6000 ] || die "the /24 sweep took ${ms:-?} ms"
 
 note "mode 1 (the print server protocol): port 515 only"
 dt_host "$PROBE" sweep 1 >"$DT_DIR/mode1" 2>/dev/null || die "sweep status $?"
@@ -55,7 +57,12 @@ grep -v "^${P}200 " "$DT_DIR/want0" | cmp - "$DT_DIR/seq" \
   || { cat -A "$DT_DIR/seq" >&2; die "sequential lines differ"; }
 
 note "a page that does not come in time counts as empty"
-dt_host "$PROBE" sweep 1 --prefix "$P" --first 2 --last 2 --page-timeout 0 >"$DT_DIR/late" 2>/dev/null
+# A web server that takes the request and never answers: the page's time
+# runs out whatever the machine's load (one that answers at once may still
+# win against a limit of nothing).
+dt_responders silent "${P}2" 8080
+dt_host "$PROBE" sweep 1 --prefix "$P" --first 2 --last 2 --http-port 8080 --page-timeout 1000 \
+  >"$DT_DIR/late" 2>/dev/null
 printf '%s\r\n' "${P}2 | Unknown LPR Print Server | LPR" | cmp - "$DT_DIR/late" \
   || { cat -A "$DT_DIR/late" >&2; die "late page"; }
 

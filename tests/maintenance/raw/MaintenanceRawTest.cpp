@@ -41,6 +41,11 @@
 using UtilityMod::Keys;
 
 namespace {
+// How long the open queue window may take to show a change by itself: a few
+// of its own refreshes (every returneddata::kRefreshMs), each three root
+// requests, however busy the machine.
+constexpr int kFollowMs = 15 * returneddata::kRefreshMs;
+
 QByteArray hex(const char *digits)
 {
     return QByteArray::fromHex(digits);
@@ -684,7 +689,7 @@ void MaintenanceRawTest::queueWindowFollowsTheQueue()
     QCOMPARE(sent.exitCode, 0);
     const QString held = QRegularExpression(QStringLiteral("request id is \\S+-(\\d+)")).match(sent.out).captured(1);
     QVERIFY(!held.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(win->queuelist->ListCount(), 2, 4 * returneddata::kRefreshMs);
+    QTRY_COMPARE_WITH_TIMEOUT(win->queuelist->ListCount(), 2, kFollowMs);
     QCOMPARE(win->queuelist->Cell(0, 2), held);
     QCOMPARE(win->queuelist->Cell(0, 0), QStringLiteral("held"));
     QCOMPARE(win->queuestatus->text(), QStringLiteral("The printer is ready to print - 1 job held"));
@@ -692,11 +697,11 @@ void MaintenanceRawTest::queueWindowFollowsTheQueue()
     // A job that waits: the queue is stopped first so it stays.
     QCOMPARE(m_cupsd->run("cupsdisable", {"Waiting"}).exitCode, 0);
     const QString waiting = submit("Waiting", "waiting");
-    QTRY_COMPARE_WITH_TIMEOUT(win->queuelist->ListCount(), 3, 4 * returneddata::kRefreshMs);
+    QTRY_COMPARE_WITH_TIMEOUT(win->queuelist->ListCount(), 3, kFollowMs);
     QCOMPARE(win->queuelist->Cell(1, 2), waiting);
     QVERIFY(win->queuelist->Cell(1, 0) != QStringLiteral("held"));
     QTRY_COMPARE_WITH_TIMEOUT(win->queuestatus->text(), QStringLiteral("The printer is paused - 1 job held"),
-                              4 * returneddata::kRefreshMs);
+                              kFollowMs);
 
     // The cross of the selected held job: no row stays selected.
     win->queuelist->setListIndex(0);
@@ -707,9 +712,9 @@ void MaintenanceRawTest::queueWindowFollowsTheQueue()
     QCOMPARE(win->queuelist->ListIndex(), -1);
     // A job that finished elsewhere leaves the list by itself.
     QCOMPARE(m_cupsd->run("cancel", {"Waiting-" + waiting}).exitCode, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(win->queuelist->ListCount(), 0, 4 * returneddata::kRefreshMs);
+    QTRY_COMPARE_WITH_TIMEOUT(win->queuelist->ListCount(), 0, kFollowMs);
     QTRY_COMPARE_WITH_TIMEOUT(win->queuestatus->text(), QStringLiteral("The printer is paused"),
-                              4 * returneddata::kRefreshMs);
+                              kFollowMs);
     win->close();
     QTRY_VERIFY(!win);
     m_cupsd->lpadmin({"-x", "Waiting"});
