@@ -21,6 +21,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,7 +121,9 @@ int g_launcherSocket = -1;
         argv[count] = nullptr;
         LaunchReport report{kLaunchFailed, -1, EINVAL};
         if (fds[0] > 2 && fds[1] > 2 && count > 0 && words[n - 1] == '\0' && !(msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
-            const pid_t pid = ::fork();
+            // The system call itself, not fork(): the application's fork
+            // handlers, copied in with its memory, do not run here.
+            const pid_t pid = pid_t(::syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, nullptr));
             if (pid == 0) {
                 ::setsid();
                 ::dup2(fds[0], 0);
