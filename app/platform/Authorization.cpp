@@ -588,7 +588,9 @@ int LinuxAuthorization::startBroker(PrivilegedProcess *process)
     // The installed broker, whose polkit action says what Cardovel changes;
     // until it is installed, the bundle's own copy, where root may run it
     // from (the check root applies to every program of the bundle).
-    QString program = m_installedBroker;
+    // By default the one the installation put below the paths' root, so
+    // that a run on another root never takes this system's.
+    QString program = m_installedBroker.isEmpty() ? Paths::instance().sys(RootBroker::programPath()) : m_installedBroker;
     if (!RootBroker::isUsable(program)) {
         program = RootBroker::bundleProgramPath();
         const QString root = Paths::instance().root();

@@ -138,10 +138,11 @@ class LinuxAuthorization : public Authorization {
 public:
     enum class Mode { Automatic, Direct, Broker };
     // `installedBroker`: the installed broker program to elevate when it is
-    // usable (RootBroker::isUsable); else the bundle's copy runs.
+    // usable (RootBroker::isUsable; empty: the one installed below the paths'
+    // root); else the bundle's copy runs.
     explicit LinuxAuthorization(Mode mode = Mode::Automatic,
                                 QString elevator = QStringLiteral("/usr/bin/pkexec"),
-                                QString installedBroker = RootBroker::programPath());
+                                QString installedBroker = QString());
     int create() override;
     int startBroker(PrivilegedProcess *process) override;
     void release() override;

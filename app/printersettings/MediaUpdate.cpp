@@ -134,7 +134,8 @@ SendResult sendRaw(const QString &queue, const QByteArray &bytes)
         result.message = QStringLiteral("\"%1\" is not a printer queue name: %2.").arg(queue, problem);
         return result;
     }
-    const UtilityMod::RawJobResult job = UtilityMod::sendRawFile(queue, QString::fromLatin1(kCommandFileName), bytes);
+    const UtilityMod::RawJobResult job =
+        UtilityMod::sendRawFile(queue, QString::fromLatin1(kCommandFileName), bytes, QStringLiteral("Set Media Type"));
     if (!job.fileError.isEmpty()) {
         result.message = QStringLiteral("The media command could not be written: %1").arg(job.fileError);
         return result;

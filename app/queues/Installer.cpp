@@ -149,7 +149,7 @@ CalibrationResult incalibrate(const QString &queue, const QString &language)
     if (bytes.isEmpty())
         return result;
 
-    const RawJobResult job = sendRawFile(queue, QStringLiteral("spool.txt"), bytes);
+    const RawJobResult job = sendRawFile(queue, QStringLiteral("spool.txt"), bytes, QStringLiteral("Calibrate Media"));
     if (!job.fileError.isEmpty()) {
         qCWarning(lcQueues) << "calibration of" << queue << ":" << job.fileError;
         ui.message(QStringLiteral("The calibration could not be sent to the printer \"%1\".\n\n%2").arg(queue, job.fileError));
@@ -274,7 +274,25 @@ InstallResult Installprinter(int kind, bool testPrint)
     return result;
 }
 
-DeleteResult DeletePrinter(const QString &queue, bool quiet)
+namespace {
+// The question window holds two lines: a name longer than this is cut.
+constexpr int kLongestShownName = 40;
+
+QString shortened(const QString &name)
+{
+    return name.size() <= kLongestShownName ? name : name.left(kLongestShownName - 1) + QChar(0x2026);
+}
+} // namespace
+
+QString deleteQuestion(const QString &queue, const QString &shownName)
+{
+    const QString shown = shownName.trimmed().isEmpty() ? queue : shownName.trimmed();
+    const QString named = shown == queue ? QStringLiteral("\"%1\"").arg(shortened(shown))
+                                         : QStringLiteral("\"%1\" (queue %2)").arg(shortened(shown), shortened(queue));
+    return QStringLiteral("Are you sure you want to delete the printer %1? This cannot be undone.").arg(named);
+}
+
+DeleteResult DeletePrinter(const QString &queue, bool quiet, const QString &shownName)
 {
     DeleteResult result;
     QueueUi &ui = queueUi();
@@ -292,7 +310,8 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
         return result;
     }
     if (!quiet) {
-        App::retstr.clear();
+        // What cannot be undone names what it acts on.
+        App::retstr = deleteQuestion(queue, shownName);
         ui.showAnswerWindow();
         if (App::retstr == QLatin1String("no"))
             return result;

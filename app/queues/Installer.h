@@ -74,7 +74,12 @@ struct DeleteResult {
     QString message;        // the last message shown
     QStringList removedPpds;
 };
-DeleteResult DeletePrinter(const QString &queue, bool quiet);
+// shownName: the printer's name as the user knows it (the chooser's row),
+// which the question names; empty: the queue's.
+DeleteResult DeletePrinter(const QString &queue, bool quiet, const QString &shownName = QString());
+// The question asked before a queue is deleted: it names the printer (a
+// long name shortened with "…"), and the queue when the two differ.
+QString deleteQuestion(const QString &queue, const QString &shownName);
 
 // The root requests the installer and the deletion run: the lpadmin
 // command as it stands, and a CUPS tool's request (its verb and its

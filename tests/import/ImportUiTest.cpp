@@ -226,7 +226,10 @@ void ImportUiTest::sharedInstanceAndFirstState()
     QCOMPARE(printerSelWindow::instance(), w);
     QCOMPARE(w->size(), QSize(662, 250));
     QCOMPARE(w->minimumSize(), w->maximumSize());
-    QVERIFY(!(w->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
+    // A framed dialog over the main window, not a frameless sheet that
+    // reads as part of the page under it.
+    QVERIFY(!(w->windowFlags() & (Qt::FramelessWindowHint | Qt::WindowMinMaxButtonsHint)));
+    QCOMPARE(w->windowType(), Qt::Dialog);
 
     // Shown modally, as the Maintenance tab's import shows it; entries
     // typed then are gone after Cancel.
@@ -237,14 +240,24 @@ void ImportUiTest::sharedInstanceAndFirstState()
         QCOMPARE(shown->connectionPop->ListCount(), 3);
         QCOMPARE(shown->connectionPop->Text(), QStringLiteral("USB Connected Printer"));
         shown->TextField3->setText("Typed");
-        // Neither a close request from the frame nor Return closes it.
-        shown->close();
-        QVERIFY(shown->isVisible());
+        // Return does not close it.
         QTest::keyClick(shown->TextField3, Qt::Key_Return);
         QVERIFY(shown->isVisible());
         QTest::keyClick(shown, Qt::Key_Escape); // Cancel on the first page
     });
     w->ShowModal();
+    settle();
+    QVERIFY(!printerSelWindow::current());
+
+    // The frame's close box, on any page, gives up the import as Cancel does.
+    DialogHook::pushScript([](QDialog *dialog) {
+        auto *shown = qobject_cast<printerSelWindow *>(dialog);
+        QVERIFY(shown);
+        shown->MainTabs->setValue(2);
+        shown->close();
+        QVERIFY(!shown->isVisible());
+    });
+    printerSelWindow::instance()->ShowModal();
     settle();
     QVERIFY(!printerSelWindow::current());
 

@@ -641,11 +641,11 @@ void StartUpTest::openedDocuments()
         else
             QVERIFY(m_root->writeFile(QStringLiteral("/docs/") + file, "%PDF-1.4\n"));
     }
-    const int page = window()->PagePanel3()->value();
     CardovelApp::instance()->Event_OpenDocument(path);
     QCOMPARE(UtilityMod::extractionImage, taken ? path : earlier);
-    QCOMPARE(window()->PagePanel3()->value(), page); // no window, page or tab changes
-    QVERIFY(!window()->isVisible());
+    // With no extraction window open the document only waits: it builds no
+    // window (a main window made here would run its start-up).
+    QVERIFY(!Window1::hasInstance());
     QVERIFY(DialogHook::shownTexts().isEmpty());
 }
 
@@ -676,7 +676,8 @@ void StartUpTest::menuBarItems_data()
         {"EditMenu", "&Edit", ""}, {"EditUndo", "Undo", "Ctrl+Z"}, {"UntitledMenu0", "", ""},
         {"EditCut", "Cut", "Ctrl+X"}, {"EditCopy", "Copy", "Ctrl+C"}, {"EditPaste", "Paste", "Ctrl+V"},
         {"EditClear", "Clear", ""}, {"ViewMenu", "View", ""}, {"ViewInstall", "Install", ""},
-        {"ViewMaintenance", "Maintenance", ""}, {"HelpMenu", "Help", ""}, {"HelpSetup", "Setup Guides", ""},
+        {"ViewMaintenance", "Maintenance", ""},
+        {"ViewMaintenanceAdvanced", "Maintenance With Advanced Settings", ""}, {"HelpMenu", "Help", ""}, {"HelpSetup", "Setup Guides", ""},
         {"HelpEmailTech", "Contact Customer Support", ""},
     };
     for (const auto &row : rows)
@@ -697,7 +698,7 @@ void StartUpTest::menuBarItems()
     QVERIFY(item->isEnabled());
     // Each name once, in the table's order.
     QCOMPARE(bar->itemNames().count(name), 1);
-    QCOMPARE(bar->itemNames().size(), 17);
+    QCOMPARE(bar->itemNames().size(), 18);
 }
 
 // The menu commands drive the tab bar; the tabs set the record's install

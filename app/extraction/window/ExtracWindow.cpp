@@ -1,6 +1,7 @@
 #include "ExtracWindow.h"
 
 #include "Anchors.h"
+#include "Beside.h"
 #include "App.h"
 #include "AreasPallette.h"
 #include "CanvasModel.h"
@@ -440,6 +441,16 @@ void ExtracWindow::buildForm()
     Label2 = place(newLabel(counts, QStringLiteral("How many labels are there on each page of your PDF"), "Helvetica", 0, Qt::AlignCenter), "Label2", {10, -241, 172, 43}, pp);
     Label2->setWordWrap(true);
     repeatsPopPage->setCurrentIndex(0);
+    // The two overlays wait above the window, hidden: Tab must not reach
+    // their buttons there. Their handlers show them when they come in.
+    moveBox->hide();
+    repeatsPopup->hide();
+
+    // Reading order: the page, then the two bars row by row, each ending in
+    // its button of the Save/Cancel box; the overlays' own controls.
+    chainTabs({SelectControl1->editCanvas(), sizesPop, rotBtn, scaleSlider, scaleFld, pdfPagePopup, cancelBtn,
+               cropCheck, repeatBtn, moveBtn, addShipp, PDFVAdjustFld, saveBtn});
+    chainTabs({repeatsNBtn, repeatsYBtn, accrFld, downFld, repeatsPopDoneBtn});
 
     // Stacking, back to front.
     for (QWidget *w : std::initializer_list<QWidget *>{bgRect, barcodeChk, heiLbl, labelHeiFld, labelWidFld, widLbl, m_inmm1, m_inmm0, measLbl, saveBtn1, TextField2, TextField1, leftLbl1, topLbl1, remMargLbl, leftLbl, topLbl, tMargFld, lMargFld, repeatBox, saveCanBox, PreviewControl1, SelectControl1, AreasPallette1, gapCanv, repeatsBack, moveBox, repeatsPopup})
@@ -670,9 +681,42 @@ void ExtracWindow::closeEvent(QCloseEvent *event)
         cancelBtn_Action();
 }
 
+// Escape declines what is asked: the question over the page is answered
+// "No" (its counts are taken as they stand); otherwise the window's Cancel
+// (or Back) closes it.
+void ExtracWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // The instructions stand beside this window, which moves over if the
+    // screen has room for both only that way; where it has none, this window
+    // (shown after them) stays in front, so nothing of it is hidden.
+    if (m_instructions && m_instructions->isVisible())
+        placeBeside(m_instructions, this);
+}
+
 void ExtracWindow::reject()
 {
-    // Escape presses nothing.
+    if (m_closed)
+        return;
+    if (repeatsPopup->isVisible()) {
+        if (repeatsPopPage->value() == 0)
+            repeatsNBtn->click();
+        else
+            repeatsPopDoneBtn->click();
+        return;
+    }
+    cancelBtn->click();
+}
+
+// While the question lies over the page, Tab goes round its buttons only.
+bool ExtracWindow::focusNextPrevChild(bool next)
+{
+    if (repeatsPopup->isVisible())
+        return focusWithin(repeatsPopup, next);
+    return QDialog::focusNextPrevChild(next);
 }
 
 bool ExtracWindow::maintenanceTab() const
@@ -1465,7 +1509,8 @@ void ExtracWindow::addShipp_Action()
         return;
     }
     shipment = Extraction::recordShipment(s);
-    instrWin::shipmentNotice();
+    // Beside this window, whose area it explains.
+    placeBeside(instrWin::shipmentNotice(), this);
 }
 
 void ExtracWindow::saveBtn1_Action()

@@ -276,6 +276,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -308,5 +310,6 @@ private:
     bool m_overPreview = false;
     bool m_refusing = false; // a refused value's message is open
     QHash<const QWidget *, QString> m_acceptedText; // the count and gap fields' last taken texts
+    bool m_placed = false;
     QPointer<instrWin> m_instructions;
 };

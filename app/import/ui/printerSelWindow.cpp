@@ -132,8 +132,9 @@ int printerSelWindow::ShowModal()
 }
 
 printerSelWindow::printerSelWindow()
-    : QDialog(Window1::hasInstance() ? Window1::instance() : nullptr,
-              Qt::Sheet | Qt::Dialog | Qt::CustomizeWindowHint)
+    // An ordinary framed dialog over the main window: a frameless sheet read
+    // as part of the Maintenance page it lay on.
+    : QDialog(Window1::hasInstance() ? Window1::instance() : nullptr, Qt::Dialog)
 {
     s_instance = this;
     setObjectName(QStringLiteral("printerSelWindow"));
@@ -519,12 +520,15 @@ void printerSelWindow::reject()
     }
 }
 
+// The frame's close box gives up the import, as Cancel does.
 void printerSelWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_closing)
+    if (!m_closing) {
         event->ignore();
-    else
-        QDialog::closeEvent(event);
+        cancelBtn_Action();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void printerSelWindow::closeWindow()

@@ -126,17 +126,18 @@ PrinterState stateFromLpstat(const QString &output, const QString &queue)
         state.paused = true;
     } else if (has("idle")) {
         state.text = QStringLiteral("The printer is ready to print");
+        state.idle = true;
     } else {
         state.text = QStringLiteral("The printer is printing");
     }
     return state;
 }
 
-QStringList heldJobs(const QString &output, const QString &queue)
+JobWaits jobWaits(const QString &output, const QString &queue)
 {
-    QStringList held;
+    JobWaits jobs;
     if (queue.isEmpty())
-        return held;
+        return jobs;
     const QString prefix = queue + QLatin1Char('-');
     QString job;
     for (const QString &line : linesOf(output)) {
@@ -147,16 +148,51 @@ QStringList heldJobs(const QString &output, const QString &queue)
             const QString id = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
             job = id.startsWith(prefix, Qt::CaseInsensitive) && isJobNumber(id.mid(prefix.size())) ? id.mid(prefix.size())
                                                                                                   : QString();
+            if (!job.isEmpty() && !jobs.waiting.contains(job))
+                jobs.waiting << job;
             continue;
         }
         const QString detail = line.trimmed();
-        if (!job.isEmpty() && detail.startsWith(QLatin1String("Alerts:"), Qt::CaseInsensitive)
-            && (detail.contains(QLatin1String("job-hold-until"), Qt::CaseInsensitive)
-                || detail.contains(QLatin1String("job-held"), Qt::CaseInsensitive))
-            && !held.contains(job))
-            held << job;
+        if (job.isEmpty() || !detail.startsWith(QLatin1String("Alerts:"), Qt::CaseInsensitive))
+            continue;
+        if (detail.contains(QLatin1String("job-hold-until"), Qt::CaseInsensitive)
+            || detail.contains(QLatin1String("job-held"), Qt::CaseInsensitive)) {
+            if (!jobs.held.contains(job))
+                jobs.held << job;
+            jobs.waiting.removeAll(job);
+            continue;
+        }
+        const QStringList words = detail.mid(int(qstrlen("Alerts:"))).split(QRegularExpression(QStringLiteral("[\\s,]+")),
+                                                                            Qt::SkipEmptyParts);
+        for (const QString &word : words)
+            if (word != QLatin1String("none") && !jobs.reasons.contains(word))
+                jobs.reasons << word;
     }
-    return held;
+    return jobs;
+}
+
+QStringList heldJobs(const QString &output, const QString &queue)
+{
+    return jobWaits(output, queue).held;
+}
+
+QString queueStatusLine(const PrinterState &state, const JobWaits &jobs)
+{
+    QString line = state.text;
+    const int waiting = int(jobs.waiting.size());
+    if (state.idle && waiting > 0) {
+        line = waiting == 1 ? QStringLiteral("The printer is waiting - 1 job waiting")
+                            : QStringLiteral("The printer is waiting - %1 jobs waiting").arg(waiting);
+        QStringList said;
+        for (QString reason : jobs.reasons) {
+            // CUPS's keywords in words: "resources-are-not-ready".
+            reason.replace(QLatin1Char('-'), QLatin1Char(' '));
+            said << reason;
+        }
+        if (!said.isEmpty())
+            line += QStringLiteral(": ") + said.join(QStringLiteral(", "));
+    }
+    return withHeldJobs(line, int(jobs.held.size()));
 }
 
 QString withHeldJobs(const QString &statusLine, int held)

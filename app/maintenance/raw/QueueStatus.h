@@ -34,6 +34,7 @@ struct PrinterState {
     bool known = false;   // lpstat printed something
     QString text;         // the status line
     bool paused = false;  // offline or disabled
+    bool idle = false;    // ready to print: nothing is printing
 };
 
 // "offline" -> "The printer is not connected", "disabled" -> "The printer
@@ -48,6 +49,23 @@ PrinterState stateFromLpstat(const QString &output, const QString &queue);
 // (job-hold-until-specified, or any job-held reason). lpq lists a held job
 // by rank like any waiting one; this tells them apart.
 QStringList heldJobs(const QString &lpstatLongOutput, const QString &queue);
+
+// The queue's jobs as lpstat -l -o tells them: the held ones (as heldJobs
+// reads them), the others, which wait to print, and the reasons CUPS gives
+// in their "Alerts:" lines (keywords such as "resources-are-not-ready"),
+// each once, in the order met.
+struct JobWaits {
+    QStringList held;
+    QStringList waiting;
+    QStringList reasons;
+};
+JobWaits jobWaits(const QString &lpstatLongOutput, const QString &queue);
+
+// The window's status line: the printer's state; when it is ready to print
+// but jobs wait all the same (CUPS holds them back, say, until resources are
+// ready), "The printer is waiting" with their number and CUPS's reasons in
+// words; then the held jobs (withHeldJobs).
+QString queueStatusLine(const PrinterState &state, const JobWaits &jobs);
 
 // The status line with the number of held jobs added ("… - 2 jobs held"),
 // or the line as it stands when none is held.

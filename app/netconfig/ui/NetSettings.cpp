@@ -145,8 +145,6 @@ NetSettings::NetSettings(QWidget *parent) : QWidget(parent)
     setFixedSize(548, 506);
     setAttribute(Qt::WA_TranslucentBackground);
 
-    SaveBtn = place(new QPushButton(QStringLiteral("Next"), this), "SaveBtn", {448, 474, 80, 20});
-    CancelBtn = place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", {356, 474, 80, 20});
     mainPanelPnl = place(new PagePanel(5, this), "mainPanelPnl", {0, 0, 548, 462});
     QWidget *p0 = mainPanelPnl->page(0);
     QWidget *p1 = mainPanelPnl->page(1);
@@ -238,6 +236,14 @@ NetSettings::NetSettings(QWidget *parent) : QWidget(parent)
     WIFIKeyFld3 = secretField(p3, "WIFIKeyFld3", QRect(280, 387, 206, 22));
     WIFIKeyLbl4 = caption(p3, "WIFIKeyLbl4", QStringLiteral("Key 4:"), 114, 161, 419);
     WIFIKeyFld4 = secretField(p3, "WIFIKeyFld4", QRect(280, 419, 206, 22));
+
+    // Made after the pages: Tab reads each page first, then its Cancel
+    // (Back) and Next (Save), as they stand; the main window presses them
+    // for Escape and Return.
+    CancelBtn = place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", {356, 474, 80, 20});
+    SaveBtn = place(new QPushButton(QStringLiteral("Next"), this), "SaveBtn", {448, 474, 80, 20});
+    CancelBtn->setProperty("cancel", true);
+    SaveBtn->setProperty("default", true);
 
     // Handlers come last, so the initial values above run none of them.
     connect(SaveBtn, &QPushButton::clicked, this, &NetSettings::SaveBtn_Action);

@@ -38,7 +38,9 @@ pdfSelect *pdfSelect::instance(QWidget *parent)
 }
 
 pdfSelect::pdfSelect(QWidget *parent)
-    : QDialog(parent, Qt::Sheet | Qt::FramelessWindowHint)
+    // A framed dialog over its window: a frameless sheet read as part of
+    // the window under it.
+    : QDialog(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("pdfSelect"));
     setWindowTitle(QStringLiteral("Test Label File"));

@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Controls.h"
+#include "Desktop.h"
 #include "DialogHook.h"
 #include "DriverMod.h"
 #include "Editions.h"
@@ -71,6 +72,7 @@ CardovelApp::CardovelApp(int &argc, char **argv)
     FileTypes::_Initialize();
     setApplicationName(QStringLiteral("Cardovel"));
     setApplicationVersion(QStringLiteral(CARDOVEL_VERSION));
+    platform::useReadableHints();
     MenuBar1::instance();
     QueueDialogs::install();
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -167,14 +169,21 @@ void CardovelApp::Event_Open()
 
 void CardovelApp::Event_OpenDocument(const QString &path)
 {
+    openDocument(path);
+}
+
+void CardovelApp::openDocument(const QString &path)
+{
     if (path.isEmpty())
         return;
     const QFileInfo file(path);
     if (!file.isFile() || file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
         return;
     UtilityMod::extractionImage = file.absoluteFilePath();
-    if (!Window1::instance()->extracWinOpen)
-        return; // the sample waits for the next extraction window
+    // An extraction window that is open (the wizard's or the Maintenance
+    // tab's; extracWinOpen says the same) registered itself as the receiver;
+    // with none, the sample waits for the next one. Asking the main window
+    // here would build one where there is none yet.
     if (extractionReceiver())
         extractionReceiver()(UtilityMod::extractionImage);
 }
@@ -408,6 +417,10 @@ void CardovelApp::setExtractionDocumentReceiver(std::function<void(const QString
 // Documents the desktop hands over while running (where it does so by event).
 bool CardovelApp::event(QEvent *event)
 {
+    // The desktop's new colours keep their hints readable too (a palette
+    // already readable is left alone, so this ends).
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        platform::useReadableHints();
     if (event->type() == QEvent::FileOpen) {
         Event_OpenDocument(static_cast<QFileOpenEvent *>(event)->file());
         return true;

@@ -43,6 +43,9 @@ constexpr MenuRow kMenuBar[] = {
     {2, "ViewMenu", Kind::Title, "View", ""},
     {2, "ViewInstall", Kind::Plain, "Install", ""},
     {2, "ViewMaintenance", Kind::Plain, "Maintenance", ""},
+    // The advanced strip's way in for those whose desktop takes Alt with a
+    // click for itself (and who do not know Control-click).
+    {2, "ViewMaintenanceAdvanced", Kind::Plain, "Maintenance With Advanced Settings", ""},
     {3, "HelpMenu", Kind::Title, "Help", ""},
     {3, "HelpSetup", Kind::Plain, "Setup Guides", ""},
     {3, "HelpEmailTech", Kind::Plain, "Contact Customer Support", ""},
@@ -183,6 +186,7 @@ void Window1::bindMenuHandlers()
         {"fileAboutCardovel", &Window1::_fileAboutCardovel_Action},
         {"viewInstall", &Window1::_viewInstall_Action},
         {"viewMaintenance", &Window1::_viewMaintenance_Action},
+        {"viewMaintenanceAdvanced", &Window1::_viewMaintenanceAdvanced_Action},
         {"HelpSetup", &Window1::_HelpSetup_Action},
         {"HelpEmailTech", &Window1::_HelpEmailTech_Action},
     };
@@ -215,6 +219,12 @@ bool Window1::_viewInstall_Action()
 bool Window1::_viewMaintenance_Action()
 {
     MainTabs()->SelectTabAtIndex(MainTabs()->Tabs.size() - 1);
+    return true;
+}
+
+bool Window1::_viewMaintenanceAdvanced_Action()
+{
+    showMaintenanceWithStrip();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "AreasPallette.h"
 #include "ArtifactsDir.h"
 #include "CanvasModel.h"
+#include "CardovelApp.h"
 #include "Desktop.h"
 #include "DialogCase.h"
 #include "DialogHook.h"
@@ -691,6 +692,51 @@ private slots:
     // The whole road of the Maintenance entry, by clicks: a PDF dropped,
     // scaled, moved, cropped, two labels across, Save; then the recipe
     // opened again from its keys and saved with no edits.
+    // A PDF handed to the application (the command line, a second copy, the
+    // desktop) comes to the extraction window that is open: the wizard's,
+    // and the Maintenance tab's "Adjust Extraction Settings" one.
+    void documentHandedOverReachesTheOpenWindow_data()
+    {
+        QTest::addColumn<bool>("maintenance");
+        QTest::newRow("wizard") << false;
+        QTest::newRow("Maintenance") << true;
+    }
+
+    void documentHandedOverReachesTheOpenWindow()
+    {
+        QFETCH(bool, maintenance);
+        const QString handed = m_docs.path() + QStringLiteral("/Handed Over.pdf");
+        QVERIFY(writeCourierPage(handed));
+        const QString expected = QFileInfo(handed).absoluteFilePath();
+        if (!maintenance) {
+            UtilityMod::extractionImage = m_pdf;
+            OpenWindow w;
+            CardovelApp::openDocument(handed);
+            QCOMPARE(w->canvas().pictureLoc, expected);
+            w->cancelBtn_Action();
+            return;
+        }
+        // A queue's stored recipe first, as the Maintenance tab finds it.
+        DialogHook::pushScript([this](QDialog *d) {
+            auto *w = qobject_cast<ExtracWindow *>(d);
+            QVERIFY(w);
+            dropFile(w->SelectControl1->editCanvas(), m_pdf);
+            w->saveBtn->click();
+        });
+        QVERIFY(ExtracWindow::ModifyExtraction());
+        QString shown;
+        DialogHook::pushScript([&](QDialog *d) {
+            auto *w = qobject_cast<ExtracWindow *>(d);
+            QVERIFY(w);
+            QVERIFY(w->canvas().adjusting);
+            CardovelApp::openDocument(handed);
+            shown = w->canvas().pictureLoc;
+            w->cancelBtn->click();
+        });
+        QVERIFY(!ExtracWindow::ModifyExtraction());
+        QCOMPARE(shown, expected);
+    }
+
     void wholeRoadThroughModifyExtraction()
     {
         Extraction::SaveSnapshot first;

@@ -212,3 +212,54 @@ TEST(CharacterEntry, HexAndDecimal)
 }
 
 } // namespace
+
+// The status line from the printer's state and lpstat -l -o: a ready printer
+// whose jobs wait all the same says it waits, with CUPS's reason in words;
+// held jobs are counted apart and do not make it wait.
+struct WaitCase {
+    const char *name;
+    const char *lpstat;     // lpstat -p
+    const char *jobs;       // lpstat -l -o
+    const char *line;
+};
+
+class WaitCases : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitCases, StatusLine)
+{
+    const WaitCase &c = GetParam();
+    const PrinterState state = stateFromLpstat(QString::fromUtf8(c.lpstat), QStringLiteral("Desk"));
+    const JobWaits jobs = jobWaits(QString::fromUtf8(c.jobs), QStringLiteral("Desk"));
+    EXPECT_EQ(queueStatusLine(state, jobs).toStdString(), std::string(c.line));
+}
+
+const char kIdle[] = "printer Desk is idle.  enabled since Thu 17 Dec 2026 04:00:00 PM UTC\n";
+const WaitCase kWaitCases[] = {
+    {"ReadyNoJobs", kIdle, "", "The printer is ready to print"},
+    {"OneJobWaitsForResources", kIdle,
+     "Desk-12                 root              1024   Thu 17 Dec 2026 04:00:00 PM UTC\n"
+     "\tStatus: \n\tAlerts: resources-are-not-ready\n\tqueued for Desk\n",
+     "The printer is waiting - 1 job waiting: resources are not ready"},
+    {"TwoJobsOneReason", kIdle,
+     "Desk-12  root  1024  Thu\n\tAlerts: resources-are-not-ready\n"
+     "Desk-13  root  2048  Thu\n\tAlerts: resources-are-not-ready\n",
+     "The printer is waiting - 2 jobs waiting: resources are not ready"},
+    {"WaitsWithoutAReason", kIdle, "Desk-12  root  1024  Thu\n\tAlerts: none\n",
+     "The printer is waiting - 1 job waiting"},
+    {"HeldJobOnly", kIdle, "Desk-12  root  1024  Thu\n\tAlerts: job-hold-until-specified\n",
+     "The printer is ready to print - 1 job held"},
+    {"HeldAndWaiting", kIdle,
+     "Desk-12  root  1024  Thu\n\tAlerts: job-hold-until-specified\n"
+     "Desk-13  root  1024  Thu\n\tAlerts: resources-are-not-ready\n",
+     "The printer is waiting - 1 job waiting: resources are not ready - 1 job held"},
+    {"PrintingIsNotWaiting", "printer Desk now printing Desk-12.  enabled since Thu\n",
+     "Desk-12  root  1024  Thu\n\tAlerts: job-printing\nDesk-13  root  1024  Thu\n\tAlerts: none\n",
+     "The printer is printing"},
+    {"PausedIsNotWaiting", "printer Desk disabled since Thu -\n\treason unknown\n",
+     "Desk-12  root  1024  Thu\n\tAlerts: none\n", "The printer is paused"},
+    {"AnotherQueuesJobs", kIdle, "Desktop-12  root  1024  Thu\n\tAlerts: resources-are-not-ready\n",
+     "The printer is ready to print"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Maintenance, WaitCases, ::testing::ValuesIn(kWaitCases),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -71,7 +71,7 @@ void sendMaintenanceCommand(Window1 *w, RawAction action)
     const QByteArray text =
         rawCommandText(action, record.textOr(Keys::Language), UtilityMod::isZplModel78(record));
     MaintenanceUi::showBusyWindow();
-    const RawJobOutcome job = rawCommandJob(w->gport, QStringLiteral("reset.txt"), text);
+    const RawJobOutcome job = rawCommandJob(w->gport, QStringLiteral("reset.txt"), text, rawActionTitle(action));
     MaintenanceUi::hideBusyWindow();
     if (!job.sent)
         DialogHook::msgBox(job.message);
@@ -148,7 +148,7 @@ void Window1::maintIntNameBtn_Action()
 
 void Window1::maintDelBtn_Action()
 {
-    UtilityMod::DeletePrinter(gport, false);
+    UtilityMod::DeletePrinter(gport, false, gname);
     // "Refresh List" stays as it is here.
     refillPrinterChooser(true, true, false);
 }

@@ -120,15 +120,14 @@ returneddata::returneddata()
     doingWheel->hide();
     doingWheel->setEnabled(false);
 
-    PushButton1 = new QPushButton(QStringLiteral("Close"), this);
-    place(PushButton1, "PushButton1", {500, 364, 80, 20});
-    PushButton1->setAutoDefault(false);
-    connect(PushButton1, &QPushButton::clicked, this, &returneddata::PushButton1_Action);
-
     // Five data columns and, right of them, the unheaded delete cell.
     queuelist = new Listbox(6, this);
     place(queuelist, "queuelist", {0, 69, 600, 280});
-    queuelist->setColumnWidths(QStringLiteral("60,100,100,150,150,40"));
+    // The columns end where the list's visible part does, left of its
+    // scroll bar: the cross is whole, and a click on it has nothing to
+    // scroll into view (which hid "Rank" with no way back). The file name
+    // takes the width the others leave.
+    queuelist->setColumnWidths(QStringLiteral("60,100,70,*,110,40"));
     queuelist->verticalHeader()->setDefaultSectionSize(28);
     queuelist->horizontalHeader()->show();
     queuelist->setHorizontalHeaderLabels(QStringList(6, QString()));
@@ -143,6 +142,13 @@ returneddata::returneddata()
     place(PushButton2, "PushButton2", {20, 364, 206, 20});
     PushButton2->setAutoDefault(false);
     connect(PushButton2, &QPushButton::clicked, this, &returneddata::PushButton2_Action);
+
+    // Made after the list and "Delete All Jobs": Tab reads the jobs, then
+    // the buttons below them left to right.
+    PushButton1 = new QPushButton(QStringLiteral("Close"), this);
+    place(PushButton1, "PushButton1", {500, 364, 80, 20});
+    PushButton1->setAutoDefault(false);
+    connect(PushButton1, &QPushButton::clicked, this, &returneddata::PushButton1_Action);
 
     queuename = whiteLabel(this, "queuename", QRect(20, 6, 559, 23), 18);
     queuename->setWordWrap(true);
@@ -177,6 +183,7 @@ void returneddata::clearFor(const QString &queue)
     cport = queue;
     m_shownName.clear();
     m_held.clear();
+    m_jobs = JobWaits();
     gpaused = 0;
     queuename->setText(QStringLiteral("Untitled"));
     queuestatus->setText(QStringLiteral("Untitled"));
@@ -223,7 +230,8 @@ bool returneddata::refresh(const QString &shownName)
     const QueueListing listing = parseLpq(output, queue);
     if (!listing.empty && queue == cport) {
         const platform::RootRequest jobs = jobsRequest(queue);
-        m_held = jobs.isEmpty() ? QStringList() : Maintenance::heldJobs(queryOutput(jobs), queue);
+        m_jobs = jobs.isEmpty() ? JobWaits() : Maintenance::jobWaits(queryOutput(jobs), queue);
+        m_held = m_jobs.held;
         showListing(listing, shownName);
         checkPrinterState(queue);
     }
@@ -247,7 +255,8 @@ void returneddata::checkPrinterState(const QString &queue)
     const PrinterState state = stateFromLpstat(output, queue);
     if (!state.known)
         return;
-    queuestatus->setText(withHeldJobs(state.text, int(m_held.size())));
+    // Ready but with jobs that wait all the same reads "waiting", not "ready".
+    queuestatus->setText(queueStatusLine(state, m_jobs));
     // Paused or not is what the printer is now, whatever ran before.
     gpaused = state.paused ? 1 : 0;
     showStatusColours();
@@ -330,7 +339,9 @@ void returneddata::pauseCanv_MouseUp(int, int)
             DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to pause printer"),
                                 QueueConfig::explainToolFailure(run.output));
     }
-    checkPrinterState(cport);
+    // The queue read anew, not only the printer: whether its jobs now print
+    // or still wait is part of what the status line says.
+    refresh(m_shownName);
     showStatusColours();
     update();
     isOkCanv->update();

@@ -15,13 +15,10 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace Maintenance {
-struct QueueListing;
-struct PrinterState;
-}
 namespace MainMod {
 class RootSession;
 }
+#include "QueueStatus.h"
 
 // The print queue window: the jobs waiting in one queue and the state of its
 // printer, with a cross on each job's row to cancel it, "Delete All Jobs",
@@ -97,5 +94,6 @@ private:
     QTimer *m_refreshTimer = nullptr;
     QString m_shownName;
     QStringList m_held;
+    Maintenance::JobWaits m_jobs;
     bool m_busy = false;
 };
