@@ -98,7 +98,9 @@ QString checkedRootCopy(const QString &staged, const QByteArray &text)
         qCWarning(lcDriver) << "no folder of root's alone to check a staged file in:" << folder;
         return {};
     }
-    const QString copy = folder + QLatin1Char('/') + QFileInfo(staged).fileName();
+    // A name of this process's: another user's Cardovel may check its own
+    // copy of the same file there at the same time.
+    const QString copy = folder + QStringLiteral("/%1-").arg(QCoreApplication::applicationPid()) + QFileInfo(staged).fileName();
     bool same = runRootTool({QStringLiteral("install"), QDir::cleanPath(staged), copy}) && !platform::isSymlink(copy);
     if (same) {
         QFile read(copy);
