@@ -100,7 +100,8 @@ QString checkedRootCopy(const QString &staged, const QByteArray &text)
     }
     // A name of this process's: another user's Cardovel may check its own
     // copy of the same file there at the same time.
-    const QString copy = folder + QStringLiteral("/%1-").arg(QCoreApplication::applicationPid()) + QFileInfo(staged).fileName();
+    const QString copy =
+        folder + QStringLiteral("/%1-").arg(QCoreApplication::applicationPid()) + QFileInfo(staged).fileName();
     bool same = runRootTool({QStringLiteral("install"), QDir::cleanPath(staged), copy}) && !platform::isSymlink(copy);
     if (same) {
         QFile read(copy);
