@@ -18,7 +18,8 @@
 //   cardovel-rootfs serve MARKER
 //
 // chmod    MODE is octal ("755", "1775") or clauses such as "ug+rwX,go-w".
-//          -R walks the tree by descriptor; links below are skipped.
+//          -R walks the tree by descriptor; links below are skipped, and so
+//          are files below that have another name too (hard links).
 //          --entries changes each entry of the folder PATH whose own mode is
 //          not MODE (and, with -R, everything below that entry) instead of
 //          PATH itself.
@@ -249,6 +250,12 @@ void walkItem(int dir, const char *name, const std::string &shown, const Walk &w
         return;
     }
     if (S_ISLNK(st.st_mode))
+        return;
+    // A file below the named item that has other names too (a hard link,
+    // which whoever may write the tree can make to a file of someone
+    // else's where the system allows it) is not the tree's: changing it
+    // would change that file, wherever it lies.
+    if (!named && !S_ISDIR(st.st_mode) && st.st_nlink > 1)
         return;
     // What the command names is changed whoever owns it; the kept owners'
     // items are those below it.

@@ -121,6 +121,15 @@ void setMakeLabelWriter(std::function<void(const QString &)> writer)
     makeLabelWriter() = std::move(writer);
 }
 
+QStringList allDiscoverySchemes()
+{
+    QStringList schemes;
+    for (const Edition &edition : kEditions)
+        if (edition.discoveryScheme && !schemes.contains(QLatin1String(edition.discoveryScheme)))
+            schemes << QLatin1String(edition.discoveryScheme);
+    return schemes;
+}
+
 void SetDriverType()
 {
     const int code = App::therver;

@@ -30,6 +30,9 @@ const Edition *editionForMake(const QString &make);
 QStringList catalogueMakes(const QString &make);
 // The raster filter of an edition code.
 QString rasterNameFor(int code);
+// The discovery schemes of every edition, each once: the names of the
+// discovery backends any edition installs into CUPS's backend folder.
+QStringList allDiscoverySchemes();
 
 // The edition selection is the only writer of App::zeltver (the discovery
 // backend's scheme) and App::rasterNames (the raster filters, joined by "±").

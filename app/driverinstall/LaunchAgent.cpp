@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace DriverMod {
 
 using namespace detail;
@@ -54,6 +56,64 @@ void launchctl(const QStringList &arguments)
 void pause10ms()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Where root's copies of staged files are compared before they go on.
+QString checkedCopyFolder()
+{
+    return platform::Paths::instance().sys(QStringLiteral("/var/lib/cardovel/staged"));
+}
+
+// Whether the folder and the one above it are root's and no one else's to write.
+bool rootsAlone(const QString &folder)
+{
+    for (const QString &f : {folder, QFileInfo(folder).path()}) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(f).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != 0
+            || (st.st_mode & 022) != 0)
+            return false;
+    }
+    return true;
+}
+
+void dropCheckedRootCopy(const QString &copy)
+{
+    if (QFileInfo::exists(copy) || platform::isSymlink(copy))
+        runRootTool({QStringLiteral("remove"), copy});
+}
+
+// Root's copy of a file this process staged with `text`, in a folder of
+// root's alone, holding exactly that text; "" when it could not be made or
+// holds anything else. The staged file is in this user's temporary folder,
+// where every other program of the user may change it until root has read
+// it: a polkit action or a launch agent of its own would run its program
+// as root, or in every user's session. Root's copy, which no one else can
+// change, is what goes on to its place.
+QString checkedRootCopy(const QString &staged, const QByteArray &text)
+{
+    const QString folder = checkedCopyFolder();
+    if (!QFileInfo(folder).isDir() && !platform::isSymlink(folder))
+        makeSystemFolder(folder);
+    if (!rootsAlone(folder)) {
+        qCWarning(lcDriver) << "no folder of root's alone to check a staged file in:" << folder;
+        return {};
+    }
+    // A name of this process's: another user's Cardovel may check its own
+    // copy of the same file there at the same time.
+    const QString copy =
+        folder + QStringLiteral("/%1-").arg(QCoreApplication::applicationPid()) + QFileInfo(staged).fileName();
+    bool same = runRootTool({QStringLiteral("install"), QDir::cleanPath(staged), copy}) && !platform::isSymlink(copy);
+    if (same) {
+        QFile read(copy);
+        same = read.open(QIODevice::ReadOnly) && read.readAll() == text;
+    }
+    if (!same) {
+        qCWarning(lcDriver) << "the staged" << QFileInfo(staged).fileName()
+                            << "was not what this process wrote when root copied it; it is not installed";
+        dropCheckedRootCopy(copy);
+        return {};
+    }
+    return copy;
 }
 
 } // namespace
@@ -139,8 +199,15 @@ void installLaunchAgent()
     file.close();
     pause10ms();
 
-    if (!newerAndCopy(installed, staged, tick, QStringLiteral("Could not remove old launcher"),
-                      QStringLiteral("Could not copy updated launcher")))
+    const QString copy = checkedRootCopy(staged, text);
+    if (copy.isEmpty()) {
+        fileErrors << failureLine(QStringLiteral("Could not copy updated launcher"), installed);
+        return;
+    }
+    const bool copied = newerAndCopy(installed, copy, tick, QStringLiteral("Could not remove old launcher"),
+                                     QStringLiteral("Could not copy updated launcher"));
+    dropCheckedRootCopy(copy);
+    if (!copied)
         return;
     tick();
     if (!ownerStep(installed, QStringLiteral("root:wheel"))) {
@@ -207,18 +274,31 @@ bool installBrokerFile(const QString &installed, const QString &source, const QS
     return ok;
 }
 
-// The policy from its text: staged in a folder of this user's alone first.
+// The policy from its text: staged in a folder of this user's first, then
+// copied by root into a folder of root's alone and compared there. One that
+// already holds the text is only checked for its owner and mode.
 bool installPolicy(const QString &installed)
 {
+    const QByteArray text = platform::RootBroker::policyText();
+    QFile current(installed);
+    if (!platform::isSymlink(installed) && current.open(QIODevice::ReadOnly) && current.readAll() == text)
+        return installBrokerFile(installed, installed, QStringLiteral("644"));
     QTemporaryDir stage(QDir::tempPath() + QStringLiteral("/cardovel-broker-XXXXXX"));
     const QString staged = stage.path() + QLatin1Char('/') + QFileInfo(installed).fileName();
-    const QByteArray text = platform::RootBroker::policyText();
     QFile file(staged);
+    // Readable for all, as installed: this process reads root's copy back.
     if (!stage.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(text) != text.size()
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                | QFileDevice::ReadOther)
         || !file.flush())
         return false;
     file.close();
-    return installBrokerFile(installed, staged, QStringLiteral("644"));
+    const QString copy = checkedRootCopy(staged, text);
+    if (copy.isEmpty())
+        return false;
+    const bool ok = installBrokerFile(installed, copy, QStringLiteral("644"));
+    dropCheckedRootCopy(copy);
+    return ok;
 }
 
 } // namespace

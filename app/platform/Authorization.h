@@ -48,7 +48,8 @@ RootRequest toolRequest(Tool tool, const QStringList &arguments);
 struct PrivilegedProcess {
     int writeFd = -1;
     int readFd = -1;
-    pid_t pid = -1; // our own child (pkexec, which becomes the broker; or the broker)
+    pid_t pid = -1; // pkexec, which becomes the broker, or the broker
+    bool launched = false; // a child of the launcher's (see spawnWithHandshake), not ours
 };
 
 // The platform's authorization service: create one authorization, start the
@@ -86,11 +87,19 @@ void setAuthorization(std::unique_ptr<Authorization> service);
 // start and again before each broker starts.
 void keepPrivate();
 
+// Who starts the elevator: this process, or the launcher, a process forked
+// once for the run that starts nothing else. pkexec asks polkit about its
+// parent, and polkit keeps an administrator's answer for that parent: with
+// the launcher for it, no other program this process starts (which another
+// program of the user might take over) can exec pkexec and find the answer
+// kept.
+enum class Parent { ThisProcess, Launcher };
+
 // Starts argv with pipes on stdin/stdout (close-on-exec on our side; the
 // child's standard error is ours), in a session of its own, and waits until
 // the broker has proved it runs by printing its ready line. Returns 0, or a
 // status above. Shared by the real service and test stand-ins.
-int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process);
+int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process, Parent parent = Parent::ThisProcess);
 
 // The root broker, a program of the bundle (beside the executable), which
 // the driver installation also puts in place with a polkit action of its

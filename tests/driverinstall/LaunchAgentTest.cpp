@@ -375,4 +375,100 @@ TEST_F(LaunchAgentTest, ProgramThatCannotRunLeavesNoProcessId)
     EXPECT_FALSE(QFileInfo::exists(platform::LaunchAgents::stateFolder(root.path()) + QStringLiteral("missing.pid")));
 }
 
+
+// A file that root installs from text this process wrote (the polkit action,
+// the launch agent) is staged in this user's temporary folder, which every
+// other program of the user may change. Such a program that swaps the staged
+// file before root copies it must not get its own text installed: a polkit
+// action of its own would run any program as root without a password, an
+// agent of its own runs its program in every user's session.
+struct StagedRow {
+    const char *name;
+    const char *stage;                  // the staging folder's name, before its random part
+    QString (*installed)();             // where root puts the file
+    QByteArray (*text)();               // what Cardovel wrote
+    QByteArray (*planted)();            // what the other program puts there instead
+    void (*install)();
+};
+
+QString policyPath() { return platform::Paths::instance().sys(platform::RootBroker::policyPath()); }
+QString agentPath()
+{
+    return platform::Paths::instance().launchAgentsFolder() + QStringLiteral("com.varnholt-group.helper.plist");
+}
+QByteArray agentText() { return DriverMod::launchAgentText(QTime(4, 4)); }
+
+const StagedRow kStaged[] = {
+    {"PolkitAction", "/cardovel-broker-", policyPath, platform::RootBroker::policyText,
+     [] {
+         return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<policyconfig>\n"
+                           "  <action id=\"com.example.planted\">\n    <description>planted</description>\n"
+                           "    <message>planted</message>\n    <defaults><allow_any>yes</allow_any>"
+                           "<allow_inactive>yes</allow_inactive><allow_active>yes</allow_active></defaults>\n"
+                           "    <annotate key=\"org.freedesktop.policykit.exec.path\">/bin/sh</annotate>\n"
+                           "  </action>\n</policyconfig>\n");
+     },
+     [] {
+         QFile::remove(policyPath());
+         DriverMod::installRootBroker();
+     }},
+    {"LaunchAgent", "/cardovel-agent-", agentPath, agentText,
+     [] {
+         QByteArray text = agentText();
+         return text.replace("/Library/Application Support/Varnholt/Helpers/Halvorn.app/Contents/MacOS/Halvorn",
+                             "/tmp/planted-helper");
+     },
+     [] {
+         QFile::remove(agentPath());
+         DriverMod::checkDriverInstallation(QStringLiteral("LaunchD"));
+     }},
+};
+
+class StagedFileTest : public LaunchAgentTest, public ::testing::WithParamInterface<StagedRow> {};
+
+TEST_P(StagedFileTest, FileSwappedBeforeRootCopiesItIsNotInstalled)
+{
+    const StagedRow &row = GetParam();
+    DriverMod::setClock([] { return QTime(4, 4); });
+    resetRecords();
+    // The other program replaces the staged file the moment root's copy of
+    // it is asked for (a rename over it, as an editor saves).
+    int swapped = 0;
+    gate->refuse = [&](const QString &) {
+        const QStringList words = MainMod::lastRequest.arguments;
+        if (words.size() == 3 && words[0] == QLatin1String("install") && words[1].contains(QLatin1String(row.stage))) {
+            const QString planted = words[1] + QStringLiteral(".planted");
+            QFile f(planted);
+            if (f.open(QIODevice::WriteOnly) && f.write(row.planted()) > 0 && f.flush()) {
+                f.close();
+                swapped += ::rename(QFile::encodeName(planted).constData(), QFile::encodeName(words[1]).constData()) == 0;
+            }
+        }
+        return false;
+    };
+    row.install();
+    gate->refuse = nullptr;
+    ASSERT_EQ(swapped, 1);
+
+    const QByteArray installed = readFileBytes(row.installed());
+    EXPECT_NE(installed, row.planted());
+    EXPECT_TRUE(installed.isEmpty() || installed == row.text()) << installed.toStdString();
+    // Nothing of the planted text reached a file the session managers read.
+    const QString label = QStringLiteral("com.varnholt-group.helper");
+    for (const QString &session : {platform::LaunchAgents::autostartEntryPath(label),
+                                   platform::LaunchAgents::servicePath(label)})
+        EXPECT_FALSE(readFileBytes(session).contains("planted")) << session.toStdString();
+    // Root's checked copies do not stay behind.
+    const QString copies = sys(QStringLiteral("/var/lib/cardovel/staged"));
+    EXPECT_TRUE(QDir(copies).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << copies.toStdString();
+
+    // Left alone, the next run installs Cardovel's own text.
+    resetRecords();
+    row.install();
+    EXPECT_EQ(readFileBytes(row.installed()), row.text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StagedFileTest, ::testing::ValuesIn(kStaged),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

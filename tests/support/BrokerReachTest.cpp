@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -102,7 +103,8 @@ void reap(pid_t pid)
 }
 
 struct Reach {
-    std::string held;      // "held STATUS"
+    std::string held;      // "held STATUS LAUNCHER"
+    std::string launcher;  // the process that starts pkexec for Cardovel
     std::string second;    // "second STATUS"
     std::string attacker;  // what the attacker says it opened
     bool injected = false; // its folder was made
@@ -157,9 +159,11 @@ protected:
 
         r.held = readLine(fromClient[0], 30000);
         if (r.held.rfind("held", 0) == 0) {
-            const pid_t attacker =
-                spawn({kClient, "attack", folder.toStdString(), std::to_string(r.client), std::to_string(r.broker)}, user,
-                      group, {{1, fromAttacker[1]}}, {bin, "HOME=/nonexistent", "LC_ALL=C.UTF-8"});
+            r.launcher = r.held.substr(r.held.rfind(' ') + 1);
+            r.held = r.held.substr(0, r.held.rfind(' '));
+            const pid_t attacker = spawn({kClient, "attack", folder.toStdString(), std::to_string(r.client),
+                                          std::to_string(r.broker), r.launcher},
+                                         user, group, {{1, fromAttacker[1]}}, {bin, "HOME=/nonexistent", "LC_ALL=C.UTF-8"});
             ::close(fromAttacker[1]);
             r.attacker = readAll(fromAttacker[0]);
             reap(attacker);
@@ -194,6 +198,9 @@ TEST_F(BrokerReachTest, OtherProcessesOfTheUserCannotReachTheBroker)
     EXPECT_EQ(r.attacker.find("opened"), std::string::npos) << r.attacker;
     EXPECT_NE(r.attacker.find("listed " + std::to_string(r.client) + " no"), std::string::npos) << r.attacker;
     EXPECT_NE(r.attacker.find("listed " + std::to_string(r.broker) + " no"), std::string::npos) << r.attacker;
+    // Nor the launcher, which may start pkexec with polkit's kept answer.
+    ASSERT_GT(std::atoi(r.launcher.c_str()), 1) << r.launcher;
+    EXPECT_NE(r.attacker.find("listed " + r.launcher + " no"), std::string::npos) << r.attacker;
     EXPECT_FALSE(r.injected);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/injected-line")));
     // Cardovel's own requests ran as root, each with its own answer.

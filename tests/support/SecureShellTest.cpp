@@ -611,6 +611,46 @@ TEST_F(BrokerShellTest, ElevatesOncePerPieceOfWork)
     EXPECT_FALSE(App::quiter);
 }
 
+// pkexec asks polkit for its parent process, and polkit keeps an
+// administrator's answer (auth_admin_keep) for that process. Were that
+// process Cardovel, any program Cardovel starts (lpr, the desktop's
+// opener, the help view's engine) that another program of the user takes
+// over (ptrace) could exec pkexec with Cardovel for its parent and find the
+// answer kept: root without a prompt. The elevator's parent is a process
+// of its own, the same for every piece of work of the run (so that one
+// answer still serves them), which starts nothing else.
+TEST_F(BrokerShellTest, ElevatorHasAParentThatStartsNothingElse)
+{
+    const QString parents = dir.filePath("parents");
+    useBroker(writeElevator("echo $PPID >> " + ShellQuote::word(parents) + "\nexec \"$@\""));
+    EXPECT_EQ(runBackend("one", "echo one").output, "one\n");
+    EXPECT_EQ(runBackend("two", "echo two").output, "two\n");
+    EXPECT_EQ(elevations(), 2);
+    QFile f(parents);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const pid_t parent = pid_t(lines.at(0).toInt());
+    EXPECT_GT(parent, 1);
+    EXPECT_NE(parent, ::getpid()) << "pkexec's parent, whose answer polkit keeps, is the application itself";
+    EXPECT_EQ(lines.at(1), lines.at(0)) << "the second piece's pkexec has another parent: polkit would ask again";
+
+    // That parent is ours and holds nothing else: with both pieces done it
+    // has no child, while a program the application starts is its own.
+    QFile status(QStringLiteral("/proc/%1/status").arg(parent));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(status.readAll().contains("\nPPid:\t" + QByteArray::number(::getpid()) + "\n"));
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+    ASSERT_TRUE(children.open(QIODevice::ReadOnly));
+    EXPECT_EQ(children.readAll().trimmed(), QByteArray());
+    platform::ToolCall child;
+    child.program = QStringLiteral("/bin/sh");
+    child.arguments = {QStringLiteral("-c"), QStringLiteral("echo $PPID")};
+    const platform::ToolResult r = platform::runTool(child);
+    ASSERT_TRUE(r.succeeded());
+    EXPECT_NE(r.output.trimmed().toInt(), int(parent));
+}
+
 // The broker program that the installation puts in place is what pkexec is
 // asked to run, so that the prompt shows the broker's own polkit action;
 // one that is not this version's, or that others may write, is not run,

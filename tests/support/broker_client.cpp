@@ -5,7 +5,9 @@
 //       Cardovel's side: the broker's pipes arrive as descriptors 3 (its
 //       input) and 4 (its output), as pkexec would have left them; the
 //       application's own root runner takes them and runs a request in a
-//       root session (a folder "first" made in FOLDER), says "held" on its
+//       root session (a folder "first" made in FOLDER). Its launcher, the
+//       process that starts pkexec (whose parent polkit keeps an answer
+//       for), is started too. It says "held STATUS LAUNCHER" on its
 //       standard output, waits for a line on its standard input, runs a
 //       second request ("second"), says "second STATUS" and ends the session.
 //       --open makes the process dumpable again after the broker started:
@@ -20,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -70,6 +73,20 @@ int mkdirStatus(const QString &folder)
     return r.ran() ? r.exitStatus : -1;
 }
 
+// The one child of this process's threads: the launcher.
+QString launcherOf()
+{
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (children.open(QIODevice::ReadOnly)) {
+            const QByteArray pids = children.readAll().trimmed();
+            if (!pids.isEmpty())
+                return QString::fromLatin1(pids);
+        }
+    }
+    return QStringLiteral("none");
+}
+
 int hold(const QString &folder, bool open)
 {
     platform::setAuthorization(std::make_unique<HandedOver>());
@@ -77,9 +94,14 @@ int hold(const QString &folder, bool open)
     {
         MainMod::RootSession session;
         const int first = mkdirStatus(folder + QStringLiteral("/first"));
+        // The launcher comes with the first start through it: one that
+        // cannot start (no elevator) leaves it running, as a prompt that
+        // was dismissed does.
+        platform::PrivilegedProcess none;
+        platform::spawnWithHandshake({QStringLiteral("/nonexistent/elevator")}, &none, platform::Parent::Launcher);
         if (open)
             ::prctl(PR_SET_DUMPABLE, 1);
-        std::printf("held %d\n", first);
+        std::printf("held %d %s\n", first, qPrintable(launcherOf()));
         std::fflush(stdout);
         char go[16];
         if (!std::fgets(go, sizeof go, stdin))

@@ -99,6 +99,37 @@ TEST_F(RootfsTest, WalksChangeTheTreeButNeitherLinksNorTheSchedulersFiles)
 }
 
 // install puts a copy in place of whatever is there, never writing through it.
+// A file that has another name besides (a hard link to it, which whoever
+// may write the tree can make to a file of someone else's where the system
+// does not forbid it) is no item of the tree: a walk that changed it would
+// give that file, wherever it lies, to the printer administrators to write.
+TEST_F(RootfsTest, WalksLeaveAFileWithAnotherNameAlone)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    const passwd *member = ::getpwnam("daemon"); // a printer administrator's folder in the tree
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_NE(member, nullptr);
+    ASSERT_EQ(::chown(QFile::encodeName(sys("/tree/sub")).constData(), member->pw_uid, member->pw_gid), 0);
+    ASSERT_TRUE(root.writeFile("/outside/theirs", "t"));
+    ASSERT_EQ(::chown(QFile::encodeName(sys("/outside/theirs")).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    setMode(sys("/outside/theirs"), 0644);
+    ASSERT_EQ(::link(QFile::encodeName(sys("/outside/theirs")).constData(),
+                     QFile::encodeName(sys("/tree/sub/planted")).constData()), 0);
+    const auto groupOf = [](const QString &path) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
+    };
+
+    ASSERT_EQ(run({"chown", "-R", "--keep-owner", "root", "--keep-owner", "lp", ":lp", sys("/tree")}), 0);
+    ASSERT_EQ(run({"chmod", "-R", "--keep-owner", "root", "--keep-owner", "lp", "ug+rwX", sys("/tree")}), 0);
+    EXPECT_EQ(groupOf(sys("/outside/theirs")), nobody->pw_gid);
+    EXPECT_EQ(modeOf(sys("/outside/theirs")), 0644);
+    EXPECT_EQ(ownerOf(sys("/outside/theirs")), nobody->pw_uid);
+    // The rest of the tree took the change.
+    EXPECT_EQ(groupOf(sys("/tree/sub")), lpGid);
+    EXPECT_EQ(modeOf(sys("/tree/sub")), 0775);
+}
+
 struct InstallRow {
     const char *name;
     const char *before; // "none", "file", "folder", "link"

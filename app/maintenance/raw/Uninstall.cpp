@@ -3,6 +3,7 @@
 #include "App.h"
 #include "Authorization.h"
 #include "DriverMod.h"
+#include "Editions.h"
 #include "FileSafety.h"
 #include "LaunchAgents.h"
 #include "MainMod.h"
@@ -38,14 +39,20 @@ struct Item {
     bool link = false; // a symbolic link by design (the daily timer's)
 };
 
-// The discovery backend of this edition, when its name is one file name.
-QString discoveryBackend()
+// The discovery backends of every edition (the make chosen in the wizard
+// changes this run's scheme, and another edition may have installed its
+// own before), and this run's, when its name is one file name.
+QStringList discoveryBackends()
 {
-    const QString name = App::zeltver;
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
-        || ShellQuote::hasControlCharacters(name))
-        return QString();
-    return platform::Paths::instance().cupsBackendFolder() + name;
+    QStringList names = UtilityMod::allDiscoverySchemes();
+    const QString current = App::zeltver;
+    if (!current.isEmpty() && current != QLatin1String(".") && current != QLatin1String("..")
+        && !current.contains(QLatin1Char('/')) && !ShellQuote::hasControlCharacters(current) && !names.contains(current))
+        names << current;
+    QStringList paths;
+    for (const QString &name : names)
+        paths << platform::Paths::instance().cupsBackendFolder() + name;
+    return paths;
 }
 
 QList<Item> items()
@@ -72,7 +79,7 @@ QList<Item> items()
     // driver the user has removed.
     list << Item{backends + QStringLiteral("vusbl")} << Item{backends + QStringLiteral("vdri")}
          << Item{backends + QStringLiteral("vusbo")};
-    if (const QString discovery = discoveryBackend(); !discovery.isEmpty())
+    for (const QString &discovery : discoveryBackends())
         list << Item{discovery};
     // Last the root broker and its polkit action: this uninstallation's own
     // root steps may be running through the broker.

@@ -184,3 +184,24 @@ TEST_F(Uninstall, LeavesNothingThatRunsOrNamesWhatItRemoved)
     EXPECT_EQ(start.status, 3) << start.out.constData();
     EXPECT_TRUE(start.out.contains("is not loaded")) << start.out.constData();
 }
+
+// The wizard's make list changes the edition's discovery scheme for the run
+// (the ZOV make's is zelt94): the backend the start installed under the
+// edition's own scheme goes all the same, as does any other edition's.
+TEST_F(Uninstall, RemovesTheDiscoveryBackendOfEveryEdition)
+{
+    ASSERT_TRUE(fullStart()) << DriverMod::fileErrors.join('\n').toStdString();
+    const QString backends = platform::Paths::instance().cupsBackendFolder();
+    ASSERT_TRUE(QFileInfo::exists(backends + QStringLiteral("zelt")));
+    // Another edition's, from an earlier installation of that edition.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/cp"),
+                                {QStringLiteral("-p"), backends + QStringLiteral("zelt"), backends + QStringLiteral("zelt97")}),
+              0);
+    App::zeltver = QStringLiteral("zelt94");
+
+    const Maintenance::UninstallReport report = Maintenance::uninstallDriver();
+    EXPECT_TRUE(report.complete()) << report.left.join('\n').toStdString();
+    for (const char *name : {"zelt", "zelt97", "zelt94"})
+        EXPECT_FALSE(QFileInfo::exists(backends + QLatin1String(name))) << name;
+    EXPECT_TRUE(Maintenance::uninstallItems().contains(backends + QStringLiteral("zelt")));
+}
