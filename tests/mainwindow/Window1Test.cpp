@@ -163,6 +163,7 @@ private slots:
     void advancedStripRoutes_data();
     void advancedStripRoutes();
     void locksFollowTheWindowHeight();
+    void maintenanceOpensOnThePrinterChooser();
     void returnAndEscapePressTheShownButtons_data();
     void returnAndEscapePressTheShownButtons();
     void returnInstallsOnTheInstallPage();
@@ -577,6 +578,28 @@ void Window1Test::locksFollowTheWindowHeight()
     QCOMPARE(m_window->demoTxt1()->mapTo(m_window->content(), QPoint(0, 0)), QPoint(679, 0));
     m_window->setWindowHeight(250);
     QCOMPARE(m_window->PagePanel3()->height(), 321);
+}
+
+// The Maintenance tab opens with the keyboard on its printer chooser, not
+// where the hidden page's focus went on to: from the completion page that
+// was "Uninstall", and two presses of Return removed every driver.
+void Window1Test::maintenanceOpensOnThePrinterChooser()
+{
+    Window1 *w = m_window;
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->mainPanel()->setCurrentIndex(1);
+    w->MainTabs()->SelectTabAtIndex(0);
+    w->PagePanel3()->setCurrentIndex(16);
+    w->instAnotherBtn()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->instAnotherBtn()));
+    clickTab(w, 1);
+    QCOMPARE(w->TabPanel1()->currentIndex(), 1);
+    QWidget *expected = w->port()->isEnabled() ? static_cast<QWidget *>(w->port()) : w->refrBtn();
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+    w->MainTabs()->SelectTabAtIndex(0);
+    w->PagePanel3()->setCurrentIndex(0);
 }
 
 // Return presses a page's default button (its Next, or "Install Printer"),

@@ -45,6 +45,12 @@ private slots:
         if (emptyPlace >= 0)
             UtilityMod::sizes.insert(emptyPlace, nullptr);
         sizeWin w;
+        // As the installer shows it, without Cancel: the size is needed, so
+        // Escape has nothing to decline and the window stays; nor has its
+        // title bar a close button that would do nothing.
+        w.hideCancel();
+        QVERIFY(w.windowFlags() & Qt::CustomizeWindowHint);
+        QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
         w.show();
         QCOMPARE(w.sizesPop->count(), 3);
         QCOMPARE(w.sizesPop->itemText(0), QString("A Test Label"));
@@ -52,9 +58,6 @@ private slots:
         QCOMPARE(w.sizesPop->currentIndex(), 0);
         if (choose >= 0)
             w.sizesPop->setCurrentIndex(choose);
-        // As the installer shows it, without Cancel: the size is needed, so
-        // Escape has nothing to decline and the window stays.
-        w.cancelBtn->setVisible(false);
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(w.isVisible());
         w.doneBtn->click();

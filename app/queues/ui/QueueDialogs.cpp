@@ -47,7 +47,7 @@ void QueueDialogs::showAnswerWindow()
 QString QueueDialogs::chooseTestLabelSize()
 {
     sizeWin window(mainWidget());
-    window.cancelBtn->setVisible(false);
+    window.hideCancel();
     DialogHook::exec(&window);
     return window.response;
 }

@@ -68,6 +68,12 @@ sizeWin::sizeWin(QWidget *parent)
     connect(cancelBtn, &QPushButton::clicked, this, &sizeWin::cancelBtn_Action);
 }
 
+void sizeWin::hideCancel()
+{
+    cancelBtn->setVisible(false);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
 void sizeWin::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

@@ -23,6 +23,11 @@ public:
     QPushButton *doneBtn;
     QPushButton *cancelBtn;
 
+    // Hides Cancel, as the test label asks: Print is then the only way out
+    // (the label needs its size), and the title bar gets no close button,
+    // which would do nothing.
+    void hideCancel();
+
 public slots:
     void Event_Open();
     void doneBtn_Action();
@@ -30,7 +35,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void reject() override; // no close button: Escape does nothing
+    void reject() override; // without Cancel: Escape does nothing
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -118,6 +118,17 @@ void Window1::MainTabs_SelectedTabChanged(qint64 index)
     setWindowHeight(advanced ? kAdvancedHeight : kMaintenanceHeight);
 
     refillPrinterChooser(false, false);
+    focusPrinterChooser();
+}
+
+// The tab opens with the keyboard on its first control in reading order.
+// Left to itself the focus went on from the hidden page's control to
+// whatever came next in the chain, often "Uninstall": there Return asks, and
+// a second Return removes every driver.
+void Window1::focusPrinterChooser()
+{
+    QWidget *first = port()->isEnabled() ? static_cast<QWidget *>(port()) : static_cast<QWidget *>(refrBtn());
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 bool Window1::confirmWizardLoss(const QString &question)

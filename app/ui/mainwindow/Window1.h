@@ -488,6 +488,8 @@ private:
     void setPlace(QWidget *widget, const QRect &place);
     // Asks the question about the wizard's work; true: the user lets it go.
     bool confirmWizardLoss(const QString &question);
+    // Puts the keyboard on the Maintenance tab's printer chooser.
+    void focusPrinterChooser();
 
     QWidget *m_content = nullptr;
     bool m_stripRequested = false;

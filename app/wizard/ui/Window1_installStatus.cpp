@@ -131,6 +131,7 @@ void Window1::InstallStatus(int state)
                 control->hide();
         setWindowHeight(kMaintenanceTestHeight);
         refillPrinterChooser(true, false);
+        focusPrinterChooser();
         setStatusText(this, printingText());
         return;
 
