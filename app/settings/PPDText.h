@@ -24,6 +24,11 @@ constexpr int kPPDKeywordBytes = 40;
 constexpr int kMaxPrinterNameLength = 127;
 constexpr int kMaxLocationLength = 127;
 
+// The largest PPD this system reads back: one of the writer's is a few
+// hundred kilobytes at most, even with the most label sizes an imported
+// settings file may bring.
+constexpr qint64 kMaxPpdBytes = 16 * 1024 * 1024;
+
 // The character sets this system writes and reads PPDs in. CUPS reads a PPD
 // that declares ISOLatin1 as Latin-1; one that declares nothing it knows, as
 // UTF-8.

@@ -29,13 +29,12 @@ constexpr const char *kAdvancedStrip[] = {
 
 // Where the veil waits while no overlay is shown: outside the window.
 const QRect kParkedVeil(-10, -10, 10, 10);
+} // namespace
 
-// Transparency on the scale of the window's drawing: 0 opaque, 100 invisible.
-QColor blackAt(int transparency)
+QColor Window1::blackAt(int transparency)
 {
     return QColor(0, 0, 0, 255 * (100 - transparency) / 100);
 }
-} // namespace
 
 // Runs on every selection, by a click or by code, also of the tab already
 // shown: the Install tab restarts the wizard unless the keep-settings flag

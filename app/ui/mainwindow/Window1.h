@@ -475,6 +475,9 @@ private:
     // Moves a control that follows the window's edges to a new place, given
     // at the current height, so that later height changes start from it.
     void setPlace(QWidget *widget, const QRect &place);
+    // Black at a transparency on the scale of the window's drawing: 0
+    // opaque, 100 invisible.
+    static QColor blackAt(int transparency);
 
     QWidget *m_content = nullptr;
     int m_height = kDesignHeight;
