@@ -138,8 +138,8 @@ void installLaunchAgent()
     file.close();
     pause10ms();
 
-    if (!newerAndCopy(installed, staged, tick, QStringLiteral("Could not remove old launcher"),
-                      QStringLiteral("Could not copy updated launcher")))
+    if (!detail::newerAndCopy(installed, staged, tick, QStringLiteral("Could not remove old launcher"),
+                              QStringLiteral("Could not copy updated launcher")))
         return;
     tick();
     if (!ownerStep(installed, QStringLiteral("root:wheel"))) {
@@ -179,8 +179,8 @@ bool installBrokerFile(const QString &installed, const QByteArray &text, const Q
         return false;
     file.close();
     const QStringList before = fileErrors;
-    const bool ok = newerAndCopy(installed, staged, [] {}, QStringLiteral("old root broker"),
-                                 QStringLiteral("root broker"))
+    const bool ok = detail::newerAndCopy(installed, staged, [] {}, QStringLiteral("old root broker"),
+                                         QStringLiteral("root broker"))
         && ownerStep(installed, QStringLiteral("root:wheel")) && setModeAsRoot(installed, mode);
     fileErrors = before; // not a component of the list: its failure ends nothing
     return ok;

@@ -160,3 +160,5 @@ void JobPurgeWatch::check()
 }
 
 } // namespace NetConfig
+
+#include "moc_JobPurge.cpp"

@@ -170,3 +170,5 @@ void AuthorizationShell::WriteLine(const QString &text)
 {
     Write(text + '\n');
 }
+
+#include "moc_AuthorizationShell.cpp"

@@ -90,3 +90,5 @@ void AboutWindow::showEvent(QShowEvent *event)
     }
     QWidget::showEvent(event);
 }
+
+#include "moc_AboutWindow.cpp"

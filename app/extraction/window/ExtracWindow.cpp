@@ -1459,3 +1459,5 @@ void ExtracWindow::LoadSettings()
     shipment = l.shipment;
     redrawCanvas();
 }
+
+#include "moc_ExtracWindow.cpp"

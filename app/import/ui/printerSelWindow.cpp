@@ -536,3 +536,5 @@ void printerSelWindow::closeWindow()
         s_instance = nullptr;
     deleteLater();
 }
+
+#include "moc_printerSelWindow.cpp"

@@ -425,3 +425,5 @@ void NetSettings::closeWizard()
     else
         deleteLater();
 }
+
+#include "moc_NetSettings.cpp"

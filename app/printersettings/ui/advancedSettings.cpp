@@ -545,3 +545,5 @@ void advancedSettings::done(int result)
         s_instance = nullptr;
     deleteLater();
 }
+
+#include "moc_advancedSettings.cpp"

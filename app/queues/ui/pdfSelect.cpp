@@ -136,3 +136,5 @@ void pdfSelect::closeEvent(QCloseEvent *event)
     else
         event->ignore();
 }
+
+#include "moc_pdfSelect.cpp"

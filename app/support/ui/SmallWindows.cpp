@@ -275,3 +275,5 @@ void waitWin::closeEvent(QCloseEvent *event)
     }
     QWidget::closeEvent(event);
 }
+
+#include "moc_SmallWindows.cpp"

@@ -521,3 +521,5 @@ void UDPSocket::Close()
 {
     m_socket->close();
 }
+
+#include "moc_FormControls.cpp"

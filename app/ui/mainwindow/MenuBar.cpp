@@ -237,3 +237,5 @@ bool Window1::_HelpEmailTech_Action()
     QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + App::supportEmail()));
     return true;
 }
+
+#include "moc_MenuBar.cpp"

@@ -294,3 +294,5 @@ void TabView::mouseReleaseEvent(QMouseEvent *event)
     repaintTabs();
     event->accept();
 }
+
+#include "moc_TabView.cpp"

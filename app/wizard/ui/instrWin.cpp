@@ -438,3 +438,5 @@ void instrWin::reject()
 {
     // Escape closes nothing: the window closes through its own buttons.
 }
+
+#include "moc_instrWin.cpp"

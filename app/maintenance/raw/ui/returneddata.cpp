@@ -381,3 +381,5 @@ void returneddata::PushButton2_Action()
     ::rmdir(QFile::encodeName(jobs).constData());
     close();
 }
+
+#include "moc_returneddata.cpp"
