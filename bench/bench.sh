@@ -2,12 +2,12 @@
 # The bench target: every benchmark in turn, then one table of work, anchor,
 # project and ratio (project / anchor), each anchor measured in the same run
 # on this machine. Run as root. Progress and details go to standard error.
-# usage: bench/bench.sh BUILD_DIR [discovery|sweep|queues|start|filter|extraction]...
+# usage: bench/bench.sh BUILD_DIR [discovery|sweep|queues|labels|start|filter|extraction]...
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(readlink -f "${1:-$HERE/../build}")
 shift
-PARTS=${*:-discovery sweep queues start filter extraction}
+PARTS=${*:-discovery sweep queues labels start filter extraction}
 [ "$(id -u)" -eq 0 ] || { echo "the bench runs as root" >&2; exit 2; }
 ROWS=$(mktemp /tmp/cardovel-bench-rows.XXXXXX)
 trap 'rm -f "$ROWS"' EXIT
@@ -22,12 +22,13 @@ for part in $PARTS; do
         {n[NR]=$1; a[NR]=$2; p[NR]=$3; r[NR]=$4}
         END {
           for (i = 1; i <= NR; i++)
-            printf "ROW|queue install, %d PPDs installed: lpadmin, cupsaccept and cupsenable in one root shell (anchor: lpadmin -E -P of the same PPD)|%.1f ms|%.1f ms|%.2f|<= 3 %s\n", n[i], a[i], p[i], p[i] / a[i], (p[i] / a[i] <= 3) ? "met" : "NOT MET"
+            printf "ROW|queue install, %d PPDs installed: lpadmin, cupsaccept and cupsenable through one root broker (anchor: lpadmin -E -P of the same PPD)|%.1f ms|%.1f ms|%.2f|<= 3 %s\n", n[i], a[i], p[i], p[i] / a[i], (p[i] / a[i] <= 3) ? "met" : "NOT MET"
           if (NR == 2) {
             printf "ROW|queue install: %d PPDs against %d (anchor: the install with %d)|%.1f ms|%.1f ms|%.2f|<= 2 %s\n", n[2], n[1], n[1], p[1], p[2], p[2] / p[1], (p[2] / p[1] <= 2) ? "met" : "NOT MET"
             printf "ROW|queue table rebuild per PPD: %d against %d (anchor: the rebuild with %d)|%.3f ms|%.3f ms|%.2f|<= 2 %s\n", n[2], n[1], n[1], r[1], r[2], r[2] / r[1], (r[2] / r[1] <= 2) ? "met" : "NOT MET"
           }
         }' ;;
+    labels) QT_QPA_PLATFORM=offscreen "$BUILD/bench/label_wait_bench" ;;
     start) bash "$HERE/start.sh" "$BUILD" ;;
     filter)
       QT_QPA_PLATFORM=offscreen "$BUILD/bench/filter_bench" \

@@ -10,8 +10,8 @@
 #
 # First starts into empty system roots: the installation's own account of
 # its time (from its first step to the main page's data loaded) and of its
-# root steps and root shells (each shell is one broker request for a user
-# who is not root), against the same Qt Designer start.
+# root steps and root brokers (each broker one pkexec start for a user who
+# is not root), against the same Qt Designer start.
 #
 # The same start is also timed with the browser engine's core library
 # preloaded: how the program started while it linked the engine, whose
@@ -98,7 +98,7 @@ for i in $(seq "$RUNS"); do
   cp -a "$BUNDLE" "$fresh/Applications/"
   "$PROGRAM" --root "$fresh" --screenshot "$fresh/first.png" >"$fresh/log" 2>&1 \
     || { cat "$fresh/log" >&2; echo "first start failed" >&2; exit 1; }
-  line=$(grep -o 'installation checked in [0-9]* ms: [0-9]* root steps in [0-9]* root shells' "$fresh/log") \
+  line=$(grep -o 'installation checked in [0-9]* ms: [0-9]* root steps in [0-9]* root brokers' "$fresh/log") \
     || { cat "$fresh/log" >&2; echo "the first start did not report its installation" >&2; exit 1; }
   echo "first start $i: $line" >&2
   echo "$line" | awk '{print $4, $6, $10}' >>"$ROOT/first"
@@ -125,6 +125,6 @@ awk -v a="$an" -v c="$cn" -v e="$en" -v hb="$hb" -v hn="$hn" -v fi="$fi" -v fs="
   printf "ROW|steady start, the browser engine loaded at first use (anchor: the same start with it loaded at start, as when it was linked)|%.3f s|%.3f s|%.2f|< 1 %s\n", e / 1000, c / 1000, c / e, (c < e) ? "met" : "NOT MET"
   # The goal: 0.4 s where Qt Designer starts in 0.18 s (the machine the
   # goal was set on), so 2.2 times its start.
-  printf "ROW|first start into an empty system, the installation: %d root steps in %d root shell(s), one broker request each (anchor: Qt Designer to its first window, shown and idle)|%.3f s|%.3f s|%.2f|<= 2.2 %s\n", fs, fk, a / 1000, fi / 1000, fi / a, (fi / a <= 2.2) ? "met" : "NOT MET"
+  printf "ROW|first start into an empty system, the installation: %d root steps in %d root broker(s) (anchor: Qt Designer to its first window, shown and idle)|%.3f s|%.3f s|%.2f|<= 2.2 %s\n", fs, fk, a / 1000, fi / 1000, fi / a, (fi / a <= 2.2) ? "met" : "NOT MET"
   printf "ROW|help view, first use to its first page loaded (anchor: the engine loaded at start)|%.3f s|%.3f s|%.2f|-\n", hb / 1000, hn / 1000, hn / hb
 }'
