@@ -63,8 +63,6 @@ constexpr const char *kRasterNames[] = {
     "rastertovarnholtP",
 };
 
-constexpr int kColorWorksEdition = 19;
-
 std::function<void(const QString &)> &makeLabelWriter()
 {
     static std::function<void(const QString &)> writer;

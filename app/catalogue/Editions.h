@@ -13,6 +13,9 @@
 namespace UtilityMod {
 
 constexpr int kBuildEdition = CARDOVEL_EDITION;
+// The ColorWorks edition: a raster filter of its own, and models listed
+// whatever their language.
+constexpr int kColorWorksEdition = 19;
 
 // One row of the edition table: what an edition code selects.
 struct Edition {

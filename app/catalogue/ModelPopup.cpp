@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Catalogue.h"
+#include "Editions.h"
 
 namespace UtilityMod {
 
@@ -9,7 +10,6 @@ namespace {
 
 constexpr int kVivozEdition = 1;
 constexpr int kIntermecEdition = 7;
-constexpr int kColorWorksEdition = 19;
 // The Vivoz edition opens on this row when nothing else was chosen: the
 // catalogue's most common desktop model sits there.
 constexpr int kVivozDefaultRow = 13;

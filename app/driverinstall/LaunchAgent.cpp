@@ -204,8 +204,8 @@ void installLaunchAgent()
         fileErrors << failureLine(QStringLiteral("Could not copy updated launcher"), installed);
         return;
     }
-    const bool copied = newerAndCopy(installed, copy, tick, QStringLiteral("Could not remove old launcher"),
-                                     QStringLiteral("Could not copy updated launcher"));
+    const bool copied = detail::newerAndCopy(installed, copy, tick, QStringLiteral("Could not remove old launcher"),
+                                             QStringLiteral("Could not copy updated launcher"));
     dropCheckedRootCopy(copy);
     if (!copied)
         return;
@@ -267,8 +267,8 @@ bool installBrokerFile(const QString &installed, const QString &source, const QS
     if (!QFileInfo(folder).isDir() && !platform::isSymlink(folder) && !makeSystemFolder(folder))
         return false;
     const QStringList before = fileErrors;
-    const bool ok = newerAndCopy(installed, source, [] {}, QStringLiteral("old root broker"),
-                                 QStringLiteral("root broker"))
+    const bool ok = detail::newerAndCopy(installed, source, [] {}, QStringLiteral("old root broker"),
+                                         QStringLiteral("root broker"))
         && ownerStep(installed, QStringLiteral("root:wheel")) && setModeAsRoot(installed, mode);
     fileErrors = before; // not a component of the list: its failure ends nothing
     return ok;

@@ -16,6 +16,12 @@
 // move-section lists end every element with "|".
 namespace Extraction {
 
+// A rotation (in degrees) that swaps the frame's width and height.
+inline bool quarterTurn(int rotation)
+{
+    return rotation == 90 || rotation == 270;
+}
+
 // What a key's value may look like. The format reader checks downloaded
 // values against it before anything reaches the record (and from there a PPD
 // or a root command line).

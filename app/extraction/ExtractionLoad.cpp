@@ -34,11 +34,6 @@ double element(const QString &text, int oneBased)
     return fieldNumber(piece);
 }
 
-bool quarterTurn(int rotation)
-{
-    return rotation == 90 || rotation == 270;
-}
-
 // The slider holds 50 to 100; a stored scale outside lands on its nearer end.
 int sliderFor(double scale)
 {

@@ -105,11 +105,6 @@ void unrotate(int rotation, const Placement &p, qint64 &L, qint64 &T)
     }
 }
 
-bool quarterTurn(int rotation)
-{
-    return rotation == 90 || rotation == 270;
-}
-
 void writePlacement(const SaveSnapshot &snap, PrinterVars &record, const Placement &primary)
 {
     qint64 L = 0, T = 0;

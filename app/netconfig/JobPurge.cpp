@@ -221,3 +221,5 @@ void JobPurgeWatch::quitting()
 }
 
 } // namespace NetConfig
+
+#include "moc_JobPurge.cpp"

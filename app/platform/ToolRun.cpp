@@ -195,3 +195,5 @@ void ToolRun::stop()
 }
 
 } // namespace platform
+
+#include "moc_ToolRun.cpp"

@@ -118,9 +118,6 @@ ReadCache &readCache()
     return cache;
 }
 
-// A PPD of the writer's is a few hundred kilobytes at most.
-constexpr qint64 kMaxPpdBytes = 16 * 1024 * 1024;
-
 // The whole file, read from the opened PPD folder: the printer
 // administrators may write that folder, and the rebuild may run as root, so
 // a link swapped in after the listing is refused, not followed, and a named

@@ -1,5 +1,6 @@
 #include "PpdHandover.h"
 
+#include "PPDText.h"
 #include "PrivateSpool.h"
 #include "SettingsPPD.h"
 #include "SharedFolderFile.h"
@@ -9,14 +10,6 @@
 #include <QFileInfo>
 
 namespace UtilityMod {
-
-namespace {
-
-// A PPD that the writer made is a few hundred kilobytes at most, even with
-// the most label sizes an imported settings file may bring.
-constexpr qint64 kMaxPpdBytes = 16 * 1024 * 1024;
-
-} // namespace
 
 PpdHandover::PpdHandover(const Command &lpadmin, const QString &ppdPath) : m_lpadmin(lpadmin)
 {

@@ -24,6 +24,10 @@ constexpr int kPPDKeywordBytes = 40;
 constexpr int kMaxPrinterNameLength = 127;
 constexpr int kMaxLocationLength = 127;
 
+// The largest PPD this system reads back: one of the writer's is a few
+// hundred kilobytes at most, even with the most label sizes an imported
+// settings file may bring.
+constexpr qint64 kMaxPpdBytes = 16 * 1024 * 1024;
 // The printer offsets the driver takes, each way, in millimetres: its filter
 // reads at most 10000 hundredths.
 constexpr double kMostPrintOffsetMM = 100;

@@ -181,3 +181,5 @@ void AuthorizationShell::closeInput()
         file.writeFd = -1;
     }
 }
+
+#include "moc_AuthorizationShell.cpp"

@@ -29,7 +29,7 @@ platform::ToolResult nothingToDo()
     return result;
 }
 
-platform::ToolResult notRun(const QString &why)
+platform::ToolResult refusedRun(const QString &why)
 {
     platform::ToolResult result;
     result.failedToStart = true;
@@ -39,7 +39,7 @@ platform::ToolResult notRun(const QString &why)
 
 platform::ToolResult refusedLink(const QFileInfo &item)
 {
-    return notRun(QStringLiteral("\"%1\" is a symbolic link; root changes no link's target.")
+    return refusedRun(QStringLiteral("\"%1\" is a symbolic link; root changes no link's target.")
                       .arg(item.absoluteFilePath()));
 }
 } // namespace

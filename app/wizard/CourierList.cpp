@@ -181,3 +181,5 @@ void CourierListFetch::done()
 }
 
 } // namespace Wizard
+
+#include "moc_CourierList.cpp"

@@ -9,11 +9,6 @@ namespace Wizard {
 
 namespace {
 
-bool same(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 struct LanguageRow {
     const char *defLanguage;
     const char *code;

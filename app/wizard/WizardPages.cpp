@@ -2,12 +2,12 @@
 
 namespace Wizard {
 
-namespace {
-
 bool same(const QString &a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
+
+namespace {
 
 // The connection popup's rows, in order; the last one only in edition 1.
 constexpr ConnectionRow kConnectionRows[] = {

@@ -13,6 +13,9 @@
 // is touched here; the main window's handlers (wizard/ui) apply the results.
 namespace Wizard {
 
+// Whether a text equals a table's text, ignoring case.
+bool same(const QString &a, const char *b);
+
 // Pages of the wizard's page panel (PagePanel3), counted from 0.
 enum Page {
     kStartPage = 0,

@@ -8,7 +8,7 @@
 namespace {
 const QString kLanguageKey = QStringLiteral("Language");
 
-QString explanation()
+QString languageExplanation()
 {
     return QStringLiteral(
         "This model printer comes with different languages it can be programmed in.\n\n"
@@ -19,7 +19,7 @@ QString explanation()
 } // namespace
 
 langwin::langwin(UtilityMod::RecordWriter write, QWidget *parent)
-    : ChooserSheet(parent, QStringLiteral("Select Printer Language"), explanation(),
+    : ChooserSheet(parent, QStringLiteral("Select Printer Language"), languageExplanation(),
                    {QRect(17, 45, 630, 130), QRect(203, 187, 262, 20), QRect(561, 210, 69, 20)}),
       m_write(std::move(write))
 {
@@ -54,3 +54,5 @@ void langwin::PushButton1_Action()
 {
     accept();
 }
+
+#include "moc_langwin.cpp"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 namespace {
-QString explanation()
+QString resolutionExplanation()
 {
     return QStringLiteral(
         "This model printer comes in different resolutions. \n\n"
@@ -17,7 +17,7 @@ QString explanation()
 } // namespace
 
 reswin::reswin(const QString &dpiOpts, UtilityMod::RecordWriter write, QWidget *parent)
-    : ChooserSheet(parent, QStringLiteral("Select Printer Resolution"), explanation(),
+    : ChooserSheet(parent, QStringLiteral("Select Printer Resolution"), resolutionExplanation(),
                    {QRect(17, 45, 630, 113), QRect(203, 180, 262, 20), QRect(552, 210, 69, 20)}),
       m_write(std::move(write))
 {
@@ -52,3 +52,5 @@ void reswin::PushButton1_Action()
     }
     accept();
 }
+
+#include "moc_reswin.cpp"

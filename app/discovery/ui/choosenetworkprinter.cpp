@@ -107,3 +107,5 @@ void choosenetworkprinter::PushButton2_Action()
 {
     close();
 }
+
+#include "moc_choosenetworkprinter.cpp"

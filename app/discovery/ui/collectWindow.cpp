@@ -39,3 +39,5 @@ void collectWindow::showEvent(QShowEvent *event)
     const QRect area = owner->geometry(); // the owner's content, in screen coordinates
     move(area.left() + (area.width() - width()) / 2, area.top());
 }
+
+#include "moc_collectWindow.cpp"

@@ -100,3 +100,5 @@ void AboutWindow::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+#include "moc_AboutWindow.cpp"

@@ -74,3 +74,5 @@ void MovingAppWIndow::showEvent(QShowEvent *event)
         QTimer::singleShot(0, this, &MovingAppWIndow::Event_Open);
     }
 }
+
+#include "moc_MovingAppWIndow.cpp"

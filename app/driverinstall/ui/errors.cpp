@@ -45,3 +45,5 @@ void errors::PushButton1_Action()
 {
     accept();
 }
+
+#include "moc_errors.cpp"

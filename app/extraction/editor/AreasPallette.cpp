@@ -259,3 +259,5 @@ bool AreasPallette::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_AreasPallette.cpp"

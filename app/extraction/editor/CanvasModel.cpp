@@ -1142,3 +1142,5 @@ bool SelectCanvasModel::paint(QPainter &g, int gW, int gH) const
 
     return true;
 }
+
+#include "moc_CanvasModel.cpp"

@@ -80,3 +80,5 @@ void PreviewControl::previewCanvas_MouseWheel(int deltaX, int)
     if (deltaX != 0)
         m_scroller->setValue(m_scroller->value() + deltaX);
 }
+
+#include "moc_PreviewControl.cpp"

@@ -216,3 +216,5 @@ void SelectCanvas::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     m_model.dropFile(first.toLocalFile());
 }
+
+#include "moc_SelectCanvas.cpp"

@@ -159,3 +159,5 @@ void SelectControl::setStartPosition(double x, double y, bool inInches)
 {
     m_canvas->model().setStartPosition(x, y, inInches);
 }
+
+#include "moc_SelectControl.cpp"

@@ -58,3 +58,5 @@ void Anchors::apply()
             child->setGeometry(moved(child->geometry(), m_edges.value(child), dW, dH));
     }
 }
+
+#include "moc_Anchors.cpp"

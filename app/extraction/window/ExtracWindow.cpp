@@ -1587,3 +1587,5 @@ void ExtracWindow::LoadSettings()
     shipment = l.shipment;
     redrawCanvas();
 }
+
+#include "moc_ExtracWindow.cpp"

@@ -540,3 +540,5 @@ void printerSelWindow::closeWindow()
         s_instance = nullptr;
     deleteLater();
 }
+
+#include "moc_printerSelWindow.cpp"

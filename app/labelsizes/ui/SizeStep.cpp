@@ -13,7 +13,15 @@
 #include "SizeListEdit.h"
 #include "Window1.h"
 
-using namespace UtilityMod;
+using UtilityMod::LabelSizeRef;
+using UtilityMod::SetDefaultLabelSizes;
+using UtilityMod::SizeEditOutcome;
+using UtilityMod::SizeEditState;
+using UtilityMod::addCustomSize;
+using UtilityMod::defaultSizeIndex;
+using UtilityMod::defaultSizes;
+using UtilityMod::makeDefault;
+namespace SizeTexts = UtilityMod::SizeTexts;
 
 namespace {
 

@@ -13,7 +13,15 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-using namespace UtilityMod;
+using UtilityMod::LabelSizeRef;
+using UtilityMod::SetDefaultLabelSizes;
+using UtilityMod::SizeEditOutcome;
+using UtilityMod::SizeEditState;
+using UtilityMod::addCatalogueSize;
+using UtilityMod::addCustomSize;
+using UtilityMod::defaultSizes;
+using UtilityMod::makeDefault;
+namespace SizeTexts = UtilityMod::SizeTexts;
 
 namespace {
 
@@ -333,3 +341,5 @@ void editSizesWin::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_editSizesWin.cpp"

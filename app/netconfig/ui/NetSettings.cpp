@@ -441,3 +441,5 @@ void NetSettings::closeWizard()
     else
         deleteLater();
 }
+
+#include "moc_NetSettings.cpp"

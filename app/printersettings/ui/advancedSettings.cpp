@@ -590,3 +590,5 @@ void advancedSettings::done(int result)
         s_instance = nullptr;
     deleteLater();
 }
+
+#include "moc_advancedSettings.cpp"

@@ -350,3 +350,5 @@ void setlabeltype::removeTemporaryQueue()
     m_tempQueueMade = false;
     UtilityMod::DeletePrinter(QString::fromLatin1(kTempQueueName), true);
 }
+
+#include "moc_setlabeltype.cpp"

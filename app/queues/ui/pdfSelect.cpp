@@ -139,3 +139,5 @@ void pdfSelect::closeEvent(QCloseEvent *event)
     else
         event->ignore();
 }
+
+#include "moc_pdfSelect.cpp"

@@ -131,3 +131,5 @@ void sizeWin::Rectangle1_Paint(QPainter &painter)
     // The title band, dark enough for the white title on this desktop.
     painter.fillRect(Rectangle1->rect(), platform::titleBandShade());
 }
+
+#include "moc_sizeWin.cpp"

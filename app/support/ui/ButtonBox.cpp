@@ -272,3 +272,5 @@ void ButtonBox::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRect(0, 0, width(), height()), pic);
 }
+
+#include "moc_ButtonBox.cpp"

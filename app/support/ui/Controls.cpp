@@ -189,3 +189,5 @@ BlankToolbar::BlankToolbar(QWidget *parent)
     : QToolBar(parent)
 {
 }
+
+#include "moc_Controls.cpp"

@@ -299,3 +299,5 @@ void waitWin::closeEvent(QCloseEvent *event)
     }
     QWidget::closeEvent(event);
 }
+
+#include "moc_SmallWindows.cpp"

@@ -588,3 +588,5 @@ void UDPSocket::Close()
 {
     m_socket->close();
 }
+
+#include "moc_FormControls.cpp"

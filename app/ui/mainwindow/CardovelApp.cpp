@@ -427,3 +427,5 @@ bool CardovelApp::event(QEvent *event)
     }
     return QApplication::event(event);
 }
+
+#include "moc_CardovelApp.cpp"

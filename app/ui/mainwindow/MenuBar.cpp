@@ -251,3 +251,5 @@ bool Window1::_HelpEmailTech_Action()
                                .arg(App::supportEmail()));
     return true;
 }
+
+#include "moc_MenuBar.cpp"

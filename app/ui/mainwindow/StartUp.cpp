@@ -39,12 +39,6 @@ bool g_startUpOnOpen = false;
 // The busy page as the driver installation sees it; replaced at every start.
 std::unique_ptr<BusyPageProgress> g_busyPage;
 
-// Transparency on the scale of the window's drawing: 0 opaque, 100 invisible.
-QColor blackAt(int transparency)
-{
-    return QColor(0, 0, 0, 255 * (100 - transparency) / 100);
-}
-
 // A status text of the busy page: first line, an empty line, second line.
 QString statusText(const char *first, const char *second)
 {

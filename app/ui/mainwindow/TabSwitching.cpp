@@ -32,13 +32,12 @@ constexpr const char *kAdvancedStrip[] = {
 
 // Where the veil waits while no overlay is shown: outside the window.
 const QRect kParkedVeil(-10, -10, 10, 10);
+} // namespace
 
-// Transparency on the scale of the window's drawing: 0 opaque, 100 invisible.
-QColor blackAt(int transparency)
+QColor Window1::blackAt(int transparency)
 {
     return QColor(0, 0, 0, 255 * (100 - transparency) / 100);
 }
-} // namespace
 
 namespace {
 // Wizard pages that hold nothing a restart would lose: the start page, the

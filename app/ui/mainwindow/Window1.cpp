@@ -880,3 +880,5 @@ LabelT *Window1::startLbl2() const { return control<LabelT>("startLbl2"); }
 ButtonBox *Window1::startNextBtn() const { return control<ButtonBox>("startNextBtn"); }
 BlankToolbar *Window1::BlankToolbar1() const { return control<BlankToolbar>("BlankToolbar1"); }
 PopupMenu *Window1::courierPop1() const { return control<PopupMenu>("courierPop1"); }
+
+#include "moc_Window1.cpp"

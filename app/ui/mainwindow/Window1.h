@@ -486,6 +486,9 @@ private:
     // Moves a control that follows the window's edges to a new place, given
     // at the current height, so that later height changes start from it.
     void setPlace(QWidget *widget, const QRect &place);
+    // Black at a transparency on the scale of the window's drawing: 0
+    // opaque, 100 invisible.
+    static QColor blackAt(int transparency);
     // Asks the question about the wizard's work; true: the user lets it go.
     bool confirmWizardLoss(const QString &question);
     // Puts the keyboard on the Maintenance tab's printer chooser.

@@ -168,3 +168,5 @@ void passwordinfo::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_passwordinfo.cpp"

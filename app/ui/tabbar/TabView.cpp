@@ -326,3 +326,5 @@ void TabView::mouseReleaseEvent(QMouseEvent *event)
     repaintTabs();
     event->accept();
 }
+
+#include "moc_TabView.cpp"

@@ -440,3 +440,5 @@ void instrWin::reject()
     // Escape closes it, as its Close (or the last step's Done) does.
     close();
 }
+
+#include "moc_instrWin.cpp"

@@ -97,3 +97,5 @@ void moreinfo::resizeEvent(QResizeEvent *event)
     // Only Close follows the bottom edge (500 - 455 from it as laid out).
     cancelBtn->move(cancelBtn->x(), height() - 45);
 }
+
+#include "moc_moreinfo.cpp"

@@ -197,3 +197,5 @@ void CommandWin::sendBtn_Action()
     if (!job.sent)
         DialogHook::message(this, QMessageBox::Warning, job.message);
 }
+
+#include "moc_CommandWin.cpp"

@@ -404,3 +404,5 @@ void returneddata::PushButton2_Action()
     ::rmdir(QFile::encodeName(jobs).constData());
     close();
 }
+
+#include "moc_returneddata.cpp"
