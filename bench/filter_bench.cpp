@@ -136,12 +136,12 @@ QString writePpd(const QString &name, const char *dpi)
     UtilityMod::resetSizeLists();
     UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>(QStringLiteral("4 x 6"), 4.0, 6.0, 0, false);
     UtilityMod::PrinterVars &r = *UtilityMod::printerVars;
-    r.setValue(QStringLiteral("Name"), name);
-    r.setValue(QStringLiteral("Make"), QStringLiteral("Vivoz"));
-    r.setValue(QStringLiteral("Model"), QStringLiteral("VZ410"));
-    r.setValue(QStringLiteral("Language"), QStringLiteral("Z"));
-    r.setValue(QStringLiteral("DPI"), QString::fromLatin1(dpi));
-    r.setValue(QStringLiteral("DPIOpts"), QString::fromLatin1(dpi));
+    r.setValue(UtilityMod::Keys::Name, name);
+    r.setValue(UtilityMod::Keys::Make, QStringLiteral("Vivoz"));
+    r.setValue(UtilityMod::Keys::Model, QStringLiteral("VZ410"));
+    r.setValue(UtilityMod::Keys::Language, QStringLiteral("Z"));
+    r.setValue(UtilityMod::Keys::DPI, QString::fromLatin1(dpi));
+    r.setValue(UtilityMod::Keys::DPIOpts, QString::fromLatin1(dpi));
     const UtilityMod::MakePPDResult written = UtilityMod::MakePPD();
     return written.ok ? written.path : QString();
 }

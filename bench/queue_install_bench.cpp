@@ -63,12 +63,12 @@ const QString kConnection = QStringLiteral("TCP-IP RAW (Jet Direct)");
 void setRecord(const QString &name)
 {
     SetPrintSetDefaults();
-    printerVars->setValue(QStringLiteral("Name"), name);
-    printerVars->setValue(QStringLiteral("Connection"), kConnection);
-    printerVars->setValue(QStringLiteral("Address"), QStringLiteral("127.0.0.1"));
-    printerVars->setValue(QStringLiteral("QueueName"), QStringLiteral("9"));
-    printerVars->setValue(QStringLiteral("DPI"), QStringLiteral("203"));
-    printerVars->setValue(QStringLiteral("Language"), QStringLiteral("Z"));
+    printerVars->setValue(UtilityMod::Keys::Name, name);
+    printerVars->setValue(UtilityMod::Keys::Connection, kConnection);
+    printerVars->setValue(UtilityMod::Keys::Address, QStringLiteral("127.0.0.1"));
+    printerVars->setValue(UtilityMod::Keys::QueueName, QStringLiteral("9"));
+    printerVars->setValue(UtilityMod::Keys::DPI, QStringLiteral("203"));
+    printerVars->setValue(UtilityMod::Keys::Language, QStringLiteral("Z"));
 }
 
 double median(std::vector<double> v)

@@ -39,13 +39,13 @@ zt_bg "$ZT_NS_NET" "$ZT_DIR/ippeveprinter.log" unshare -m sh -c \
   -f application/pdf,application/octet-stream "Label Printer"
 # ippeveprinter listens on loopback only; make it reachable from the veth.
 zt_bg "$ZT_NS_NET" "$ZT_DIR/forward.log" python3 "$(dirname "$0")/forward.py" "$ZT_ADDR_NET" 8631 127.0.0.1
-zt_wait_for 10 grep -q listening "$ZT_DIR/forward.log" || die "forwarder did not start"
+zt_wait_for 30 grep -q listening "$ZT_DIR/forward.log" || die "forwarder did not start"
 zt_wait_for 20 sh -c "grep -q 'Label Printer' '$ZT_DIR/report.tmp' 2>/dev/null || \
   ip netns exec '$ZT_NS_HOST' env DBUS_SYSTEM_BUS_ADDRESS='unix:path=$ZT_DIR/host/bus' \
   avahi-browse -rpkt _ipp._tcp >'$ZT_DIR/report.tmp' 2>/dev/null; grep -q '^=.*Label' '$ZT_DIR/report.tmp'" \
   || { cat "$ZT_DIR/ippeveprinter.log" >&2; die "ippeveprinter not visible"; }
 zt_bg "$ZT_NS_NET" "$ZT_DIR/listener.log" python3 "$(dirname "$0")/listener.py" "$ZT_ADDR_NET" 9100 "$ZT_DIR/socket-jobs"
-zt_wait_for 10 grep -q listening "$ZT_DIR/listener.log" || die "socket printer did not start"
+zt_wait_for 30 grep -q listening "$ZT_DIR/listener.log" || die "socket printer did not start"
 zt_publish "$ZT_NS_NET" "Label Socket" _pdl-datastream._tcp 9100
 zt_published
 zt_wait_visible 2 20
