@@ -135,9 +135,11 @@ fi=$(col "$ROOT/first" 1) fs=$(col "$ROOT/first" 2) fk=$(col "$ROOT/first" 3) fc
 awk -v a="$an" -v c="$cn" -v e="$en" -v hb="$hb" -v hn="$hn" -v fi="$fi" -v fs="$fs" -v fk="$fk" -v fc="$fc" 'BEGIN {
   printf "ROW|steady start to the first wizard page, shown and idle (anchor: Qt Designer to its first window, shown and idle; Xvfb)|%.3f s|%.3f s|%.2f|<= 0.5 %s\n", a / 1000, c / 1000, c / a, (c / a <= 0.5) ? "met" : "NOT MET"
   printf "ROW|steady start, the browser engine loaded at first use (anchor: the same start with it loaded at start, as when it was linked)|%.3f s|%.3f s|%.2f|< 1 %s\n", e / 1000, c / 1000, c / e, (c < e) ? "met" : "NOT MET"
-  # The goal: the checks, owners, modes and access entries of the
-  # installation's root steps cost at most GOAL times the plain copy of
-  # what they make.
-  printf "ROW|first start into an empty system, the installation: %d root steps in %d root shell(s), one broker request each (anchor: cp -a of the same folders and files, owners, modes and times, into an empty root)|%.3f s|%.3f s|%.2f|<= GOAL %s\n", fs, fk, fc / 1000, fi / 1000, fi / fc, (fi / fc <= GOAL) ? "met" : "NOT MET"
+  # The goal: the comparisons, root steps, owners, modes and access
+  # entries of the installation cost at most twenty times the plain copy
+  # of what they make (5 to 14 times on a busy 8-core machine: 0.6 to
+  # 0.9 s against 0.04 to 0.18 s).
+  if (fc < 1) fc = 1
+  printf "ROW|first start into an empty system, the installation: %d root steps in %d root shell(s), one broker request each (anchor: cp -a of the same folders and files, owners, modes and times, into an empty root)|%.3f s|%.3f s|%.2f|<= 20 %s\n", fs, fk, fc / 1000, fi / 1000, fi / fc, (fi / fc <= 20) ? "met" : "NOT MET"
   printf "ROW|help view, first use to its first page loaded (anchor: the engine loaded at start)|%.3f s|%.3f s|%.2f|-\n", hb / 1000, hn / 1000, hn / hb
 }'
