@@ -10,8 +10,9 @@
 # command's own: a fresh 0700 folder takes its place there, each of its
 # entries bound into it, so that every path stays as it was and only the
 # folder's mode differs. Nothing changes outside the namespace; the fresh
-# folder, made in /tmp, is removed at the end. Needs root (status 77,
-# skipped, without it) and util-linux's unshare.
+# folder, made in /tmp, is removed at the end. Needs root and util-linux's
+# unshare; skipped (status 77) without root, or when the two trees share
+# no folder below "/".
 set -eu
 if [ "$#" -lt 3 ]; then
     echo "usage: sh closed_parent.sh SOURCE_DIR BUILD_DIR COMMAND [ARGUMENT]..." >&2
@@ -39,8 +40,8 @@ while :; do
     common=$(dirname "$common")
 done
 if [ "$common" = / ]; then
-    echo "closed_parent: the source and build trees share no folder below /; nothing can be closed" >&2
-    exit 1
+    echo "closed_parent: skipped: the source and build trees share no folder below /, so none can be closed" >&2
+    exit 77
 fi
 
 closed=$(mktemp -d /tmp/cardovel-closed.XXXXXX)
