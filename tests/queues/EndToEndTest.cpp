@@ -276,6 +276,8 @@ TEST_F(EndToEnd, UsbPrinterThroughTheSuitesBackend)
 
 TEST_F(EndToEnd, RealLpadminFailuresAreFailures)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << kInstalledLayoutNeedsRoot;
     // A scheme CUPS has no backend for: lpadmin fails with a text of no row.
     prepare("Nowhere", "USB", "nosuch://printer/x");
     const InstallResult unknown = Installprinter(1, true);

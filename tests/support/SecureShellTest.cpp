@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -220,6 +222,14 @@ int startsOf(const QTemporaryDir &dir)
     return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
 }
 
+// "user:group" of this process, as the file tool takes an owner.
+QString ownerOfThisProcess()
+{
+    const passwd *pw = ::getpwuid(::geteuid());
+    const group *gr = ::getgrgid(::getegid());
+    return pw && gr ? QString::fromLocal8Bit(pw->pw_name) + QLatin1Char(':') + QString::fromLocal8Bit(gr->gr_name) : QString();
+}
+
 platform::ToolResult runFileTool(const QString &tool, const QStringList &arguments)
 {
     QString line = ShellQuote::shellPath(tool);
@@ -238,9 +248,12 @@ TEST_F(SecureShellTest, SessionRunsTheFileToolOnceForItsSteps)
     QTemporaryDir dir;
     const QString tool = countingTool(dir);
     const QString odd = dir.filePath(QStringLiteral("a folder\nwith 'quotes' and $(words)"));
+    // The folders become the runner's own: root's through the real runner,
+    // the user's through the stand-in that runs a user's test.
+    const QString owner = ownerOfThisProcess();
     {
         MainMod::RootSession session;
-        EXPECT_TRUE((r = runFileTool(tool, {"mkdir", "750", "root:root", odd})).ran());
+        EXPECT_TRUE((r = runFileTool(tool, {"mkdir", "750", owner, odd})).ran());
         EXPECT_EQ(r.exitStatus, 0);
         EXPECT_TRUE((r = runFileTool(tool, {"chmod", "700", odd})).ran());
         EXPECT_EQ(r.exitStatus, 0);
@@ -257,7 +270,7 @@ TEST_F(SecureShellTest, SessionRunsTheFileToolOnceForItsSteps)
         EXPECT_EQ(startsOf(dir), 2);
     }
     EXPECT_FALSE(QFileInfo::exists(odd));
-    EXPECT_TRUE((r = runFileTool(tool, {"mkdir", "755", "root:root", odd})).ran());
+    EXPECT_TRUE((r = runFileTool(tool, {"mkdir", "755", owner, odd})).ran());
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(startsOf(dir), 3);
     EXPECT_TRUE(QFileInfo(odd).isDir());

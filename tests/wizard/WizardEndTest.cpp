@@ -595,6 +595,8 @@ void WizardEndTest::walkToTheCompletionPage()
 {
     if (!m_cupsd)
         QSKIP("no CUPS scheduler on this machine");
+    if (::geteuid() != 0)
+        QSKIP(kInstalledLayoutNeedsRoot);
     installFilterDouble();
     if (QTest::currentTestFailed())
         return;
@@ -660,6 +662,8 @@ void WizardEndTest::twoVersionModelAsksAndTriesTheOtherLanguage_data()
 
 void WizardEndTest::twoVersionModelAsksAndTriesTheOtherLanguage()
 {
+    if (::geteuid() != 0)
+        QSKIP(kInstalledLayoutNeedsRoot);
     QFETCH(bool, hadText);
     QFETCH(QString, language);
     QFETCH(int, labels);
@@ -749,6 +753,8 @@ void WizardEndTest::walkThroughTheExtractionWindow()
 {
     if (!m_cupsd)
         QSKIP("no CUPS scheduler on this machine");
+    if (::geteuid() != 0)
+        QSKIP(kInstalledLayoutNeedsRoot);
     installFilterDouble();
     if (QTest::currentTestFailed())
         return;
