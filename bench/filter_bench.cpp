@@ -1,8 +1,11 @@
 // The raster filter against poppler's own pdftoppm -mono, the rendering alone
 // at the same resolution: a 4 x 6 in label at 203 and 300 dpi and a 200-page
-// job, on a queue's PPD written by the product's writer. Prints one ROW line
+// job, on a queue's PPD written by the product's writer; and a hostile PDF
+// of a few kilobytes (graphics states nested 1000 deep, each with a soft
+// mask: a bitmap of the page each), which pdftoppm renders to its end in a
+// gigabyte and the filter refuses at its memory bound. Prints one ROW line
 // per comparison for bench.sh (time: best of several runs; memory: peak
-// resident size, through GNU time).
+// resident size of the process and its children, through GNU time).
 //     filter_bench FILTER
 #include "LabelSize.h"
 #include "Paths.h"
@@ -12,9 +15,11 @@
 #include "StandInAuthorization.h"
 #include "System.h"
 #include "TempRoot.h"
+#include "TestPdfs.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
@@ -36,7 +41,8 @@ namespace {
 struct Run {
     double seconds = 0;
     long peakKB = 0;
-    bool ok = false;
+    bool ok = false;  // ended with status 0
+    int status = -1;  // the exit status, -1 for none
 };
 
 // Runs a program with standard output to /dev/null and standard input from
@@ -76,10 +82,19 @@ Run run(const std::vector<std::string> &program, const std::vector<std::string> 
     clock_gettime(CLOCK_MONOTONIC, &end);
     posix_spawn_file_actions_destroy(&actions);
     r.seconds = double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.ok = r.status == 0;
+    // GNU time writes "Command exited with non-zero status N" first when
+    // the program fails: the peak is the last line.
     if (FILE *f = std::fopen(peakFile, "r")) {
-        if (std::fscanf(f, "%ld", &r.peakKB) != 1)
+        char line[256];
+        bool read = false;
+        while (std::fgets(line, sizeof line, f))
+            read = std::sscanf(line, "%ld", &r.peakKB) == 1;
+        if (!read) {
             r.ok = false;
+            r.status = -1;
+        }
         std::fclose(f);
     }
     unlink(peakFile);
@@ -209,6 +224,33 @@ int main(int argc, char **argv)
                         onePage.peakKB, project.peakKB, memory, memory <= 1.5 ? "met" : "NOT MET");
         }
     }
+
+    // The hostile PDF: the filter ends the job (status 1) at its bound.
+    const QString nested = work.filePath(QStringLiteral("nested.pdf"));
+    const QString ppd = writePpd(QStringLiteral("Bench Nested"), "203");
+    if (!testpdf::writeNestedSoftMasks(nested, 1000) || ppd.isEmpty()) {
+        std::fprintf(stderr, "cannot write the nested PDF or its queue\n");
+        return 1;
+    }
+    const Run unbounded = run({pdftoppm, "-mono", "-r", "203", nested.toStdString(), (out + QStringLiteral("/nested")).toStdString()},
+                              {}, std::string());
+    const Run bounded = run({filter, "1", "bench", "label", "1", "", nested.toStdString()}, {"PPD=" + ppd.toStdString()},
+                            std::string());
+    if (!unbounded.ok || bounded.status != 1) {
+        std::fprintf(stderr, "nested PDF: pdftoppm status %d, filter status %d (1 expected)\n", unbounded.status,
+                     bounded.status);
+        return 1;
+    }
+    const double memory = double(bounded.peakKB) / double(unbounded.peakKB);
+    const double time = bounded.seconds / unbounded.seconds;
+    std::printf("ROW|raster filter peak memory, %.1f KB PDF of 1000 nested soft-masked graphics states, refused "
+                "(anchor: pdftoppm -mono rendering it, same resolution)|%ld KB|%ld KB|%.2f|<= 0.25 %s\n",
+                double(QFileInfo(nested).size()) / 1024, unbounded.peakKB, bounded.peakKB, memory,
+                memory <= 0.25 ? "met" : "NOT MET");
+    std::printf("ROW|raster filter time to refuse the same PDF (anchor: pdftoppm -mono rendering it)|%.1f ms|%.1f ms|%.2f|"
+                "<= 0.5 %s\n",
+                unbounded.seconds * 1000, bounded.seconds * 1000, time, time <= 0.5 ? "met" : "NOT MET");
+
     platform::setQuitHandler(nullptr);
     restoreRealAuthorization();
     return 0;

@@ -63,12 +63,12 @@ const QString kConnection = QStringLiteral("TCP-IP RAW (Jet Direct)");
 void setRecord(const QString &name)
 {
     SetPrintSetDefaults();
-    printerVars->setValue(UtilityMod::Keys::Name, name);
-    printerVars->setValue(UtilityMod::Keys::Connection, kConnection);
-    printerVars->setValue(UtilityMod::Keys::Address, QStringLiteral("127.0.0.1"));
-    printerVars->setValue(UtilityMod::Keys::QueueName, QStringLiteral("9"));
-    printerVars->setValue(UtilityMod::Keys::DPI, QStringLiteral("203"));
-    printerVars->setValue(UtilityMod::Keys::Language, QStringLiteral("Z"));
+    printerVars->setValue(Keys::Name, name);
+    printerVars->setValue(Keys::Connection, kConnection);
+    printerVars->setValue(Keys::Address, QStringLiteral("127.0.0.1"));
+    printerVars->setValue(Keys::QueueName, QStringLiteral("9"));
+    printerVars->setValue(Keys::DPI, QStringLiteral("203"));
+    printerVars->setValue(Keys::Language, QStringLiteral("Z"));
 }
 
 double median(std::vector<double> v)

@@ -10,8 +10,8 @@
 #
 # First starts into empty system roots: the installation's own account of
 # its time (from its first step to the main page's data loaded) and of its
-# root steps and root shells (each shell is one broker request for a user
-# who is not root), against the same result made the plainest way: one
+# root steps and root brokers (each broker one pkexec start for a user who
+# is not root), against the same result made the plainest way: one
 # cp -a of every folder and file that installation put in place, with
 # their owners, modes and times, into another empty root.
 #
@@ -100,7 +100,7 @@ for i in $(seq "$RUNS"); do
   cp -a "$BUNDLE" "$fresh/Applications/"
   "$PROGRAM" --root "$fresh" --screenshot "$fresh/first.png" >"$fresh/log" 2>&1 \
     || { cat "$fresh/log" >&2; echo "first start failed" >&2; exit 1; }
-  line=$(grep -o 'installation checked in [0-9]* ms: [0-9]* root steps in [0-9]* root shells' "$fresh/log") \
+  line=$(grep -o 'installation checked in [0-9]* ms: [0-9]* root steps in [0-9]* root brokers' "$fresh/log") \
     || { cat "$fresh/log" >&2; echo "the first start did not report its installation" >&2; exit 1; }
   # The anchor: what the installation made (all but the bundle that the
   # bench put in place and the start's own log and picture), copied.
@@ -140,6 +140,6 @@ awk -v a="$an" -v c="$cn" -v e="$en" -v hb="$hb" -v hn="$hn" -v fi="$fi" -v fs="
   # of what they make (5 to 14 times on a busy 8-core machine: 0.6 to
   # 0.9 s against 0.04 to 0.18 s).
   if (fc < 1) fc = 1
-  printf "ROW|first start into an empty system, the installation: %d root steps in %d root shell(s), one broker request each (anchor: cp -a of the same folders and files, owners, modes and times, into an empty root)|%.3f s|%.3f s|%.2f|<= 20 %s\n", fs, fk, fc / 1000, fi / 1000, fi / fc, (fi / fc <= 20) ? "met" : "NOT MET"
+  printf "ROW|first start into an empty system, the installation: %d root steps in %d root broker(s) (anchor: cp -a of the same folders and files, owners, modes and times, into an empty root)|%.3f s|%.3f s|%.2f|<= 20 %s\n", fs, fk, fc / 1000, fi / 1000, fi / fc, (fi / fc <= 20) ? "met" : "NOT MET"
   printf "ROW|help view, first use to its first page loaded (anchor: the engine loaded at start)|%.3f s|%.3f s|%.2f|-\n", hb / 1000, hn / 1000, hn / hb
 }'

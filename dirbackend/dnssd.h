@@ -42,6 +42,9 @@ struct ResolvedService {
     std::string address;           // numeric address; an IPv6 link-local one ends in "%<interface>"
     uint16_t port = 0;
     std::vector<std::string> txt;  // TXT entries as announced ("key=value" or "key")
+    // Every address the host announced, of either family, in the order they
+    // were heard, in the form of `address` (which is among them).
+    std::vector<std::string> addresses = {};
 };
 
 class Connection {
@@ -66,8 +69,11 @@ public:
 
     // Resolves one service instance (name as announced, not escaped; type
     // "_ipp._tcp"; domain "local.") to its host, address, port and TXT
-    // record, on any interface. Waits up to timeoutMs. Returns 0 and fills
-    // *out, or an error code (Avahi's timeout when nothing answered).
+    // record, on any interface, and collects the other addresses that the
+    // daemon knows for the host (a printer may announce an IPv4 and an IPv6
+    // address, and only one of them may answer). Waits up to timeoutMs.
+    // Returns 0 and fills *out, or an error code (Avahi's timeout when
+    // nothing answered).
     Error resolve(const std::string &name, const std::string &regtype, const std::string &domain,
                   int timeoutMs, ResolvedService *out);
 

@@ -10,9 +10,11 @@
 #include <avahi-common/simple-watch.h>
 #include <avahi-common/strlst.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <net/if.h>
 #include <poll.h>
@@ -256,6 +258,34 @@ Error Connection::queryTxt(Operation **ref, const char *fullName, QueryReply cal
 
 namespace {
 
+constexpr uint16_t kTypeA = 1;
+constexpr uint16_t kTypeAaaa = 28;
+// How long the collection of a host's further addresses may add to a
+// resolution. The daemon answers from its cache at once; the bound only
+// matters when it never says that the cache is through.
+constexpr int kAddressWaitMs = 1000;
+
+// An address as text; a link-local IPv6 address means nothing without the
+// link it was heard on, so it gets "%<interface>".
+std::string addressText(const AvahiAddress &address, AvahiIfIndex interface)
+{
+    char text[AVAHI_ADDRESS_STR_MAX];
+    avahi_address_snprint(text, sizeof text, &address);
+    std::string out = text;
+    if (address.proto == AVAHI_PROTO_INET6 && out.compare(0, 5, "fe80:") == 0 && interface >= 0) {
+        char ifname[IF_NAMESIZE];
+        if (if_indextoname(unsigned(interface), ifname))
+            out += std::string("%") + ifname;
+    }
+    return out;
+}
+
+void addAddress(std::vector<std::string> &addresses, const std::string &address)
+{
+    if (std::find(addresses.begin(), addresses.end(), address) == addresses.end())
+        addresses.push_back(address);
+}
+
 struct Resolution {
     bool done = false;
     Error error = 0;
@@ -277,23 +307,46 @@ void serviceResolverCallback(AvahiServiceResolver *r, AvahiIfIndex interface, Av
             res->error = AVAHI_ERR_FAILURE;
         return;
     }
-    char text[AVAHI_ADDRESS_STR_MAX];
-    avahi_address_snprint(text, sizeof text, address);
     ResolvedService &out = *res->out;
     out.hostTarget = hostName ? hostName : "";
-    out.address = text;
-    // A link-local IPv6 address means nothing without the link it was heard on.
-    if (address->proto == AVAHI_PROTO_INET6 && out.address.compare(0, 5, "fe80:") == 0
-        && interface >= 0) {
-        char ifname[IF_NAMESIZE];
-        if (if_indextoname(unsigned(interface), ifname))
-            out.address += std::string("%") + ifname;
-    }
+    out.address = addressText(*address, interface);
+    out.addresses.assign(1, out.address);
     out.port = port;
     out.txt.clear();
     for (AvahiStringList *entry = txt; entry; entry = avahi_string_list_get_next(entry))
         out.txt.emplace_back(reinterpret_cast<const char *>(avahi_string_list_get_text(entry)),
                              avahi_string_list_get_size(entry));
+}
+
+// One record browser for the host's A or AAAA records.
+struct AddressBrowse {
+    std::vector<std::string> *addresses = nullptr;
+    bool through = false;  // the daemon has given what it knows (or failed)
+};
+
+void addressRecordCallback(AvahiRecordBrowser *, AvahiIfIndex interface, AvahiProtocol,
+                           AvahiBrowserEvent event, const char *, uint16_t, uint16_t type,
+                           const void *rdata, size_t size, AvahiLookupResultFlags, void *userdata)
+{
+    auto *browse = static_cast<AddressBrowse *>(userdata);
+    if (event != AVAHI_BROWSER_NEW) {
+        // Removals do not matter for one job; the cache being through, all
+        // for now or a failure all end the wait.
+        if (event != AVAHI_BROWSER_REMOVE)
+            browse->through = true;
+        return;
+    }
+    AvahiAddress address{};
+    if (type == kTypeA && size == sizeof address.data.ipv4.address) {
+        address.proto = AVAHI_PROTO_INET;
+        memcpy(&address.data.ipv4.address, rdata, size);
+    } else if (type == kTypeAaaa && size == sizeof address.data.ipv6.address) {
+        address.proto = AVAHI_PROTO_INET6;
+        memcpy(address.data.ipv6.address, rdata, size);
+    } else {
+        return;
+    }
+    addAddress(*browse->addresses, addressText(address, interface));
 }
 
 } // namespace
@@ -311,22 +364,57 @@ Error Connection::resolve(const std::string &name, const std::string &regtype,
         return err ? err : AVAHI_ERR_FAILURE;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!res.done) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0) {
-            res.error = AVAHI_ERR_TIMEOUT;
-            break;
+    // Runs the loop until done() or the time is up, or until the loop
+    // breaks; *error then says which of the last two ended it.
+    const auto runUntil = [this](const auto &done, std::chrono::steady_clock::time_point until,
+                                 Error *error) {
+        while (!done()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  until - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0) {
+                *error = AVAHI_ERR_TIMEOUT;
+                return;
+            }
+            m_impl->pollFailed = false;
+            if (avahi_simple_poll_iterate(m_impl->poll, int(left)) != 0) {
+                *error = AVAHI_ERR_DISCONNECTED;
+                return;
+            }
         }
-        m_impl->pollFailed = false;
-        if (avahi_simple_poll_iterate(m_impl->poll, int(left)) != 0) {
-            res.error = AVAHI_ERR_DISCONNECTED;
-            break;
-        }
-    }
+    };
+    Error waitError = 0;
+    runUntil([&res] { return res.done; }, deadline, &waitError);
     avahi_service_resolver_free(resolver);
-    return res.error;
+    if (!res.done)
+        return waitError;
+    if (res.error != 0)
+        return res.error;
+
+    // The resolver gives one address, of whichever family came first; the
+    // host's other addresses are asked for by record type.
+    AddressBrowse browses[2];
+    AvahiRecordBrowser *browsers[2] = {nullptr, nullptr};
+    const uint16_t types[2] = {kTypeA, kTypeAaaa};
+    for (int i = 0; i < 2; ++i) {
+        browses[i].addresses = &out->addresses;
+        if (!out->hostTarget.empty())
+            browsers[i] = avahi_record_browser_new(m_impl->client, AVAHI_IF_UNSPEC,
+                                                   AVAHI_PROTO_UNSPEC, out->hostTarget.c_str(),
+                                                   kClassIn, types[i], AvahiLookupFlags(0),
+                                                   addressRecordCallback, &browses[i]);
+        browses[i].through = browsers[i] == nullptr;
+    }
+    const auto addressDeadline =
+        std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(kAddressWaitMs));
+    // What the host's records did not give in time is not tried; the
+    // resolver's address is there in any case.
+    runUntil([&browses] { return browses[0].through && browses[1].through; }, addressDeadline,
+             &waitError);
+    for (AvahiRecordBrowser *browser : browsers)
+        if (browser)
+            avahi_record_browser_free(browser);
+    return 0;
 }
 
 void Connection::deallocate(Operation *ref)

@@ -4,8 +4,15 @@
 
 #include <cups/http.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <netdb.h>
+#include <poll.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace zelt {
 namespace {
@@ -134,6 +141,76 @@ std::optional<std::string> printerUri(const ServiceRef &ref, const dnssd::Resolv
     return std::string(uri);
 }
 
+std::vector<std::string> addressesToTry(const dnssd::ResolvedService &service)
+{
+    std::vector<std::string> heard;
+    const auto add = [&heard](const std::string &address) {
+        if (!address.empty() && std::find(heard.begin(), heard.end(), address) == heard.end())
+            heard.push_back(address);
+    };
+    add(service.address);
+    for (const std::string &address : service.addresses)
+        add(address);
+    // Only IPv6 addresses hold a colon.
+    std::stable_partition(heard.begin(), heard.end(), [](const std::string &address) {
+        return address.find(':') == std::string::npos;
+    });
+    return heard;
+}
+
+bool acceptsConnection(const std::string &address, uint16_t port, int timeoutMs, std::string *why)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo *found = nullptr;
+    const int lookup = getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found);
+    if (lookup != 0 || !found) {
+        *why = std::string("not a numeric address (") + gai_strerror(lookup) + ")";
+        return false;
+    }
+    const int fd = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *why = strerror(errno);
+        freeaddrinfo(found);
+        return false;
+    }
+    int error = 0;
+    if (connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
+        error = errno;
+        if (error == EINPROGRESS) {
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+            error = ETIMEDOUT;
+            for (;;) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      deadline - std::chrono::steady_clock::now())
+                                      .count();
+                if (left <= 0)
+                    break;
+                pollfd p{fd, POLLOUT, 0};
+                const int ready = poll(&p, 1, int(left));
+                if (ready < 0 && errno == EINTR)
+                    continue;
+                if (ready > 0) {
+                    socklen_t length = sizeof error;
+                    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                        error = errno;
+                }
+                break;
+            }
+        }
+    }
+    close(fd);
+    freeaddrinfo(found);
+    if (error != 0) {
+        *why = strerror(error);
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::string> resolveService(const ServiceRef &ref)
 {
     logf("DEBUG: Resolving \"%s\", regtype=\"%s\", domain=\"%s\"...\n", oneLine(ref.name).c_str(),
@@ -152,14 +229,36 @@ std::optional<std::string> resolveService(const ServiceRef &ref)
         return std::nullopt;
     }
     std::string why;
-    auto uri = printerUri(ref, service, &why);
-    if (!uri) {
+    if (!printerUri(ref, service, &why)) {
         logf("DEBUG: Not using the service: %s\n", why.c_str());
         return std::nullopt;
     }
-    logf("DEBUG: Resolved as \"%s\" (host \"%s\").\n", uri->c_str(),
-         oneLine(service.hostTarget).c_str());
-    return uri;
+    // A printer may announce an address that does not answer (an IPv6
+    // link-local one, say, while it listens on IPv4 only): the job goes to
+    // the first address that takes a connection.
+    std::optional<std::string> first;
+    for (const std::string &address : addressesToTry(service)) {
+        dnssd::ResolvedService at = service;
+        at.address = address;
+        auto uri = printerUri(ref, at, &why);
+        if (!uri) {
+            logf("DEBUG: Not using address \"%s\": %s\n", oneLine(address).c_str(), why.c_str());
+            continue;
+        }
+        if (!first)
+            first = uri;
+        logf("DEBUG: Trying \"%s\"...\n", uri->c_str());
+        if (acceptsConnection(address, service.port, kConnectTimeoutMs, &why)) {
+            logf("DEBUG: Resolved as \"%s\" (host \"%s\").\n", uri->c_str(),
+                 oneLine(service.hostTarget).c_str());
+            return uri;
+        }
+        logf("DEBUG: \"%s\" does not answer: %s\n", uri->c_str(), why.c_str());
+    }
+    if (first)
+        logf("DEBUG: No address of the service answers; using \"%s\" (host \"%s\").\n",
+             first->c_str(), oneLine(service.hostTarget).c_str());
+    return first;
 }
 
 } // namespace zelt

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zelt {
 
@@ -47,10 +48,27 @@ const char *schemeOfType(const std::string &regtype);
 std::optional<std::string> printerUri(const ServiceRef &ref, const dnssd::ResolvedService &service,
                                       std::string *why);
 
+// How long the printer is given to accept a connection at one address
+// before the next address is tried.
+constexpr int kConnectTimeoutMs = 5000;
+
+// The addresses of a resolved service in the order they are tried: every
+// IPv4 address before any IPv6 one, each family in the order the addresses
+// were heard, none twice. The resolver's own address counts as heard first.
+std::vector<std::string> addressesToTry(const dnssd::ResolvedService &service);
+
+// True when a TCP connection to the numeric address (an IPv6 one may end in
+// "%<interface>") and port is accepted within timeoutMs; the connection is
+// closed at once. Otherwise false, with the reason in *why.
+bool acceptsConnection(const std::string &address, uint16_t port, int timeoutMs, std::string *why);
+
 // One attempt: connects to the DNS-SD daemon, resolves the service and
-// builds the printer's URI. Returns nothing when the daemon cannot be
-// reached or the service does not answer in time; the reason goes to
-// standard error as a DEBUG line.
+// builds the printer's URI of the first of its addresses that accepts a
+// connection (see addressesToTry). When none does, the URI of the first
+// address is returned all the same: the real backend then waits for the
+// printer and says so. Returns nothing when the daemon cannot be reached or
+// the service does not answer in time; the reason goes to standard error as
+// a DEBUG line.
 std::optional<std::string> resolveService(const ServiceRef &ref);
 
 } // namespace zelt

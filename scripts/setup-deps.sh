@@ -13,10 +13,10 @@ PACKAGES="build-essential cmake ninja-build pkg-config
 # The tests: GoogleTest, the tools they drive (an X server and its input,
 # network namespaces, test certificates, a private D-Bus, IPP printers,
 # Avahi's command-line tools, PDF rasterising and splitting, timing, screen
-# pictures of the end-to-end start) and the
-# checks of the build.
+# pictures of the end-to-end start, barcodes read back from printed labels)
+# and the checks of the build.
 TEST_PACKAGES="libgtest-dev xvfb xdotool openssl iproute2 util-linux procps time dbus-daemon
- cups-ipp-utils avahi-utils poppler-utils qpdf python3 locales imagemagick"
+ cups-ipp-utils avahi-utils poppler-utils qpdf python3 locales imagemagick zbar-tools"
 case "${1:-}" in
   test) PACKAGES="$PACKAGES $TEST_PACKAGES" ;;
   # The fuzz targets need clang and its libFuzzer and sanitizer runtimes.

@@ -11,8 +11,10 @@
 //   cardovel-rootfs mkdir MODE USER:GROUP PATH
 //   cardovel-rootfs install SOURCE PATH
 //   cardovel-rootfs remove PATH
+//   cardovel-rootfs rmdir PATH
 //   cardovel-rootfs link TARGET PATH
 //   cardovel-rootfs grant USER PATH
+//   cardovel-rootfs revoke USER PATH
 //   cardovel-rootfs serve MARKER
 //
 // chmod    MODE is octal ("755", "1775") or clauses such as "ug+rwX,go-w".
@@ -30,7 +32,8 @@
 // mkdir    makes the folder PATH when it is missing and gives it exactly
 //          MODE, USER and GROUP; anything else in its place (a file, a link)
 //          is refused.
-// install  copies SOURCE (a file or a folder tree, modes and times kept)
+// install  copies SOURCE (a file or a folder tree, modes and times kept, but
+//          no set-user-id or set-group-id bit)
 //          under a fresh name beside PATH and then puts it in PATH's place in
 //          one rename; an old item there (file, folder or link) is removed.
 //          SOURCE is opened like PATH, one component at a time from "/", and
@@ -38,13 +41,16 @@
 //          change the source (the user whose bundle it is) must not make root
 //          read a file that user could not read.
 // remove   removes PATH (a folder with everything in it; a link itself).
+// rmdir    removes the folder PATH when it is empty; one that holds anything
+//          stays as it is, and a missing one is no failure.
 // link     makes PATH a symbolic link to TARGET, replacing what is there.
 // grant    gives USER read, write and search on the folder PATH through an
 //          entry of its access ACL, the other entries kept.
+// revoke   takes USER's entry out of the folder PATH's access ACL, the other
+//          entries kept; a folder without one is left as it is.
 //
 // serve    runs steps one after another as they arrive on standard input,
-//          so that the many steps of one installation in a root shell cost
-//          one program start, not one each. It prints "MARKER ready" and a
+//          so that many steps cost one program start, not one each. It prints "MARKER ready" and a
 //          line feed, then reads requests: a line holding the number of
 //          words, then each word as a line holding its length in bytes
 //          followed by the bytes themselves (a word may hold any byte, a line
@@ -73,6 +79,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "UniqueFd.h"
+
 namespace {
 
 const char *g_verb = "";
@@ -84,26 +92,7 @@ void fail(const std::string &what, int err)
     g_failed = true;
 }
 
-// A descriptor that closes itself.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    Fd(Fd &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    int get() const { return m_fd; }
-    bool ok() const { return m_fd >= 0; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
+using platform::Fd;
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -407,7 +396,8 @@ bool copyAt(int srcDir, const char *srcName, int dstDir, const char *dstName)
             return false;
         }
         Fd out(::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        return out.ok() && copyBytes(in.get(), out.get()) && ::fchmod(out.get(), st.st_mode & 07777) == 0
+        // Root's copy of a file someone else could write is no set-id program.
+        return out.ok() && copyBytes(in.get(), out.get()) && ::fchmod(out.get(), st.st_mode & 01777) == 0
             && ::futimens(out.get(), times) == 0;
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -437,7 +427,7 @@ bool copyAt(int srcDir, const char *srcName, int dstDir, const char *dstName)
     }
     ::closedir(listing);
     // The folder's own time last: adding its entries changed it.
-    return ok && ::fchmod(out.get(), st.st_mode & 07777) == 0 && ::futimens(out.get(), times) == 0;
+    return ok && ::fchmod(out.get(), st.st_mode & 01777) == 0 && ::futimens(out.get(), times) == 0;
 }
 
 // Puts the entry `fresh` of `dir` in place of `name`: in one rename when
@@ -534,6 +524,37 @@ int removeItem(const std::string &path)
     return 0;
 }
 
+int removeEmptyFolder(const std::string &path)
+{
+    std::string name;
+    Fd parent = openParent(path, &name);
+    if (!parent.ok()) {
+        if (errno == ENOENT)
+            return 0;
+        fail(path, errno);
+        return 1;
+    }
+    struct stat st;
+    if (::fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return 0;
+        fail(path, errno);
+        return 1;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        fail(path, ENOTDIR);
+        return 1;
+    }
+    // The kernel refuses a folder that holds anything: what another program
+    // keeps there is never touched.
+    if (::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT && errno != ENOTEMPTY
+        && errno != EEXIST) {
+        fail(path, errno);
+        return 1;
+    }
+    return 0;
+}
+
 int makeLink(const std::string &target, const std::string &path)
 {
     std::string name;
@@ -567,10 +588,15 @@ struct AclEntry {
     uint32_t id;
 };
 
-int grant(const std::string &user, const std::string &path)
+// Sets the folder PATH's access ACL to its present entries less USER's,
+// plus USER's with read, write and search when `give` holds. A folder with
+// no ACL of its own starts from the three entries its mode stands for.
+int changeUserEntry(const std::string &user, const std::string &path, bool give)
 {
     uid_t uid;
     if (!lookUpUser(user, &uid, nullptr)) {
+        if (!give)
+            return 0; // a user the system does not know has no entry
         fail(user, ENOENT);
         return 1;
     }
@@ -585,13 +611,16 @@ int grant(const std::string &user, const std::string &path)
     // The entries already there (other named users and groups stay), or
     // the three that the mode stands for.
     std::vector<AclEntry> entries;
+    bool hadEntry = false;
     std::vector<char> raw(4096);
     const ssize_t size = ::fgetxattr(folder.get(), "system.posix_acl_access", raw.data(), raw.size());
     if (size >= ssize_t(sizeof(uint32_t)) && (size_t(size) - 4) % sizeof(AclEntry) == 0) {
         for (size_t at = 4; at < size_t(size); at += sizeof(AclEntry)) {
             AclEntry e;
             memcpy(&e, raw.data() + at, sizeof e);
-            if (e.tag != kMask && !(e.tag == kUser && e.id == uid))
+            if (e.tag == kUser && e.id == uid)
+                hadEntry = true;
+            else if (e.tag != kMask)
                 entries.push_back(e);
         }
     } else {
@@ -599,12 +628,34 @@ int grant(const std::string &user, const std::string &path)
                    {kGroupObj, uint16_t((st.st_mode >> 3) & 7), uint32_t(-1)},
                    {kOther, uint16_t(st.st_mode & 7), uint32_t(-1)}};
     }
-    entries.push_back({kUser, 7, uid});
-    // The mask: everything the group class is given, as setfacl computes it.
+    if (!give && !hadEntry)
+        return 0;
+    if (give)
+        entries.push_back({kUser, 7, uid});
+    // A mask only where named entries remain: without them the ACL is the
+    // mode's three entries, and the group entry's bits are the mode's again.
+    bool named = false;
     uint16_t mask = 0;
-    for (const AclEntry &e : entries)
+    for (const AclEntry &e : entries) {
+        if (e.tag == kUser || e.tag == kGroup)
+            named = true;
+        // Everything the group class is given, as setfacl computes it.
         if (e.tag == kUser || e.tag == kGroupObj || e.tag == kGroup)
             mask |= e.perm;
+    }
+    if (!named) {
+        // The mode alone says it all: the extended ACL goes.
+        if (::fremovexattr(folder.get(), "system.posix_acl_access") != 0 && errno != ENODATA) {
+            fail(path, errno);
+            return 1;
+        }
+        for (const AclEntry &e : entries)
+            if (e.tag == kGroupObj && ::fchmod(folder.get(), (st.st_mode & 07707) | mode_t(e.perm << 3)) != 0) {
+                fail(path, errno);
+                return 1;
+            }
+        return 0;
+    }
     entries.push_back({kMask, mask, uint32_t(-1)});
     // The kernel wants the entries ordered by tag, then by id.
     std::sort(entries.begin(), entries.end(), [](const AclEntry &a, const AclEntry &b) {
@@ -625,8 +676,8 @@ int usage()
     fprintf(stderr, "usage: cardovel-rootfs chmod [-R] [--entries] [--keep-owner USER]... MODE PATH\n"
                     "       cardovel-rootfs chown [-R] [--keep-owner USER]... [USER]:GROUP PATH\n"
                     "       cardovel-rootfs mkdir MODE USER:GROUP PATH\n"
-                    "       cardovel-rootfs install SOURCE PATH | remove PATH | link TARGET PATH\n"
-                    "       cardovel-rootfs grant USER PATH\n"
+                    "       cardovel-rootfs install SOURCE PATH | remove PATH | rmdir PATH | link TARGET PATH\n"
+                    "       cardovel-rootfs grant USER PATH | revoke USER PATH\n"
                     "       cardovel-rootfs serve MARKER\n");
     return 2;
 }
@@ -687,10 +738,14 @@ int runStep(const std::vector<std::string> &words)
         return install(args[0], args[1]);
     if (verb == "remove" && args.size() == 1)
         return removeItem(args[0]);
+    if (verb == "rmdir" && args.size() == 1)
+        return removeEmptyFolder(args[0]);
     if (verb == "link" && args.size() == 2)
         return makeLink(args[0], args[1]);
     if (verb == "grant" && args.size() == 2)
-        return grant(args[0], args[1]);
+        return changeUserEntry(args[0], args[1], true);
+    if (verb == "revoke" && args.size() == 2)
+        return changeUserEntry(args[0], args[1], false);
     return usage();
 }
 
@@ -749,7 +804,8 @@ bool writeText(const std::string &text)
 constexpr long kMaxWords = 64;
 constexpr long kMaxWordBytes = 64 * 1024;
 
-int serve(const std::string &marker)
+// Not in the broker, which reads its requests itself.
+[[maybe_unused]] int serve(const std::string &marker)
 {
     if (marker.empty() || marker.find_first_of(" \n") != std::string::npos)
         return usage();
@@ -780,6 +836,15 @@ int serve(const std::string &marker)
 
 } // namespace
 
+// One step for the root broker, which links this file
+// (CARDOVEL_ROOTFS_STEP_ONLY): the words as on the command line.
+int cardovelRootfsStep(const std::vector<std::string> &words)
+{
+    ::umask(022);
+    return runStep(words);
+}
+
+#ifndef CARDOVEL_ROOTFS_STEP_ONLY
 int main(int argc, char **argv)
 {
     if (argc < 2)
@@ -790,3 +855,4 @@ int main(int argc, char **argv)
         return words.size() == 2 ? serve(words[1]) : usage();
     return runStep(words);
 }
+#endif

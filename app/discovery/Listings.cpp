@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <optional>
+
 using namespace DiscoveryText;
 
 namespace UtilityMod {
@@ -185,10 +187,12 @@ bool GetAvailableUSBPrinters()
     QString why;
     const QString suiteBackend = suiteUsbBackendToRun(platform::osVersion(), &why);
     QString suite;
+    // Both backends are one step of the listing: one root broker.
+    std::optional<MainMod::RootSession> rootSession(std::in_place);
     if (suiteBackend.isEmpty())
         qCWarning(lcDiscovery) << "the suite's USB backend is not run as root:" << why;
     else
-        suite = MainMod::runAsRoot(ShellQuote::shellPath(suiteBackend)).output;
+        suite = MainMod::runAsRoot({QStringLiteral("backend"), {suiteBackend}}).output;
     // The system's usb backend is root's alone to run (Debian installs it
     // 0744, as CUPS runs it as root), so root runs it too, under the same
     // check. It gets a second, and whatever it has printed by then is read.
@@ -200,9 +204,9 @@ bool GetAvailableUSBPrinters()
     else if (!platform::safeForRoot(systemBackend, &systemWhy, top()))
         qCWarning(lcDiscovery) << "the system's usb backend is not run as root:" << systemWhy;
     else
-        system = MainMod::runAsRoot(platform::toolPath(platform::Tool::Timeout) + QStringLiteral(" -s KILL 1 ")
-                                    + ShellQuote::shellPath(systemBackend))
+        system = MainMod::runAsRoot({QStringLiteral("backend"), {QStringLiteral("--time-limit"), QStringLiteral("1"), systemBackend}})
                      .output;
+    rootSession.reset();
     readUsbOutputs(suite, system, table);
     qCInfo(lcDiscovery) << "USB listing found" << table.count() << "printer(s)";
     return !table.isEmpty();
@@ -248,19 +252,18 @@ void readLpinfoLong(const QString &output, const QString &scheme, PrinterTable &
     }
 }
 
-QString lpinfoCommand(const QString &scheme)
+platform::RootRequest lpinfoRequest(const QString &scheme)
 {
-    // The reader matches lpinfo's English labels ("Device: uri = "), which
-    // other locales translate.
-    return QStringLiteral("LC_ALL=C ") + platform::toolPath(platform::Tool::Lpinfo)
-        + QStringLiteral(" -l --include-schemes ")
-        + ShellQuote::word(scheme) + QStringLiteral(" -v");
+    // The reader matches lpinfo's English labels ("Device: uri = "): the
+    // broker runs every tool in the C locale.
+    return platform::toolRequest(platform::Tool::Lpinfo,
+                                 {QStringLiteral("-l"), QStringLiteral("--include-schemes"), scheme, QStringLiteral("-v")});
 }
 
 bool listBonjourThroughCups()
 {
     PrinterTable &table = renewAvailablePrinters();
-    readLpinfoLong(MainMod::runAsRoot(lpinfoCommand(App::zeltver)).output, App::zeltver, table);
+    readLpinfoLong(MainMod::runAsRoot(lpinfoRequest(App::zeltver)).output, App::zeltver, table);
     qCInfo(lcDiscovery) << "Bonjour listing through CUPS found" << table.count() << "printer(s)";
     return !table.isEmpty();
 }
@@ -322,7 +325,7 @@ QList<BackendDevice> readBackendDevices(const QString &output, const QString &sc
 QList<BackendDevice> listBonjourThroughBackend()
 {
     const QString backend = platform::Paths::instance().cupsBackendFolder() + App::zeltver;
-    return readBackendDevices(MainMod::runAsRoot(ShellQuote::shellPath(backend)).output, App::zeltver);
+    return readBackendDevices(MainMod::runAsRoot({QStringLiteral("backend"), {backend}}).output, App::zeltver);
 }
 
 // --- ZSB ------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Authorization.h"
 #include "AvailablePrinter.h"
 
 #include <QList>
@@ -42,8 +43,8 @@ bool GetAvailableUSBPrinters();
 // Reads `lpinfo -l` output into the table, one record per device, keyed by
 // its URI. Devices whose URI is not one of the scheme are skipped.
 void readLpinfoLong(const QString &output, const QString &scheme, PrinterTable &table);
-// The lpinfo command line restricted to the scheme.
-QString lpinfoCommand(const QString &scheme);
+// The root request for lpinfo, restricted to the scheme.
+platform::RootRequest lpinfoRequest(const QString &scheme);
 // Renews the table and fills it from lpinfo, run as root. The caller shows
 // the wait sheet around it. True when the table holds a printer.
 bool listBonjourThroughCups();

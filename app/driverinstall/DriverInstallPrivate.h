@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the files of the driver installation.
 #include "FileSafety.h"
+#include "ToolRun.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -9,28 +10,37 @@ Q_DECLARE_LOGGING_CATEGORY(lcDriver)
 
 namespace DriverMod::detail {
 
-// Runs one command line as root. It counts as done only when the privileged
-// shell ran it and the command itself ended with status 0: a failed cp,
-// chown or chmod is a failure, not a silent success.
-bool runRoot(const QString &commandLine);
-
 // A folder this system lacks where the Mac always has one: made as root
 // with its parents, root's and open to everyone for reading only (755).
 bool makeSystemFolder(const QString &folder);
 
-// Runs the root file tool (platform::RootTool) with these arguments as
-// root; done only when the tool ran and ended with status 0. The tool
-// reaches the item from its opened parent without following links, so a
-// link put in the item's place at any moment is neither followed nor
-// changed: the folders this installation works in are partly the user's
-// and the printer administrators' to write. `lastNamedAs` is the last
-// argument as the command names it (a shell word); empty: shell-path form.
-bool runRootTool(const QStringList &arguments, const QString &lastNamedAs = QString());
+// Runs a step of root's file tool (platform::RootTool) with these arguments
+// as root; done only when it ran and ended with status 0: a failed copy,
+// chown or chmod is a failure, not a silent success. The step reaches the
+// item from its opened parent without following links, so a link put in
+// the item's place at any moment is neither followed nor changed: the
+// folders this installation works in are partly the user's and the printer
+// administrators' to write.
+bool runRootTool(const QStringList &arguments);
+
+// Why the last root step above failed, for the user: the tool's own error,
+// or that it was not started, stopped or ended with a status. "" when the
+// last one succeeded (or, after forgetRootFailure(), none ran since).
+QString lastRootFailure();
+void forgetRootFailure();
+// Takes the result of a root step run another way as the last one; true
+// when it succeeded.
+bool noteRootResult(const platform::ToolResult &result);
+// A line of the installation's failures as the user reads it: what failed,
+// the item's path (unless `what` names it already) and why: the last root
+// step's failure, or else what the item is now (missing, a link, owned or
+// moded otherwise).
+QString failureLine(const QString &what, const QString &path);
 
 // The mode of an item (octal digits, "755"), set recursively as root where
 // the item's own mode differs. True when the item, still no link, has the
 // mode afterwards; nothing runs when it already has it.
-bool setModeAsRoot(const QString &path, const QString &mode, const QString &namedAs = QString());
+bool setModeAsRoot(const QString &path, const QString &mode);
 
 // Permission bits of the item itself (a link is not followed), -1 if gone.
 int modeOf(const QString &path);

@@ -65,13 +65,18 @@ struct WriteAccessResult {
 // starts: root's, group lpadmin (the printer administrators, who may
 // write it), nobody else writing. So a start by another user, or by root
 // after a user, finds it in place and runs no root step. The support
-// folder is sticky as well: the helper that every user's session runs lies
-// in it, and only root may rename or remove root's entries there.
+// folder and its Debug folder are sticky as well: in both the scheduler's
+// user (the discovery backend's job copy and job log) and root keep files
+// beside the administrators', and only an entry's owner (or root) may
+// rename or remove it, so no administrator can put a link in place of
+// another's file for its owner to write through. In the support folder
+// lies the helper that every user's session runs.
 QString writerOwnerText(); // "root:lpadmin"
 constexpr char kWriterMode[] = "775";
 constexpr char kSupportFolderMode[] = "1775";
+constexpr char kDebugFolderMode[] = "1775";
 // The mode the rule wants for this folder: kSupportFolderMode for the
-// support folder, else kWriterMode.
+// support folder, kDebugFolderMode for its Debug folder, else kWriterMode.
 QString writerMode(const QString &path);
 
 // Applies the rule to an existing folder: owner root and group admin
@@ -131,10 +136,11 @@ bool bundleCopyIsNewer(const QString &source, const QString &installed);
 // application is quitting or the name is unknown. Never throws.
 void checkDriverInstallation(const QString &name);
 
-// The root broker's program and its polkit action (Authorization.h's
-// RootBroker), put in place as root where missing or different. Not one of
-// the eighteen components: a failure is logged, and the prompt then keeps
-// asking to run a shell. Does nothing when the application is quitting.
+// The root broker's program (the bundle's copy) and its polkit action
+// (Authorization.h's RootBroker), put in place as root where missing or
+// different. Not one of the eighteen components: a failure is logged, and
+// the prompt then keeps asking to run the bundle's broker under pkexec's own
+// action. Does nothing when the application is quitting.
 void installRootBroker();
 
 // The installation run: every component in order, then the preferences
@@ -161,6 +167,18 @@ QByteArray comparedPart(const QByteArray &text);
 // The clock of the launch agent's daily time (tests set a fixed one).
 void setClock(std::function<QTime()> clock);
 
+// Stops the helper and unloads its launch agent through launchctl as root,
+// when the agent's property list is installed or launchctl knows the agent:
+// the helper's process ends and the session files go. What launchctl
+// answers is not looked at; the uninstallation removes the files itself
+// afterwards (launchAgentFiles), whatever it did.
+void unloadLaunchAgent();
+// Every file the launch agent puts on the system, below the paths object's
+// root: the autostart entry, the daily timer's link in timers.target.wants,
+// the timer, the user service and the property list itself, in the order
+// they are best removed (what starts the helper first).
+QStringList launchAgentFiles();
+
 // ---------------------------------------------------------------------------
 // Move to /Applications.
 // ---------------------------------------------------------------------------
@@ -177,7 +195,7 @@ struct MoveResult {
 // executable (exeName, in Contents/MacOS) with the documents and, added to
 // this process's environment, the "NAME=value" entries of `environment`.
 // The folder is made when missing and the copy is made as root, both
-// through the root shell; the copy reads the bundle by descriptor and ends
+// through the root broker; the copy reads the bundle by descriptor and ends
 // at a link in it. The files keep their times. Quitting is the caller's.
 MoveResult moveToApplications(const QString &bundlePath, const QString &exeName,
                               const QStringList &documents = {}, const QStringList &environment = {});

@@ -80,7 +80,9 @@ bool makeFolder(const QString &folder)
     const QString clean = QDir::cleanPath(folder);
     if (platform::isSymlink(clean))
         return false;
-    return MainMod::ShellMakeFolder(QFileInfo(clean)).ran() && QFileInfo(clean).isDir() && !platform::isSymlink(clean);
+    const platform::ToolResult made = MainMod::ShellMakeFolder(QFileInfo(clean));
+    noteRootResult(made);
+    return made.ran() && QFileInfo(clean).isDir() && !platform::isSymlink(clean);
 }
 
 bool setMode(const QString &folder, const char *mode)
@@ -148,18 +150,21 @@ void makeFolders()
     try {
         const QString support = platform::Paths::instance().supportFolder();
         makeSystemParent(support);
+        forgetRootFailure();
         if (!makeFolder(support))
-            fileErrors << QStringLiteral("Could not create Application Support/Varnholt Folder");
+            fileErrors << failureLine(QStringLiteral("Could not create Application Support/Varnholt Folder"), support);
         tick();
         if (App::quiter)
             return;
+        forgetRootFailure();
         if (!QFileInfo(support).isDir() || !applyWriterMode(QDir::cleanPath(support), QLatin1String(kSupportFolderMode)))
-            fileErrors << QStringLiteral("Could not set perms on App Support");
+            fileErrors << failureLine(QStringLiteral("Could not set perms on App Support"), support);
         letSchedulerWrite(support);
         tick();
         const QString debug = support + QStringLiteral("Debug");
+        forgetRootFailure();
         if (!makeFolder(debug))
-            fileErrors << QStringLiteral("Could not create Application Support/Varnholt/Debug Folder");
+            fileErrors << failureLine(QStringLiteral("Could not create Application Support/Varnholt/Debug Folder"), debug);
         else if (!applyRule(debug))
             qCWarning(lcDriver) << "the debug folder is not the printer administrators' to write";
         letSchedulerWrite(debug);
@@ -168,18 +173,23 @@ void makeFolders()
         makeSystemParent(platform::Paths::instance().printerFolder());
         for (const FolderRow &row : kPrinterRows) {
             const QString folder = sysPath(row.path);
+            forgetRootFailure();
             if (!makeFolder(folder))
-                fileErrors << QLatin1String(row.createLine);
+                fileErrors << failureLine(QLatin1String(row.createLine), folder);
             const bool rule = !strcmp(row.mode, "rule");
+            forgetRootFailure();
             if (*row.mode && !(rule ? applyRule(folder) : setMode(folder, row.mode)))
-                fileErrors << QLatin1String(row.modeLine);
+                fileErrors << failureLine(QLatin1String(row.modeLine), folder);
+            forgetRootFailure();
             if (*row.owner && !ownerStep(QDir::cleanPath(folder), QLatin1String(row.owner)))
-                fileErrors << QLatin1String(row.ownerLine);
+                fileErrors << failureLine(QLatin1String(row.ownerLine), folder);
             tick();
         }
         const QString helpers = support + QStringLiteral("Helpers");
+        forgetRootFailure();
         if (!makeHelpersFolder(helpers))
-            fileErrors << QLatin1String(QFileInfo(helpers).isDir() ? kHelpersModeLine : kHelpersCreateLine);
+            fileErrors << failureLine(QLatin1String(QFileInfo(helpers).isDir() ? kHelpersModeLine : kHelpersCreateLine),
+                                      helpers);
         tick();
 
         // The system's launch-agent folder, which the Mac always has and
@@ -191,8 +201,9 @@ void makeFolders()
         // The user's own folder: made with the user's rights, parents too.
         const QString agents = platform::LaunchAgents::userLaunchAgentsFolder();
         QDir().mkpath(QFileInfo(QDir::cleanPath(agents)).path());
+        forgetRootFailure();
         if (!makeFolder(agents))
-            fileErrors << QStringLiteral("Could not create LaunchAgents Folder");
+            fileErrors << failureLine(QStringLiteral("Could not create LaunchAgents Folder"), agents);
         tick();
     } catch (...) {
         qCWarning(lcDriver) << "the folder trees ended early";

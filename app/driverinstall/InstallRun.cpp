@@ -234,7 +234,7 @@ MoveResult moveToApplications(const QString &bundlePath, const QString &exeName,
     } else if (mover == Mover::Root) {
         copied = runRootTool(install);
     } else {
-        // The same bound as root's copy has in the root shell.
+        // The same bound as root's copy has through the root broker.
         platform::ToolCall copy;
         copy.program = platform::RootTool::toolPath();
         copy.arguments = install;

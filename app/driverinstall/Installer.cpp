@@ -171,7 +171,7 @@ NewerResult checkNewer(const QFileInfo &installed, const QFileInfo &source)
         return result;
 
     // Compared here rather than by a shell's -nt: a start with everything
-    // current then runs no process at all, and the root shell (with its
+    // current then runs no process at all, and the root broker (with its
     // password prompt) only starts when something must change.
     if (bundleCopyIsNewer(source.absoluteFilePath(), installedPath)) {
         progress().setBusyText(installingUpdateText());
@@ -190,7 +190,6 @@ struct Refresh {
     QString mode;         // M; empty: no mode step
     QString label;        // L, completes the recorded lines
     QString permsMessage; // P; empty: "Could not set perms on " + D's shell path
-    bool quotedModePath = false; // the mode command names D in single quotes
 };
 
 enum class Copy { Done, CopyFailed, SwapFailed };
@@ -219,9 +218,10 @@ bool newerAndCopy(const QString &installed, const QString &source, const std::fu
     Refresh r;
     r.installed = installed;
     r.source = source;
+    forgetRootFailure();
     const NewerResult newer = checkNewer(QFileInfo(r.installed), QFileInfo(r.source));
     if (!newer.ok) {
-        fileErrors << removeLine;
+        fileErrors << failureLine(removeLine, r.installed);
         return false;
     }
     afterNewer();
@@ -230,10 +230,10 @@ bool newerAndCopy(const QString &installed, const QString &source, const std::fu
         case Copy::Done:
             break;
         case Copy::CopyFailed:
-            fileErrors << copyLine;
+            fileErrors << failureLine(copyLine, r.installed);
             return false;
         case Copy::SwapFailed:
-            fileErrors << removeLine;
+            fileErrors << failureLine(removeLine, r.installed);
             return false;
         }
     } else if (MainMod::NotNilAndDoesntExist(QFileInfo(r.installed))) {
@@ -243,7 +243,7 @@ bool newerAndCopy(const QString &installed, const QString &source, const std::fu
         // (a source missing from the bundle) is a failure too.
         if (!runRootTool({QStringLiteral("install"), QDir::cleanPath(r.source), QDir::cleanPath(r.installed)})
             || !QFileInfo::exists(r.installed)) {
-            fileErrors << copyLine;
+            fileErrors << failureLine(copyLine, r.installed);
             return false;
         }
     }
@@ -273,12 +273,12 @@ bool newerAndCopy(const Refresh &r, const std::function<void()> &afterNewer)
 // A failure shows its box and records nothing.
 bool modeStep(const Refresh &r)
 {
-    const QString named = r.quotedModePath ? ShellQuote::word(r.installed) : ShellQuote::shellPath(r.installed);
-    if (setModeAsRoot(r.installed, r.mode, named))
+    if (setModeAsRoot(r.installed, r.mode))
         return true;
-    progress().message(r.permsMessage.isEmpty()
-                           ? QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed)
-                           : r.permsMessage);
+    progress().message(failureLine(r.permsMessage.isEmpty()
+                                       ? QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed)
+                                       : r.permsMessage,
+                                   r.installed));
     return false;
 }
 
@@ -294,7 +294,8 @@ bool noForeignWrite(const Refresh &r)
         && !platform::isSymlink(r.installed)
         && (modeOf(r.installed) & 022) == 0)
         return true;
-    progress().message(QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed));
+    progress().message(failureLine(QStringLiteral("Could not set perms on ") + ShellQuote::shellPath(r.installed),
+                                   r.installed));
     return false;
 }
 
@@ -307,7 +308,7 @@ bool refresh(const Refresh &r)
     tick();
     if (!r.owner.isEmpty()) {
         if (!ownerStep(r.installed, r.owner)) {
-            fileErrors << QStringLiteral("Could not set owner on ") + r.label;
+            fileErrors << failureLine(QStringLiteral("Could not set owner on ") + r.label, r.installed);
             return false;
         }
         tick();
@@ -326,14 +327,13 @@ QString bundleSub(const QString &sub)
 }
 
 // "Backend Cups" .. "Backend6 Cups": into the CUPS backend folder, root-owned.
-void cupsBackend(const QString &file, bool discovery, bool quotedMode)
+void cupsBackend(const QString &file, bool discovery)
 {
     Refresh r;
     r.installed = platform::Paths::instance().cupsBackendFolder() + file;
     r.source = bundleSub(QStringLiteral("Backend/")) + file;
     r.owner = QStringLiteral("root:wheel");
     r.label = QStringLiteral("cups ") + file;
-    r.quotedModePath = quotedMode;
     if (!discovery) {
         r.mode = QStringLiteral("755");
         refresh(r);
@@ -357,7 +357,7 @@ void printerFolderBackend(const QString &file, bool discovery, bool tickAfterMod
         return;
     tick();
     if (!ownerStep(r.installed, QStringLiteral("root:wheel"))) {
-        fileErrors << QStringLiteral("Could not set owner on ") + r.label;
+        fileErrors << failureLine(QStringLiteral("Could not set owner on ") + r.label, r.installed);
         return;
     }
     if (discovery) {
@@ -432,35 +432,35 @@ void icons()
         const NewerResult newer = checkNewer(QFileInfo(r.installed), QFileInfo(r.source));
         bool copyNeeded = MainMod::NotNilAndDoesntExist(QFileInfo(r.installed));
         if (!newer.ok)
-            fileErrors << removeLine; // goes on with this icon
+            fileErrors << failureLine(removeLine, r.installed); // goes on with this icon
         if (newer.outdated) {
             const Copy copied = replaceItem(r.source, r.installed);
             if (copied == Copy::CopyFailed) {
-                fileErrors << QStringLiteral("Could not copy ") + name;
+                fileErrors << failureLine(QStringLiteral("Could not copy ") + name, r.installed);
                 return;
             }
             if (copied == Copy::SwapFailed)
-                fileErrors << removeLine; // the old icon stays and is still owned and moded
+                fileErrors << failureLine(removeLine, r.installed); // the old icon stays and is still owned and moded
             copyNeeded = false;
         }
         if (copyNeeded
             && (!runRootTool({QStringLiteral("install"), QDir::cleanPath(r.source), QDir::cleanPath(r.installed)})
                 || !QFileInfo::exists(r.installed))) {
-            fileErrors << QStringLiteral("Could not copy ") + name;
+            fileErrors << failureLine(QStringLiteral("Could not copy ") + name, r.installed);
             return;
         }
         if (!ownerStep(r.installed, QStringLiteral("root:wheel"))) {
-            fileErrors << QStringLiteral("Could not set owner on Icons");
+            fileErrors << failureLine(QStringLiteral("Could not set owner on Icons"), r.installed);
             return;
         }
         if (!setModeAsRoot(r.installed, QStringLiteral("644")))
-            fileErrors << QStringLiteral("Could not set perms on icon ") + name;
+            fileErrors << failureLine(QStringLiteral("Could not set perms on icon ") + name, r.installed);
     }
     tick();
 
     const QString folder = QDir::cleanPath(installedFolder);
     if (!ownerStep(folder, QStringLiteral("root:wheel"))) {
-        fileErrors << QStringLiteral("Could not set owner on Icons");
+        fileErrors << failureLine(QStringLiteral("Could not set owner on Icons"), folder);
         return;
     }
     tick();
@@ -546,7 +546,8 @@ void helper()
     // helper would make root copy, chown and chmod somewhere else.
     if (linkOnTheWay(support, QFileInfo(r.installed).path())) {
         qCWarning(lcDriver) << "a symbolic link lies on the way to" << r.installed;
-        fileErrors << QStringLiteral("Could not copy updated helper");
+        fileErrors << QStringLiteral("Could not copy updated helper (%1): a symbolic link lies on the way to it")
+                          .arg(QDir::cleanPath(r.installed));
         return;
     }
     // A helper that is not root's alone is never owned and moded as it is
@@ -557,7 +558,7 @@ void helper()
         g_helperReplaced = true;
         if (!runRootTool({QStringLiteral("remove"), QDir::cleanPath(r.installed)}) || QFileInfo::exists(r.installed)
             || platform::isSymlink(r.installed)) {
-            fileErrors << QStringLiteral("Could not remove old helper");
+            fileErrors << failureLine(QStringLiteral("Could not remove old helper"), r.installed);
             return;
         }
     }
@@ -567,7 +568,7 @@ void helper()
         return;
     tick();
     if (!ownerStep(r.installed, r.owner)) {
-        fileErrors << QStringLiteral("Could not set owner on Helper");
+        fileErrors << failureLine(QStringLiteral("Could not set owner on Helper"), r.installed);
         return;
     }
     tick();
@@ -588,12 +589,12 @@ void checkDriverInstallation(const QString &name)
     // The dispatch table: component name to its branch.
     using Branch = std::function<void()>;
     const std::pair<const char *, Branch> branches[] = {
-        {"Backend Cups", [] { cupsBackend(QStringLiteral("vusb"), false, false); }},
-        {"Backend2 Cups", [] { cupsBackend(QStringLiteral("vusbu"), false, false); }},
-        {"Backend3 Cups", [] { cupsBackend(QStringLiteral("vusbl"), false, false); }},
-        {"Backend4 Cups", [] { cupsBackend(QStringLiteral("vdri"), false, false); }},
-        {"Backend5 Cups", [] { cupsBackend(QStringLiteral("vusbo"), false, true); }},
-        {"Backend6 Cups", [] { cupsBackend(App::zeltver, true, false); }},
+        {"Backend Cups", [] { cupsBackend(QStringLiteral("vusb"), false); }},
+        {"Backend2 Cups", [] { cupsBackend(QStringLiteral("vusbu"), false); }},
+        {"Backend3 Cups", [] { cupsBackend(QStringLiteral("vusbl"), false); }},
+        {"Backend4 Cups", [] { cupsBackend(QStringLiteral("vdri"), false); }},
+        {"Backend5 Cups", [] { cupsBackend(QStringLiteral("vusbo"), false); }},
+        {"Backend6 Cups", [] { cupsBackend(App::zeltver, true); }},
         {"Backend", [] { printerFolderBackend(QStringLiteral("vusb"), false, true); }},
         {"Backend2", [] { printerFolderBackend(QStringLiteral("vusbu"), false, true); }},
         {"Backend3", [] { printerFolderBackend(QStringLiteral("vusbl"), false, true); }},
@@ -616,6 +617,7 @@ void checkDriverInstallation(const QString &name)
             if (name.startsWith(QLatin1String("Backend6"), Qt::CaseInsensitive))
                 return;
         }
+        forgetRootFailure();
         try {
             branch();
         } catch (...) {

@@ -48,7 +48,7 @@ void launchctl(const QStringList &arguments)
     }
     // The outcome is not looked at: a failing stop or unload of an agent
     // that was never loaded is the normal case on a first start.
-    MainMod::runAsRoot(platform::LaunchAgents::commandLine(arguments));
+    MainMod::runAsRoot(platform::LaunchAgents::rootRequest(arguments));
 }
 
 void pause10ms()
@@ -131,8 +131,9 @@ void installLaunchAgent()
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                 | QFileDevice::ReadOther)
         || !file.flush()) {
-        qCWarning(lcDriver) << "cannot stage the launch agent:" << (stage.isValid() ? file.errorString() : stage.errorString());
-        fileErrors << QStringLiteral("Could not copy updated launcher");
+        const QString why = stage.isValid() ? file.errorString() : stage.errorString();
+        qCWarning(lcDriver) << "cannot stage the launch agent:" << why;
+        fileErrors << QStringLiteral("Could not copy updated launcher (%1): %2").arg(staged, why);
         return;
     }
     file.close();
@@ -143,14 +144,14 @@ void installLaunchAgent()
         return;
     tick();
     if (!ownerStep(installed, QStringLiteral("root:wheel"))) {
-        fileErrors << QStringLiteral("Could not set owner on launcher");
+        fileErrors << failureLine(QStringLiteral("Could not set owner on launcher"), installed);
         return;
     }
     pause10ms();
     // 644 as root: the file is root's by now, so the user's own call could
     // not change it, and launchctl refuses an agent others may write.
     if (!setModeAsRoot(installed, QStringLiteral("644"))) {
-        fileErrors << QStringLiteral("Could not set perms on launcher");
+        fileErrors << failureLine(QStringLiteral("Could not set perms on launcher"), installed);
         return;
     }
 
@@ -160,30 +161,64 @@ void installLaunchAgent()
     tick();
 }
 
+void unloadLaunchAgent()
+{
+    const QString installed = installedAgentPath();
+    const bool loaded = QFileInfo::exists(installed) || platform::isSymlink(installed);
+    const bool known = QFileInfo::exists(platform::LaunchAgents::stateFolder(platform::Paths::instance().root())
+                                         + QLatin1String(kHelperLabel) + QStringLiteral(".loaded"));
+    if (!loaded && !known)
+        return;
+    // The helper ends now, not at the user's next login; unload takes the
+    // session files away and tells the service managers of the users
+    // logged in now.
+    launchctl({QStringLiteral("stop"), QLatin1String(kHelperLabel)});
+    if (loaded && !platform::isSymlink(installed))
+        launchctl({QStringLiteral("unload"), installed});
+}
+
+QStringList launchAgentFiles()
+{
+    const QString label = QLatin1String(kHelperLabel);
+    return {
+        platform::LaunchAgents::autostartEntryPath(label),
+        platform::LaunchAgents::timerWantsLinkPath(label),
+        platform::LaunchAgents::timerPath(label),
+        platform::LaunchAgents::servicePath(label),
+        installedAgentPath(),
+    };
+}
+
 namespace {
 
-// Puts one file of the root broker in place from its text: staged in a
-// folder of this user's alone, then the refresh steps (replaced only when
-// the text differs), root's, with the mode. False when a step failed.
-bool installBrokerFile(const QString &installed, const QByteArray &text, const QString &mode)
+// Puts one file of the root broker in place from `source`: the refresh
+// steps (replaced only when the bundle's differs), root's, with the mode.
+// False when a step failed.
+bool installBrokerFile(const QString &installed, const QString &source, const QString &mode)
 {
     const QString folder = QFileInfo(installed).path();
-    if (!QFileInfo(folder).isDir() && !platform::isSymlink(folder)
-        && !makeSystemFolder(folder))
+    if (!QFileInfo(folder).isDir() && !platform::isSymlink(folder) && !makeSystemFolder(folder))
         return false;
+    const QStringList before = fileErrors;
+    const bool ok = newerAndCopy(installed, source, [] {}, QStringLiteral("old root broker"),
+                                 QStringLiteral("root broker"))
+        && ownerStep(installed, QStringLiteral("root:wheel")) && setModeAsRoot(installed, mode);
+    fileErrors = before; // not a component of the list: its failure ends nothing
+    return ok;
+}
+
+// The policy from its text: staged in a folder of this user's alone first.
+bool installPolicy(const QString &installed)
+{
     QTemporaryDir stage(QDir::tempPath() + QStringLiteral("/cardovel-broker-XXXXXX"));
     const QString staged = stage.path() + QLatin1Char('/') + QFileInfo(installed).fileName();
+    const QByteArray text = platform::RootBroker::policyText();
     QFile file(staged);
     if (!stage.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(text) != text.size()
         || !file.flush())
         return false;
     file.close();
-    const QStringList before = fileErrors;
-    const bool ok = newerAndCopy(installed, staged, [] {}, QStringLiteral("old root broker"),
-                                 QStringLiteral("root broker"))
-        && ownerStep(installed, QStringLiteral("root:wheel")) && setModeAsRoot(installed, mode);
-    fileErrors = before; // not a component of the list: its failure ends nothing
-    return ok;
+    return installBrokerFile(installed, staged, QStringLiteral("644"));
 }
 
 } // namespace
@@ -194,12 +229,11 @@ void installRootBroker()
         return;
     const platform::Paths &paths = platform::Paths::instance();
     const bool program = installBrokerFile(paths.sys(platform::RootBroker::programPath()),
-                                           platform::RootBroker::programText(), QStringLiteral("755"));
-    const bool policy = installBrokerFile(paths.sys(platform::RootBroker::policyPath()),
-                                          platform::RootBroker::policyText(), QStringLiteral("644"));
+                                           platform::RootBroker::bundleProgramPath(), QStringLiteral("755"));
+    const bool policy = installPolicy(paths.sys(platform::RootBroker::policyPath()));
     if (!program || !policy)
         qCWarning(lcDriver) << "the root broker's program or polkit action could not be installed; the password "
-                               "prompt asks to run a shell";
+                               "prompt asks to run the bundle's broker";
 }
 
 } // namespace DriverMod

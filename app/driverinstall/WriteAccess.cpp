@@ -1,5 +1,5 @@
 // The write-access rule: owner root, group admin (lpadmin here), mode 775
-// (the support folder 1775), for folders that the printer administrators
+// (the support folder and its Debug folder 1775), for folders that the printer administrators
 // write with ordinary file calls; and the helpers that every root step of
 // the installation shares.
 #include "DriverMod.h"
@@ -23,27 +23,94 @@ namespace DriverMod {
 
 namespace detail {
 
-bool runRoot(const QString &commandLine)
+namespace {
+
+QString g_rootFailure;
+
+// The reason a root step gives, in a line: the first line the tool wrote to
+// its errors (else to its output), or what became of it.
+QString reasonOf(const platform::ToolResult &result)
 {
-    return MainMod::runAsRoot(commandLine).succeeded();
+    if (result.succeeded())
+        return QString();
+    const auto firstLine = [](const QString &text) {
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                return line.trimmed().left(200);
+        }
+        return QString();
+    };
+    if (result.failedToStart) {
+        const QString why = firstLine(result.errorText);
+        return why.isEmpty() ? QStringLiteral("the step as administrator could not be started") : why;
+    }
+    if (result.timedOut)
+        return QStringLiteral("the step as administrator did not finish in time and was stopped");
+    if (result.crashSignal != 0)
+        return QStringLiteral("the step as administrator was ended by signal %1").arg(result.crashSignal);
+    QString why = firstLine(result.errorText);
+    if (why.isEmpty())
+        why = firstLine(result.output);
+    return why.isEmpty() ? QStringLiteral("the step as administrator ended with status %1").arg(result.exitStatus)
+                         : why;
+}
+
+bool noted(const platform::ToolResult &result)
+{
+    g_rootFailure = reasonOf(result);
+    return result.succeeded();
+}
+
+} // namespace
+
+QString lastRootFailure()
+{
+    return g_rootFailure;
+}
+
+void forgetRootFailure()
+{
+    g_rootFailure.clear();
+}
+
+bool noteRootResult(const platform::ToolResult &result)
+{
+    return noted(result);
+}
+
+QString failureLine(const QString &what, const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    QString reason = g_rootFailure;
+    if (reason.isEmpty()) {
+        const QFileInfo item(clean);
+        if (platform::isSymlink(clean))
+            reason = QStringLiteral("a symbolic link is in its place");
+        else if (!item.exists())
+            reason = QStringLiteral("it is not there");
+        else
+            reason = QStringLiteral("it is owned by %1 with mode %2").arg(ownerOf(clean), modeText(clean));
+    }
+    const bool named = what.contains(clean) || what.contains(ShellQuote::shellPath(clean));
+    return named ? what + QStringLiteral(": ") + reason
+                 : what + QStringLiteral(" (") + clean + QStringLiteral("): ") + reason;
 }
 
 bool makeSystemFolder(const QString &folder)
 {
-    return runRoot(platform::toolPath(platform::Tool::Mkdir) + QStringLiteral(" -p -m 755 ")
-                   + ShellQuote::shellPath(folder));
+    return noted(MainMod::MakeSystemFolder(folder));
 }
 
-bool runRootTool(const QStringList &arguments, const QString &lastNamedAs)
+bool runRootTool(const QStringList &arguments)
 {
-    return MainMod::runRootTool(arguments, lastNamedAs).succeeded();
+    return noted(MainMod::runRootTool(arguments));
 }
 
-bool setModeAsRoot(const QString &path, const QString &mode, const QString &namedAs)
+bool setModeAsRoot(const QString &path, const QString &mode)
 {
     if (modeText(path) == mode && !platform::isSymlink(path))
         return true;
-    return runRootTool({QStringLiteral("chmod"), QStringLiteral("-R"), mode, QDir::cleanPath(path)}, namedAs)
+    return runRootTool({QStringLiteral("chmod"), QStringLiteral("-R"), mode, QDir::cleanPath(path)})
         && !platform::isSymlink(path) && modeText(path) == mode;
 }
 
@@ -162,27 +229,36 @@ WriteAccessResult enableWriting(const std::optional<QFileInfo> &item)
     if (platform::isSymlink(path)) {
         qCWarning(lcDriver) << "refusing to open a symbolic link for writing:" << path;
         result.ok = false;
-        result.failures << QStringLiteral("Could not set owner on ") + shellPath;
+        result.failures << QStringLiteral("Could not set owner on ") + shellPath
+                + QStringLiteral(": it is a symbolic link");
         return result;
     }
 
+    // Its root steps (up to four) are one piece of work: one root broker.
+    MainMod::RootSession rootSession;
     // Owner test on the item itself; the command changes the whole tree.
+    forgetRootFailure();
     if (!applyWriterOwner(path)) {
         result.ok = false;
-        result.failures << QStringLiteral("Could not set owner on ") + shellPath;
+        result.failures << failureLine(QStringLiteral("Could not set owner on ") + shellPath, path);
     }
     // Mode test, whatever the owner step gave.
+    forgetRootFailure();
     if (!applyWriterMode(path, writerMode(path))) {
         result.ok = false;
-        result.failures << QStringLiteral("Could not set perms on ") + shellPath;
+        result.failures << failureLine(QStringLiteral("Could not set perms on ") + shellPath, path);
     }
     return result;
 }
 
 QString writerMode(const QString &path)
 {
-    const QString support = QDir::cleanPath(platform::Paths::instance().supportFolder());
-    return QDir::cleanPath(path) == support ? QLatin1String(kSupportFolderMode) : QLatin1String(kWriterMode);
+    const QString clean = QDir::cleanPath(path);
+    if (clean == QDir::cleanPath(platform::Paths::instance().supportFolder()))
+        return QLatin1String(kSupportFolderMode);
+    if (clean == QDir::cleanPath(platform::Paths::instance().supportDebugFolder()))
+        return QLatin1String(kDebugFolderMode);
+    return QLatin1String(kWriterMode);
 }
 
 void fixSupportFolderPermissions()
@@ -195,12 +271,14 @@ void fixSupportFolderPermissions()
         }
         return;
     }
+    forgetRootFailure();
     if (!applyWriterOwner(folder))
-        progress().message(QStringLiteral("Could not set owner on Library/Application Support/Varnholt folder"));
+        progress().message(failureLine(QStringLiteral("Could not set owner on Library/Application Support/Varnholt folder"), folder));
     if (!App::quiter)
         tick();
+    forgetRootFailure();
     if (!applyWriterMode(folder, QLatin1String(kSupportFolderMode)))
-        progress().message(QStringLiteral("Could not set permissions on Library/Application Support/Varnholt folder"));
+        progress().message(failureLine(QStringLiteral("Could not set permissions on Library/Application Support/Varnholt folder"), folder));
     if (!App::quiter)
         tick();
 }

@@ -148,9 +148,7 @@ QString floorHundredths(double millimetres)
 
 QString plainNumber(double value)
 {
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
+    return MainMod::plainDecimal(value);
 }
 
 double fieldNumber(const QString &text)

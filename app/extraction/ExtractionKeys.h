@@ -61,7 +61,8 @@ QString hundredthsFromMM(double millimetres);
 QString floorHundredths(double millimetres);
 
 // Plain number text: a point as decimal separator, a whole value without one,
-// at most 15 significant digits so that 1.234 × 100 prints as 123.4.
+// at most 15 significant digits so that 1.234 × 100 prints as 123.4, and
+// never an exponent, which the raster filter would refuse (MainMod::plainDecimal).
 QString plainNumber(double value);
 
 // A number typed into one of the window's fields. A point is the decimal

@@ -199,6 +199,19 @@ void writeSecondHalf(const SaveSnapshot &snap, PrinterVars &record, double k)
 
 } // namespace
 
+void switchExtractionOff(PrinterVars &record, bool withForce)
+{
+    if (withForce)
+        record.setValue(Keys::forceExtrac, false);
+    record.setValue(Keys::extrac, false);
+    record.setValue(Keys::extracRot, QStringLiteral("0"));
+    record.setValue(Keys::extracTop, QStringLiteral("0"));
+    record.setValue(Keys::extracLeft, QStringLiteral("0"));
+    record.setValue(Keys::extracScale, QStringLiteral("100"));
+    record.setValue(Keys::extracWidth, QStringLiteral("0"));
+    record.setValue(Keys::extracHeight, QStringLiteral("0"));
+}
+
 SaveResult saveExtraction(const SaveSnapshot &snapshot, PrinterVars &record)
 {
     SaveResult result;
@@ -218,7 +231,10 @@ SaveResult saveExtraction(const SaveSnapshot &snapshot, PrinterVars &record)
             return result;
         }
         if (!(primary.w < primary.W || primary.h < primary.H)) {
-            record.setValue(Keys::extrac, false);
+            // Not "extrac" alone: a recipe saved earlier (Save, Back, another
+            // page) would leave "forceExtrac" on and the page sizes of that
+            // recipe, which no queue without extraction can have.
+            switchExtractionOff(record);
             result.outcome = SaveOutcome::NotRequired;
             result.message = notRequiredMessage();
             return result;

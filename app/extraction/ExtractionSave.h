@@ -81,10 +81,19 @@ QString noSampleMessageShipment();
 // The two-line message of the not-required ending.
 QString notRequiredMessage();
 
+// Extraction switched off, as the wizard's answers without extraction and
+// the not-required ending leave it: "forceExtrac" (unless withForce is
+// false) and "extrac" false, "extracRot", "extracTop", "extracLeft",
+// "extracWidth" and "extracHeight" "0" and "extracScale" "100", in this
+// order. The queue then prints whole pages on its own label sizes.
+void switchExtractionOff(UtilityMod::PrinterVars &record, bool withForce = true);
+
 // Save: writes the keys into the record in their order (switches, page size,
 // placement, rotation, label size, page-2 adjustment, crop, repeats, move
 // sections). A failure part-way (a key the record lacks) ends it with the
-// keys written so far left in place, as the window expects.
+// keys written so far left in place, as the window expects. When the page
+// fits inside the label, extraction is switched off (switchExtractionOff):
+// a recipe saved before no longer holds.
 SaveResult saveExtraction(const SaveSnapshot &snapshot, UtilityMod::PrinterVars &record);
 
 // "Add Shipment Extraction": the area to record from the snapshot, or

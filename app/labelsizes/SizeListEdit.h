@@ -28,6 +28,10 @@ inline const QString defaultMarker = QStringLiteral("Default");
 inline const QString choosing = QStringLiteral(
     "Select a label size from the popup menu below and click the Add button to add it to the list of label sizes "
     "for this printer or choose Add Other Label Size in the menu to add an other size.");
+// The wizard's size page adds a size as soon as its row is chosen.
+inline const QString choosingAddsAtOnce = QStringLiteral(
+    "Select a label size from the popup menu below to add it to the list of label sizes for this printer, or "
+    "choose Add Other Label Size in the menu to add an other size.");
 inline const QString custom =
     QStringLiteral("Enter a name for your other size, select the size units enter the size and click Add.");
 inline const QString needName = QStringLiteral("Please enter a name for this label size");

@@ -1,5 +1,6 @@
 #include "Reinstall.h"
 
+#include "HelperMod.h"
 #include "InstalledPrinters.h"
 #include "PrinterVars.h"
 #include "QueueNames.h"
@@ -9,7 +10,6 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 
 using UtilityMod::Keys;
 
@@ -82,10 +82,11 @@ ReinstallResult reinstallQueue()
 
 QString stripFieldProblem(const QString &label, const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
-    if (text.isEmpty() || number.match(text).hasMatch())
+    // The same check as every other typed number; the strip shows no unit,
+    // and its values are stored as typed.
+    if (text.isEmpty())
         return QString();
-    return QStringLiteral("The %1 must be a number, such as 0 or 512 (\"%2\" is not).").arg(label, text);
+    return HelperMod::readTypedNumber(label, text, HelperMod::NumberRange{}).message;
 }
 
 } // namespace Maintenance

@@ -129,16 +129,57 @@ int submitRawJob(const Scheduler &scheduler, const QString &queue, const QByteAr
     return jobId;
 }
 
-void JobPurgeWatch::start(const Scheduler &scheduler, int jobId)
+namespace {
+std::function<void(const QString &)> &notSentNotice()
 {
-    auto *watch = new JobPurgeWatch(scheduler, jobId);
+    static std::function<void(const QString &)> notice;
+    return notice;
+}
+} // namespace
+
+QString notSentText(const QString &queue)
+{
+    return QStringLiteral("The network settings were not sent to %1: the printer had not taken them when Cardovel "
+                          "quit. They have been removed from the print queue; send them again once the printer is "
+                          "connected.")
+        .arg(queue);
+}
+
+void setNotSentNotice(std::function<void(const QString &)> notice)
+{
+    notSentNotice() = std::move(notice);
+}
+
+JobFate takeBackIfUnsent(const Scheduler &scheduler, int jobId)
+{
+    const Http http = connectTo(scheduler);
+    if (!http)
+        return JobFate::Unknown;
+    // Cancel-Job alone first: the scheduler refuses it for a job that has
+    // finished, so its answer tells, without a race, whether the job left.
+    const ipp_status_t cancelled = cupsCancelJob2(http.get(), nullptr, jobId, 0);
+    const bool wasPending = cancelled == IPP_STATUS_OK;
+    if (!wasPending && cancelled != IPP_STATUS_ERROR_NOT_POSSIBLE && cancelled != IPP_STATUS_ERROR_NOT_FOUND) {
+        qCWarning(lcNetConfig) << "the scheduler did not cancel job" << jobId << cupsLastErrorString();
+        return JobFate::Unknown;
+    }
+    if (!purge(http.get(), jobId))
+        return JobFate::Unknown;
+    return wasPending ? JobFate::Pending : JobFate::Purged;
+}
+
+void JobPurgeWatch::start(const Scheduler &scheduler, int jobId, const QString &queue)
+{
+    auto *watch = new JobPurgeWatch(scheduler, jobId, queue);
     watch->setParent(QCoreApplication::instance());
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, watch, &JobPurgeWatch::quitting);
     watch->check();
 }
 
-JobPurgeWatch::JobPurgeWatch(const Scheduler &scheduler, int jobId)
+JobPurgeWatch::JobPurgeWatch(const Scheduler &scheduler, int jobId, const QString &queue)
     : m_scheduler(scheduler)
     , m_jobId(jobId)
+    , m_queue(queue)
 {
 }
 
@@ -151,12 +192,32 @@ JobPurgeWatch::~JobPurgeWatch()
 
 void JobPurgeWatch::check()
 {
+    if (m_done)
+        return;
     if (purgeIfFinished(m_scheduler, m_jobId) == JobFate::Purged) {
         m_done = true;
         deleteLater();
         return;
     }
     QTimer::singleShot(kIntervalMs, this, &JobPurgeWatch::check);
+}
+
+void JobPurgeWatch::quitting()
+{
+    if (m_done)
+        return;
+    const JobFate fate = takeBackIfUnsent(m_scheduler, m_jobId);
+    if (fate == JobFate::Unknown) {
+        qCWarning(lcNetConfig) << "network settings job" << m_jobId << "for" << m_queue
+                               << "could not be taken back as Cardovel quit; the next send purges it";
+        return;
+    }
+    m_done = true;
+    if (fate != JobFate::Pending)
+        return; // it had left for the printer
+    qCWarning(lcNetConfig) << "network settings job" << m_jobId << "for" << m_queue << "was not sent: taken back";
+    if (notSentNotice())
+        notSentNotice()(notSentText(m_queue));
 }
 
 } // namespace NetConfig

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QLoggingCategory>
 #include <QPasswordDigestor>
+#include <QRegularExpression>
 #include <QStringList>
 
 Q_LOGGING_CATEGORY(lcNetConfig, "cardovel.netconfig")
@@ -80,6 +81,40 @@ QString addressProblem(const NetworkEntries &e)
     return QString();
 }
 
+// A host name the printer keeps and a network shows as it is: letters,
+// digits and "-", not at either end.
+QString hostNameProblem(const QString &host)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?$"));
+    if (host.isEmpty() || (host.size() <= kMostHostNameCharacters && form.match(host).hasMatch()))
+        return QString();
+    return QStringLiteral("The host name may have at most %1 characters: letters A-Z, digits 0-9 and \"-\" (not "
+                          "first or last). \"%2\" cannot be used.")
+        .arg(kMostHostNameCharacters)
+        .arg(host);
+}
+
+// A WEP key as the printer takes it: 10 (40-bit) or 26 (128-bit) hex
+// digits, or 5 or 13 characters of text.
+QString wepKeyProblem(const QString &key, int number, bool wep128, bool hex)
+{
+    if (key.isEmpty())
+        return QString();
+    const int length = hex ? (wep128 ? 26 : 10) : (wep128 ? 13 : 5);
+    static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]*$"));
+    bool fits = key.size() == length && (hex ? hexDigits.match(key).hasMatch() : isParameterText(key));
+    for (const QChar c : key)
+        fits = fits && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    if (fits)
+        return QString();
+    return QStringLiteral("Key %1 must be %2 %3 for %4-bit WEP.")
+        .arg(number)
+        .arg(length)
+        .arg(hex ? QStringLiteral("hexadecimal digits (0-9, A-F)")
+                 : QStringLiteral("characters of plain text, without ^, ~ or commas"))
+        .arg(wep128 ? 128 : 40);
+}
+
 QString addressLine(const NetworkEntries &e)
 {
     return e.dhcp ? QStringLiteral("A")
@@ -88,6 +123,46 @@ QString addressLine(const NetworkEntries &e)
 
 } // namespace
 
+QString addressPageProblem(const NetworkEntries &e)
+{
+    if (!e.dhcp) {
+        if (const QString problem = addressProblem(e); !problem.isEmpty())
+            return problem;
+    }
+    if (const QString problem = hostNameProblem(e.hostName.trimmed()); !problem.isEmpty())
+        return problem;
+    if (!e.wired && (!isParameterText(e.clientIdPrefix) || !isParameterText(e.clientIdSuffix)))
+        return parameterMessage(QStringLiteral("client identifier"));
+    return QString();
+}
+
+QString wirelessPageProblem(const NetworkEntries &e)
+{
+    const QString essid = e.essid.trimmed();
+    if (!isParameterText(essid))
+        return parameterMessage(QStringLiteral("ESSID"));
+    if (const int bytes = int(essid.toUtf8().size()); bytes > kMostEssidBytes)
+        return QStringLiteral("The ESSID may have at most %1 bytes (letters A-Z and digits take one byte each, "
+                              "other letters two to four); this one has %2.")
+            .arg(kMostEssidBytes)
+            .arg(bytes);
+    const bool wep40 = e.securityMode == QLatin1String("WEP 40-bit");
+    const bool wep128 = e.securityMode == QLatin1String("WEP 128-bit");
+    if (wep40 || wep128) {
+        const QString keys[] = {e.key1, e.key2.trimmed(), e.key3.trimmed(), e.key4.trimmed()};
+        for (int i = 0; i < 4; ++i) {
+            if (!isParameterText(keys[i]))
+                return parameterMessage(QStringLiteral("WEP keys"));
+            if (const QString problem = wepKeyProblem(keys[i], i + 1, wep128, e.hexKeys); !problem.isEmpty())
+                return problem;
+        }
+    } else if (e.securityMode == QLatin1String("WPA-PSK/WPA2-PSK") && !isPassPhrase(e.key1.trimmed())) {
+        return QStringLiteral("The password must be 8 to 63 characters of plain text (letters, digits, "
+                              "blanks and punctuation).");
+    }
+    return QString();
+}
+
 NetworkBuild MakeNetworkSettings(const NetworkEntries &e, const QString &language)
 {
     NetworkBuild out;
@@ -95,11 +170,11 @@ NetworkBuild MakeNetworkSettings(const NetworkEntries &e, const QString &languag
         out.message = QStringLiteral("Network configuration is available for ZPL printers only.");
         return out;
     }
-    if (!e.dhcp) {
-        out.message = addressProblem(e);
-        if (!out.message.isEmpty())
-            return out;
-    }
+    out.message = addressPageProblem(e);
+    if (out.message.isEmpty() && !e.wired)
+        out.message = wirelessPageProblem(e);
+    if (!out.message.isEmpty())
+        return out;
 
     QStringList lines{QStringLiteral("^XA")};
     if (e.wired) {
@@ -212,7 +287,7 @@ bool sendRaw(const QString &queue, const QByteArray &job, QString *error)
         qCWarning(lcNetConfig) << "the scheduler refused the network job for" << queue << reason;
         return false;
     }
-    JobPurgeWatch::start(scheduler, jobId);
+    JobPurgeWatch::start(scheduler, jobId, queue);
     return true;
 }
 

@@ -48,6 +48,19 @@ struct NetworkBuild {
 // (^, ~, a comma or a control character) in any field that goes in as text.
 NetworkBuild MakeNetworkSettings(const NetworkEntries &entries, const QString &language);
 
+// The checks of the wizard's pages, each where its fields are typed (the
+// build above runs them again): why the entries of the address page (the
+// static addresses, the host name, the client identifier) or of the
+// wireless page (the ESSID, the WEP keys or the pass phrase) cannot be
+// sent, in one message that says what the field takes; "" when they can.
+QString addressPageProblem(const NetworkEntries &entries);
+QString wirelessPageProblem(const NetworkEntries &entries);
+
+// The printer keeps a host name (ZPL's system name, ^NN) of at most 17
+// characters, and an ESSID is at most 32 bytes (IEEE 802.11).
+constexpr int kMostHostNameCharacters = 17;
+constexpr int kMostEssidBytes = 32;
+
 // The bytes sent to the printer: for model code 78 the control-prefix header
 // (DLE "CT~~CD,~CC^~CT~" CR LF) and an empty line first, then the commands
 // and one more CR LF.
@@ -59,8 +72,9 @@ QString calculatepsk(const QString &essid, const QString &passPhrase);
 
 // Sends a job raw to the queue as the user, straight to the scheduler (no
 // file of ours holds the key), and has the scheduler purge the job, files
-// and history, once it has finished (JobPurge.h). False with the reason in
-// error when the scheduler does not take the job.
+// and history, once it has finished (JobPurge.h); a job that has not left
+// when the application quits is taken back. False with the reason in error
+// when the scheduler does not take the job.
 bool sendRaw(const QString &queue, const QByteArray &job, QString *error = nullptr);
 
 } // namespace NetConfig

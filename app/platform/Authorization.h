@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <sys/types.h>
 
 namespace platform {
+
+enum class Tool;
 
 // Status values, as the Mac's authorization service reports them.
 constexpr int errAuthorizationSuccess = 0;
@@ -14,31 +17,57 @@ constexpr int errAuthorizationCanceled = -60006;
 constexpr int errAuthorizationInternal = -60008;
 constexpr int errAuthorizationToolExecuteFailure = -60031;
 
-// A tool started with root rights: its standard input (we write) and
-// standard output (we read), and its process id for reaping.
+// One request for root: a verb of the root broker and its arguments, each
+// one value as the tool receives it (never a line for a shell). The broker
+// (tools/rootbroker.cpp) knows a fixed set of verbs and checks every
+// argument: root's file steps ("rootfs" and the operation of
+// cardovel-rootfs), the CUPS tools by their own names with their own
+// arguments, a backend run for discovery, the launch-agent service.
+struct RootRequest {
+    QString verb;
+    QStringList arguments;
+
+    bool isEmpty() const { return verb.isEmpty(); }
+    // The verb and its arguments joined by blanks: for logs and tests.
+    QString text() const;
+    // What the broker reads: the number of words, then each word as its
+    // length in bytes and the bytes (UTF-8), the verb first.
+    QByteArray encoded() const;
+    bool operator==(const RootRequest &other) const { return verb == other.verb && arguments == other.arguments; }
+};
+
+// A step of root's file tool: its operation and arguments
+// (tools/rootfs.cpp), such as {"remove", path}.
+RootRequest fileStep(const QStringList &arguments);
+// A system tool the broker runs by its own path, with these arguments.
+RootRequest toolRequest(Tool tool, const QStringList &arguments);
+
+// The broker started with root rights: its standard input (we write
+// requests) and standard output (we read its answers), and its process id
+// for reaping.
 struct PrivilegedProcess {
     int writeFd = -1;
     int readFd = -1;
-    pid_t pid = -1;     // our own child, when the tool is one
-    int statusFd = -1;  // where a brokered tool's exit status arrives
+    pid_t pid = -1; // our own child (pkexec, which becomes the broker; or the broker)
 };
 
-// The platform's authorization service: create one authorization, run tools
-// as root under it, free it. On this platform a tool runs directly when the
-// process is already root, and through pkexec otherwise; a prompt that the
-// user dismisses gives errAuthorizationCanceled.
+// The platform's authorization service: create one authorization, start the
+// root broker under it for one piece of work, free it. On this platform the
+// broker runs directly when the process is already root, and through pkexec
+// otherwise; a prompt that the user dismisses gives errAuthorizationCanceled.
 class Authorization {
 public:
     virtual ~Authorization() = default;
     virtual int create() = 0;
-    // Starts the tool; blocks while the user is asked for credentials.
-    virtual int executeWithPrivileges(const QString &tool, const QStringList &arguments,
-                                      PrivilegedProcess *process) = 0;
+    // Starts the broker; blocks while the user is asked for credentials.
+    virtual int startBroker(PrivilegedProcess *process) = 0;
     virtual void release() = 0;
-    // After the tool's output has ended: closes what is left, collects the
+    // After the broker's output has ended: closes what is left, collects its
     // exit status (-1 when there is none) and cleans up.
     virtual int reap(PrivilegedProcess *process);
-    // Ends a tool that outlived its caller's patience.
+    // Ends a broker that outlived its caller's patience. A broker that runs
+    // as root cannot be killed from here: closing its input ends it and the
+    // tool it runs.
     virtual void kill(PrivilegedProcess *process);
 };
 
@@ -50,66 +79,69 @@ bool writeAll(int fd, const QByteArray &bytes);
 Authorization &authorization();
 void setAuthorization(std::unique_ptr<Authorization> service);
 
-// Starts tool + arguments with pipes on stdin/stdout (stderr to /dev/null),
-// in a session of its own, and waits until the tool has proved it runs by
-// printing a ready marker: the caller's handshake line (see LinuxAuthorization).
-// Returns 0, or a status above. Shared by the real service and test stand-ins.
+// Makes this process one that no other process of the user may look into:
+// not dumpable, so /proc/<pid>/fd, /proc/<pid>/mem and ptrace are root's
+// alone. While it holds a pipe to the root broker, nothing else of the
+// user's may write a request into it. The application does this at its
+// start and again before each broker starts.
+void keepPrivate();
+
+// Starts argv with pipes on stdin/stdout (close-on-exec on our side; the
+// child's standard error is ours), in a session of its own, and waits until
+// the broker has proved it runs by printing its ready line. Returns 0, or a
+// status above. Shared by the real service and test stand-ins.
 int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process);
 
-// The root broker as a program of its own, which the driver installation
-// puts in place with a polkit action of its own. Through pkexec, the
-// password prompt then names the action and says what Cardovel will change,
-// instead of asking to run a shell. Before the first installation (and
-// wherever the installed program is not this version's, or not root's
-// alone) the broker runs as an inline shell script, to the same effect.
+// The root broker, a program of the bundle (beside the executable), which
+// the driver installation also puts in place with a polkit action of its
+// own. Through pkexec, the password prompt then names the action and says
+// what Cardovel will change. Before the first installation (and wherever
+// the installed program is not this version's, or not root's alone) pkexec
+// runs the bundle's own copy, to the same effect.
 namespace RootBroker {
 constexpr char kActionId[] = "com.varnholt-group.cardovel.root-broker";
+// The line the broker prints once it runs (and pkexec has let it).
+constexpr char kReadyLine[] = "cardovel-root-broker ready";
 // Where pkexec and polkit find them: always the real system's paths (the
 // installation writes them below the paths object's root).
 QString programPath(); // /usr/libexec/cardovel/cardovel-root-broker
 QString policyPath();  // /usr/share/polkit-1/actions/<action id>.policy
-// The broker program (a shell script) and the polkit policy, byte for byte.
-QByteArray programText();
+// The bundle's copy, beside root's file tool.
+QString bundleProgramPath();
+// What the broker is started with: the system root (when moved) and the
+// bundle's launch-agent service.
+QStringList startArguments();
+// The polkit policy, byte for byte.
 QByteArray policyText();
-// Whether `program` is the broker of this version, root's and writable by
-// no one else, as the installation leaves it.
+// Whether `program` is the broker of this version (the bundle's bytes),
+// root's and writable by no one else, as the installation leaves it.
 bool isUsable(const QString &program);
 } // namespace RootBroker
 
-// Root runs the tool directly. Anyone else goes through one root broker per
-// run, started through pkexec at the first command: so the administrator's
-// password is asked for once, not at every command. The broker is a root
-// shell that reads request lines from our private pipe only. For each request
-// it makes three named pipes (the tool's input, its output, its exit status)
-// in a folder of its own that only root may change, hands them to this user,
-// and starts the tool as root on them. Nobody but root can swap a pipe for a
-// link, so root never opens a path that another process chose.
+// Root starts the broker directly. Anyone else starts it through pkexec,
+// once for each piece of work (a start's installation, a queue's
+// installation, a maintenance step), and it ends with that work; the
+// administrator's password is asked for at the first, and the broker's
+// polkit action keeps the answer for a while, so a later piece right after
+// asks again only when polkit has forgotten it. Only this process holds the
+// broker's pipes.
 class LinuxAuthorization : public Authorization {
 public:
     enum class Mode { Automatic, Direct, Broker };
-    // `broker`: the installed broker program to elevate when it is usable
-    // (RootBroker::isUsable); else the inline script runs through /bin/sh.
+    // `installedBroker`: the installed broker program to elevate when it is
+    // usable (RootBroker::isUsable; empty: the one installed below the paths'
+    // root); else the bundle's copy runs.
     explicit LinuxAuthorization(Mode mode = Mode::Automatic,
                                 QString elevator = QStringLiteral("/usr/bin/pkexec"),
-                                QString broker = RootBroker::programPath());
-    ~LinuxAuthorization() override;
+                                QString installedBroker = QString());
     int create() override;
-    int executeWithPrivileges(const QString &tool, const QStringList &arguments,
-                              PrivilegedProcess *process) override;
+    int startBroker(PrivilegedProcess *process) override;
     void release() override;
-    int reap(PrivilegedProcess *process) override;
-    void kill(PrivilegedProcess *process) override;
 
 private:
-    int startBroker();
-    void stopBroker();
-    QByteArray brokerLine(int timeoutMs);
     Mode m_mode;
     QString m_elevator;
-    QString m_brokerProgram;
-    PrivilegedProcess m_broker;
-    QString m_folder; // the broker's root-owned folder of pipes
-    int m_requests = 0;
+    QString m_installedBroker;
 };
 
 } // namespace platform

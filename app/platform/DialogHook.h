@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QWidget;
@@ -28,6 +29,22 @@ QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, con
 
 // The framework's plain message box ("MsgBox"): one text, an OK button.
 void msgBox(const QString &text);
+
+// The box message() shows, fitted as below but not shown.
+std::unique_ptr<QMessageBox> messageBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                        const QString &informativeText = QString(),
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// Every message box is fitted before it shows (exec() fits the ones its
+// callers build): wide enough for the window manager to show its whole title
+// beside its buttons, and at most kWidestBox wide, with a value too long for
+// that (a quoted name, a path, a word without blanks) cut in its middle with
+// "…". What was asked is still what shownTexts() gives.
+constexpr int kWidestBox = 600;
+void fitMessageBox(QMessageBox *box);
+// The text as a box of this font shows it: values cut as above.
+QString boxText(const QString &text, const QFont &font);
 
 // --- for tests ---------------------------------------------------------
 void setScripted(bool on);

@@ -79,14 +79,10 @@ QString timerWantsLinkPath(const QString &label)
     return Paths::instance().userUnitFolder() + QStringLiteral("timers.target.wants/") + label + QStringLiteral(".timer");
 }
 
-QString commandLine(const QStringList &arguments)
+RootRequest rootRequest(const QStringList &arguments)
 {
-    const QString root = Paths::instance().root().isEmpty() ? QStringLiteral("/") : Paths::instance().root();
-    QString line = ShellQuote::shellPath(toolPath()) + QStringLiteral(" --root ") + ShellQuote::shellPath(root)
-        + QStringLiteral(" --user ") + ShellQuote::word(desktopUser().isEmpty() ? currentUser() : desktopUser());
-    for (const QString &argument : arguments)
-        line += QLatin1Char(' ') + ShellQuote::shellPath(argument);
-    return line;
+    return {QStringLiteral("launchctl"),
+            QStringList{QStringLiteral("--user"), desktopUser().isEmpty() ? currentUser() : desktopUser()} + arguments};
 }
 
 QString stateFolder(const QString &root)
@@ -641,8 +637,10 @@ int run(const QStringList &arguments, QTextStream &err)
         state.log(agent.label, verb);
         if (verb == QLatin1String("unload")) {
             stopAgent(state, agent.label);
-            tellRunningManagers(agent.label, "stop");
+            // The files go first: the managers' reload then forgets the
+            // units, instead of keeping them loaded until the next login.
             removeSessionFiles(agent.label);
+            tellRunningManagers(agent.label, "stop");
             QFile::remove(state.file(agent.label, ".loaded"));
             return 0;
         }

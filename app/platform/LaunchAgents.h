@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Authorization.h"
+
 class QTextStream;
 
 // The launch-agent service. The Mac's launchd loads a property list from
@@ -37,11 +39,11 @@ namespace platform::LaunchAgents {
 // names).
 QString toolPath();
 
-// A launchctl command line for the privileged shell: the tool, the system
-// root and the user whose session the agent's program runs in (the
-// desktop user), then the verb and its arguments, every value as one shell
-// word.
-QString commandLine(const QStringList &arguments);
+// The root broker's request that runs launchctl: the user whose session
+// the agent's program runs in (the desktop user), then the verb and its
+// arguments. The broker names the tool (this bundle's, from its start) and
+// the system root itself.
+RootRequest rootRequest(const QStringList &arguments);
 
 // The user whose desktop session an agent's program runs in: the user who
 // runs this process; for root, the user who called root in (SUDO_USER,

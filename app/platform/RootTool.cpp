@@ -2,7 +2,6 @@
 
 #include "FileSafety.h"
 #include "Paths.h"
-#include "ShellQuote.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,16 +29,6 @@ QString toolPath()
     QDir contents(Paths::instance().resourcesFolder());
     contents.cdUp();
     return contents.absolutePath() + QStringLiteral("/MacOS/cardovel-rootfs");
-}
-
-QString commandLine(const QStringList &arguments, const QString &lastNamedAs)
-{
-    QString line = ShellQuote::shellPath(toolPath());
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        line += QLatin1Char(' ');
-        line += i + 1 == arguments.size() && !lastNamedAs.isEmpty() ? lastNamedAs : ShellQuote::shellPath(arguments.at(i));
-    }
-    return line;
 }
 
 bool safeToRun(QString *why)

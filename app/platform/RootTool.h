@@ -6,23 +6,18 @@
 // The application's own root file tool (cardovel-rootfs, beside the
 // executable in the bundle). Root never changes an owner or a mode, copies
 // into, or removes, by path inside a folder that another user may write:
-// it runs this tool, which reaches each item from an opened parent folder
-// without following links and changes what it opened. Here are the tool's
-// place, its command lines for the privileged shell, and the facts about
-// the scheduler's user that the installed layout needs.
+// it runs this tool's steps (the root broker links them), which reach each
+// item from an opened parent folder without following links and change what
+// they opened. Here are the tool's place and the facts about the
+// scheduler's user that the installed layout needs.
 namespace platform::RootTool {
 
 // Contents/MacOS/cardovel-rootfs of the bundle whose Resources folder the
-// paths object names.
+// paths object names; the root broker lies beside it.
 QString toolPath();
-// Tests whose resources folder is not a bundle name the tool's place here;
-// "" puts back the bundle's.
+// Tests whose resources folder is not a bundle name the tool's place here
+// (and with it the broker's); "" puts back the bundle's.
 void setToolPath(const QString &path);
-
-// The command line for the privileged shell: the tool, then the verb and
-// its arguments, each as one shell word (paths in shell-path form).
-// `lastNamedAs`, when given, replaces the shell form of the last argument.
-QString commandLine(const QStringList &arguments, const QString &lastNamedAs = QString());
 
 // Whether root may run the tool from where it lies (the check root applies
 // to every program it runs from the bundle); *why names the offender.

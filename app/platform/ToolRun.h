@@ -10,7 +10,7 @@
 // The one way the application runs a tool of the system and learns how it
 // went: a program and its arguments (no shell reads them), optional input,
 // a time limit, and a result with the exit status, what the tool wrote and
-// why it did not run. Root's steps go through the root shell (MainMod),
+// why it did not run. Root's steps go through the root broker (MainMod),
 // whose requests answer with the same result.
 namespace platform {
 

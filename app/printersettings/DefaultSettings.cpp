@@ -1,5 +1,7 @@
 #include "DefaultSettings.h"
 
+#include "MainMod.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
@@ -22,11 +24,7 @@ qint64 wholeNumber(const QString &text)
 
 QString numberText(double value)
 {
-    if (value == 0 || !std::isfinite(value))
-        return QStringLiteral("0");
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
+    return MainMod::plainDecimal(value);
 }
 
 int reverseRow(const QString &language, const QString &defReverse, int rowCount)

@@ -16,7 +16,8 @@ double leadingNumber(const QString &text);
 // Cut toward zero.
 qint64 wholeNumber(const QString &text);
 // Plain decimal text: no decimal point for an integral value, no trailing
-// zeros otherwise ("1.5", "2", "-150").
+// zeros otherwise, never an exponent ("1.5", "2", "-150", "0.00001");
+// MainMod::plainDecimal.
 QString numberText(double value);
 
 // The print reverse popup row for a stored code. language "Z" has the 15

@@ -91,7 +91,7 @@ StepResult createTempQueue(const UtilityMod::PrinterVars &record)
     }
     const UtilityMod::Command lpadmin =
         tempQueueCommand(tempQueueUri(record.textOr(Keys::Backend)), ppd);
-    const platform::ToolResult run = MainMod::runAsRoot(UtilityMod::lpadminLine(lpadmin.shellLine()));
+    const platform::ToolResult run = MainMod::runAsRoot(UtilityMod::lpadminRequest(lpadmin));
     if (App::quiter)
         return result;
     const UtilityMod::LpadminOutcome outcome =
@@ -134,7 +134,8 @@ SendResult sendRaw(const QString &queue, const QByteArray &bytes)
         result.message = QStringLiteral("\"%1\" is not a printer queue name: %2.").arg(queue, problem);
         return result;
     }
-    const UtilityMod::RawJobResult job = UtilityMod::sendRawFile(queue, QString::fromLatin1(kCommandFileName), bytes);
+    const UtilityMod::RawJobResult job =
+        UtilityMod::sendRawFile(queue, QString::fromLatin1(kCommandFileName), bytes, QStringLiteral("Set Media Type"));
     if (!job.fileError.isEmpty()) {
         result.message = QStringLiteral("The media command could not be written: %1").arg(job.fileError);
         return result;

@@ -41,7 +41,7 @@ struct QueueLookup {
 QueueLookup lookUpQueue(const QString &queue);
 
 // Makes the temporary queue from the bundle's pass-through PPD and the
-// record's "Backend" through the privileged shell. Refused when a queue of
+// record's "Backend" through the root broker. Refused when a queue of
 // the name that is not a temporary queue of ours exists: it belongs to the
 // user and must survive the deletion that follows the send.
 StepResult createTempQueue(const UtilityMod::PrinterVars &record);

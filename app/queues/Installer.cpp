@@ -57,35 +57,36 @@ QStringList removePpdsOfQueue(const QString &queue, QStringList &removed)
 
 } // namespace
 
-QString lpadminLine(const QString &shellLine)
+platform::RootRequest lpadminRequest(const Command &lpadmin)
 {
-    // lpadmin writes its complaints to standard error; the privileged shell
-    // collects standard output only.
-    return QueueConfig::cupsLocalePrefix() + shellLine + QStringLiteral(" 2>&1");
+    // lpadmin's complaints reach the output: the broker takes its standard
+    // error there, as for every CUPS tool that changes something.
+    return {QFileInfo(lpadmin.program).fileName(), lpadmin.arguments};
 }
 
-QString cupsToolLine(const QString &tool, const QString &queue)
+platform::RootRequest withQueue(const platform::RootRequest &tool, const QString &queue)
 {
-    return QueueConfig::cupsLocalePrefix() + tool + QLatin1Char(' ') + ShellQuote::word(queue) + QStringLiteral(" 2>&1");
+    return {tool.verb, tool.arguments + QStringList{queue}};
 }
 
-QStringList queueRemovalTools()
+QList<platform::RootRequest> queueRemovalTools()
 {
-    return {platform::toolPath(platform::Tool::Lpoptions) + QStringLiteral(" -x"),
-            platform::toolPath(platform::Tool::CupsReject), platform::toolPath(platform::Tool::CupsDisable),
-            platform::toolPath(platform::Tool::Lpadmin) + QStringLiteral(" -x")};
+    return {platform::toolRequest(platform::Tool::Lpoptions, {QStringLiteral("-x")}),
+            platform::toolRequest(platform::Tool::CupsReject, {}), platform::toolRequest(platform::Tool::CupsDisable, {}),
+            platform::toolRequest(platform::Tool::Lpadmin, {QStringLiteral("-x")})};
 }
 
 QStringList acceptAndEnable(const QString &queue)
 {
     QStringList failures;
     for (const platform::Tool tool : {platform::Tool::CupsAccept, platform::Tool::CupsEnable}) {
-        const QString path = platform::toolPath(tool);
-        const platform::ToolResult answer = MainMod::runAsRoot(cupsToolLine(path, queue));
+        const platform::RootRequest request = platform::toolRequest(tool, {queue});
+        const platform::ToolResult answer = MainMod::runAsRoot(request);
         if (App::quiter)
             break;
         if (answer.exitStatus != 0)
-            failures << QFileInfo(path).fileName() + QStringLiteral(": ") + answer.output.trimmed();
+            failures << request.verb + QStringLiteral(": ")
+                    + (answer.ran() ? answer.output.trimmed() : answer.errorText);
     }
     return failures;
 }
@@ -148,7 +149,7 @@ CalibrationResult incalibrate(const QString &queue, const QString &language)
     if (bytes.isEmpty())
         return result;
 
-    const RawJobResult job = sendRawFile(queue, QStringLiteral("spool.txt"), bytes);
+    const RawJobResult job = sendRawFile(queue, QStringLiteral("spool.txt"), bytes, QStringLiteral("Calibrate Media"));
     if (!job.fileError.isEmpty()) {
         qCWarning(lcQueues) << "calibration of" << queue << ":" << job.fileError;
         ui.message(QStringLiteral("The calibration could not be sent to the printer \"%1\".\n\n%2").arg(queue, job.fileError));
@@ -185,7 +186,7 @@ InstallResult Installprinter(int kind, bool testPrint)
         result.queueName = plan.queueName;
 
         // lpadmin, cupsaccept and cupsenable: three requests, each waiting
-        // for its answer, in one root shell.
+        // for its answer, through one root broker.
         std::optional<MainMod::RootSession> rootSession(std::in_place);
         // Root's lpadmin reads a private copy of the PPD, never the PPD
         // folder's file by its path; the copy goes once lpadmin is done.
@@ -199,12 +200,13 @@ InstallResult Installprinter(int kind, bool testPrint)
                 ui.message(ppd.error());
                 return result;
             }
-            lpadmin = MainMod::runAsRoot(lpadminLine(ppd.lpadmin().shellLine()));
+            lpadmin = MainMod::runAsRoot(lpadminRequest(ppd.lpadmin()));
         }
         if (App::quiter)
             return result;
         result.lpadmin = judgeLpadminAnswer(lpadmin.output, lpadmin.exitStatus);
         if (result.lpadmin.kind != LpadminOutcome::Success) {
+            rootSession.reset(); // root is not held while the message shows
             result.stage = InstallResult::LpadminFailed;
             result.message = QueueConfig::explainToolFailure(result.lpadmin.message);
             qCWarning(lcQueues) << "lpadmin failed for queue" << plan.queueName << ":" << result.lpadmin.normalised;
@@ -238,7 +240,11 @@ InstallResult Installprinter(int kind, bool testPrint)
         }
         ui.letEventsRun(100);
         if (kind == KindBonjour) {
-            result.message = QStringLiteral("We cannot print a test label please try printing from where you want to print");
+            // The other roads say it with their test label; this one says it
+            // here, before the completion page.
+            result.message = QStringLiteral("The printer \"%1\" has been installed.\n\nWe cannot print a test label "
+                                            "please try printing from where you want to print")
+                                 .arg(plan.displayName.isEmpty() ? plan.queueName : plan.displayName);
             ui.message(result.message);
             testPrint = false;
         }
@@ -268,7 +274,25 @@ InstallResult Installprinter(int kind, bool testPrint)
     return result;
 }
 
-DeleteResult DeletePrinter(const QString &queue, bool quiet)
+namespace {
+// The question window holds two lines: a name longer than this is cut.
+constexpr int kLongestShownName = 40;
+
+QString shortened(const QString &name)
+{
+    return name.size() <= kLongestShownName ? name : name.left(kLongestShownName - 1) + QChar(0x2026);
+}
+} // namespace
+
+QString deleteQuestion(const QString &queue, const QString &shownName)
+{
+    const QString shown = shownName.trimmed().isEmpty() ? queue : shownName.trimmed();
+    const QString named = shown == queue ? QStringLiteral("\"%1\"").arg(shortened(shown))
+                                         : QStringLiteral("\"%1\" (queue %2)").arg(shortened(shown), shortened(queue));
+    return QStringLiteral("Are you sure you want to delete the printer %1? This cannot be undone.").arg(named);
+}
+
+DeleteResult DeletePrinter(const QString &queue, bool quiet, const QString &shownName)
 {
     DeleteResult result;
     QueueUi &ui = queueUi();
@@ -286,16 +310,19 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
         return result;
     }
     if (!quiet) {
-        App::retstr.clear();
+        // What cannot be undone names what it acts on.
+        App::retstr = deleteQuestion(queue, shownName);
         ui.showAnswerWindow();
         if (App::retstr == QLatin1String("no"))
             return result;
     }
 
-    const QStringList tools = queueRemovalTools();
+    // The four requests are one maintenance step: one root broker.
+    std::optional<MainMod::RootSession> rootSession(std::in_place);
+    const QList<platform::RootRequest> tools = queueRemovalTools();
     platform::ToolResult lpadmin;
     for (int i = 0; i < 4; ++i) {
-        lpadmin = MainMod::runAsRoot(cupsToolLine(tools.at(i), queue));
+        lpadmin = MainMod::runAsRoot(withQueue(tools.at(i), queue));
         ui.letEventsRun(1);
         if (!lpadmin.ran()) {
             if (i == 3) {
@@ -305,6 +332,7 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet)
             return result;
         }
     }
+    rootSession.reset();
     // Deleted means CUPS no longer knows the queue. A failed lpadmin -x is
     // no deletion, even when the queue is not there: the name may simply be
     // the wrong one, and the real queue would stay behind a "Printer deleted".

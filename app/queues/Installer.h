@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Authorization.h"
 #include "LpadminOutcome.h"
+#include "QueueCommands.h"
 
 #include <QByteArray>
 #include <QString>
@@ -72,15 +74,22 @@ struct DeleteResult {
     QString message;        // the last message shown
     QStringList removedPpds;
 };
-DeleteResult DeletePrinter(const QString &queue, bool quiet);
+// shownName: the printer's name as the user knows it (the chooser's row),
+// which the question names; empty: the queue's.
+DeleteResult DeletePrinter(const QString &queue, bool quiet, const QString &shownName = QString());
+// The question asked before a queue is deleted: it names the printer (a
+// long name shortened with "…"), and the queue when the two differ.
+QString deleteQuestion(const QString &queue, const QString &shownName);
 
-// The command lines the installer and the deletion run (tests compare them).
-QString lpadminLine(const QString &shellLine);
-QString cupsToolLine(const QString &tool, const QString &queue);
+// The root requests the installer and the deletion run: the lpadmin
+// command as it stands, and a CUPS tool's request (its verb and its
+// arguments before the queue) with the queue's name added as its last.
+platform::RootRequest lpadminRequest(const Command &lpadmin);
+platform::RootRequest withQueue(const platform::RootRequest &tool, const QString &queue);
 
 // The tools that take a queue out of CUPS, in their order: its options,
 // then it refuses jobs, stops, and goes. Each is given the queue's name.
-QStringList queueRemovalTools();
+QList<platform::RootRequest> queueRemovalTools();
 
 // cupsaccept and cupsenable for the queue, as root: "tool: what it said"
 // for each that failed, empty when both did their part. Stops at a

@@ -3,8 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,13 +56,58 @@ PrivateFile takePrivateFolder(const QString &folder)
 
 } // namespace
 
+namespace {
+
+// This run's folders in shared temporary folders, by temporary folder,
+// removed when the program ends.
+class RunFolders {
+public:
+    ~RunFolders()
+    {
+        for (const QString &folder : std::as_const(m_made))
+            if (isPrivateFolderOfOurs(folder))
+                QDir(folder).removeRecursively(); // ours alone: no one else put a link there
+    }
+    QString &operator[](const QString &tmpBase) { return m_made[tmpBase]; }
+
+private:
+    QHash<QString, QString> m_made;
+};
+
+RunFolders &runFolders()
+{
+    static RunFolders folders;
+    return folders;
+}
+
+// A folder of a fresh name in the shared temporary folder, made by mkdtemp
+// with mode 0700: no other user can have made it first, nor enter it.
+PrivateFile freshFolderIn(const QString &tmpBase)
+{
+    PrivateFile out;
+    QString &made = runFolders()[tmpBase];
+    if (!isPrivateFolderOfOurs(made)) {
+        QByteArray pattern = QFile::encodeName(tmpBase + QStringLiteral("/cardovel-spool-%1-XXXXXX").arg(::geteuid()));
+        if (!::mkdtemp(pattern.data())) {
+            out.error = QStringLiteral("Cannot make a private folder in %1: %2").arg(tmpBase, platform::errnoText(errno));
+            return out;
+        }
+        made = QFile::decodeName(pattern);
+    }
+    out.path = made + QLatin1Char('/');
+    return out;
+}
+
+} // namespace
+
 PrivateFile privateSpoolFolder(const QString &runtimeDir, const QString &tmpBase)
 {
     if (isPrivateFolderOfOurs(runtimeDir))
         return takePrivateFolder(runtimeDir + QStringLiteral("/cardovel-spool"));
-    // A shared temporary folder: the name carries the user, and a name that
-    // another user took first is refused above, never used.
-    return takePrivateFolder(tmpBase + QStringLiteral("/cardovel-spool-%1").arg(::geteuid()));
+    // A shared temporary folder: a name of its own for this run, which no
+    // one can take first; a fixed name could be made by any other user
+    // before us and leave us without a folder.
+    return freshFolderIn(tmpBase);
 }
 
 PrivateFile privateSpoolFolder()

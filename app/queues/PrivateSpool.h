@@ -19,9 +19,12 @@ struct PrivateFile {
 
 // The private folder ("cardovel-spool", mode 0700, owned by us, never a
 // link) in the user's runtime folder ($XDG_RUNTIME_DIR, when that is a
-// private folder of this user), else "cardovel-spool-<uid>" in the system's
-// temporary folder; made when missing. Empty path with error when the name
-// is taken by something that is not our private folder.
+// private folder of this user), made when missing; else a folder of this
+// run's own in the system's temporary folder ("cardovel-spool-<uid>-" and
+// six random characters, made by mkdtemp, so no other user can take its
+// name first), removed with its files when the program ends. Empty path
+// with error when the runtime folder's name is taken by something that is
+// not our private folder, or no folder can be made.
 PrivateFile privateSpoolFolder();
 // The same below the given runtime folder (may be empty) and temporary
 // folder.

@@ -261,12 +261,22 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
         plan.error = QStringLiteral("You need to enter a printer name");
         return plan;
     }
-    // The location and name travel in the PPD's settings lines, whose length
-    // and characters CUPS bounds (the name's length is the queue-name rule's).
+    // The location and name, and the typed address and queue, travel in the
+    // PPD's settings lines, whose length and characters CUPS bounds (the
+    // name's length is the queue-name rule's).
     if (QString problem = recordValueProblem(Keys::Location.toString(), record.textOr(Keys::Location));
         !problem.isEmpty() || !(problem = ppdCharacterProblem(QStringLiteral("printer name"), name)).isEmpty()) {
         plan.error = problem;
         return plan;
+    }
+    for (const Key key : {Keys::Address, Keys::QueueName}) {
+        // An address with a password is refused below without being quoted.
+        if (key == Keys::Address && carriesCredentials(record.textOr(key)))
+            continue;
+        if (const QString problem = recordValueProblem(key.toString(), record.textOr(key)); !problem.isEmpty()) {
+            plan.error = problem;
+            return plan;
+        }
     }
     const QString address = record.text(Keys::Address);
     const bool ups = readsAsOne(record, Keys::UPS);

@@ -7,10 +7,13 @@
 
 namespace UtilityMod {
 
-platform::ToolCall rawPrintCall(const QString &queue, const QString &path)
+platform::ToolCall rawPrintCall(const QString &queue, const QString &path, const QString &title)
 {
-    platform::ToolCall call = QueueConfig::cupsToolCall(platform::toolPath(platform::Tool::Lpr),
-                                                        {QStringLiteral("-l"), QStringLiteral("-P"), queue, path});
+    QStringList arguments{QStringLiteral("-l"), QStringLiteral("-P"), queue};
+    if (!title.isEmpty())
+        arguments << QStringLiteral("-T") << title;
+    arguments << path;
+    platform::ToolCall call = QueueConfig::cupsToolCall(platform::toolPath(platform::Tool::Lpr), arguments);
     call.errorsIntoOutput = true;
     // lpr hands the job to the scheduler and is done in a moment; a
     // scheduler that hangs must not freeze the windows for the time limit.
@@ -18,7 +21,7 @@ platform::ToolCall rawPrintCall(const QString &queue, const QString &path)
     return call;
 }
 
-RawJobResult sendRawFile(const QString &queue, const QString &fileName, const QByteArray &bytes)
+RawJobResult sendRawFile(const QString &queue, const QString &fileName, const QByteArray &bytes, const QString &title)
 {
     RawJobResult out;
     // A fresh file: an older one is deleted first, so the file never holds
@@ -30,7 +33,7 @@ RawJobResult sendRawFile(const QString &queue, const QString &fileName, const QB
         return out;
     }
     out.filePath = file.path;
-    const platform::ToolResult run = platform::runTool(rawPrintCall(queue, file.path));
+    const platform::ToolResult run = platform::runTool(rawPrintCall(queue, file.path, title));
     out.lprExit = run.exitStatus;
     out.lprOutput = run.output.trimmed();
     out.sent = run.succeeded();

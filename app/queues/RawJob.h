@@ -18,10 +18,15 @@ struct RawJobResult {
     int lprExit = -1;
     QString lprOutput; // what lpr said (trimmed), for the refusal message
 };
-RawJobResult sendRawFile(const QString &queue, const QString &fileName, const QByteArray &bytes);
+// title: the job's name in the queue (what the print queue window lists);
+// empty: the file's name.
+RawJobResult sendRawFile(const QString &queue, const QString &fileName, const QByteArray &bytes,
+                         const QString &title = QString());
 
 // lpr's run that hands the file to the queue unfiltered, with CUPS's own
-// texts and its errors in its output; queue and path are one word each.
-platform::ToolCall rawPrintCall(const QString &queue, const QString &path);
+// texts and its errors in its output; queue, path and title are one word
+// each. A job of the application's own is named by what it does ("Calibrate
+// Media"), not by its command file's name.
+platform::ToolCall rawPrintCall(const QString &queue, const QString &path, const QString &title = QString());
 
 } // namespace UtilityMod

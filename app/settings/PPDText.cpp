@@ -3,6 +3,7 @@
 #include "PPDText.h"
 #include "SettingsPrivate.h"
 
+#include "FilterSettings.h"
 #include "HelperMod.h"
 #include "LabelSize.h"
 #include "PrinterVars.h"
@@ -322,6 +323,11 @@ QString recordValueProblem(const QString &key, const QString &value)
     } else if (key.compare(Keys::Location.name(), Qt::CaseInsensitive) == 0) {
         what = QStringLiteral("location");
         longest = kMaxLocationLength;
+    } else if (key.compare(Keys::QueueName.name(), Qt::CaseInsensitive) == 0) {
+        // Typed on the wizard's network page: named as the page names it.
+        what = QStringLiteral("queue name");
+    } else if (key.compare(Keys::Address.name(), Qt::CaseInsensitive) == 0) {
+        what = QStringLiteral("printer address");
     }
     const QString characters = ppdCharacterProblem(what, value);
     if (!characters.isEmpty())
@@ -334,7 +340,10 @@ QString recordValueProblem(const QString &key, const QString &value)
     const QString piece = encodeField(key, QStringLiteral(";=")) + QLatin1Char('=')
         + encodeField(value, QStringLiteral(";")) + QLatin1Char(';');
     if (encodedBytes(piece, templateEncoding()) + kPackedLineOverhead > kPPDLineBytes)
-        return QStringLiteral("The %1 is too long to be stored with the printer (\"%2\").").arg(what, cut(value));
+        return QStringLiteral("The %1 is too long to be stored with the printer (\"%2\"): it may have at most %3 "
+                              "characters.")
+            .arg(what, cut(value))
+            .arg(kPPDLineBytes - kPackedLineOverhead - encodedBytes(key, templateEncoding()) - 2);
     return QString();
 }
 
@@ -430,6 +439,22 @@ QString recordProblem(const PrinterVars &record)
                      rewinder ? QStringLiteral(", 2 rewinds") : QString());
     }
     return QString();
+}
+
+QString filterValueProblem(const QString &ppd)
+{
+    static const QRegularExpression mainKeyword(QStringLiteral("^\\*(vrn[A-Za-z0-9]+): *\"([^\"\\r\\n]*)\""),
+                                                QRegularExpression::MultilineOption);
+    std::map<std::string, std::string> attributes;
+    for (QRegularExpressionMatchIterator it = mainKeyword.globalMatch(ppd); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        attributes.emplace(m.captured(1).toStdString(), m.captured(2).toStdString());
+    }
+    const std::string problem = labelfilter::queueValuesProblem(attributes);
+    if (problem.empty())
+        return QString();
+    return QStringLiteral("The printer's settings hold a value its driver would refuse for every label: %1")
+        .arg(QString::fromStdString(problem));
 }
 
 QString ppdStructureProblem(const QString &ppd)

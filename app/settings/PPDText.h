@@ -24,6 +24,14 @@ constexpr int kPPDKeywordBytes = 40;
 constexpr int kMaxPrinterNameLength = 127;
 constexpr int kMaxLocationLength = 127;
 
+// The printer offsets the driver takes, each way, in millimetres: its filter
+// reads at most 10000 hundredths.
+constexpr double kMostPrintOffsetMM = 100;
+// The longest move or gap on a sheet, in millimetres (the label of the
+// second and later pages moved either way, the gap between labels of one
+// sheet): a metre is more than any sheet a courier prints labels on.
+constexpr double kLongestSheetMM = 1000;
+
 // The character sets this system writes and reads PPDs in. CUPS reads a PPD
 // that declares ISOLatin1 as Latin-1; one that declares nothing it knows, as
 // UTF-8.
@@ -93,5 +101,11 @@ QString recordProblem(const PrinterVars &record);
 // or holds a blank, a default that names no choice of its option, an option
 // without choices. Empty when there is none.
 QString ppdStructureProblem(const QString &ppd);
+
+// The first of the finished PPD text's values that the raster filter reads
+// as the queue's own (print offset, print width, media sensing, the
+// extraction recipe) and would refuse, so that every job of the queue would
+// fail: asked of the filter's own reader. Empty when there is none.
+QString filterValueProblem(const QString &ppd);
 
 } // namespace UtilityMod

@@ -7,6 +7,7 @@
 #include "DriverMod.h"
 #include "HelperMod.h"
 #include "LabelSize.h"
+#include "MainMod.h"
 #include "Paths.h"
 #include "PrinterModel.h"
 #include "Resources.h"
@@ -256,6 +257,11 @@ FilledPPD fillTemplate(const QString &templateText)
     bundle.cdUp();
     tt.value(QStringLiteral("@!APPLOC"), paths.printerSubfolder(QStringLiteral("Utility")) + bundle.dirName());
     tt.value(QStringLiteral("@!LANGUAGE"), r.text(Keys::Language));
+    // The catalogue's head width, which the filter holds a label's width
+    // to; a record without one (an older or imported settings file) lets
+    // the filter print any width, as before.
+    const double headWidth = leadingNumber(r.textOr(Keys::headwidth));
+    tt.value(QStringLiteral("@!HEADWIDTH"), headWidth > 0 ? MainMod::plainDecimal(headWidth) : QString());
     QString resolution = r.text(Keys::DPI);
     resolution.replace(QLatin1Char(' '), QLatin1Char('x'));
     tt.value(QStringLiteral("@!RESOLUTION"), resolution + QStringLiteral("dpi"));
@@ -397,6 +403,8 @@ MakePPDResult MakePPD(bool keepOld)
     if (!filled.ok)
         return fail(filled.error);
     if (const QString problem = ppdStructureProblem(filled.text); !problem.isEmpty())
+        return fail(problem);
+    if (const QString problem = filterValueProblem(filled.text); !problem.isEmpty())
         return fail(problem);
     // In the character set the PPD declares, which is how CUPS reads it.
     const EncodedPPD encoded = encodePPD(filled.text);

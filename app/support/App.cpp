@@ -48,11 +48,10 @@ QString App::supportLoc()
     }
     if (!QFileInfo(msupportLoc).isDir()) {
         // The Mac has "/Library/Application Support" on every system; this
-        // platform has not, so the parents are made along with the folder.
-        // Neither result is looked at: the next read tries again.
-        const QString folder = ShellQuote::shellPath(msupportLoc);
-        MainMod::runAsRoot(platform::toolPath(platform::Tool::Mkdir) + QStringLiteral(" -p ") + folder);
-        MainMod::runAsRoot(platform::toolPath(platform::Tool::Chmod) + QStringLiteral(" -R 755 ") + folder);
+        // platform has not, so the parents are made along with the folder,
+        // root's, mode 755. The result is not looked at: the next read
+        // tries again.
+        MainMod::MakeSystemFolder(msupportLoc);
     }
     return msupportLoc;
 }

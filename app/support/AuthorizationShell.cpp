@@ -32,7 +32,7 @@ AuthorizationShell::~AuthorizationShell()
     }
 }
 
-bool AuthorizationShell::AuthorizeAndExecute(const QString &path, const QStringList &arguments)
+bool AuthorizationShell::AuthorizeAndExecute()
 {
     if (zIsLive) {
         errNum = 1;
@@ -48,8 +48,9 @@ bool AuthorizationShell::AuthorizeAndExecute(const QString &path, const QStringL
             authRef = true;
     }
     if (status == 0) {
+        platform::keepPrivate();
         file = platform::PrivilegedProcess();
-        status = platform::authorization().executeWithPrivileges(path, arguments, &file);
+        status = platform::authorization().startBroker(&file);
     }
     if (status != 0) {
         m_cancelled = status == platform::errAuthorizationCanceled;
@@ -159,14 +160,24 @@ QString AuthorizationShell::ReadAll()
     return text;
 }
 
-void AuthorizationShell::Write(const QString &text)
+QByteArray AuthorizationShell::takeBytes()
+{
+    QByteArray bytes;
+    bytes.swap(buffer);
+    return bytes;
+}
+
+void AuthorizationShell::Write(const QByteArray &bytes)
 {
     if (!zIsLive || file.writeFd < 0)
         return;
-    platform::writeAll(file.writeFd, text.toUtf8());
+    platform::writeAll(file.writeFd, bytes);
 }
 
-void AuthorizationShell::WriteLine(const QString &text)
+void AuthorizationShell::closeInput()
 {
-    Write(text + '\n');
+    if (file.writeFd >= 0) {
+        ::close(file.writeFd);
+        file.writeFd = -1;
+    }
 }

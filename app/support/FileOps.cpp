@@ -1,10 +1,9 @@
-// Privileged file operations of MainMod: each builds one command line and
-// runs it as root, after testing whether the item already is as wanted.
+// Privileged file operations of MainMod: each is one step of root's file
+// tool, run as root through the root broker after testing whether the item
+// already is as wanted.
 #include "MainMod.h"
 
 #include "FileSafety.h"
-#include "RootTool.h"
-#include "ShellQuote.h"
 #include "System.h"
 #include "ToolRun.h"
 
@@ -45,11 +44,6 @@ platform::ToolResult refusedLink(const QFileInfo &item)
 }
 } // namespace
 
-QString shellPathOf(const QFileInfo &item)
-{
-    return ShellQuote::shellPath(item.absoluteFilePath());
-}
-
 bool NotNilAndExists(const std::optional<QFileInfo> &item)
 {
     if (!item || item->fileName().isEmpty())
@@ -64,21 +58,25 @@ bool NotNilAndDoesntExist(const std::optional<QFileInfo> &item)
     return !existsNow(*item);
 }
 
-platform::ToolResult runRootTool(const QStringList &arguments, const QString &lastNamedAs)
+platform::ToolResult runRootTool(const QStringList &arguments)
 {
-    QString why;
-    if (!platform::RootTool::safeToRun(&why)) {
-        qWarning().noquote() << "root's file tool is not run:" << why;
-        return notRun(QStringLiteral("root's file tool is not run: ") + why);
-    }
-    return runToolRequest(platform::RootTool::toolPath(), arguments,
-                          platform::RootTool::commandLine(arguments, lastNamedAs));
+    return runAsRoot(platform::fileStep(arguments));
 }
 
 platform::ToolResult ShellCopy(const QFileInfo &source, const QFileInfo &destination)
 {
-    return runAsRoot(platform::toolPath(platform::Tool::Cp) + QStringLiteral(" -R -p -f ") + shellPathOf(source) + ' ' + shellPathOf(destination));
+    return runRootTool({QStringLiteral("install"), QDir::cleanPath(source.absoluteFilePath()),
+                        QDir::cleanPath(destination.absoluteFilePath())});
 }
+
+namespace {
+// Root's folder as mkdir makes one: mode 755, root's group.
+platform::ToolResult makeRootFolder(const QString &folder)
+{
+    return runRootTool({QStringLiteral("mkdir"), QStringLiteral("755"),
+                        platform::mapOwnerText(QStringLiteral("root:wheel")), QDir::cleanPath(folder)});
+}
+} // namespace
 
 platform::ToolResult ShellMakeFolder(const QFileInfo &folder)
 {
@@ -89,7 +87,27 @@ platform::ToolResult ShellMakeFolder(const QFileInfo &folder)
     QDir().mkdir(folder.absoluteFilePath());
     if (existsNow(folder))
         return nothingToDo();
-    return runAsRoot(platform::toolPath(platform::Tool::Mkdir) + QLatin1Char(' ') + shellPathOf(folder));
+    return makeRootFolder(folder.absoluteFilePath());
+}
+
+platform::ToolResult MakeSystemFolder(const QString &folder)
+{
+    // The missing folders, from the outermost in.
+    QStringList missing;
+    for (QString at = QDir::cleanPath(folder); at != QLatin1String("/") && !at.isEmpty();
+         at = QFileInfo(at).path()) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(at).constData(), &st) == 0)
+            break;
+        missing.prepend(at);
+    }
+    platform::ToolResult result = nothingToDo();
+    for (const QString &item : missing) {
+        result = makeRootFolder(item);
+        if (!result.succeeded())
+            break;
+    }
+    return result;
 }
 
 platform::ToolResult ShellRemove(const QFileInfo &item)

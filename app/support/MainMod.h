@@ -4,40 +4,44 @@
 #include <QString>
 #include <optional>
 
+#include "Authorization.h"
 #include "ToolRun.h"
 
 class AuthorizationShell;
 
-// Root commands: one command line at a time runs in a root /bin/sh on a
-// worker thread while the caller waits; plus the privileged file operations
-// and the number helpers that many windows share.
+// Root's requests: one at a time runs through the root broker while the
+// caller waits (the broker is started on a worker thread); plus the
+// privileged file operations and the number helpers that many windows share.
 namespace MainMod {
 
-// --- privileged shell ------------------------------------------------------
+// --- root requests ---------------------------------------------------------
 extern AuthorizationShell *SecShell;
-// The line of the request that runs now, or ran last.
-extern QString shellCommand;
+// The request that runs now, or ran last.
+extern platform::RootRequest lastRequest;
 
-// Runs the line as root in the root shell and waits for its end. The result
-// (the same a tool run as the user gives): the command's exit status and
-// what it wrote to standard output, untrimmed (its standard error is not
-// kept: errorText says only why a request did not run). failedToStart when
-// the line was refused, the prompt was cancelled or the shell could not be
-// started; timedOut when the command outlived the bound and was ended. A
-// request that did not run to its end has exitStatus -1.
-platform::ToolResult runAsRoot(const QString &commandLine);
+// Runs the request as root through the root broker and waits for its end.
+// The result (the same a tool run as the user gives): the tool's exit
+// status and what it wrote to standard output, untrimmed (standard error
+// only where the broker takes it into the output: the CUPS tools that
+// change something). failedToStart, with the reason in errorText, when the
+// request was refused (here, or by the broker, which runs nothing it does
+// not know), the prompt was cancelled or the broker could not be started;
+// timedOut when the tool outlived the bound and was ended. A request that
+// did not run to its end has exitStatus -1 (crashSignal says which signal
+// ended a tool). Outside a RootSession the broker is started for this
+// request and ends with it.
+platform::ToolResult runAsRoot(const platform::RootRequest &request);
 
-// How long a privileged command may run before it is ended (milliseconds).
+// How long a root request may run before it is ended (milliseconds).
 void setShellTimeout(int milliseconds);
 int shellTimeout();
 
-// The root steps that follow one another in one piece of work (the driver
-// installation, a queue's installation) run in one root shell while a
-// RootSession lives: one prompt's worth of broker requests, one shell, and
-// each request still waits for its own answer. Each line runs in a subshell
-// of its own, so a request's folder and variables do not reach the next;
-// its output and exit status are its own as without a session. The shell is
-// started at the first request and ends with the outermost session.
+// One piece of work that needs root (a start's installation, a queue's
+// installation, a maintenance step): its requests run through one root
+// broker, started at the first request, while a RootSession lives; each
+// still waits for its own answer. The broker ends with the outermost
+// session, and root with it: a later piece starts a broker of its own
+// (which polkit may let through without asking again, for a few minutes).
 class RootSession {
 public:
     RootSession();
@@ -45,34 +49,31 @@ public:
     RootSession(const RootSession &) = delete;
     RootSession &operator=(const RootSession &) = delete;
 };
-// Runs root's file tool with these arguments, as runAsRoot runs its
-// command line. In a session the tool runs once, in its serve mode, in the
-// session's shell, and takes the session's steps one after another from it:
-// one program start for all of them. The result as runAsRoot's.
-platform::ToolResult runToolRequest(const QString &tool, const QStringList &arguments, const QString &commandLine);
-// Root shells started, and requests run, in this process so far.
-int rootShellsStarted();
+// Root brokers started, and requests run, in this process so far.
+int rootBrokersStarted();
 int rootRequests();
 
 void ShellThreadRun();
 void SecShellDoneEvent();
 void SecShellDataEvent();
 
-// Destroys the shell object (and frees its authorization). Runs at exit.
+// Ends the broker, if one runs, and destroys the shell object (and frees
+// its authorization). Runs at exit.
 void shutdownShell();
 
 // --- privileged file operations ---------------------------------------------
-// Runs the application's root file tool (platform::RootTool) with these
-// arguments as root; `lastNamedAs` replaces the shell form of the last one.
-// Not started, with nothing run, when the tool itself fails the check root
-// applies to the programs it runs; otherwise as runAsRoot.
-platform::ToolResult runRootTool(const QStringList &arguments, const QString &lastNamedAs = QString());
-// cp -R -p -f as root: for folders that no one but root may write. Where
-// others may write, the root file tool's install (runRootTool) copies.
+// Runs a step of root's file tool (cardovel-rootfs: its operation and
+// arguments) as root, as runAsRoot runs its request.
+platform::ToolResult runRootTool(const QStringList &arguments);
+// A copy as root (root's file tool's install: modes and times kept, the
+// item in place in one rename).
 // Each answers with its root request's result; one that finds nothing to do
 // (the item already as asked) runs nothing and answers with status 0.
 platform::ToolResult ShellCopy(const QFileInfo &source, const QFileInfo &destination);
 platform::ToolResult ShellMakeFolder(const QFileInfo &folder);
+// A system folder and the missing folders above it, each made root's with
+// mode 755 (as mkdir -p -m 755 as root would make them).
+platform::ToolResult MakeSystemFolder(const QString &folder);
 // Removes the item; a link itself, never what it points at.
 platform::ToolResult ShellRemove(const QFileInfo &item);
 // Both refuse a symbolic link (not started, nothing run): root must not
@@ -82,11 +83,15 @@ platform::ToolResult ShellSetPerms(const QFileInfo &item, const QString &modeTex
 bool NotNilAndExists(const std::optional<QFileInfo> &item);
 bool NotNilAndDoesntExist(const std::optional<QFileInfo> &item);
 
-// The item's path in shell-path form, the one way a path enters a command.
-QString shellPathOf(const QFileInfo &item);
-
 // --- numbers -----------------------------------------------------------------
 double RoundDecimals(double value, int places);
 QString iscommafunc(const QString &numberText);
+// A number as the settings record and the PPD store it, for the raster
+// filter, which reads plain decimals only: an optional minus sign, digits
+// and at most one point, never an exponent ("0.00001", not "1e-05"; "2e+20"
+// in full). 15 significant digits at most (what a double holds, so that
+// 56.99999999999999 is "57"), no trailing zeros; "0" for zero, for what
+// rounds to it and for what is no number.
+QString plainDecimal(double value);
 
 } // namespace MainMod

@@ -2,6 +2,7 @@
 
 #include "App.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace MainMod {
@@ -21,6 +22,22 @@ QString iscommafunc(const QString &numberText)
     QString out = numberText;
     out.replace('.', ',');
     return out;
+}
+
+QString plainDecimal(double value)
+{
+    if (!std::isfinite(value) || value == 0)
+        return QStringLiteral("0");
+    const double magnitude = std::fabs(value);
+    const int wholeDigits = magnitude >= 1 ? int(std::floor(std::log10(magnitude))) + 1 : 0;
+    QString text = QString::number(value, 'f', std::clamp(15 - wholeDigits, 0, 15));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 } // namespace MainMod

@@ -4,6 +4,8 @@
 #include "DriverMod.h"
 #include "Installer.h"
 #include "MainMod.h"
+#include "PPDText.h"
+#include "PrinterVars.h"
 #include "Paths.h"
 #include "QueueConfig.h"
 #include "QueueNames.h"
@@ -26,9 +28,9 @@ const QRegularExpression &outsideRule()
     return rule;
 }
 
-QStringList &removalTools()
+QList<platform::RootRequest> &removalTools()
 {
-    static QStringList tools = defaultRemovalTools();
+    static QList<platform::RootRequest> tools = defaultRemovalTools();
     return tools;
 }
 
@@ -43,6 +45,45 @@ QString withoutInvalidCharacters(const QString &name)
 {
     QString cleaned = name;
     return cleaned.remove(outsideRule());
+}
+
+QStringList invalidCharacters(const QString &name)
+{
+    QStringList out;
+    for (auto it = outsideRule().globalMatch(name); it.hasNext();) {
+        const QString c = it.next().captured();
+        const char32_t code = c.toUcs4().value(0);
+        const QString shown = QChar::isPrint(code) && !QChar::isSpace(code)
+            ? QLatin1Char('"') + c + QLatin1Char('"')
+            : QStringLiteral("U+") + QString::number(uint(code), 16).rightJustified(4, QLatin1Char('0')).toUpper();
+        if (!out.contains(shown))
+            out << shown;
+    }
+    return out;
+}
+
+QString invalidCharactersMessage(const QString &name)
+{
+    const QStringList refused = invalidCharacters(name);
+    if (refused.isEmpty())
+        return QString();
+    return QStringLiteral("The printer name cannot hold %1.").arg(refused.join(QStringLiteral(", ")));
+}
+
+QString nameProblem(const QString &name, bool upsQueue)
+{
+    if (const QString problem = UtilityMod::recordValueProblem(UtilityMod::Keys::Name.toString(), name);
+        !problem.isEmpty())
+        return problem;
+    if (upsQueue)
+        return QString();
+    const QString queue = UtilityMod::cleanQueueName(name);
+    const QString problem = UtilityMod::queueNameProblem(queue);
+    if (problem.isEmpty())
+        return QString();
+    return QStringLiteral("The printer name \"%1\" cannot be used for a printer queue: the queue name \"%2\" made "
+                          "from it is refused by CUPS because %3. Please choose another name.")
+        .arg(name.trimmed(), queue, problem);
 }
 
 std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString &name,
@@ -61,22 +102,22 @@ std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString &n
     return std::nullopt;
 }
 
-QStringList defaultRemovalTools()
+QList<platform::RootRequest> defaultRemovalTools()
 {
     return UtilityMod::queueRemovalTools();
 }
 
-void setRemovalTools(const QStringList &tools)
+void setRemovalTools(const QList<platform::RootRequest> &tools)
 {
     removalTools() = tools.size() == 4 ? tools : defaultRemovalTools();
 }
 
-QStringList removalCommandLines(const QString &queue)
+QList<platform::RootRequest> removalRequests(const QString &queue)
 {
-    QStringList lines;
-    for (const QString &tool : removalTools())
-        lines << UtilityMod::cupsToolLine(tool, queue);
-    return lines;
+    QList<platform::RootRequest> requests;
+    for (const platform::RootRequest &tool : removalTools())
+        requests << UtilityMod::withQueue(tool, queue);
+    return requests;
 }
 
 Removal removeQueue(const QString &queue)
@@ -92,9 +133,11 @@ Removal removeQueue(const QString &queue)
         return result;
     }
 
-    const QStringList lines = removalCommandLines(queue);
-    for (int i = 0; i < lines.size(); ++i) {
-        const platform::ToolResult run = MainMod::runAsRoot(lines.at(i));
+    // The four requests are one piece of work: one root broker.
+    std::optional<MainMod::RootSession> rootSession(std::in_place);
+    const QList<platform::RootRequest> requests = removalRequests(queue);
+    for (int i = 0; i < requests.size(); ++i) {
+        const platform::ToolResult run = MainMod::runAsRoot(requests.at(i));
         if (App::quiter)
             return result; // the prompt was cancelled: the application ends
         const bool ran = run.ran();
@@ -103,10 +146,11 @@ Removal removeQueue(const QString &queue)
             result.failedCommand = i;
             result.message = QStringLiteral("Error: Could not uninstall old printer\n\n%1 did not succeed for the "
                                             "printer queue \"%2\".")
-                                 .arg(removalTools().at(i).section(QLatin1Char(' '), 0, 0), queue);
+                                 .arg(requests.at(i).verb, queue);
             return result;
         }
     }
+    rootSession.reset();
 
     // The queue is gone; its PPD goes with it, or the installed-printer
     // table would list the queue again from the file.

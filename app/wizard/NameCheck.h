@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Authorization.h"
 #include "InstalledPrinters.h"
 
 #include <QString>
@@ -14,6 +15,18 @@ namespace NameCheck {
 bool hasInvalidCharacters(const QString &name);
 // The name with every other character removed.
 QString withoutInvalidCharacters(const QString &name);
+// The characters outside the rule, each once, in the order they first come:
+// a printable one as itself in quotes, any other by its code ("U+0009").
+QStringList invalidCharacters(const QString &name);
+// What the "Invalid characters" dialog says was refused.
+QString invalidCharactersMessage(const QString &name);
+
+// Why a name of the rule's characters still cannot be used, or "": one the
+// printer's settings cannot hold (too long), or, unless the printer takes
+// the fixed UPS queue, one that makes a queue name CUPS refuses. The name
+// pages of the wizard and of the import window refuse it before anything
+// else is asked; the installer would refuse it pages later.
+QString nameProblem(const QString &name, bool upsQueue);
 
 // The installed printer that a new printer of this name would replace: the
 // one installed under the name (ignoring case), or else the one whose queue
@@ -22,13 +35,13 @@ QString withoutInvalidCharacters(const QString &name);
 std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString &name,
                                                                 const UtilityMod::InstalledPrinterTable &table);
 
-// The four root commands that remove a queue, in order: forget its saved
+// The four root requests that remove a queue, in order: forget its saved
 // options, refuse jobs, stop it, delete it.
-QStringList removalCommandLines(const QString &queue);
+QList<platform::RootRequest> removalRequests(const QString &queue);
 // The four tools with their options; tests put a failing stand-in in one
 // place (any list not of four restores the real ones).
-QStringList defaultRemovalTools();
-void setRemovalTools(const QStringList &tools);
+QList<platform::RootRequest> defaultRemovalTools();
+void setRemovalTools(const QList<platform::RootRequest> &tools);
 
 struct Removal {
     bool ok = false;

@@ -71,7 +71,7 @@ QString noPrintersMessage(Listing listing)
     switch (listing) {
     case Listing::Usb:
         return QStringLiteral("There appear to be no printers responding on USB\n\n"
-                              "Please check your printer is connected directly to your Mac, turn off the printer, "
+                              "Please check your printer is connected directly to this computer, turn off the printer, "
                               "then turn it on and try again\n\n"
                               "If it is still not working try another USB cable or USB port");
     case Listing::Bonjour:

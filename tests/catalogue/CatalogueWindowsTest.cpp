@@ -159,12 +159,11 @@ private slots:
             QCOMPARE(window->size(), QSize(670, 250));
             for (int row : choices)
                 window->PopupMenu1()->setCurrentIndex(row);
-            // Escape and the close box leave no way around a choice.
+            // Escape closes it with the choice it shows, as OK would: the
+            // popup holds a choice from the start, so there is none to decline.
             QTest::keyClick(window, Qt::Key_Escape);
-            window->close();
-            QVERIFY(window->isVisible());
-            window->PushButton1()->click();
             QVERIFY(!window->isVisible());
+            QCOMPARE(window->result(), int(QDialog::Accepted));
         });
         ::langwin::choose(nullptr, record.writer());
         QVERIFY(shownAtRowZero);
@@ -232,9 +231,9 @@ private slots:
             dpiAtOpen = record.values["DPI"];
             if (choice >= 0)
                 window->PopupMenu1()->setCurrentIndex(choice);
+            // Escape closes it with the resolution it shows, as OK would.
             QTest::keyClick(window, Qt::Key_Escape);
-            QVERIFY(window->isVisible());
-            window->PushButton1()->click();
+            QVERIFY(!window->isVisible());
         });
         ::reswin::choose(nullptr, dpiOpts, record.writer());
         QCOMPARE(rowsShown, rows);

@@ -8,6 +8,11 @@
 
 #include <cups/http.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 struct ParseCase {
@@ -151,6 +156,78 @@ TEST(PrinterUri, ReadsBackToTheAddress)
         EXPECT_NE(list, nullptr) << back << " is not read as a numeric address";
         httpAddrFreeList(list);
     }
+}
+
+// The order in which a service's addresses are tried: IPv4 before IPv6,
+// each family as heard, the resolver's own address among them once.
+struct OrderCase {
+    const char *name;
+    const char *address;                 // the resolver's answer
+    std::vector<std::string> addresses;  // every address heard for the host
+    std::vector<std::string> order;
+};
+
+std::ostream &operator<<(std::ostream &os, const OrderCase &c) { return os << c.name; }
+
+class AddressOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(AddressOrder, Ipv4First)
+{
+    zelt::dnssd::ResolvedService service{"p.local", GetParam().address, 9100, {}, GetParam().addresses};
+    EXPECT_EQ(zelt::addressesToTry(service), GetParam().order);
+}
+
+const OrderCase kOrders[] = {
+    // The case that sent jobs nowhere: the resolver answered with the
+    // link-local IPv6 address of a printer that listens on IPv4.
+    {"ResolverGaveIpv6", "fe80::1%eth0", {"fe80::1%eth0", "192.0.2.7"}, {"192.0.2.7", "fe80::1%eth0"}},
+    {"ResolverGaveIpv4", "192.0.2.7", {"192.0.2.7", "fe80::1%eth0"}, {"192.0.2.7", "fe80::1%eth0"}},
+    {"SeveralOfEach", "2001:db8::5",
+     {"2001:db8::5", "192.0.2.8", "fe80::1%eth0", "192.0.2.7"},
+     {"192.0.2.8", "192.0.2.7", "2001:db8::5", "fe80::1%eth0"}},
+    // The same link-local address on two links is two addresses.
+    {"SameAddressTwoLinks", "fe80::1%eth0", {"fe80::1%wlan0"}, {"fe80::1%eth0", "fe80::1%wlan0"}},
+    {"HeardTwice", "192.0.2.7", {"192.0.2.7", "192.0.2.7"}, {"192.0.2.7"}},
+    {"OnlyTheResolvers", "192.0.2.7", {}, {"192.0.2.7"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, AddressOrder, ::testing::ValuesIn(kOrders),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The check that an address answers, against loopback: a listening port
+// accepts, a closed one refuses at once, a name is no numeric address.
+TEST(AcceptsConnection, LoopbackPorts)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&a), &length), 0);
+    const uint16_t open = ntohs(a.sin_port);
+    // A port that was free a moment ago and has nobody listening.
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in b{};
+    b.sin_family = AF_INET;
+    b.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    length = sizeof b;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr *>(&b), sizeof b), 0);
+    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr *>(&b), &length), 0);
+    const uint16_t closed = ntohs(b.sin_port);
+    close(probe);
+
+    std::string why;
+    EXPECT_TRUE(zelt::acceptsConnection("127.0.0.1", open, 2000, &why)) << why;
+    why.clear();
+    EXPECT_FALSE(zelt::acceptsConnection("127.0.0.1", closed, 2000, &why));
+    EXPECT_EQ(why, "Connection refused");
+    why.clear();
+    EXPECT_FALSE(zelt::acceptsConnection("printer.local", open, 2000, &why));
+    EXPECT_NE(why.find("not a numeric address"), std::string::npos) << why;
+    close(listener);
 }
 
 } // namespace

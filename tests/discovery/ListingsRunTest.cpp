@@ -1,8 +1,8 @@
 // The listings run as the application runs them: the USB backends and
 // lpstat as list-mode test doubles in a temporary system root, lpinfo
 // against a private cupsd whose zelt94 is a double of the backend. The
-// privileged commands go through the real privileged shell (root runs it
-// directly; others through the stand-in authorization).
+// root requests go through the real root broker (root starts it directly;
+// others through the stand-in authorization).
 #include "App.h"
 #include "AvailablePrinter.h"
 #include "Listings.h"

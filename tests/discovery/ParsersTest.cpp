@@ -203,10 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceLineCase{"OtherScheme", R"(network ipp://zelt94:x/ "M" "N" "" "")", nullptr, nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(BonjourListing, LpinfoCommandQuotesTheScheme)
+TEST(BonjourListing, LpinfoRequestTakesTheSchemeAsOneArgument)
 {
-    EXPECT_EQ(lpinfoCommand("zelt94"), "LC_ALL=C /usr/sbin/lpinfo -l --include-schemes 'zelt94' -v");
-    EXPECT_EQ(lpinfoCommand("z;rm -rf /"), "LC_ALL=C /usr/sbin/lpinfo -l --include-schemes 'z;rm -rf /' -v");
+    EXPECT_EQ(lpinfoRequest("zelt94").verb, "lpinfo");
+    EXPECT_EQ(lpinfoRequest("zelt94").arguments, (QStringList{"-l", "--include-schemes", "zelt94", "-v"}));
+    EXPECT_EQ(lpinfoRequest("z;rm -rf /").arguments, (QStringList{"-l", "--include-schemes", "z;rm -rf /", "-v"}));
 }
 
 // --- ZSB --------------------------------------------------------------------------------

@@ -118,6 +118,9 @@ int bonjour(const QStringList &args)
     if (args.size() < 2)
         return usage();
     platform::Paths::instance().setRoot(args.at(0));
+    // The built bundle is the application whose root broker runs lpinfo and
+    // the backend.
+    platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_RESOURCES_DIR));
     App::zeltver = args.at(1);
     const bool found = UtilityMod::listBonjourThroughCups();
     for (const auto &record : UtilityMod::AvailablePrinters->records())

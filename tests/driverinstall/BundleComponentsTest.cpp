@@ -79,26 +79,31 @@ TEST(BundleComponents, EveryFilterNameIsTheRasterFilter)
 
 TEST(BundleComponents, UsbBackendsListTheSystemBackendsPrintersUnderTheirScheme)
 {
-    // A system usb backend that reports one printer and a debug line.
+    // A system usb backend that reports one printer and a debug line, in a
+    // server-bin folder of a plain name and in one whose name a shell would
+    // read as two commands: the backend runs the program, never a shell.
     TempRoot root;
-    ASSERT_TRUE(root.writeFile(
-        QStringLiteral("/serverbin/backend/usb"),
+    const QByteArray usbScript =
         "#!/bin/sh\n"
         "echo 'DEBUG: looking'\n"
         "echo 'direct usb://Vivoz/ZTC%20ZD420-203dpi%20ZPL?serial=D4J123 \"Vivoz ZTC ZD420-203dpi ZPL\" "
-        "\"Vivoz ZTC ZD420-203dpi ZPL USB\" \"MFG:Vivoz;CMD:ZPL;MDL:ZTC ZD420-203dpi ZPL;\" \"\"'\n"));
-    QFile::setPermissions(root.sys(QStringLiteral("/serverbin/backend/usb")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        "\"Vivoz ZTC ZD420-203dpi ZPL USB\" \"MFG:Vivoz;CMD:ZPL;MDL:ZTC ZD420-203dpi ZPL;\" \"\"'\n";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CUPS_SERVERBIN"), root.sys(QStringLiteral("/serverbin")));
-    for (const char *scheme : {"vusb", "vusbu", "vusbl", "vusbo"}) {
-        SCOPED_TRACE(scheme);
-        const RunResult r = run(kVarnholt + QStringLiteral("Backend/") + QLatin1String(scheme), {}, {}, env);
-        EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out, QByteArray("direct ") + scheme
-                             + "://Vivoz/ZTC%20ZD420-203dpi%20ZPL?serial=D4J123 \"Vivoz ZTC ZD420-203dpi ZPL\" "
-                               "\"Vivoz ZTC ZD420-203dpi ZPL USB\" \"MFG:Vivoz;CMD:ZPL;MDL:ZTC ZD420-203dpi ZPL;\" \"\"\n");
+    for (const char *serverbin : {"/serverbin", "/server bin;echo planted;"}) {
+        const QString usb = QLatin1String(serverbin) + QStringLiteral("/backend/usb");
+        ASSERT_TRUE(root.writeFile(usb, usbScript));
+        QFile::setPermissions(root.sys(usb), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("CUPS_SERVERBIN"), root.sys(QLatin1String(serverbin)));
+        for (const char *scheme : {"vusb", "vusbu", "vusbl", "vusbo"}) {
+            SCOPED_TRACE(std::string(scheme) + " in " + serverbin);
+            const RunResult r = run(kVarnholt + QStringLiteral("Backend/") + QLatin1String(scheme), {}, {}, env);
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_EQ(r.out, QByteArray("direct ") + scheme
+                                 + "://Vivoz/ZTC%20ZD420-203dpi%20ZPL?serial=D4J123 \"Vivoz ZTC ZD420-203dpi ZPL\" "
+                                   "\"Vivoz ZTC ZD420-203dpi ZPL USB\" \"MFG:Vivoz;CMD:ZPL;MDL:ZTC ZD420-203dpi ZPL;\" \"\"\n");
+        }
     }
+    env.insert(QStringLiteral("CUPS_SERVERBIN"), root.sys(QStringLiteral("/serverbin")));
     // Job mode hands the job to the usb backend with the usb form of the URI.
     ASSERT_TRUE(root.writeFile(QStringLiteral("/serverbin/backend/usb"),
                                "#!/bin/sh\necho \"$DEVICE_URI|$1|$6\"\n"));

@@ -11,6 +11,25 @@
 
 namespace {
 
+// A failure as the user reads it: what failed (the line the installation
+// has always written), then the item's path, then the reason.
+::testing::AssertionResult readsAsFailure(const QString &shown, const QString &what, const QString &path,
+                                          const QString &reason = QString())
+{
+    const QString clean = QDir::cleanPath(path);
+    if (!shown.startsWith(what))
+        return ::testing::AssertionFailure() << "does not start with \"" << what.toStdString() << "\": " << shown.toStdString();
+    if (!shown.contains(clean) && !shown.contains(ShellQuote::shellPath(clean)))
+        return ::testing::AssertionFailure() << "names no " << clean.toStdString() << ": " << shown.toStdString();
+    const qsizetype colon = shown.lastIndexOf(QStringLiteral(": "));
+    if (colon < 0 || shown.mid(colon + 2).trimmed().isEmpty())
+        return ::testing::AssertionFailure() << "gives no reason: " << shown.toStdString();
+    if (!reason.isEmpty() && !shown.endsWith(reason))
+        return ::testing::AssertionFailure() << "gives another reason than \"" << reason.toStdString()
+                                             << "\": " << shown.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 class ComponentTest : public DriverFixture {
 protected:
     void SetUp() override
@@ -89,7 +108,7 @@ TEST_P(OutdatedTest, FailedCopyKeepsTheOldComponent)
     setAge(installed, -3600);
     setAge(bundleItem(QLatin1String(row.bundle)), -60);
     const QDateTime oldTime = QFileInfo(installed).lastModified();
-    gate->refuse = [](const QString &line) { return line.contains(QLatin1String("cardovel-rootfs install")); };
+    gate->refuse = [](const QString &line) { return line.contains(QLatin1String("rootfs install")); };
 
     runComponent(QLatin1String(row.component));
     ASSERT_EQ(DriverMod::fileErrors.size(), 1);
@@ -192,10 +211,18 @@ TEST_P(FailureTest, FailedStepIsReportedAsThePartsSay)
     gate->refuse = [refused](const QString &line) { return line.contains(refused); };
 
     runComponent(QLatin1String(row.component));
-    EXPECT_EQ(DriverMod::fileErrors, *row.line ? QStringList{QLatin1String(row.line)} : QStringList());
+    // The refused step's own reason: its root shell never started.
+    const QString reason = QStringLiteral("The root broker could not be started.");
+    ASSERT_EQ(DriverMod::fileErrors.size(), *row.line ? 1 : 0) << DriverMod::fileErrors.join('\n').toStdString();
+    if (*row.line) {
+        EXPECT_TRUE(readsAsFailure(DriverMod::fileErrors.first(), QLatin1String(row.line), installed, reason));
+    }
     QString message = QLatin1String(row.message);
     message.replace(QLatin1String("@"), ShellQuote::shellPath(installed));
-    EXPECT_EQ(busy.messages, *row.message ? QStringList{message} : QStringList());
+    ASSERT_EQ(busy.messages.size(), *row.message ? 1 : 0) << busy.messages.join('\n').toStdString();
+    if (*row.message) {
+        EXPECT_TRUE(readsAsFailure(busy.messages.first(), message, installed, reason));
+    }
 }
 
 const FailureRow kFailures[] = {
@@ -215,20 +242,21 @@ const FailureRow kFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Components, FailureTest, ::testing::ValuesIn(kFailures),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ComponentTest, ModeCommandsNameThePathAsThePartsSay)
+TEST_F(ComponentTest, ModeRequestsNameThePathAsOneArgument)
 {
-    // vusbo in the CUPS folder is named in single quotes, elsewhere in shell
-    // form; root's own tool changes the mode without following a link.
-    const auto line = [](const QString &named) {
-        return ShellQuote::shellPath(platform::RootTool::toolPath()) + QStringLiteral(" chmod -R 755 ") + named;
+    // Root's own file step changes the mode without following a link; the
+    // path is one argument of the request, as it is, in either folder.
+    const auto chmod = [](const QString &path) {
+        return platform::fileStep({QStringLiteral("chmod"), QStringLiteral("-R"), QStringLiteral("755"), path});
     };
     ::chmod(QFile::encodeName(cupsBackend(QStringLiteral("vusbo"))).constData(), 0700);
     runComponent(QStringLiteral("Backend5 Cups"));
-    EXPECT_EQ(gate->commands, QStringList{line(ShellQuote::word(cupsBackend(QStringLiteral("vusbo"))))});
+    EXPECT_EQ(gate->requests, QList<platform::RootRequest>{chmod(cupsBackend(QStringLiteral("vusbo")))});
     const QString folderCopy = printerFolder(QStringLiteral("Backend/vusbo"));
     ::chmod(QFile::encodeName(folderCopy).constData(), 0700);
     runComponent(QStringLiteral("Backend5"));
-    EXPECT_EQ(gate->commands, QStringList{line(ShellQuote::shellPath(folderCopy))});
+    EXPECT_EQ(gate->requests, QList<platform::RootRequest>{chmod(folderCopy)});
+    EXPECT_EQ(modeOf(folderCopy), 0755);
 }
 
 // --- a link put in an item's place just before root's chmod or chown -----------
@@ -275,10 +303,16 @@ TEST_P(SwapTest, RootNeverFollowsTheLink)
     ASSERT_TRUE(swapped);
     EXPECT_EQ(modeOf(secret), 0666);
     EXPECT_EQ(QFileInfo(secret).ownerId(), 65534u);
-    EXPECT_EQ(DriverMod::fileErrors, *row.line ? QStringList{QLatin1String(row.line)} : QStringList());
+    ASSERT_EQ(DriverMod::fileErrors.size(), *row.line ? 1 : 0) << DriverMod::fileErrors.join('\n').toStdString();
+    if (*row.line) {
+        EXPECT_TRUE(readsAsFailure(DriverMod::fileErrors.first(), QLatin1String(row.line), installed));
+    }
     QString message = QLatin1String(row.message);
     message.replace(QLatin1String("@"), ShellQuote::shellPath(installed));
-    EXPECT_EQ(busy.messages, *row.message ? QStringList{message} : QStringList());
+    ASSERT_EQ(busy.messages.size(), *row.message ? 1 : 0) << busy.messages.join('\n').toStdString();
+    if (*row.message) {
+        EXPECT_TRUE(readsAsFailure(busy.messages.first(), message, installed));
+    }
 }
 
 const SwapRow kSwaps[] = {
@@ -300,7 +334,10 @@ TEST_F(ComponentTest, FilterFailureStopsAtThatPass)
     QFile::remove(printerFolder(QStringLiteral("Filters/rastertovarnholtTeP")));
     gate->refuse = [](const QString &line) { return line.contains(QLatin1String("rastertovarnholtDP")); };
     runComponent(QStringLiteral("Filter"));
-    EXPECT_EQ(DriverMod::fileErrors, QStringList{QStringLiteral("Could not copy updated filter")});
+    ASSERT_EQ(DriverMod::fileErrors.size(), 1);
+    EXPECT_TRUE(readsAsFailure(DriverMod::fileErrors.first(), QStringLiteral("Could not copy updated filter"),
+                               printerFolder(QStringLiteral("Filters/rastertovarnholtDP")),
+                               QStringLiteral("The root broker could not be started.")));
     EXPECT_EQ(UtilityMod::rasterName, QStringLiteral("rastertovarnholtDP"));
     EXPECT_FALSE(QFileInfo::exists(printerFolder(QStringLiteral("Filters/rastertovarnholtTeP"))));
     EXPECT_EQ(busy.ticks, 3 * 4 + 1);
@@ -382,7 +419,10 @@ TEST_F(ComponentTest, HelperBehindAPlantedLinkIsRefused)
     ASSERT_TRUE(QDir().mkpath(sys(QStringLiteral("/etc-like"))));
     ASSERT_TRUE(QFile::link(sys(QStringLiteral("/etc-like")), helpers));
     runComponent(QStringLiteral("Helper"));
-    EXPECT_EQ(DriverMod::fileErrors, QStringList{QStringLiteral("Could not copy updated helper")});
+    ASSERT_EQ(DriverMod::fileErrors.size(), 1);
+    EXPECT_TRUE(readsAsFailure(DriverMod::fileErrors.first(), QStringLiteral("Could not copy updated helper"),
+                               helpers + QStringLiteral("/Halvorn.app"),
+                               QStringLiteral("a symbolic link lies on the way to it")));
     EXPECT_TRUE(QDir(sys(QStringLiteral("/etc-like"))).isEmpty());
     EXPECT_TRUE(gate->commands.isEmpty());
 }

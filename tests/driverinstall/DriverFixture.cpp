@@ -9,13 +9,14 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-int GatedAuthorization::executeWithPrivileges(const QString &tool, const QStringList &arguments,
-                                              platform::PrivilegedProcess *process)
+int GatedAuthorization::startBroker(platform::PrivilegedProcess *process)
 {
-    commands << MainMod::shellCommand;
-    if (refuse && refuse(MainMod::shellCommand))
+    const QString text = MainMod::lastRequest.text();
+    commands << text;
+    requests << MainMod::lastRequest;
+    if (refuse && refuse(text))
         return refusalStatus;
-    return platform::LinuxAuthorization::executeWithPrivileges(tool, arguments, process);
+    return platform::LinuxAuthorization::startBroker(process);
 }
 
 void DriverFixture::SetUp()
@@ -36,7 +37,7 @@ void DriverFixture::SetUp()
         QStringLiteral("/bin/cp"),
         {QStringLiteral("-a"), QStringLiteral(CARDOVEL_RESOURCES_DIR "/Varnholt"), contents + QStringLiteral("/Resources/")});
     ASSERT_EQ(copied, 0);
-    for (const char *program : {"launchctl", "cardovel-rootfs"})
+    for (const char *program : {"launchctl", "cardovel-rootfs", "cardovel-root-broker"})
         ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/cp"),
                                     {QStringLiteral("-a"), QStringLiteral(CARDOVEL_BUNDLE_DIR "/Contents/MacOS/") + QLatin1String(program),
                                      contents + QStringLiteral("/MacOS/")}),
@@ -106,6 +107,7 @@ void DriverFixture::resetRecords()
 {
     busy = RecordingProgress();
     gate->commands.clear();
+    gate->requests.clear();
     DriverMod::fileErrors.clear();
 }
 

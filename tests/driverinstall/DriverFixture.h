@@ -20,17 +20,20 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// The real authorization service of this platform, as root runs it, with a
-// gate in front: counts root commands, records their lines, and answers a
-// refused line with the given status instead of running it.
+// The real authorization service of this platform, as root runs it (the
+// real broker, started directly), with a gate in front: counts the brokers
+// started, records the request that started each (its text: the verb and
+// the arguments joined by blanks), and answers a refused one with the given
+// status instead of starting the broker. Outside a root session every
+// request starts a broker of its own.
 class GatedAuthorization : public platform::LinuxAuthorization {
 public:
     GatedAuthorization() : platform::LinuxAuthorization(Mode::Direct) {}
-    int executeWithPrivileges(const QString &tool, const QStringList &arguments,
-                              platform::PrivilegedProcess *process) override;
+    int startBroker(platform::PrivilegedProcess *process) override;
 
-    QStringList commands;                      // every root command line, in order
-    std::function<bool(const QString &)> refuse; // true: do not run this line
+    QStringList commands;                      // the request that started each broker, in order
+    QList<platform::RootRequest> requests;     // the same, as requests
+    std::function<bool(const QString &)> refuse; // true: do not start a broker for this request
     int refusalStatus = platform::errAuthorizationToolExecuteFailure;
 };
 

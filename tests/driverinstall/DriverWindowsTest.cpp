@@ -34,6 +34,7 @@ protected:
 private slots:
     void errorWindowListsTheLinesAndCloses_data();
     void errorWindowListsTheLinesAndCloses();
+    void errorWindowShowsLongLinesWhole();
     void busyPageShowsTheErrorsModally();
     void aboutWindowIsShared();
     void moveWindow_data();
@@ -81,7 +82,7 @@ void DriverWindowsTest::errorWindowListsTheLinesAndCloses()
     window.addRows(texts);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.windowTitle(), QStringLiteral("Untitled"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Driver Installation Errors"));
     QCOMPARE(window.PushButton1()->text(), QStringLiteral("Close && Quit")); // shown as "Close & Quit"
     QCOMPARE(window.Label1()->text(), QStringLiteral("The following errors were encountered while installing the driver."));
     QCOMPARE(window.Listbox1()->count(), lines);
@@ -92,6 +93,26 @@ void DriverWindowsTest::errorWindowListsTheLinesAndCloses()
     else
         window.close();
     QTRY_VERIFY(!window.isVisible());
+}
+
+// A line names what failed, the item's path and why: it wraps within the
+// list, whole, however long the path.
+void DriverWindowsTest::errorWindowShowsLongLinesWhole()
+{
+    const QString line = QStringLiteral("Could not copy updated helper (/Library/Application Support/Varnholt/Helpers/"
+                                        "Halvorn.app): cardovel-rootfs: install: /Library/Application Support/Varnholt/"
+                                        "Helpers/.Halvorn.app.cardovel-1234: No space left on device");
+    errors window;
+    window.addRows({line, QStringLiteral("Could not set owner on Icons")});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QListWidget *list = window.Listbox1();
+    const QRect first = list->visualItemRect(list->item(0));
+    const QRect second = list->visualItemRect(list->item(1));
+    QVERIFY(first.right() <= list->viewport()->width());
+    QVERIFY2(first.height() >= 2 * second.height(), qPrintable(QStringLiteral("%1 %2").arg(first.height()).arg(second.height())));
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    window.close();
 }
 
 void DriverWindowsTest::busyPageShowsTheErrorsModally()

@@ -20,12 +20,13 @@ struct Expected {
 
 // What a first start leaves, with the safe changes: the folders that the
 // printer administrators write are root's, group lpadmin, 775 (not the
-// user's with 777), the support folder sticky besides, so that no one but
-// root renames the helper's folder in it; the helper's folder is root's;
+// user's with 777), the support folder and its Debug folder sticky besides,
+// so that no one but root renames the helper's folder, and no one but its
+// owner another's file there; the helper's folder is root's;
 // the printer folder's backends are root's.
 const Expected kFirstStart[] = {
     {"/Library/Application Support/Varnholt", "root:admin", 01775},
-    {"/Library/Application Support/Varnholt/Debug", "root:admin", 0775},
+    {"/Library/Application Support/Varnholt/Debug", "root:admin", 01775},
     {"/Library/Application Support/Varnholt/Helpers", "root:admin", 0755},
     {"/Library/Application Support/Varnholt/Helpers/Halvorn.app", "root:admin", 0755},
     {"/Library/Application Support/Varnholt/Helpers/Halvorn.app/Contents/MacOS/Halvorn", "root:admin", 0755},
@@ -72,7 +73,9 @@ TEST_F(DriverFixture, FirstStartOnAnEmptySystemInstallsEveryComponent)
             EXPECT_EQ(modeOf(path), e.mode);
         }
     }
-    EXPECT_EQ(readFileBytes(sys(platform::RootBroker::programPath())), platform::RootBroker::programText());
+    EXPECT_EQ(readFileBytes(sys(platform::RootBroker::programPath())),
+              readFileBytes(platform::RootBroker::bundleProgramPath()));
+    EXPECT_EQ(modeOf(sys(platform::RootBroker::programPath())), 0755);
     EXPECT_EQ(readFileBytes(sys(platform::RootBroker::policyPath())), platform::RootBroker::policyText());
     // The six CUPS backends are root's, 755 (the discovery backend keeps the
     // bundle's 755), and only the edition's discovery backend is installed.
@@ -136,7 +139,10 @@ TEST_F(DriverFixture, CancelledPromptListsTheLineAndQuits)
     ASSERT_FALSE(App::quiter);
     DriverMod::fixSupportFolderPermissions();
     EXPECT_FALSE(DriverMod::installDriverParts());
-    EXPECT_EQ(DriverMod::fileErrors, QStringList{QStringLiteral("Could not copy updated cups vusb")});
+    // What failed, where, and why.
+    EXPECT_EQ(DriverMod::fileErrors, QStringList{QStringLiteral("Could not copy updated cups vusb (%1): The "
+                                                                "administrator prompt was cancelled.")
+                                                     .arg(QDir::cleanPath(cupsBackend(QStringLiteral("vusb"))))});
     ASSERT_EQ(busy.errorWindows.size(), 1);
     EXPECT_EQ(busy.errorWindows.first(), DriverMod::fileErrors);
     EXPECT_EQ(quitCode, 0);
@@ -153,12 +159,17 @@ TEST_F(DriverFixture, FolderLinesComeFirstInTheErrorWindow)
     const QString agents = QDir::cleanPath(platform::LaunchAgents::userLaunchAgentsFolder());
     ASSERT_TRUE(root.writeFile(agents.mid(root.path().size()), "not a folder"));
     gate->refuse = [](const QString &line) {
-        return line.contains(QLatin1String("cardovel-rootfs install")) && line.contains(QLatin1String("vdri"));
+        return line.contains(QLatin1String("rootfs install")) && line.contains(QLatin1String("vdri"));
     };
     fullStartStepByStep();
-    EXPECT_EQ(DriverMod::fileErrors, (QStringList{QStringLiteral("Could not create LaunchAgents Folder"),
-                                                  QStringLiteral("Could not copy updated cups vdri"),
-                                                  QStringLiteral("Could not copy updated vdri")}));
+    ASSERT_EQ(DriverMod::fileErrors.size(), 3) << DriverMod::fileErrors.join('\n').toStdString();
+    EXPECT_TRUE(DriverMod::fileErrors.at(0).startsWith(QStringLiteral("Could not create LaunchAgents Folder (%1): ").arg(agents)))
+        << DriverMod::fileErrors.at(0).toStdString();
+    EXPECT_EQ(DriverMod::fileErrors.mid(1),
+              (QStringList{QStringLiteral("Could not copy updated cups vdri (%1): The root broker could not be started.")
+                               .arg(QDir::cleanPath(cupsBackend(QStringLiteral("vdri")))),
+                           QStringLiteral("Could not copy updated vdri (%1): The root broker could not be started.")
+                               .arg(QDir::cleanPath(printerFolder(QStringLiteral("Backend/vdri"))))}));
     ASSERT_EQ(busy.errorWindows.size(), 1);
     EXPECT_EQ(quitCode, 0);
     // Later components still ran.

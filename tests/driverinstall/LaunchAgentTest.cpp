@@ -15,6 +15,16 @@
 
 namespace {
 
+// The arguments the root broker gives launchctl for the component's
+// request: the system root, then the request's own (the desktop user and
+// the verb with its arguments).
+QStringList brokerArguments(const QStringList &arguments)
+{
+    const QString root = platform::Paths::instance().root();
+    return QStringList{QStringLiteral("--root"), root.isEmpty() ? QStringLiteral("/") : root}
+    + platform::LaunchAgents::rootRequest(arguments).arguments;
+}
+
 QByteArray expectedText(const QString &program, const char *hour, const char *minute)
 {
     const QByteArray p = program.toUtf8();
@@ -155,9 +165,7 @@ TEST_F(LaunchAgentTest, StandInRefusesAnAgentOthersMayWrite)
     // launchd's rule: a system agent that others may write is not loaded.
     ::chmod(QFile::encodeName(installed()).constData(), 0666);
     QProcess tool;
-    tool.start(QStringLiteral("/bin/sh"),
-               {QStringLiteral("-c"),
-                platform::LaunchAgents::commandLine({QStringLiteral("load"), QStringLiteral("-w"), installed()})});
+    tool.start(platform::LaunchAgents::toolPath(), brokerArguments({QStringLiteral("load"), QStringLiteral("-w"), installed()}));
     ASSERT_TRUE(tool.waitForFinished());
     EXPECT_NE(tool.exitCode(), 0);
     EXPECT_TRUE(tool.readAllStandardError().contains("refusing"));
@@ -185,7 +193,7 @@ struct ToolRun {
 ToolRun launchctl(const QStringList &arguments)
 {
     QProcess tool;
-    tool.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), platform::LaunchAgents::commandLine(arguments)});
+    tool.start(platform::LaunchAgents::toolPath(), brokerArguments(arguments));
     tool.waitForFinished();
     return {tool.exitCode(), tool.readAllStandardError()};
 }

@@ -5,6 +5,8 @@
 #include "RootTool.h"
 #include "ShellQuote.h"
 
+#include <QProcess>
+
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -84,6 +86,35 @@ TEST_F(WriteAccessTest, AppliesOwnerGroupAndModeToTheTreeOnce)
     EXPECT_EQ(gate->commands, QStringList());
 }
 
+// The Debug folder as an earlier version left it (775): the repair (the
+// debug switch's, like the start's folder trees) makes it sticky, so that a
+// printer administrator can no longer take the scheduler's job log away
+// and put a link in its place for the backend to write through.
+TEST_F(WriteAccessTest, DebugFolderIsRepairedSticky)
+{
+    const QString debug = supportFolder() + QStringLiteral("Debug");
+    const QString log = debug + QStringLiteral("/dil.txt");
+    ASSERT_TRUE(root.writeFile(log.mid(root.path().size()), "job log"));
+    const passwd *lp = ::getpwnam(platform::RootTool::schedulerUser().toLocal8Bit().constData());
+    ASSERT_TRUE(lp);
+    ASSERT_EQ(::chown(QFile::encodeName(log).constData(), lp->pw_uid, lp->pw_gid), 0);
+    const gid_t lpadmin = ::getgrnam("lpadmin")->gr_gid;
+    ::chown(QFile::encodeName(debug).constData(), 0, lpadmin);
+    ::chmod(QFile::encodeName(debug).constData(), 0775);
+
+    const DriverMod::WriteAccessResult r = DriverMod::enableWriting(QFileInfo(debug));
+    EXPECT_TRUE(r.ok) << r.failures.join(',').toStdString();
+    EXPECT_EQ(modeOf(debug), 01775);
+    EXPECT_EQ(ownerOf(debug), DriverMod::writerOwnerText());
+
+    ::chmod(QFile::encodeName(root.path()).constData(), 0755); // as "/" is
+    const int removed = QProcess::execute(QStringLiteral("setpriv"),
+                                          {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                           QStringLiteral("--groups=%1").arg(lpadmin), QStringLiteral("rm"), QStringLiteral("-f"), log});
+    EXPECT_NE(removed, 0);
+    EXPECT_EQ(readFileBytes(log), QByteArray("job log"));
+}
+
 TEST_F(WriteAccessTest, NothingRunsWhenTheItemIsAsWanted)
 {
     ASSERT_TRUE(DriverMod::enableWriting(QFileInfo(folder)).ok);
@@ -127,9 +158,10 @@ TEST_F(WriteAccessTest, FailedRootStepsAreReported)
     const DriverMod::WriteAccessResult r = DriverMod::enableWriting(QFileInfo(folder));
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(r.failures.size(), 2);
-    EXPECT_TRUE(r.failures.at(0).startsWith(QStringLiteral("Could not set owner on ")));
-    EXPECT_TRUE(r.failures.at(1).startsWith(QStringLiteral("Could not set perms on ")));
-    EXPECT_TRUE(r.failures.at(1).endsWith(ShellQuote::shellPath(folder)));
+    // What failed, where, and why.
+    const QString named = ShellQuote::shellPath(QDir::cleanPath(folder));
+    EXPECT_EQ(r.failures.at(0), QStringLiteral("Could not set owner on %1: The administrator prompt was cancelled.").arg(named));
+    EXPECT_EQ(r.failures.at(1), QStringLiteral("Could not set perms on %1: The administrator prompt was cancelled.").arg(named));
     App::quiter = false;
 }
 
@@ -158,8 +190,12 @@ TEST_F(WriteAccessTest, SupportFolderFixAppliesTheRuleAndTicksTwice)
     resetRecords();
     DriverMod::fixSupportFolderPermissions();
     EXPECT_EQ(busy.messages,
-              (QStringList{QStringLiteral("Could not set owner on Library/Application Support/Varnholt folder"),
-                           QStringLiteral("Could not set permissions on Library/Application Support/Varnholt folder")}));
+              (QStringList{QStringLiteral("Could not set owner on Library/Application Support/Varnholt folder (%1): "
+                                          "The root broker could not be started.")
+                               .arg(QDir::cleanPath(support)),
+                           QStringLiteral("Could not set permissions on Library/Application Support/Varnholt folder "
+                                          "(%1): The root broker could not be started.")
+                               .arg(QDir::cleanPath(support))}));
     EXPECT_EQ(busy.ticks, 2);
 }
 

@@ -154,18 +154,25 @@ TEST_F(SaveTest, ScaleAboveHundredLeavesPositionsUndivided)
 
 TEST_F(SaveTest, NotRequiredBoundaryAndMissingPage)
 {
-    // Exactly as wide and as tall as the frame: extraction is not required,
-    // and nothing but "extrac" changes.
+    // A recipe saved first (Save, then Back to another page)...
+    ASSERT_EQ(saveExtraction(snapshotFor(kLetter, 90, 50, 288, 144, 10, 20), *printerVars).outcome,
+              SaveOutcome::Saved);
+    ASSERT_TRUE(printerVars->boolean(Keys::forceExtrac));
+    // ...then a page exactly as wide and as tall as the frame: extraction is
+    // not required, and switched off as the wizard's answers without
+    // extraction switch it off; the other keys stay.
     SaveSnapshot s = snapshotFor(QSize(288, 432), 0, 100, 288, 432, 0, 0);
-    printerVars->setValue(Keys::extrac, true);
-    const QMap<QString, QString> before = extractionKeys();
+    QMap<QString, QString> expected = extractionKeys();
+    for (const auto &[key, value] : {std::pair{"forceExtrac", "False"}, {"extrac", "False"}, {"extracRot", "0"},
+                                     {"extracTop", "0"}, {"extracLeft", "0"}, {"extracScale", "100"},
+                                     {"extracWidth", "0"}, {"extracHeight", "0"}})
+        expected[QString::fromLatin1(key)] = QString::fromLatin1(value);
     SaveResult r = saveExtraction(s, *printerVars);
     EXPECT_EQ(r.outcome, SaveOutcome::NotRequired);
     EXPECT_TRUE(r.message.endsWith("\r\rExtraction not required."));
     EXPECT_FALSE(printerVars->boolean(Keys::extrac));
-    QMap<QString, QString> after = extractionKeys();
-    after["extrac"] = before["extrac"];
-    EXPECT_EQ(after, before);
+    EXPECT_FALSE(printerVars->boolean(Keys::forceExtrac));
+    EXPECT_EQ(extractionKeys(), expected);
     EXPECT_EQ(r.extractionImage, s.pictureLoc);
 
     // Narrower but taller is enough to extract.

@@ -14,12 +14,15 @@
 #include "LabelBytes.h"
 #include "LoopbackPrinter.h"
 #include "PrivateCupsd.h"
+#include "TestPdfs.h"
 #include "../queues/RecordingUi.h"
 
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -129,6 +132,33 @@ protected:
         return result.queueName;
     }
 
+    // An extraction queue as the window's Save and the writer make it: on
+    // a Letter sample, an area of size points at corner (100 %).
+    QString installExtraction(const QString &name, const LoopbackPrinter &printer, const QPoint &corner, const QSize &size)
+    {
+        EXPECT_TRUE(writeQueuePpd(name, {{"Language", "Z"}, {"Address", "127.0.0.1"}, {"defEdge", "1"},
+                                         {"defHeat", "10"}, {"headwidth", "4"}})
+                        .ok);
+        Extraction::SaveSnapshot sample;
+        sample.image2 = sample.image = QSize(612, 792);
+        sample.pictureLoc = docs.filePath(QStringLiteral("sample.pdf"));
+        sample.xPos = corner.x();
+        sample.yPos = corner.y();
+        sample.labelWid = size.width();
+        sample.labelHei = size.height();
+        sample.scaleText = QStringLiteral("100");
+        sample.vAdjustText = QStringLiteral("0");
+        EXPECT_EQ(Extraction::saveExtraction(sample, *UtilityMod::printerVars).outcome, Extraction::SaveOutcome::Saved);
+        const UtilityMod::MakePPDResult written = UtilityMod::MakePPD();
+        EXPECT_TRUE(written.ok) << written.error.toStdString();
+        extractionPpd = written.path;
+        UtilityMod::printerVars->setValue(Keys::QueueName, QString::number(printer.port()));
+        const UtilityMod::InstallResult result = UtilityMod::Installprinter(4, false);
+        EXPECT_EQ(result.stage, UtilityMod::InstallResult::Installed) << result.message.toStdString();
+        return result.queueName;
+    }
+
+    QString extractionPpd; // the last one installExtraction wrote
     QTemporaryDir runtime;
     QTemporaryDir docs;
     QByteArray savedRuntime;
@@ -302,6 +332,92 @@ TEST_F(FilterCups, ExtractionQueueCutsTheAreaFromThePageAsItIs)
             << QFileInfo(pdf).fileName().toStdString() << ": " << off.stray << " stray, " << off.missing
             << " missing of " << off.printed;
     }
+}
+
+// The Code 128 barcodes zbarimg reads in a label, as their texts.
+QStringList barcodesIn(const PrintedLabel &label)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("label.png"));
+    if (!label.image().save(file))
+        return {};
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                                           QStringLiteral("-Scode128.enable"), file});
+    zbar.waitForFinished(60000);
+    return QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A shipping label whose barcode lies under a form field that does not
+// print, a sticky note, a hidden annotation and optional content off when
+// printed, beside an address field and optional content that print only
+// (TestPdfs.h), printed with lp to an ordinary queue (cups-filters'
+// pdftopdf flattens its annotations first) and to an extraction queue that
+// cuts the same 4 x 6 in from a Letter sample's corner (the PDF as it is):
+// both arrive as the same dots, the barcode reads back from them and the
+// print-only parts are on the label.
+TEST_F(FilterCups, OrdinaryAndExtractionQueuesPrintThePageAsPrinted)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        << "zbarimg is missing: sh scripts/setup-deps.sh test installs zbar-tools";
+    const QString marked = docs.filePath(QStringLiteral("marked-up.pdf"));
+    ASSERT_TRUE(testpdf::writeMarkedUpLabel(marked, "SHIP4521"));
+    LoopbackPrinter ordinary, extraction;
+    const QString queues[] = {install(QStringLiteral("Dock Plain"), "Z", ordinary),
+                              installExtraction(QStringLiteral("Dock Cut Marked"), extraction, QPoint(0, 0), QSize(288, 432))};
+    LoopbackPrinter *printers[] = {&ordinary, &extraction};
+    QList<PrintedLabel> labels;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_FALSE(queues[i].isEmpty());
+        const auto lp = cupsd.run(QStringLiteral("lp"), {QStringLiteral("-d"), queues[i], marked});
+        ASSERT_EQ(lp.exitCode, 0) << lp.err.toStdString();
+        ASSERT_TRUE(printers[i]->waitForJobs(1)) << cupsd.errorLog().toStdString();
+        const QList<PrintedLabel> arrived = labelbytes::printedLabels(printers[i]->jobs().first());
+        ASSERT_EQ(arrived.size(), 1) << queues[i].toStdString();
+        ASSERT_TRUE(arrived.first().error.isEmpty()) << arrived.first().error.toStdString();
+        labels << arrived.first();
+    }
+    const testpdf::MarkedUpLabel m;
+    for (const PrintedLabel &label : labels) {
+        EXPECT_EQ(barcodesIn(label), QStringList{QStringLiteral("SHIP4521")});
+        const double k = 203.0 / 72.0;
+        for (const QRectF &part : {m.printOnlyField, m.printLayer}) {
+            const QRectF dots(part.x() * k + 2, part.y() * k + 2, part.width() * k - 4, part.height() * k - 4);
+            EXPECT_GT(inkShare(label, dots.toRect()), 0.95) << part.x() << "," << part.y();
+        }
+    }
+    const labelbytes::DotMismatch apart = labelbytes::compareDots(labels.at(0), labels.at(1).image(), 1);
+    EXPECT_LE(apart.stray + apart.missing, apart.printed / 200)
+        << apart.stray << " stray, " << apart.missing << " missing of " << apart.printed;
+}
+
+// A PDF that already went through pdftopdf (its head notes the copies it
+// left to the printer: 1), printed again with 3 copies to an extraction
+// queue, which takes the PDF as it is: the job's 3 copies are printed.
+TEST_F(FilterCups, JobsCopiesWinOverANoteLeftInTheFile)
+{
+    const QString once = docs.filePath(QStringLiteral("once-through.pdf"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    LoopbackPrinter printer;
+    const QString queue = installExtraction(QStringLiteral("Dock Copies"), printer, QPoint(0, 0), QSize(288, 432));
+    ASSERT_FALSE(queue.isEmpty());
+    env.insert(QStringLiteral("PPD"), extractionPpd);
+    p.setProcessEnvironment(env);
+    p.setStandardOutputFile(once);
+    p.start(QStringLiteral("/usr/lib/cups/filter/pdftopdf"),
+            {QStringLiteral("1"), QStringLiteral("u"), QStringLiteral("t"), QStringLiteral("1"), QString(), pdf});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QFile head(once);
+    ASSERT_TRUE(head.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(head.read(4096).contains("%%PDFTOPDFNumCopies : 1")) << "pdftopdf wrote no note";
+
+    const auto lp = cupsd.run(QStringLiteral("lp"), {QStringLiteral("-d"), queue, QStringLiteral("-n"), QStringLiteral("3"), once});
+    ASSERT_EQ(lp.exitCode, 0) << lp.err.toStdString();
+    ASSERT_TRUE(printer.waitForJobs(1)) << cupsd.errorLog().toStdString();
+    const QList<PrintedLabel> labels = labelbytes::printedLabels(printer.jobs().first());
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_TRUE(labels.first().hasCommand(QStringLiteral("^PQ3"))) << labels.first().commands.join(QLatin1Char(' ')).toStdString();
 }
 
 // A queue of a language the filter does not write: the job fails with the

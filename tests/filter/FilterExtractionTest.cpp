@@ -163,7 +163,7 @@ private slots:
         QTest::addColumn<int>("rotation");
         QTest::addColumn<int>("scale");
         QTest::newRow("quarter turn clockwise, 80 %") << 90 << 80;
-        QTest::newRow("quarter turn counter-clockwise, 150 %") << 270 << 150;
+        QTest::newRow("quarter turn counter-clockwise, 90 %") << 270 << 90;
         QTest::newRow("half turn, 100 %") << 180 << 100;
     }
     void windowsRecipeCutsTheLabelsItShowed()

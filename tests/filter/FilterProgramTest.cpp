@@ -419,12 +419,14 @@ TEST_F(FilterProgram, CancelledJobStopsCleanlyInTheMiddleOfALabel)
             EXPECT_TRUE(l.error.isEmpty()) << language << ": " << l.error.toStdString();
         if (zpl) {
             // Either the last label ended whole, or the one cut short is
-            // complete in its rows and scrapped.
+            // complete in its rows and scrapped: its last graphic field (a
+            // 4 x 40 in label goes as several) holds all its rows.
             const qsizetype open = out.lastIndexOf("^XA");
             ASSERT_GE(open, 0);
             if (out.indexOf("^XZ", open) < 0) {
                 ASSERT_TRUE(out.endsWith("^FS\n~JA\n")) << out.right(40).toStdString();
-                const qsizetype head = out.indexOf("^GFA,", open);
+                const qsizetype head = out.lastIndexOf("^GFA,");
+                ASSERT_GT(head, open);
                 ASSERT_GE(head, 0);
                 const QList<QByteArray> f = out.mid(head + 5, 40).split(',');
                 const qsizetype data = out.indexOf(',', out.indexOf(',', out.indexOf(',', head + 5) + 1) + 1) + 1;

@@ -2,7 +2,7 @@
 // answered through the dialog hook and the keyboard state injected. USB rows
 // come from list-mode doubles of both backends in a temporary system root,
 // Bonjour rows from a double of the discovery backend run through the
-// privileged shell, probes go to real loopback ports, and the name step's
+// root broker, probes go to real loopback ports, and the name step's
 // overwrite removes a queue of a private cupsd. The import end to end reads
 // a settings file that the export's writer made and installs a queue on the
 // private cupsd, which prints its test label at a loopback printer.
@@ -226,7 +226,10 @@ void ImportUiTest::sharedInstanceAndFirstState()
     QCOMPARE(printerSelWindow::instance(), w);
     QCOMPARE(w->size(), QSize(662, 250));
     QCOMPARE(w->minimumSize(), w->maximumSize());
-    QVERIFY(!(w->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
+    // A framed dialog over the main window, not a frameless sheet that
+    // reads as part of the page under it.
+    QVERIFY(!(w->windowFlags() & (Qt::FramelessWindowHint | Qt::WindowMinMaxButtonsHint)));
+    QCOMPARE(w->windowType(), Qt::Dialog);
 
     // Shown modally, as the Maintenance tab's import shows it; entries
     // typed then are gone after Cancel.
@@ -237,14 +240,24 @@ void ImportUiTest::sharedInstanceAndFirstState()
         QCOMPARE(shown->connectionPop->ListCount(), 3);
         QCOMPARE(shown->connectionPop->Text(), QStringLiteral("USB Connected Printer"));
         shown->TextField3->setText("Typed");
-        // Neither a close request from the frame nor Return closes it.
-        shown->close();
-        QVERIFY(shown->isVisible());
+        // Return does not close it.
         QTest::keyClick(shown->TextField3, Qt::Key_Return);
         QVERIFY(shown->isVisible());
         QTest::keyClick(shown, Qt::Key_Escape); // Cancel on the first page
     });
     w->ShowModal();
+    settle();
+    QVERIFY(!printerSelWindow::current());
+
+    // The frame's close box, on any page, gives up the import as Cancel does.
+    DialogHook::pushScript([](QDialog *dialog) {
+        auto *shown = qobject_cast<printerSelWindow *>(dialog);
+        QVERIFY(shown);
+        shown->MainTabs->setValue(2);
+        shown->close();
+        QVERIFY(!shown->isVisible());
+    });
+    printerSelWindow::instance()->ShowModal();
     settle();
     QVERIFY(!printerSelWindow::current());
 
@@ -454,6 +467,11 @@ void ImportUiTest::networkNextProbes_data()
                                          << QStringList{"The printer address \"127.0.0.1/x;reboot\" is not a host "
                                                         "name or IP address (optionally followed by \":\" and a port)."}
                                          << blank << "<absent>";
+    QTest::newRow("queue not Latin-1") << "Vivoz Print Server" << "127.0.0.1:" + open << false << "\u30e9\u30d9\u30eb"
+                                       << QStringList{"The queue name \"\u30e9\u30d9\u30eb\" holds \"\u30e9\", which a "
+                                                      "printer description (ISO Latin-1) cannot carry. Please leave it "
+                                                      "out or use another character."}
+                                       << blank << "<absent>";
 }
 
 void ImportUiTest::networkNextProbes()
@@ -528,8 +546,9 @@ void ImportUiTest::naming_data()
     QTest::addColumn<QString>("fieldAfter");
     QTest::addColumn<int>("page");
     QTest::newRow("blanks only") << "   " << "You must enter a name for the printer" << "   " << 2;
-    QTest::newRow("underscore") << "Shipping_Desk" << "QMessageBox" << "ShippingDesk" << 2;
-    QTest::newRow("only invalid") << "__.." << "QMessageBox" << "" << 2;
+    // The refused characters are named, and the field keeps what was typed.
+    QTest::newRow("underscore") << "Shipping_Desk" << "QMessageBox" << "Shipping_Desk" << 2;
+    QTest::newRow("only invalid") << "__.." << "QMessageBox" << "__.." << 2;
     QTest::newRow("blanks kept") << " Desk 2 " << "" << " Desk 2 " << 3;
     QTest::newRow("rule characters") << "desk-2 DOCK 7" << "" << "desk-2 DOCK 7" << 3;
     // "@" passes the name rule, but CUPS refuses it in the queue the name makes.
@@ -537,6 +556,10 @@ void ImportUiTest::naming_data()
                                    << "The printer name \"Desk@Home\" cannot be used for a printer queue: the queue "
                                       "name \"Desk@Home\" made from it is refused by CUPS because "
                                    << "Desk@Home" << 2;
+    // The wizard's name page checks the same.
+    QTest::newRow("300 characters") << QString(300, QLatin1Char('d'))
+                                    << "The printer name is too long: it may have at most 127 characters (this one has 300)."
+                                    << QString(300, QLatin1Char('d')) << 2;
 }
 
 void ImportUiTest::naming()

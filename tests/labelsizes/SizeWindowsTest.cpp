@@ -314,6 +314,12 @@ void SizeWindowsTest::wheelAndKeysOverThePopupAddNothing()
 void SizeWindowsTest::choosingARowAddsOnlyOnThePage()
 {
     Window1 *w = m_window;
+    // The page says what its menu does: choosing a row adds the size, with
+    // no Add button to press.
+    const QString choosing = QStringLiteral(
+        "Select a label size from the popup menu below to add it to the list of label sizes for this printer, or "
+        "choose Add Other Label Size in the menu to add an other size.");
+    QCOMPARE(w->sizeDesclbl()->text(), choosing);
     w->sizesPop()->setListIndex(2); // "Label 3 x 2 ..."
     QCOMPARE(UtilityMod::sizes.size(), 1);
     QCOMPARE(UtilityMod::sizes.first()->Name, k3x2);
@@ -331,6 +337,7 @@ void SizeWindowsTest::choosingARowAddsOnlyOnThePage()
     QVERIFY(!w->sizesPop()->isHidden() && w->sizNameFld()->isHidden() && w->sizNameFld()->text().isEmpty());
     QCOMPARE(w->sizesPop()->ListIndex(), 0);
     QCOMPARE(UtilityMod::sizes.size(), 1);
+    QCOMPARE(w->sizeDesclbl()->text(), choosing);
 
     // Off the page (App::setupLayer 0) a pick only shows the choosing state.
     App::setupLayer = 0;

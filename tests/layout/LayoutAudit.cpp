@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -246,6 +248,8 @@ void checkCombo(const QComboBox *combo, const QString &name, QStringList &out)
                    .arg(field.height());
 }
 
+QRgb over(const QColor &text, QRgb background);
+
 void checkField(const QLineEdit *field, const QString &name, QStringList &out)
 {
     const QString text = field->text().isEmpty() ? field->placeholderText() : field->displayText();
@@ -264,6 +268,17 @@ void checkField(const QLineEdit *field, const QString &name, QStringList &out)
                    .arg(name)
                    .arg(fm.height())
                    .arg(box.height());
+    // A hint shown in an empty field is often its only label: it is text,
+    // and reads at the contrast text needs.
+    if (field->text().isEmpty() && !field->placeholderText().isEmpty()) {
+        const QRgb base = field->palette().color(QPalette::Active, QPalette::Base).rgb();
+        const QRgb hint = over(field->palette().color(QPalette::Active, QPalette::PlaceholderText), base);
+        const double ratio = contrast(hint, base);
+        if (ratio < kTextContrast)
+            out << QStringLiteral("%1: hint \"%2\" %3 on %4, contrast %5:1")
+                       .arg(name, field->placeholderText(), QColor(hint).name(), QColor(base).name())
+                       .arg(ratio, 0, 'f', 2);
+    }
     if (!text.isEmpty() && fm.horizontalAdvance(text) > box.width())
         out << QStringLiteral("%1: text \"%2\" needs %3 wide, the field shows %4")
                    .arg(name, text)
@@ -289,6 +304,13 @@ void checkButtonBox(const ButtonBox *box, const QString &name, QStringList &out)
 // Cells and headers of a table: elided text counts as cut.
 void checkTable(const QTableWidget *table, const QString &name, QStringList &out)
 {
+    // The columns end within the visible part: none lies half under the
+    // scroll bar, and nothing a click could scroll into view hides another.
+    int columnsWide = 0;
+    for (int c = 0; c < table->columnCount(); ++c)
+        columnsWide += table->isColumnHidden(c) ? 0 : table->columnWidth(c);
+    if (columnsWide > table->viewport()->width())
+        out << QStringLiteral("%1: its columns are %2 wide, %3 of them show").arg(name).arg(columnsWide).arg(table->viewport()->width());
     const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
     for (int c = 0; c < table->columnCount(); ++c) {
         if (table->isColumnHidden(c) || table->columnWidth(c) == 0)
@@ -373,7 +395,7 @@ void checkContrast(const QWidget *w, const QWidget *window, const QImage &shot, 
     }
     const QRgb shown = over(text, background);
     const double ratio = contrast(shown, background);
-    if (ratio < kMinContrast)
+    if (ratio < kTextContrast)
         out << QStringLiteral("%1: text %2 on background %3, contrast %4:1")
                    .arg(name, QColor(shown).name(), QColor(background).name())
                    .arg(ratio, 0, 'f', 2);
@@ -512,7 +534,85 @@ void checkInside(const QWidget *w, const QWidget *window, const QString &name, Q
     }
 }
 
+// Whether a person sees the control: inside the window and inside every
+// container it lies in, and what a click at its middle reaches.
+// The colour a control's slot shows most, a few pixels in from its edges.
+QRgb faceOf(const QImage &shot, const QRect &slot)
+{
+    return backgroundIn(shot, slot.adjusted(3, 3, -3, -3));
+}
+
+// A selected segment or tab against an unselected one: the mark that tells
+// the choice is a state cue, and needs 3:1.
+void checkStateCues(QWidget *w, QWidget *window, const QImage &shot, const QString &name, QStringList &out)
+{
+    QRgb selected = 0, other = 0;
+    bool found = false;
+    if (auto *segments = qobject_cast<SegmentedButton *>(w)) {
+        const int chosen = segments->selectedSegmentIndex();
+        for (int i = 0; i < segments->segmentCount() && chosen >= 0; ++i) {
+            if (i == chosen)
+                continue;
+            selected = faceOf(shot, inWindow(segments->segment(chosen), window));
+            other = faceOf(shot, inWindow(segments->segment(i), window));
+            found = true;
+            break;
+        }
+    } else if (auto *tabs = qobject_cast<TabView *>(w); tabs && tabs->isEnabled() && tabs->Tabs.size() > 1) {
+        const int n = int(tabs->Tabs.size());
+        const int chosen = int(tabs->SelectedTab());
+        const int tabWidth = (tabs->width() - 4 * (n + 1)) / n;
+        const QPoint origin = inWindow(tabs, window).topLeft();
+        auto slot = [&](int i) { return QRect(origin + QPoint(4 + i * (tabWidth + 4), 4), QSize(tabWidth, tabs->height() - 8)); };
+        if (chosen >= 0 && chosen < n) {
+            selected = faceOf(shot, slot(chosen));
+            other = faceOf(shot, slot(chosen == 0 ? 1 : 0));
+            found = true;
+        }
+    }
+    if (!found)
+        return;
+    const double ratio = contrast(selected, other);
+    if (ratio < kStateContrast)
+        out << QStringLiteral("%1: the selected part %2 against the others %3, contrast %4:1")
+                   .arg(name, QColor(selected).name(), QColor(other).name())
+                   .arg(ratio, 0, 'f', 2);
+}
+
+QString unseenBecause(QWidget *w, QWidget *window)
+{
+    const QRect r = inWindow(w, window);
+    if (!window->rect().contains(r.center()))
+        return QStringLiteral("it lies outside the window (%1)").arg(rectText(r));
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (!inWindow(p, window).contains(r.center()))
+            return QStringLiteral("it lies outside %1").arg(nameOf(p));
+    QWidget *hit = window->childAt(r.center());
+    if (hit && hit != w && !w->isAncestorOf(hit) && !isUnderVeil(hit, w, window))
+        return QStringLiteral("%1 lies over it").arg(nameOf(hit));
+    return QString();
+}
+
 } // namespace
+
+QList<QWidget *> tabStops(QWidget *window)
+{
+    // Tab pressed again and again, as a person would, from no focus: the
+    // window's own handling (a sheet that keeps the keys) decides.
+    QList<QWidget *> stops;
+    if (QWidget *held = window->focusWidget())
+        held->clearFocus();
+    for (int i = 0; i < 200; ++i) {
+        QWidget *target = window->focusWidget() ? window->focusWidget() : window;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &tab);
+        QWidget *now = window->focusWidget();
+        if (!now || stops.contains(now))
+            break;
+        stops.append(now);
+    }
+    return stops;
+}
 
 double contrast(unsigned rgbA, unsigned rgbB)
 {
@@ -567,13 +667,26 @@ QStringList audit(QWidget *window)
         checkInside(w, window, name, out);
         if (takesClicks(w) && w->isEnabled())
             checkCovered(w, window, name, out);
-        if (showsText(w) && w->isEnabled() && !qobject_cast<QPushButton *>(w))
+        // Text under a veil is dimmed on purpose while a sheet is shown.
+        const QWidget *atCentre = window->childAt(inWindow(w, window).center());
+        const bool veiled = atCentre && isUnderVeil(atCentre, w, window);
+        if (showsText(w) && w->isEnabled() && !qobject_cast<QPushButton *>(w) && !veiled)
             checkContrast(w, window, shot, name, out);
         if (auto *label = qobject_cast<QLabel *>(w)) {
             checkCaptionState(label, controls, window, name, out);
             checkTextShows(label, window, name, out);
         }
     }
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if ((qobject_cast<SegmentedButton *>(w) || qobject_cast<TabView *>(w)) && w->isVisible() && w->window() == window
+            && !isParked(inWindow(w, window), window->rect())) {
+            const QWidget *atCentre = window->childAt(inWindow(w, window).center());
+            if (!atCentre || !isUnderVeil(atCentre, w, window))
+                checkStateCues(w, window, shot, nameOf(w), out);
+        }
+    for (QWidget *stop : tabStops(window))
+        if (const QString why = unseenBecause(stop, window); !why.isEmpty())
+            out << QStringLiteral("%1: Tab stops on it, but %2").arg(nameOf(stop), why);
     return out;
 }
 

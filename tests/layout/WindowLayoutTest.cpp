@@ -5,6 +5,7 @@
 // takes its clicks, and each text stands out from its background (see
 // LayoutAudit.h). One row per window or page.
 #include "AboutWindow.h"
+#include "Beside.h"
 #include "App.h"
 #include "ArtifactsDir.h"
 #include "Catalogue.h"
@@ -16,12 +17,15 @@
 #include "FormControls.h"
 #include "InstalledPrinters.h"
 #include "LabelSize.h"
+#include "LetterPdf.h"
 #include "LayoutAudit.h"
 #include "MovingAppWIndow.h"
 #include "NetSettings.h"
+#include "PageSplit.h"
 #include "Paths.h"
 #include "Pictures.h"
 #include "PrinterVars.h"
+#include "QueueStatus.h"
 #include "QueueUi.h"
 #include "Resources.h"
 #include "SizeCatalogue.h"
@@ -50,6 +54,9 @@
 #include "sizeWin.h"
 
 #include <QFontDatabase>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QScreen>
 #include <QtTest>
@@ -114,12 +121,20 @@ private slots:
     void windowsOpenWhereTheyCanBeUsed();
     void everyWindow_data();
     void everyWindow();
+    void windowsShownTogether_data();
+    void windowsShownTogether();
+    void tabVisitsWhatShowsInReadingOrder_data();
+    void tabVisitsWhatShowsInReadingOrder();
+    void escapeClosesOrDeclines_data();
+    void escapeClosesOrDeclines();
 
 private:
     void buildScenes();
     void buildExtraScenes();
     std::unique_ptr<TempRoot> m_root;
     QString m_resources;
+    QTemporaryDir m_pages;
+    QString m_pdf; // a courier's page, for the extraction window
 };
 
 void WindowLayoutTest::initTestCase()
@@ -141,9 +156,21 @@ void WindowLayoutTest::initTestCase()
                                    {"printersDB", "exclaim.png", "tick.png", "cross.png", "paused.png", "resume.png",
                                     "custStep1.jpg", "custStep2.jpg", "custStep3.jpg", "custStep4.jpg",
                                     "custStepPre.jpg", "extracPrinSet.jpg", "authTick.png", "thermal_small.png",
-                                    "zpl.ppd"},
+                                    "zpl.ppd", "pdfsplit"},
                                    true);
     QVERIFY(!m_resources.isEmpty());
+    // The screen a person at 96 dpi has at least (see CMakeLists.txt).
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().size() == QSize(1280, 1024));
+    QVERIFY(m_pages.isValid());
+    UtilityMod::setPageFolderBase(m_pages.path());
+    m_pdf = m_pages.path() + QStringLiteral("/Courier Label.pdf");
+    // A Letter page with a 4 x 6 in label on it, as a courier's site gives.
+    QVERIFY(writeLetterPdf(m_pdf, 1, [](QPainter &p, int) {
+        p.fillRect(QRect(0, 0, 612, 792), Qt::white);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawRect(QRect(40, 60, 288, 432));
+        p.drawText(QPointF(360, 100), QStringLiteral("Shipping instructions"));
+    }));
     platform::setAccentColorOverride(QColor(0x2D, 0x94, 0xFA));
     startWizardCase();
     Window1 *w = mainWindow();
@@ -158,6 +185,7 @@ void WindowLayoutTest::cleanupTestCase()
 {
     UtilityMod::MainWindow = nullptr;
     delete Window1::instance();
+    UtilityMod::setPageFolderBase(QString());
     leaveWindowWorld();
     m_root.reset();
 }
@@ -199,10 +227,14 @@ void WindowLayoutTest::windowsOpenWhereTheyCanBeUsed()
 
     QPointer<instrWin> instructions = instrWin::instance();
     QVERIFY(instructions->windowFlags() & Qt::WindowTitleHint);
-    QVERIFY(instructions->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Not kept above every window (there it hid the questions of the window
+    // it explains): beside the main window, whose wizard it explains.
+    QVERIFY(!(instructions->windowFlags() & Qt::WindowStaysOnTopHint));
     QVERIFY(!(instructions->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
     const QRect screen = instructions->screen()->availableGeometry();
     QVERIFY(screen.contains(instructions->frameGeometry()));
+    QVERIFY(screen.contains(w->frameGeometry()));
+    QVERIFY(!instructions->frameGeometry().intersects(w->frameGeometry()));
     // The step picture's title ends before the number box laid over it: no
     // white of its letters under or just left of the box.
     const QImage step = instructions->view0->backdrop().toImage();
@@ -421,6 +453,66 @@ void WindowLayoutTest::buildExtraScenes()
     t.insert("collecting", ownWindow<collectWindow>([w] { return new collectWindow(w); }));
     t.insert("extraction", ownWindow<ExtracWindow>([] { return ExtracWindow::create(); }));
     t.insert("start-up notice", ownWindow<passwordinfo>([] { return passwordinfo::instance(); }));
+
+    // Message boxes as the windows ask and tell: a question with its
+    // explanation, and a failure that quotes what failed.
+    t.insert("message box: question", ownWindow<QMessageBox>([w] {
+                 auto *box = new QMessageBox(QMessageBox::Question, QString(),
+                                             QStringLiteral("Start the printer set-up again?"),
+                                             QMessageBox::Yes | QMessageBox::No, w);
+                 box->setInformativeText(QStringLiteral("What you have chosen so far for this printer will be lost."));
+                 box->setDefaultButton(QMessageBox::No);
+                 return box;
+             }));
+    t.insert("message box: failure", ownWindow<QMessageBox>([w] {
+                 auto *box = new QMessageBox(QMessageBox::Warning, QString(),
+                                             QStringLiteral("The command could not be sent to the printer \"Front_Desk\"."),
+                                             QMessageBox::Ok, w);
+                 box->setInformativeText(QStringLiteral("lpr: The printer or class does not exist."));
+                 return box;
+             }));
+
+    // Lists with rows in them.
+    t.insert("print queue, several jobs", ownWindow<returneddata>([] { return returneddata::instance(); }, [](returneddata *q) {
+                 q->clearFor(QStringLiteral("Front_Desk"));
+                 const QString lpq = QStringLiteral(
+                     "Front_Desk is ready\n"
+                     "Rank    Owner   Job     File(s)                         Total Size\n"
+                     "1st     person  12      Calibrate Media                 7 bytes\n"
+                     "2nd     person  13      Reset Printer To Defaults       5 bytes\n"
+                     "3rd     person  14      Shipping Label 1Z999AA10123456784.pdf 48211 bytes\n"
+                     "4th     person  15      Raw Command                     12 bytes\n");
+                 q->showListing(Maintenance::parseLpq(lpq, QStringLiteral("Front_Desk")), QStringLiteral("Front Desk"));
+                 Maintenance::PrinterState idle;
+                 idle.known = idle.idle = true;
+                 idle.text = QStringLiteral("The printer is ready to print");
+                 Maintenance::JobWaits jobs;
+                 jobs.waiting = QStringList{"12", "13", "14", "15"};
+                 jobs.reasons = QStringList{"resources-are-not-ready"};
+                 q->queuestatus->setText(Maintenance::queueStatusLine(idle, jobs));
+             }));
+    t.insert("network printers, found", ownWindow<choosenetworkprinter>([] { return choosenetworkprinter::instance(); },
+                                                                         [](choosenetworkprinter *c) {
+                 for (const char *row : {"192.168.1.20 - Vivoz ZD421 (Warehouse)", "192.168.1.31 - Vivoz Print Server",
+                                         "printer-front-desk.local - Vivoz GK420d"})
+                     c->listprinters->AddRow({QString::fromLatin1(row)});
+             }));
+    t.insert("driver errors, listed", ownWindow<errors>([] {
+                 auto *e = new errors;
+                 e->addRows({QStringLiteral("/usr/lib/cups/backend/vusb: could not be copied (Permission denied)"),
+                             QStringLiteral("/usr/lib/cups/filter/rastertovarnholt: could not be copied (No space left on device)")});
+                 return e;
+             }));
+
+    // The extraction window with a courier's page in it, which brings up
+    // its first question over the page.
+    const QString pdf = m_pdf;
+    t.insert("extraction, with a page", ownWindow<ExtracWindow>([pdf] {
+                 UtilityMod::extractionImage = pdf;
+                 ExtracWindow *x = ExtracWindow::create();
+                 UtilityMod::extractionImage.clear();
+                 return x;
+             }));
 }
 
 void WindowLayoutTest::everyWindow_data()
@@ -451,6 +543,256 @@ void WindowLayoutTest::everyWindow()
     if (s.done)
         s.done();
     QVERIFY2(findings.isEmpty(), qPrintable(QLatin1Char('\n') + findings.join(QLatin1Char('\n'))));
+}
+
+// Windows that appear together: a helper stands beside the window it
+// explains, not above it (and never kept above every window); where the
+// screen has no room for both, the explained window, opened after, stays in
+// front. A question is a framed dialog of the window it asks over, centred
+// on it, not a frameless sheet floating over the screen.
+namespace {
+enum class Together { Helper, Question };
+
+struct Pair {
+    std::function<std::pair<QWidget *, QWidget *>()> open; // (explained or asked over, helper or question)
+    std::function<void()> done;
+    Together kind;
+};
+
+QHash<QString, Pair> &pairs()
+{
+    static QHash<QString, Pair> table;
+    return table;
+}
+} // namespace
+
+void WindowLayoutTest::windowsShownTogether_data()
+{
+    QTest::addColumn<QString>("pair");
+    QHash<QString, Pair> &t = pairs();
+    Window1 *w = mainWindow();
+    auto onInstallPage = [w] {
+        w->mainPanel()->setCurrentIndex(1);
+        w->TabPanel1()->setCurrentIndex(0);
+        w->PagePanel3()->setCurrentIndex(Wizard::kSecondNamePage);
+        w->setWindowHeight(250);
+        w->move(272, 387); // centred on the screen, as the window manager puts it
+        QCoreApplication::processEvents();
+    };
+    const QString pdf = m_pdf;
+    auto held = std::make_shared<QPointer<QWidget>>();
+    t.insert("extraction window and its instructions",
+             {[=]() -> std::pair<QWidget *, QWidget *> {
+                  onInstallPage();
+                  UtilityMod::extractionImage = pdf;
+                  ExtracWindow *x = ExtracWindow::create(); // shows its instructions
+                  UtilityMod::extractionImage.clear();
+                  *held = x;
+                  x->show();
+                  return {x, x->shownInstructions()};
+              },
+              [held] {
+                  instrWin::closeShared();
+                  closeLater(held->data());
+              },
+              Together::Helper});
+    t.insert("main window and the notice after Save",
+             {[=]() -> std::pair<QWidget *, QWidget *> {
+                  onInstallPage();
+                  return {w, instrWin::savedNotice()};
+              },
+              [] {
+                  if (auto *notice = qobject_cast<instrWin *>(App::instructionsWindow.data()))
+                      notice->close();
+              },
+              Together::Helper});
+    t.insert("main window and the yes/no question",
+             {[=]() -> std::pair<QWidget *, QWidget *> {
+                  onInstallPage();
+                  w->activateWindow();
+                  App::retstr = QStringLiteral("Are you sure you want to delete the printer \"Front Desk\"? This cannot "
+                                               "be undone.");
+                  answerwin *ask = answerwin::instance();
+                  *held = ask;
+                  ask->show();
+                  return {w, ask};
+              },
+              [held] {
+                  if (auto *ask = qobject_cast<answerwin *>(held->data()))
+                      ask->PushButton2->click();
+              },
+              Together::Question});
+    t.insert("main window and the label sizes editor",
+             {[=]() -> std::pair<QWidget *, QWidget *> {
+                  onInstallPage();
+                  auto *sizes = new editSizesWin(w);
+                  *held = sizes;
+                  sizes->show();
+                  return {w, sizes};
+              },
+              [held] { closeLater(held->data()); },
+              Together::Question});
+    t.insert("main window and the import window",
+             {[=]() -> std::pair<QWidget *, QWidget *> {
+                  onInstallPage();
+                  printerSelWindow *import = printerSelWindow::instance();
+                  *held = import;
+                  import->show();
+                  return {w, import};
+              },
+              [held] { closeLater(held->data()); },
+              Together::Question});
+    t.insert("main window and the test label size",
+             {[=]() -> std::pair<QWidget *, QWidget *> {
+                  onInstallPage();
+                  auto *sizes = new sizeWin(w);
+                  *held = sizes;
+                  sizes->show();
+                  return {w, sizes};
+              },
+              [held] { closeLater(held->data()); },
+              Together::Question});
+    t.insert("main window and a message box",
+             {[=]() -> std::pair<QWidget *, QWidget *> {
+                  onInstallPage();
+                  auto *box = new QMessageBox(QMessageBox::Question, QString(),
+                                              QStringLiteral("Leave the printer set-up for the Maintenance tab?"),
+                                              QMessageBox::Yes | QMessageBox::No, w);
+                  *held = box;
+                  box->show();
+                  return {w, box};
+              },
+              [held] { closeLater(held->data()); },
+              Together::Question});
+    QStringList names = t.keys();
+    std::sort(names.begin(), names.end());
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void WindowLayoutTest::windowsShownTogether()
+{
+    QFETCH(QString, pair);
+    const Pair &p = pairs().value(pair);
+    const auto [base, other] = p.open();
+    QVERIFY(base && other);
+    QVERIFY(QTest::qWaitForWindowExposed(base));
+    QVERIFY(QTest::qWaitForWindowExposed(other));
+    QCoreApplication::processEvents();
+    const QRect screen = base->screen()->availableGeometry();
+    const QRect b = base->frameGeometry(), o = other->frameGeometry();
+    const QString where = QStringLiteral("%1,%2 %3x%4 and %5,%6 %7x%8")
+                              .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())
+                              .arg(o.x()).arg(o.y()).arg(o.width()).arg(o.height());
+    const bool onScreen = screen.contains(b) && screen.contains(o);
+    const bool onTop = (base->windowFlags() | other->windowFlags()) & Qt::WindowStaysOnTopHint;
+    const bool framed = !(other->windowFlags() & Qt::FramelessWindowHint);
+    const bool roomForBoth = b.width() + o.width() + 8 <= screen.width() || b.height() + o.height() + 8 <= screen.height();
+    const bool attached = other->parentWidget() == base && b.contains(o.center());
+    if (p.done)
+        p.done();
+    QVERIFY2(onScreen, qPrintable(where));
+    QVERIFY2(!onTop, "a window kept above every other covers the questions of the windows under it");
+    QVERIFY2(framed, "a frameless window reads as part of the window under it");
+    if (p.kind == Together::Helper) {
+        // Beside, where the screen has room; else the explained window,
+        // opened after its helper, is the one in front.
+        if (roomForBoth)
+            QVERIFY2(!b.intersects(o), qPrintable(where));
+    } else {
+        QVERIFY2(attached, qPrintable(where));
+    }
+}
+
+// Tab goes through the controls a person sees, in the order the form gives
+// or, where it gives none, in reading order; a sheet over a window keeps it.
+void WindowLayoutTest::tabVisitsWhatShowsInReadingOrder_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QStringList>("stops");
+    QTest::newRow("second-name page") << "main: wizard page 13" << QStringList{"nameFld2", "nextBtn12", "backBtn8112"};
+    QTest::newRow("name page") << "main: wizard page 7" << QStringList{"EditField3", "backBtn7", "nextBtn7"};
+    QTest::newRow("ribbon page") << "main: wizard page 6" << QStringList{"ribbonNoBtn", "ribbonYesBtn", "backBtn6"};
+    QTest::newRow("whole-page question")
+        << "main: wizard page 18" << QStringList{"", "", "whatAppBackBtn", "whatAppNextBtn"};
+    QTest::newRow("label-type page") << "main: wizard page 19" << QStringList{"labeltypepop", "backBtn8113111", "backBtn82111"};
+    QTest::newRow("Maintenance, printer chosen")
+        << "main: maintenance, printer chosen"
+        << QStringList{"maintTestBtn", "maintQueueBtn", "maintIntNameBtn", "maintDelBtn", "uninstBtn", "maintAdjDefBtn",
+                       "maintAdjExtracBtn", "maintExportBtn", "maintImportBtn", "maintAdjPageBtn",
+                       "maintCalibrateBtn", "maintResetPrinterBtn", "port", "maintNetBtn", "butMedType"};
+    QTest::newRow("Maintenance, advanced strip")
+        << "main: maintenance, advanced strip"
+        << QStringList{"uninstBtn", "maintImportBtn", "port", "sendTxt", "sendFile", "debugChk", "delayTxt", "chunkTxt", "pauseTxt"};
+    QTest::newRow("network settings over Maintenance")
+        << "network settings: page 2" << QStringList{"IPTypeRad0", "IPTypeRad1", "HostFld", "CancelBtn", "SaveBtn"};
+    QTest::newRow("yes/no question") << "yes or no" << QStringList{"PushButton2", "PushButton1"};
+    QTest::newRow("resolution") << "resolution" << QStringList{"PopupMenu1", "PushButton1"};
+    QTest::newRow("label sizes editor")
+        << "label sizes editor"
+        << QStringList{"sizesPop", "sizeAddBtn", "sizesLst", "defLblSizBtn", "custsizebut", "doneBtn", "cancelBtn", "remLblSizBtn"};
+    QTest::newRow("print queue") << "print queue" << QStringList{"queuelist", "PushButton2", "PushButton1"};
+    QTest::newRow("extraction")
+        << "extraction"
+        << QStringList{"editCanvas", "sizesPop", "rotBtn", "scaleSlider", "scaleFld", "pdfPagePopup", "cancelBtn",
+                       "cropCheck", "repeatBtn", "moveBtn", "addShipp", "PDFVAdjustFld", "saveBtn"};
+    QTest::newRow("extraction, its question over the page")
+        << "extraction, with a page" << QStringList{"repeatsNBtn", "repeatsYBtn"};
+}
+
+void WindowLayoutTest::tabVisitsWhatShowsInReadingOrder()
+{
+    QFETCH(QString, scene);
+    QFETCH(QStringList, stops);
+    QVERIFY(scenes().contains(scene));
+    const Scene &s = scenes().value(scene);
+    QWidget *window = s.open();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    QStringList visited;
+    for (QWidget *stop : LayoutAudit::tabStops(window))
+        visited << stop->objectName();
+    if (s.done)
+        s.done();
+    QCOMPARE(visited, stops);
+}
+
+// Escape closes a window, or declines what it asks; a window that only
+// waits (the busy and wait windows) has nothing to decline.
+void WindowLayoutTest::escapeClosesOrDeclines_data()
+{
+    QTest::addColumn<QString>("scene");
+    for (const char *scene : {"about", "yes or no", "extraction instructions", "extraction instructions, after Save",
+                              "label sizes editor", "command language", "resolution", "print queue", "raw command",
+                              "test label size", "extraction", "default settings", "more information", "driver errors",
+                              "message box: question"})
+        QTest::newRow(scene) << QString::fromLatin1(scene);
+}
+
+void WindowLayoutTest::escapeClosesOrDeclines()
+{
+    QFETCH(QString, scene);
+    QVERIFY(scenes().contains(scene));
+    const Scene &s = scenes().value(scene);
+    QPointer<QWidget> window = s.open();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Whatever the Escape answers with goes nowhere: the scene's window
+    // stands alone. The key goes where a person's would: to the window's
+    // first control, reached with Tab (the extraction window's page).
+    DialogHook::reset();
+    const QList<QWidget *> stops = LayoutAudit::tabStops(window);
+    QWidget *target = window;
+    if (!stops.isEmpty()) {
+        stops.first()->setFocus(Qt::TabFocusReason);
+        target = stops.first();
+    }
+    QTest::keyClick(target, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    const bool stillShown = window && window->isVisible();
+    if (s.done)
+        s.done();
+    QVERIFY2(!stillShown, qPrintable(scene));
 }
 
 DIALOG_CASE_MAIN(WindowLayoutTest)

@@ -750,10 +750,22 @@ void MaintenanceTabTest::deleteThisPrinter()
         });
     };
 
-    // "No": the queue stays, and the chooser is still refilled at its first row.
+    // Escape declines: the queue stays, and the chooser is still refilled at
+    // its first row. The question names the printer, in a framed dialog over
+    // the main window.
     choose(QStringLiteral("Front Desk"));
-    answer(false);
+    QString asked;
+    DialogHook::pushScript([&asked, this](QDialog *d) {
+        auto *ask = qobject_cast<answerwin *>(d);
+        QVERIFY(ask);
+        asked = ask->StaticText1->text();
+        QVERIFY(!(ask->windowFlags() & Qt::FramelessWindowHint));
+        QCOMPARE(ask->parentWidget(), static_cast<QWidget *>(m_window));
+        QTest::keyClick(ask, Qt::Key_Escape);
+        QVERIFY(!ask->isVisible());
+    });
     QTest::mouseClick(m_window->maintDelBtn(), Qt::LeftButton);
+    QVERIFY2(asked.contains(QLatin1String("\"Front Desk\"")), qPrintable(asked));
     QCOMPARE(m_cupsd->lpstat({"-p", "FrontDesk"}).exitCode, 0);
     QCOMPARE(port->ListCount(), 2);
     QCOMPARE(port->ListIndex(), 0);

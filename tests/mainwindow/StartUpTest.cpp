@@ -303,8 +303,8 @@ void StartUpTest::firstStartThenEverythingCurrent()
     });
     startUp();
     qInstallMessageHandler(previous);
-    // Every root step of the installation ran in one root shell.
-    static const QRegularExpression account(QStringLiteral("^installation checked in \\d+ ms: (\\d+) root steps in 1 root shells$"));
+    // Every root step of the installation ran through one root broker.
+    static const QRegularExpression account(QStringLiteral("^installation checked in \\d+ ms: (\\d+) root steps in 1 root brokers$"));
     const QRegularExpressionMatch counted = account.match(installationLine);
     QVERIFY2(counted.hasMatch(), qPrintable(installationLine));
     QVERIFY(counted.captured(1).toInt() > 20);
@@ -740,11 +740,11 @@ void StartUpTest::openedDocuments()
         else
             QVERIFY(m_root->writeFile(QStringLiteral("/docs/") + file, "%PDF-1.4\n"));
     }
-    const int page = window()->PagePanel3()->value();
     CardovelApp::instance()->Event_OpenDocument(path);
     QCOMPARE(UtilityMod::extractionImage, taken ? path : earlier);
-    QCOMPARE(window()->PagePanel3()->value(), page); // no window, page or tab changes
-    QVERIFY(!window()->isVisible());
+    // With no extraction window open the document only waits: it builds no
+    // window (a main window made here would run its start-up).
+    QVERIFY(!Window1::hasInstance());
     QVERIFY(DialogHook::shownTexts().isEmpty());
 }
 
@@ -775,7 +775,8 @@ void StartUpTest::menuBarItems_data()
         {"EditMenu", "&Edit", ""}, {"EditUndo", "Undo", "Ctrl+Z"}, {"UntitledMenu0", "", ""},
         {"EditCut", "Cut", "Ctrl+X"}, {"EditCopy", "Copy", "Ctrl+C"}, {"EditPaste", "Paste", "Ctrl+V"},
         {"EditClear", "Clear", ""}, {"ViewMenu", "View", ""}, {"ViewInstall", "Install", ""},
-        {"ViewMaintenance", "Maintenance", ""}, {"HelpMenu", "Help", ""}, {"HelpSetup", "Setup Guides", ""},
+        {"ViewMaintenance", "Maintenance", ""},
+        {"ViewMaintenanceAdvanced", "Maintenance With Advanced Settings", ""}, {"HelpMenu", "Help", ""}, {"HelpSetup", "Setup Guides", ""},
         {"HelpEmailTech", "Contact Customer Support", ""},
     };
     for (const auto &row : rows)
@@ -796,7 +797,7 @@ void StartUpTest::menuBarItems()
     QVERIFY(item->isEnabled());
     // Each name once, in the table's order.
     QCOMPARE(bar->itemNames().count(name), 1);
-    QCOMPARE(bar->itemNames().size(), 17);
+    QCOMPARE(bar->itemNames().size(), 18);
 }
 
 // The menu commands drive the tab bar; the tabs set the record's install
@@ -860,12 +861,26 @@ void StartUpTest::menuCommandsAndTabs()
     UrlRecorder urls;
     App::setHelpFolder(QStringLiteral("https://127.0.0.1:9/help/"));
     QDesktopServices::setUrlHandler("https", &urls, "open");
-    QDesktopServices::setUrlHandler("mailto", &urls, "open");
+    platform::setMailHandler([&urls](const QString &link) {
+        urls.opened << link;
+        return true;
+    });
     bar->item("HelpSetup")->trigger();
     bar->item("HelpEmailTech")->trigger();
     QDesktopServices::unsetUrlHandler("https");
-    QDesktopServices::unsetUrlHandler("mailto");
     QCOMPARE(urls.opened, (QStringList{"https://127.0.0.1:9/help/", "mailto:" + App::supportEmail()}));
+    QVERIFY(DialogHook::shownTexts().isEmpty());
+    // Without a mail program nothing opens: the user is told so, and given
+    // the address to write to.
+    platform::setMailHandler([](const QString &) { return false; });
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    bar->item("HelpEmailTech")->trigger();
+    platform::setMailHandler({});
+    QCOMPARE(urls.opened.size(), 2);
+    QCOMPARE(DialogHook::shownTexts(),
+             QStringList{"No mail program is set up on this computer, so Cardovel cannot start a message to Customer "
+                         "Support.\n\nPlease write to us at " + App::supportEmail() + "."});
+    DialogHook::reset();
     // Without a help folder there is no guide to open, and the user is told.
     App::setHelpFolder(QString());
     QDesktopServices::setUrlHandler("https", &urls, "open");

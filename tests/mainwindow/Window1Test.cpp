@@ -12,6 +12,7 @@
 #include "DialogHook.h"
 #include "Paths.h"
 #include "PrinterModel.h"
+#include "PrinterVars.h"
 #include "TabView.h"
 #include "Window1.h"
 #include "Window1Form.h"
@@ -157,8 +158,14 @@ private slots:
     void pagePanelRaisesChangeOnEveryAssignment();
     void popupWithRowsNeedNotSelectOne();
     void tabBarClickReachesTheWindow();
+    void tabClicksKeepTheWizardsWork_data();
+    void tabClicksKeepTheWizardsWork();
+    void advancedStripRoutes_data();
+    void advancedStripRoutes();
     void locksFollowTheWindowHeight();
+    void returnAndEscapePressTheShownButtons_data();
     void returnAndEscapePressTheShownButtons();
+    void returnInstallsOnTheInstallPage();
     void overlayThatDeletedItselfIsForgotten();
     void setupGuidesWithoutHelpFolderSaySo();
     void screenshots();
@@ -379,7 +386,9 @@ void Window1Test::pagesAndRows()
     QVERIFY(m_window->sendFile()->isReadOnly());
     QCOMPARE(m_window->widTxt()->placeholderText(), QString("Width (in)"));
     QVERIFY(m_window->addPrinterBtn()->property("default").toBool());
-    QVERIFY(m_window->nextBtn3()->property("cancel").toBool());
+    QVERIFY(m_window->nextBtn3()->property("default").toBool());
+    QVERIFY(!m_window->nextBtn3()->property("cancel").toBool());
+    QVERIFY(m_window->backBtn3()->property("cancel").toBool());
 
     SegmentedButton *segments = m_window->FullPageLblSeg();
     QCOMPARE(segments->segmentCount(), 2);
@@ -443,6 +452,120 @@ void Window1Test::tabBarClickReachesTheWindow()
     QCOMPARE(changed.count(), 2);
 }
 
+// A real click on a tab of the bar: press and release at the tab's middle.
+static void clickTab(Window1 *w, int tab)
+{
+    TabView *tabs = w->MainTabs();
+    const int width = tabs->width() / int(tabs->Tabs.size());
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, QPoint(width * tab + width / 2, tabs->height() / 2));
+}
+
+// No click throws away the wizard's work without a question: a click on the
+// Install tab shown with work in the wizard asks before starting again, and
+// so does leaving that work for the Maintenance tab; where nothing is lost,
+// nothing is asked.
+void Window1Test::tabClicksKeepTheWizardsWork_data()
+{
+    QTest::addColumn<int>("shownTab");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<int>("answer"); // QMessageBox::NoButton: no question expected
+    QTest::addColumn<int>("tabAfter");
+    QTest::addColumn<int>("pageAfter");
+
+    const int none = QMessageBox::NoButton, yes = QMessageBox::Yes, no = QMessageBox::No;
+    QTest::newRow("Install shown, on the start page") << 0 << 0 << 0 << none << 0 << 0;
+    QTest::newRow("Install shown, name typed, kept") << 0 << 7 << 0 << no << 0 << 7;
+    QTest::newRow("Install shown, name typed, started again") << 0 << 7 << 0 << yes << 0 << 0;
+    QTest::newRow("Install shown, install page, kept") << 0 << 14 << 0 << no << 0 << 14;
+    QTest::newRow("Install shown, set-up complete") << 0 << 16 << 0 << none << 0 << 0;
+    QTest::newRow("Maintenance from the name page, kept") << 0 << 7 << 1 << no << 0 << 7;
+    QTest::newRow("Maintenance from the name page, left") << 0 << 7 << 1 << yes << 1 << 7;
+    QTest::newRow("Maintenance from the start page") << 0 << 0 << 1 << none << 1 << 0;
+    QTest::newRow("Install from Maintenance") << 1 << 7 << 0 << none << 0 << 0;
+}
+
+void Window1Test::tabClicksKeepTheWizardsWork()
+{
+    QFETCH(int, shownTab);
+    QFETCH(int, page);
+    QFETCH(int, clicked);
+    QFETCH(int, answer);
+    QFETCH(int, tabAfter);
+    QFETCH(int, pageAfter);
+    Window1 *w = m_window;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->mainPanel()->setCurrentIndex(1);
+    {
+        const QSignalBlocker quiet(w->MainTabs());
+        w->MainTabs()->setSelectedTab(shownTab);
+    }
+    w->TabPanel1()->setCurrentIndex(shownTab);
+    w->PagePanel3()->setCurrentIndex(page);
+    UtilityMod::SetPrintSetDefaults();
+    UtilityMod::printerVars->setValue(UtilityMod::Keys::Name, QStringLiteral("Front Desk"));
+
+    DialogHook::reset();
+    DialogHook::setScripted(true);
+    if (answer != QMessageBox::NoButton)
+        DialogHook::pushAnswer(QMessageBox::StandardButton(answer));
+    clickTab(w, clicked);
+    QCOMPARE(DialogHook::shownTexts().size(), answer != QMessageBox::NoButton ? 2 : 0);
+    QCOMPARE(DialogHook::pendingAnswers(), 0);
+    QCOMPARE(DialogHook::unanswered(), 0);
+    QCOMPARE(w->TabPanel1()->currentIndex(), tabAfter);
+    QCOMPARE(w->MainTabs()->SelectedTab(), qint64(tabAfter));
+    QCOMPARE(w->PagePanel3()->currentIndex(), pageAfter);
+    // The work kept is the record too: nothing reset it.
+    if (answer == QMessageBox::No)
+        QCOMPARE(UtilityMod::printerVars->textOr(UtilityMod::Keys::Name), QStringLiteral("Front Desk"));
+    DialogHook::reset();
+    DialogHook::setScripted(false);
+    w->PagePanel3()->setCurrentIndex(0);
+}
+
+// The advanced strip (and through its Send the raw command window) is
+// reached by Alt-click on the Maintenance tab, by Control-click (Alt with a
+// click is the window manager's on many desktops), and by its menu item.
+void Window1Test::advancedStripRoutes_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("byMenu");
+    QTest::addColumn<bool>("strip");
+
+    QTest::newRow("click") << int(Qt::NoModifier) << false << false;
+    QTest::newRow("Alt-click") << int(Qt::AltModifier) << false << true;
+    QTest::newRow("Control-click") << int(Qt::ControlModifier) << false << true;
+    QTest::newRow("Shift-click") << int(Qt::ShiftModifier) << false << false;
+    QTest::newRow("menu item") << int(Qt::NoModifier) << true << true;
+}
+
+void Window1Test::advancedStripRoutes()
+{
+    QFETCH(int, modifiers);
+    QFETCH(bool, byMenu);
+    QFETCH(bool, strip);
+    Window1 *w = m_window;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->mainPanel()->setCurrentIndex(1);
+    w->PagePanel3()->setCurrentIndex(0);
+    w->MainTabs()->SelectTabAtIndex(0);
+    platform::setKeyboardOverride(Qt::KeyboardModifiers(modifiers));
+    if (byMenu)
+        QVERIFY(w->_viewMaintenanceAdvanced_Action());
+    else
+        clickTab(w, 1);
+    platform::setKeyboardOverride(std::nullopt);
+    QCOMPARE(w->TabPanel1()->currentIndex(), 1);
+    QCOMPARE(w->content()->height(), strip ? 670 : 540);
+    for (QWidget *control : {static_cast<QWidget *>(w->sendBtn()), static_cast<QWidget *>(w->debugChk()),
+                             static_cast<QWidget *>(w->pauseTxt())})
+        QCOMPARE(control->isVisibleTo(w), strip);
+    w->MainTabs()->SelectTabAtIndex(0);
+}
+
 void Window1Test::locksFollowTheWindowHeight()
 {
     m_window->setWindowHeight(540);
@@ -456,32 +579,83 @@ void Window1Test::locksFollowTheWindowHeight()
     QCOMPARE(m_window->PagePanel3()->height(), 321);
 }
 
+// Return presses a page's default button (its Next, or "Install Printer"),
+// or the button Tab reached; Escape presses its Back. A page without a
+// forward button of its own (the ribbon question) takes no Return.
+void Window1Test::returnAndEscapePressTheShownButtons_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus"); // "": the window
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("pressed"); // "": none
+
+    QTest::newRow("connection page, Return") << 3 << "" << int(Qt::Key_Return) << "nextBtn3";
+    QTest::newRow("connection page, Enter") << 3 << "" << int(Qt::Key_Enter) << "nextBtn3";
+    QTest::newRow("connection page, Escape") << 3 << "" << int(Qt::Key_Escape) << "backBtn3";
+    QTest::newRow("connection page, Return on Back") << 3 << "backBtn3" << int(Qt::Key_Return) << "backBtn3";
+    QTest::newRow("ribbon page, Return") << 6 << "" << int(Qt::Key_Return) << "";
+    QTest::newRow("ribbon page, Escape") << 6 << "" << int(Qt::Key_Escape) << "backBtn6";
+    QTest::newRow("courier page, Escape") << 10 << "" << int(Qt::Key_Escape) << "backBtn81131";
+    QTest::newRow("whole-page question, Return") << 18 << "" << int(Qt::Key_Return) << "whatAppNextBtn";
+    QTest::newRow("whole-page question, Escape") << 18 << "" << int(Qt::Key_Escape) << "whatAppBackBtn";
+    QTest::newRow("whole-page question, Return on a choice")
+        << 18 << "FullPageLblSeg" << int(Qt::Key_Return) << "whatAppNextBtn";
+    QTest::newRow("install page, Escape") << 14 << "" << int(Qt::Key_Escape) << "AddPrinterBackBtn";
+}
+
 void Window1Test::returnAndEscapePressTheShownButtons()
+{
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, pressed);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_window->mainPanel()->setCurrentIndex(1);
+    m_window->TabPanel1()->setCurrentIndex(0);
+    m_window->PagePanel3()->setCurrentIndex(page);
+    // No control of an earlier row keeps the focus.
+    if (QWidget *held = QApplication::focusWidget())
+        held->clearFocus();
+    // The network row: its Next lists no printers (no system command, no message).
+    m_window->connectionPop()->setListIndex(1);
+    if (!focus.isEmpty()) {
+        auto *target = qobject_cast<QWidget *>(m_window->controlObject(focus));
+        if (auto *segments = qobject_cast<SegmentedButton *>(target))
+            target = segments->segment(segments->selectedSegmentIndex());
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+    }
+    QList<QPushButton *> buttons;
+    for (QPushButton *button : m_window->PagePanel3()->widget(page)->findChildren<QPushButton *>())
+        if (button->isVisibleTo(m_window))
+            buttons << button;
+    QStringList clicked;
+    for (QPushButton *button : buttons)
+        connect(button, &QPushButton::clicked, this, [&clicked, button] { clicked << button->objectName(); });
+    QTest::keyClick(m_window, Qt::Key(key));
+    for (QPushButton *button : buttons)
+        disconnect(button, &QPushButton::clicked, this, nullptr);
+    QCOMPARE(clicked, pressed.isEmpty() ? QStringList() : QStringList{pressed});
+    m_window->PagePanel3()->setCurrentIndex(0);
+    m_window->mainPanel()->setCurrentIndex(0);
+}
+
+// With no model chosen, Return on the install page presses "Install
+// Printer", which says so and stays on its page.
+void Window1Test::returnInstallsOnTheInstallPage()
 {
     m_window->mainPanel()->setCurrentIndex(1);
     m_window->PagePanel3()->setCurrentIndex(14);
     QSignalSpy install(m_window->addPrinterBtn(), &QPushButton::clicked);
-    // With no model chosen, the install step says so and stays on its page.
     UtilityMod::model.reset();
     m_window->printerModelPop()->DeleteAllRows();
-    DialogHook::setScripted(true);
     DialogHook::pushAnswer(QMessageBox::Ok);
     QTest::keyClick(m_window, Qt::Key_Return);
     QCOMPARE(install.count(), 1);
     QCOMPARE(DialogHook::pendingAnswers(), 0);
     QCOMPARE(m_window->PagePanel3()->currentIndex(), 14);
-    DialogHook::reset();
-    DialogHook::setScripted(false);
-
-    m_window->PagePanel3()->setCurrentIndex(3);
-    // The network row: its Next lists no printers (no system command, no message).
-    m_window->connectionPop()->setListIndex(1);
-    QSignalSpy next(m_window->nextBtn3(), &QPushButton::clicked);
-    QSignalSpy back(m_window->backBtn3(), &QPushButton::clicked);
-    QTest::keyClick(m_window, Qt::Key_Escape);
-    QCOMPARE(next.count() + back.count(), 1);
-    QTest::keyClick(m_window, Qt::Key_Return); // no default button on page 3
-    QCOMPARE(install.count(), 1);
     m_window->PagePanel3()->setCurrentIndex(0);
     m_window->mainPanel()->setCurrentIndex(0);
 }

@@ -6,10 +6,11 @@
 #      normal user (member of sudo and lpadmin), twice, and by another such
 #      user: none of these may ask for the password (no root broker);
 #   2. again from a machine without Cardovel, the README's command from the
-#      user's own clone: one password prompt, through pkexec running a
-#      shell (the broker's own program is not installed yet); then, with a
-#      component missing, a start from /Applications: one prompt, through
-#      the broker's own program and polkit action.
+#      user's own clone: one password prompt (one root broker for the
+#      installation and the move), through pkexec running the bundle's
+#      broker (the installed one is not there yet); then, with a component
+#      missing, a start from /Applications: one prompt, through the
+#      installed broker and its own polkit action.
 # Every first start must end on the main window of the copy in
 # /Applications, with the launch's PDF handed to that copy, and show the
 # start-up notice once. Everything the start-up writes is set aside before

@@ -111,19 +111,37 @@ const BuildRow kBuilds[] = {
      with(wireless("None"), [](NetworkEntries &e) { e.clientIdPrefix = "AB"; e.clientIdSuffix = "  "; }),
      (kWirelessHead + "^WSOffice,I,L,,,\r\n^NBS\r\n^WX01\r\n^XZ\r\n" + kSave + kSetGetDo)},
     {"wep40OnlyKeyOne",
-     with(wireless("WEP 40-bit"), [](NetworkEntries &e) { e.key1 = " A1B2C "; e.wepIndex = 2; }),
-     (kWirelessHead + "^WSOffice,I,L,,,\r\n^NBS\r\n^WX02,3,O,H, A1B2C ,,,\r\n^XZ\r\n" + kSave + kSetGetDo)},
+     with(wireless("WEP 40-bit"), [](NetworkEntries &e) { e.key1 = "A1B2C3d4e5"; e.wepIndex = 2; }),
+     (kWirelessHead + "^WSOffice,I,L,,,\r\n^NBS\r\n^WX02,3,O,H,A1B2C3d4e5,,,\r\n^XZ\r\n" + kSave + kSetGetDo)},
     {"wep128SharedString",
      with(wireless("WEP 128-bit"),
           [](NetworkEntries &e) {
               e.authType = "Shared";
               e.hexKeys = false;
-              e.key1 = "k1";
-              e.key2 = " k2 ";
-              e.key4 = "k4";
+              e.key1 = "Office key 01";
+              e.key2 = " Office-Key-02 ";
+              e.key4 = "Office-Key-04";
           }),
-     (kWirelessHead + "^WSOffice,I,L,,,\r\n^NBS\r\n^WX03,1,S,S,k1,k2,,k4\r\n^XZ\r\n" + kSave + kSetGetDo)},
+     (kWirelessHead + "^WSOffice,I,L,,,\r\n^NBS\r\n^WX03,1,S,S,Office key 01,Office-Key-02,,Office-Key-04\r\n^XZ\r\n"
+      + kSave + kSetGetDo)},
     {"wepKeyWithCaret", with(wireless("WEP 40-bit"), [](NetworkEntries &e) { e.key2 = "a^XZ"; }), ""},
+    // The lengths the printer keeps: a host name of 17 characters, an
+    // ESSID of 32 bytes (two per "ü" in UTF-8).
+    {"hostOf17", with(wired(true, true), [](NetworkEntries &e) { e.hostName = "label-printer-017"; }),
+     (std::string("^XA\r\n^ND2,A\r\n^NBC\r\n^NC1\r\n^NPP\r\n^NNlabel-printer-017\r\n^XZ\r\n") + kSave)},
+    {"hostOf18", with(wired(true, true), [](NetworkEntries &e) { e.hostName = "label-printer-0018"; }), ""},
+    {"hostNotAscii", with(wireless("None"), [](NetworkEntries &e) { e.hostName = "B\u00fcro"; }), ""},
+    {"hostOf300", with(wireless("None"), [](NetworkEntries &e) { e.hostName = QString(300, QChar(0x00e9)); }), ""},
+    {"essidOf32Bytes",
+     with(wireless("None"), [](NetworkEntries &e) { e.essid = QString(15, QChar(0x00fc)) + "ab"; }),
+     (kWirelessHead + "^WS" + QString(15, QChar(0x00fc)).toStdString()
+      + "ab,I,L,,,\r\n^NBS\r\n^WX01\r\n^XZ\r\n" + kSave + kSetGetDo)},
+    {"essidOf33Bytes", with(wireless("None"), [](NetworkEntries &e) { e.essid = QString(16, QChar(0x00fc)) + "a"; }), ""},
+    {"essidOf300", with(wireless("None"), [](NetworkEntries &e) { e.essid = QString(300, QLatin1Char('e')); }), ""},
+    {"wep40KeyOf9", with(wireless("WEP 40-bit"), [](NetworkEntries &e) { e.key1 = "A1B2C3D4E"; }), ""},
+    {"wep40HexNotHex", with(wireless("WEP 40-bit"), [](NetworkEntries &e) { e.key1 = "A1B2C3D4EG"; }), ""},
+    {"wep128StringOf12",
+     with(wireless("WEP 128-bit"), [](NetworkEntries &e) { e.hexKeys = false; e.key3 = "twelve chars"; }), ""},
     {"essidWithComma", with(wireless("None"), [](NetworkEntries &e) { e.essid = "a,b"; }), ""},
     {"hostWithTilde", with(wireless("None"), [](NetworkEntries &e) { e.hostName = "x~JR"; }), ""},
     {"clientIdWithLineFeed",
@@ -140,6 +158,37 @@ const BuildRow kBuilds[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rows, BuildTest, ::testing::ValuesIn(kBuilds),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The page checks, each where its fields are typed: one message that says
+// what the field takes.
+TEST(PageChecks, MessagesSayWhatIsAllowed)
+{
+    NetworkEntries host = wired(true, true);
+    host.hostName = QString(300, QChar(0x30e9));
+    EXPECT_EQ(addressPageProblem(host).toStdString(),
+              ("The host name may have at most 17 characters: letters A-Z, digits 0-9 and \"-\" (not first or "
+               "last). \"" + QString(300, QChar(0x30e9)).toStdString() + "\" cannot be used."));
+    host.hostName = " -desk ";
+    EXPECT_FALSE(addressPageProblem(host).isEmpty());
+    host.hostName = " desk-2 ";
+    EXPECT_TRUE(addressPageProblem(host).isEmpty());
+
+    NetworkEntries essid = wireless("None");
+    essid.essid = QString(300, QLatin1Char('e'));
+    EXPECT_EQ(wirelessPageProblem(essid).toStdString(),
+              "The ESSID may have at most 32 bytes (letters A-Z and digits take one byte each, other letters two to "
+              "four); this one has 300.");
+    essid.essid = QString(32, QLatin1Char('e'));
+    EXPECT_TRUE(wirelessPageProblem(essid).isEmpty());
+
+    NetworkEntries wep = wireless("WEP 128-bit");
+    wep.key2 = "0123456789";
+    EXPECT_EQ(wirelessPageProblem(wep).toStdString(),
+              "Key 2 must be 26 hexadecimal digits (0-9, A-F) for 128-bit WEP.");
+    wep.hexKeys = false;
+    EXPECT_EQ(wirelessPageProblem(wep).toStdString(),
+              "Key 2 must be 13 characters of plain text, without ^, ~ or commas for 128-bit WEP.");
+}
 
 TEST(Build, OtherLanguagesAreRefused)
 {

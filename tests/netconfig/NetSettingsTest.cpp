@@ -12,7 +12,9 @@
 #include "Paths.h"
 #include "PrinterVars.h"
 #include "PrivateCupsd.h"
+#include "RefusedPort.h"
 #include "SmallWindows.h"
+#include "TempRoot.h"
 #include "Window1.h"
 
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 using UtilityMod::Keys;
@@ -63,9 +66,12 @@ private slots:
     void panelFollowsTheIpType();
     void securityMode();
     void refusalsSendNothing();
+    void refusedWhereTyped_data();
+    void refusedWhereTyped();
     void sendReachesThePrinter_data();
     void sendReachesThePrinter();
     void earlierJobIsPurgedByTheNextSend();
+    void unsentJobIsTakenBackAtQuit();
 
 private:
     NetSettings *open();
@@ -269,6 +275,55 @@ void NetSettingsTest::refusalsSendNothing()
     QVERIFY(!m_window->OverlayedControl);
 }
 
+// A host name or ESSID the printer cannot keep is refused on its own page,
+// as Next or Setup is pressed there, with what the field takes; the page
+// stays with the text as typed, and nothing is sent.
+void NetSettingsTest::refusedWhereTyped_data()
+{
+    QTest::addColumn<bool>("wireless");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("message");
+    const QString longHost = QString(300, QChar(0x00e4));
+    const QString hostRule = QStringLiteral("The host name may have at most 17 characters: letters A-Z, digits 0-9 "
+                                            "and \"-\" (not first or last). \"%1\" cannot be used.");
+    QTest::newRow("wired host of 300") << false << "HostFld" << longHost << 2 << hostRule.arg(longHost);
+    QTest::newRow("wireless host of 300, before the wireless page")
+        << true << "HostFld" << longHost << 2 << hostRule.arg(longHost);
+    QTest::newRow("ESSID of 300") << true << "WIFISSIDFld" << QString(300, QLatin1Char('n')) << 3
+                                  << "The ESSID may have at most 32 bytes (letters A-Z and digits take one byte "
+                                     "each, other letters two to four); this one has 300.";
+}
+
+void NetSettingsTest::refusedWhereTyped()
+{
+    QFETCH(bool, wireless);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, page);
+    QFETCH(QString, message);
+    NetSettings *w = open();
+    if (wireless)
+        w->NetType[1]->click();
+    w->SaveBtn->click();
+    if (!wireless)
+        w->SaveBtn->click();
+    QCOMPARE(w->mainPanelPnl->value(), 2);
+    if (page == 3)
+        w->SaveBtn->click();
+    QCOMPARE(w->mainPanelPnl->value(), page);
+    auto *fieldControl = w->findChild<QLineEdit *>(field);
+    QVERIFY(fieldControl);
+    fieldControl->setText(typed);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    w->SaveBtn->click();
+    QCOMPARE(DialogHook::shownTexts(), QStringList{message});
+    QCOMPARE(w->mainPanelPnl->value(), page);
+    QCOMPARE(fieldControl->text(), typed);
+    QCOMPARE(m_window->OverlayedControl.data(), w);
+}
+
 void NetSettingsTest::sendReachesThePrinter_data()
 {
     QTest::addColumn<int>("mode");       // row of the security mode popup
@@ -399,6 +454,55 @@ void NetSettingsTest::earlierJobIsPurgedByTheNextSend()
     QVERIFY(QFileInfo::exists(spool + "/d00002-001"));
     const QString completed = cupsd.lpstat({"-W", "completed", "-o", "NetQ"}).out;
     QVERIFY2(completed.contains("NetQ-2 ") && !completed.contains("NetQ-3 "), qPrintable(completed));
+}
+
+// Cardovel quits while the printer is unreachable and the job still waits
+// in the spool with the key: the job is cancelled and purged, files and
+// history, and the user reads that the settings were not sent. The user's
+// other job on the queue stays.
+void NetSettingsTest::unsentJobIsTakenBackAtQuit()
+{
+    if (!PrivateCupsd::available())
+        QSKIP("no CUPS scheduler on this machine");
+    PrivateCupsd cupsd;
+    cupsd.keepFinishedJobs();
+    QVERIFY2(cupsd.start({"socket"}), qPrintable(cupsd.lastError()));
+    const auto made = cupsd.lpadmin({"-p", "NetQ", "-E", "-v", QString("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort())});
+    QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+    QTemporaryDir scratch;
+    QFile ordinary(scratch.filePath("ordinary.zpl"));
+    QVERIFY(ordinary.open(QIODevice::WriteOnly));
+    ordinary.write("^XA^FDordinary job^FS^XZ\r\n");
+    ordinary.close();
+    QVERIFY(cupsd.run("lpr", {"-l", "-P", "NetQ", ordinary.fileName()}).exitCode == 0);
+
+    qputenv("CUPS_SERVER", cupsd.socketPath().toUtf8());
+    NetSettings *w = open();
+    w->NetType[1]->click();
+    w->SaveBtn->click();
+    w->SaveBtn->click();
+    w->WIFISSIDFld->setText("IEEE");
+    w->WIFISecModePop->setListIndex(1);
+    w->WIFIKeyFld->setText("A1B2C3D4E5");
+    answer(true);
+    w->SaveBtn->click();
+    qunsetenv("CUPS_SERVER");
+    QVERIFY(!m_window->OverlayedControl);
+    const QString spool = cupsd.spoolFolder();
+    QTRY_VERIFY(QFileInfo::exists(spool + "/d00002-001"));
+    QVERIFY(readFileBytes(spool + "/d00002-001").contains("A1B2C3D4E5"));
+
+    // The application quits, as from its menu.
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
+    QCOMPARE(DialogHook::shownTexts().last(), NetConfig::notSentText("NetQ"));
+    QVERIFY(DialogHook::shownTexts().last().startsWith("The network settings were not sent to NetQ"));
+    QVERIFY(!QFileInfo::exists(spool + "/d00002-001"));
+    QVERIFY(!QFileInfo::exists(spool + "/c00002"));
+    const QString jobs = cupsd.lpstat({"-W", "all", "-o", "NetQ"}).out;
+    QVERIFY2(jobs.contains("NetQ-1 ") && !jobs.contains("NetQ-2 "), qPrintable(jobs));
+    QVERIFY(QFileInfo::exists(spool + "/d00001-001"));
 }
 
 DIALOG_CASE_MAIN(NetSettingsTest)

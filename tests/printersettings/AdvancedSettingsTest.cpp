@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -126,7 +127,11 @@ void act(advancedSettings *w, const QString &action)
         }
     } else if (auto *f = qobject_cast<QLineEdit *>(c)) {
         f->clear();
-        QTest::keyClicks(f, value);
+        // Qt Test types ASCII only; other letters come as a typed text would.
+        if (value.toLatin1() == value.toUtf8())
+            QTest::keyClicks(f, value);
+        else
+            f->insert(value);
     } else if (auto *k = qobject_cast<QAbstractButton *>(c)) {
         k->setChecked(value == QLatin1String("true"));
     }
@@ -147,6 +152,8 @@ private slots:
     void untouchedSaveChangesNothing();
     void save_data();
     void save();
+    void typedValues_data();
+    void typedValues();
     void cancelAndClose_data();
     void cancelAndClose();
     void returnSavesAndEachOpeningIsFresh();
@@ -402,6 +409,80 @@ void AdvancedSettingsTest::save()
         QCOMPARE(it.key() + QStringLiteral("=") + UtilityMod::PrinterVars::textForm(got),
                  it.key() + QStringLiteral("=") + UtilityMod::PrinterVars::textForm(it.value()));
     }
+}
+
+// The typed values the printer obeys, as typed: taken ones are stored and
+// close the window; a refused one shows one message that says what the
+// field takes, keeps the window open on it and changes no key, so the
+// queue is not installed again.
+void AdvancedSettingsTest::typedValues_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("message");      // "" when taken
+    QTest::addColumn<QVariantMap>("expected"); // when taken
+    const auto offsets = [](const char *which, const char *typed) {
+        return QStringLiteral("The %1 printer offset must be a number from -100 to 100 mm (\"%2\" is not).")
+            .arg(QLatin1String(which), QString::fromUtf8(typed));
+    };
+    const auto pageTwo = [](const char *typed) {
+        return QStringLiteral("The page 2+ offset must be a number from -1000 to 1000 mm (\"%1\" is not).")
+            .arg(QString::fromUtf8(typed));
+    };
+    QTest::newRow("top 1e9 mm") << "C" << QStringList{"offTopFld=1e9", "offLeftFld=-5"} << offsets("top", "1e9")
+                                << QVariantMap{};
+    QTest::newRow("left -5 and top 100 mm") << "C" << QStringList{"offTopFld=100", "offLeftFld=-5"} << ""
+                                            << QVariantMap{{"printOff", "10000,-500"}};
+    QTest::newRow("top 100.01 mm") << "C" << QStringList{"offTopFld=100.01"} << offsets("top", "100.01") << QVariantMap{};
+    QTest::newRow("left -100 mm") << "C" << QStringList{"offLeftFld=-100"} << "" << QVariantMap{{"printOff", "0,-10000"}};
+    QTest::newRow("left 1,000 mm, a group mark") << "C" << QStringList{"offLeftFld=1,000"} << offsets("left", "1,000") << QVariantMap{};
+    QTest::newRow("page 2 Größe") << "C" << QStringList{"PDFVAdjustFld=Größe"} << pageTwo("Größe") << QVariantMap{};
+    QTest::newRow("page 2 20 mm") << "C" << QStringList{"PDFVAdjustFld=20"} << "" << QVariantMap{{"2+VAdjust", "2000"}};
+    QTest::newRow("page 2 -1001 mm") << "C" << QStringList{"PDFVAdjustFld=-1001"} << pageTwo("-1001") << QVariantMap{};
+    QTest::newRow("comma locale 1,5 mm") << "de_DE" << QStringList{"offTopFld=1,5"} << ""
+                                         << QVariantMap{{"printOff", "150,0"}};
+    QTest::newRow("comma locale 1.5 mm") << "de_DE" << QStringList{"offTopFld=1.5"} << offsets("top", "1.5")
+                                         << QVariantMap{};
+    QTest::newRow("cutter count -5")
+        << "C" << QStringList{"presentpop=Labels Cut Every", "cutterCombo~-5"}
+        << "The number of labels between cuts must be a whole number from 1 to 998 (\"-5\" is not)." << QVariantMap{};
+    QTest::newRow("cutter count 2.5")
+        << "C" << QStringList{"presentpop=Labels Cut Every", "cutterCombo~2.5"}
+        << "The number of labels between cuts must be a whole number from 1 to 998 (\"2.5\" is not)." << QVariantMap{};
+}
+
+void AdvancedSettingsTest::typedValues()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, message);
+    QFETCH(QVariantMap, expected);
+    QLocale::setDefault(QLocale(locale));
+    makeRecord({{"Language", "Z"}, {"printOff", "0,0"}, {"2+VAdjust", "0"}, {"origRot", "0"}});
+    Window1::instance()->retval = 0;
+    advancedSettings *w = advancedSettings::instance();
+    const QMap<QString, QString> before = snapshot();
+    for (const QString &a : actions)
+        act(w, a);
+    if (!message.isEmpty())
+        DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(w->saveBtn, Qt::LeftButton);
+    if (message.isEmpty()) {
+        QVERIFY(!advancedSettings::current());
+        QVERIFY(DialogHook::shownTexts().isEmpty());
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QCOMPARE(it.key() + QStringLiteral("=") + printerVars->textOr(UtilityMod::keyNamed(it.key())),
+                     it.key() + QStringLiteral("=") + it.value().toString());
+        return;
+    }
+    QCOMPARE(DialogHook::shownTexts(), QStringList{message});
+    QCOMPARE(advancedSettings::current(), w); // still open, on the field
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(Window1::instance()->retval, 0);
+    // The field keeps what was typed, for the user to correct.
+    const QString typed = actions.last().section(QRegularExpression(QStringLiteral("[=~]")), 1);
+    const QString field = actions.last().section(QRegularExpression(QStringLiteral("[=~]")), 0, 0);
+    QCOMPARE(probe(w, field), typed);
 }
 
 void AdvancedSettingsTest::cancelAndClose_data()

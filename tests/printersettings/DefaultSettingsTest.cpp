@@ -21,6 +21,13 @@ TEST(Numbers, RecordTextReadsItsLeadingNumber)
     EXPECT_EQ(numberText(150), "150");
     EXPECT_EQ(numberText(1.5), "1.5");
     EXPECT_EQ(numberText(-0.0), "0");
+    // What the raster filter reads: plain decimals, never an exponent, 15
+    // significant digits at most.
+    const std::pair<double, const char *> plain[] = {
+        {0.00001, "0.00001"}, {-0.000025, "-0.000025"}, {1e-20, "0"}, {2e20, "200000000000000000000"},
+        {56.99999999999999, "57"}, {1.0 / 3.0, "0.333333333333333"}, {-10000, "-10000"}, {123.4, "123.4"}};
+    for (const auto &[value, text] : plain)
+        EXPECT_EQ(numberText(value), text) << value;
 }
 
 struct ReverseCase {

@@ -52,11 +52,26 @@ private slots:
         QCOMPARE(w.sizesPop->currentIndex(), 0);
         if (choose >= 0)
             w.sizesPop->setCurrentIndex(choose);
-        QTest::keyClick(&w, Qt::Key_Escape); // not bound: still open
+        // As the installer shows it, without Cancel: the size is needed, so
+        // Escape has nothing to decline and the window stays.
+        w.cancelBtn->setVisible(false);
+        QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(w.isVisible());
         w.doneBtn->click();
         QCOMPARE(w.response, response);
         QVERIFY(!w.isVisible());
+    }
+
+    // With its Cancel shown, Escape declines as Cancel does.
+    void sizeWinEscapeDeclines()
+    {
+        UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>("A", 4.0, 6.0, 0, false);
+        sizeWin w;
+        w.show();
+        QVERIFY(w.cancelBtn->isVisible());
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
     }
 
     void pdfSelectNeedsAFile()

@@ -1,6 +1,7 @@
 // The installation request as data: queue names, device URIs and the exact
 // lpadmin arguments per connection kind, the refusals, and what a composed
 // line hands its program through a real /bin/sh.
+#include "Installer.h"
 #include "PpdHandover.h"
 #include "PrinterVars.h"
 #include "QueueCommands.h"
@@ -336,3 +337,36 @@ TEST(PpdHandover, PrivateCopyReplacesOnlyThePpdOption)
 }
 
 } // namespace
+
+// The question before a deletion names the printer as the user knows it,
+// and the queue when that differs; a name too long for the question's two
+// lines is shortened with an ellipsis, never cut mid-question.
+struct DeleteQuestionRow {
+    const char *name;
+    QString queue;
+    QString shown;
+    QString question;
+};
+
+class DeleteQuestionTest : public ::testing::TestWithParam<DeleteQuestionRow> {};
+
+TEST_P(DeleteQuestionTest, NamesThePrinter)
+{
+    const DeleteQuestionRow &row = GetParam();
+    EXPECT_EQ(deleteQuestion(row.queue, row.shown).toStdString(), row.question.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DeleteQuestionTest,
+    ::testing::Values(
+        DeleteQuestionRow{"SameName", "FrontDesk", "FrontDesk",
+                          "Are you sure you want to delete the printer \"FrontDesk\"? This cannot be undone."},
+        DeleteQuestionRow{"ShownNameDiffers", "FrontDesk", "Front Desk",
+                          "Are you sure you want to delete the printer \"Front Desk\" (queue FrontDesk)? This "
+                          "cannot be undone."},
+        DeleteQuestionRow{"NoShownName", "FrontDesk", "  ",
+                          "Are you sure you want to delete the printer \"FrontDesk\"? This cannot be undone."},
+        DeleteQuestionRow{"LongName", QString(60, QChar('Q')), QString(60, QChar('Q')),
+                          "Are you sure you want to delete the printer \"" + QString(39, QChar('Q')) + QChar(0x2026)
+                              + "\"? This cannot be undone."}),
+    [](const ::testing::TestParamInfo<DeleteQuestionRow> &info) { return std::string(info.param.name); });

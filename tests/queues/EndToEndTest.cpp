@@ -10,6 +10,7 @@
 #include "Installer.h"
 #include "LabelSize.h"
 #include "LpadminOutcome.h"
+#include "QueueNames.h"
 #include "MainMod.h"
 #include "Paths.h"
 #include "PrinterVars.h"
@@ -26,11 +27,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -77,6 +81,47 @@ QString waitForFile(const QDir &dir, const QString &pattern, int timeoutMs = 600
     return QString();
 }
 
+// The SNMP port of a printer's address that hears requests and answers
+// none, as many label printers do. bound() is false when the port could not
+// be had (port 161 needs root).
+class SilentSnmpPort {
+public:
+    explicit SilentSnmpPort(quint32 address)
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(address);
+        a.sin_port = htons(161);
+        m_bound = ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+        m_thread = std::thread([this] {
+            while (!m_stop && m_bound) {
+                pollfd p{m_fd, POLLIN, 0};
+                if (::poll(&p, 1, 100) <= 0)
+                    continue;
+                char buf[2048];
+                if (::recv(m_fd, buf, sizeof buf, 0) >= 0)
+                    ++m_requests;
+            }
+        });
+    }
+    ~SilentSnmpPort()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    bool bound() const { return m_bound; }
+    int requests() const { return m_requests; }
+
+private:
+    int m_fd = -1;
+    bool m_bound = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_requests{0};
+    std::thread m_thread;
+};
+
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -91,6 +136,8 @@ protected:
         const QString bin = records.filePath("bin");
         QDir().mkpath(bin);
         ASSERT_TRUE(cupsd.installBackend("vusb", doubleScript(CARDOVEL_QUEUES_DOUBLES "/record_backend.sh", records.path(), bin + "/vusb")));
+        // The edition's discovery backend, for Bonjour queues.
+        ASSERT_TRUE(cupsd.installBackend("zelt", doubleScript(CARDOVEL_QUEUES_DOUBLES "/record_backend.sh", records.path(), bin + "/zelt")));
         // The driver's filter that the double hands the job to is a copy in
         // the scheduler's own tree: the scheduler's user (lp) may not reach
         // the build, as in a clone in a home folder.
@@ -218,6 +265,22 @@ TEST_F(EndToEnd, SocketPrinterInstallCalibrateTestLabelDelete)
     EXPECT_NE(cupsd.lpstat({"-p", "DockPrinter"}).exitCode, 0);
 }
 
+// A Bonjour printer gets no test label: the message that says so says
+// first that the printer was installed, as the other roads' test labels
+// do, and the completion page follows.
+TEST_F(EndToEnd, BonjourPrinterEndSaysItWasInstalled)
+{
+    prepare("Front Desk", "Bonjour", "zelt://Front%20Desk._pdl-datastream._tcp.local/");
+    const InstallResult result = Installprinter(5, true);
+    ASSERT_EQ(result.stage, InstallResult::Installed) << result.message.toStdString() << cupsd.errorLog().toStdString();
+    EXPECT_FALSE(result.testLabel);
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.messages.last(), "The printer \"Front Desk\" has been installed.\n\nWe cannot print a test label "
+                                  "please try printing from where you want to print");
+    EXPECT_EQ(ui.statuses.last(), 1); // the completion page
+    EXPECT_TRUE(lpstat({"-v", "FrontDesk"}).contains("zelt://Front%20Desk._pdl-datastream._tcp.local/"));
+}
+
 TEST_F(EndToEnd, UsbPrinterThroughTheSuitesBackend)
 {
     prepare("Front-Desk", "USB", "vusb://Vivoz/LP2844?serial=42");
@@ -257,7 +320,7 @@ TEST_F(EndToEnd, UsbPrinterThroughTheSuitesBackend)
     EXPECT_TRUE(calibration.sent) << ui.messages.join('|').toStdString();
     EXPECT_EQ(calibration.filePath, runtime.filePath("cardovel-spool/spool.txt"));
     // Printing is the user's: the last root command is still cupsenable.
-    EXPECT_FALSE(MainMod::shellCommand.contains("lpr")) << MainMod::shellCommand.toStdString();
+    EXPECT_NE(MainMod::lastRequest.verb, QStringLiteral("lpr")) << MainMod::lastRequest.text().toStdString();
     const QString data = waitForFile(QDir(records.path()), "vusb.*.data");
     ASSERT_FALSE(data.isEmpty()) << cupsd.errorLog().toStdString();
     EXPECT_EQ(readFileBytes(data), QByteArray("TESTFEED\r\n"));
@@ -272,6 +335,37 @@ TEST_F(EndToEnd, UsbPrinterThroughTheSuitesBackend)
     EXPECT_TRUE(DeletePrinter("FrontDesk", true).deleted);
     EXPECT_TRUE(QFile::exists(platform::Paths::instance().ppdFolder() + "FrontDesk.PPD"));
     EXPECT_NE(cupsd.lpstat({"-p", "FrontDesk"}).exitCode, 0);
+}
+
+// Without a private runtime folder (root under sudo keeps the user's), the
+// PPD for lpadmin goes through a folder of the run's own in the temporary
+// folder: a folder another user made first under this user's name, as any
+// local user may in /tmp, does not stop the install.
+TEST_F(EndToEnd, AnotherUsersSpoolFolderDoesNotStopAnInstall)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder as another user needs root";
+    // Stands for /tmp, with /tmp's mode: everyone may make names in it.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 01777), 0);
+    const QString taken = tmp.path() + QStringLiteral("/cardovel-spool-%1").arg(::geteuid());
+    ASSERT_EQ(QProcess::execute("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "mkdir", "-m", "700", taken}), 0);
+    ASSERT_EQ(QFileInfo(taken).ownerId(), 65534u);
+
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    prepare("Back Office", "USB", "vusb://Vivoz/LP2844?serial=43");
+    const InstallResult result = Installprinter(1, false);
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
+    ASSERT_EQ(result.stage, InstallResult::Installed) << result.message.toStdString() << cupsd.errorLog().toStdString();
+    EXPECT_TRUE(lpstat({"-v", "BackOffice"}).contains("vusb://Vivoz/LP2844?serial=43"));
+    // The other user's folder is left as it was.
+    EXPECT_EQ(QFileInfo(taken).ownerId(), 65534u);
 }
 
 TEST_F(EndToEnd, RealLpadminFailuresAreFailures)
@@ -319,11 +413,11 @@ TEST_F(EndToEnd, RealLpadminFailuresAreFailures)
     // Names no queue can have run nothing: "@" would reach another server,
     // a leading "-" would read as an option.
     EXPECT_EQ(DeletePrinter("x@elsewhere.example", true).message.contains("@"), true);
-    const QString before = MainMod::shellCommand;
+    const QString before = MainMod::lastRequest.text();
     const DeleteResult option = DeletePrinter("-h", true);
     EXPECT_FALSE(option.deleted);
     EXPECT_TRUE(option.message.contains("begins with \"-\"")) << option.message.toStdString();
-    EXPECT_EQ(MainMod::shellCommand, before);
+    EXPECT_EQ(MainMod::lastRequest.text(), before);
     // Why the name rule and not "--": these tools take the queue as an
     // operand and refuse "--" as an unknown option.
     ASSERT_EQ(cupsd.lpadmin({"-p", "Guard", "-v", "socket://127.0.0.1:9/?snmp=false"}).exitCode, 0);
@@ -353,6 +447,70 @@ TEST_F(EndToEnd, PpdThatCannotBeRemovedIsReported)
     EXPECT_TRUE(deleted.message.contains(ppd));
     EXPECT_EQ(ui.messages.last(), deleted.message);
     EXPECT_FALSE(ui.messages.contains("Printer deleted"));
+}
+
+// A label job on a queue as the installer makes it, whose device URI leaves
+// SNMP on: the PPD says that no supply levels are asked, and CUPS's socket
+// backend asks none, before or after the job, of a printer that answers no
+// SNMP (a query would hold each label until it gives up).
+TEST_F(EndToEnd, LabelJobAsksNoSupplyLevels)
+{
+    // A printer on an address of its own, so that its SNMP port is its own.
+    std::unique_ptr<LoopbackPrinter> printer;
+    std::unique_ptr<SilentSnmpPort> snmp;
+    for (int attempt = 0; attempt < 20 && !(printer && printer->port() && snmp->bound()); ++attempt) {
+        const quint32 address = (127u << 24) | (QRandomGenerator::global()->bounded(1u, 255u) << 16)
+                                | (QRandomGenerator::global()->bounded(0u, 256u) << 8)
+                                | QRandomGenerator::global()->bounded(1u, 255u);
+        snmp.reset();
+        printer = std::make_unique<LoopbackPrinter>(address);
+        snmp = std::make_unique<SilentSnmpPort>(address);
+    }
+    ASSERT_TRUE(printer->port());
+    const QByteArray host = printer->host().toLatin1();
+    const QByteArray port = QByteArray::number(printer->port());
+    const MakePPDResult written = writePpdWithTheWriter({{"Name", "Dock Labels"},
+                                                         {"Connection", "TCP-IP RAW (Jet Direct)"},
+                                                         {"Address", host.constData()},
+                                                         {"QueueName", port.constData()}});
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    const InstallResult installed = Installprinter(kindForConnection("TCP-IP RAW (Jet Direct)", false), false);
+    ASSERT_EQ(installed.stage, InstallResult::Installed) << installed.message.toStdString() << cupsd.errorLog().toStdString();
+    const QString uri = lpstat({"-v", installed.queueName});
+    EXPECT_TRUE(uri.contains(QString("socket://%1:%2").arg(printer->host()).arg(printer->port()))) << uri.toStdString();
+    EXPECT_FALSE(uri.contains("snmp")) << uri.toStdString();
+    // The PPD the scheduler holds for the queue.
+    QFile held(cupsd.ppdFolder() + "/" + installed.queueName + ".ppd");
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly)) << held.fileName().toStdString();
+    EXPECT_TRUE(held.readAll().contains("\n*cupsSNMPSupplies: False\n"));
+
+    QTemporaryDir job;
+    const QByteArray label = "^XA\r\n^FO20,20^FDDock 4^FS\r\n^XZ\r\n";
+    QFile file(job.filePath("label.zpl"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(label);
+    file.close();
+    const auto sent = cupsd.run("lp", {"-d", installed.queueName, "-o", "raw", file.fileName()});
+    ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+    ASSERT_TRUE(printer->waitForJobs(1)) << cupsd.errorLog().toStdString();
+    EXPECT_EQ(printer->jobs().at(0), label);
+    // The backend has ended, with whatever it does after the job.
+    QElapsedTimer waited;
+    waited.start();
+    while (!lpstat({"-o", installed.queueName}).trimmed().isEmpty() && waited.elapsed() < 30000)
+        QThread::msleep(50);
+    const QString log = cupsd.errorLog();
+    ASSERT_TRUE(log.contains("Job completed.")) << log.toStdString();
+    // SNMP stayed on for the backend (the URI does not turn it off)...
+    const QRegularExpressionMatch loop = QRegularExpression("backendRunLoop\\(.*snmp_fd=(-?\\d+)").match(log);
+    ASSERT_TRUE(loop.hasMatch()) << log.toStdString();
+    EXPECT_GE(loop.captured(1).toInt(), 0);
+    // ...and asked the printer nothing: no supply query and its answerless
+    // end, no request at its SNMP port.
+    EXPECT_FALSE(log.contains("prtGeneralCurrentLocalization")) << log.toStdString();
+    if (snmp->bound()) {
+        EXPECT_EQ(snmp->requests(), 0);
+    }
 }
 
 // Printers whose queue is not named after them (UPS, SalesForce), from PPDs

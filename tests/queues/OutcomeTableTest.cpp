@@ -397,20 +397,20 @@ TEST(Installation, MissingValueIsNamed)
     printerVars->setValue(Keys::Name, "Front Desk");
     printerVars->setValue(Keys::PPDLoc, "/Library/Printers/Varnholt/PPDS/FrontDesk.PPD");
     printerVars->remove(Keys::Location);
-    const QString before = MainMod::shellCommand;
+    const QString before = MainMod::lastRequest.text();
     const InstallResult result = Installprinter(1, true);
     EXPECT_EQ(result.stage, InstallResult::NotRun);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages.first().contains("no value for \"Location\"")) << ui.messages.first().toStdString();
-    EXPECT_EQ(MainMod::shellCommand, before);
+    EXPECT_EQ(MainMod::lastRequest.text(), before);
     EXPECT_TRUE(ui.statuses.isEmpty());
 }
 
 // ---------------------------------------------------------------------------
 
 // The private spool folder is the user's own: the runtime folder when that is
-// private, else a name of the user's in the temporary folder; never one that
-// someone else made first.
+// private, else a folder of this run's own in the temporary folder, whose
+// name no one else could take first.
 TEST(PrivateSpool, PerUserFolder)
 {
     QTemporaryDir base;
@@ -419,30 +419,43 @@ TEST(PrivateSpool, PerUserFolder)
     ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(tmp));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString own = QStringLiteral("/cardovel-spool-%1").arg(::geteuid());
+    const auto isPrivate = [](const QString &folder) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+            && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+    };
 
     PrivateFile folder = privateSpoolFolder(runtime, tmp);
     EXPECT_EQ(folder.path, runtime + "/cardovel-spool/") << folder.error.toStdString();
     EXPECT_EQ(QFileInfo(runtime + "/cardovel-spool").permissions() & QFile::Permissions(0x0077), QFile::Permissions());
 
-    // A runtime folder others may enter, or none: the temporary folder.
+    // A runtime folder others may enter, or none: a fresh folder in the
+    // temporary folder, the same one for the whole run.
     QFile::setPermissions(runtime, QFile::Permissions(0x7770));
-    EXPECT_EQ(privateSpoolFolder(runtime, tmp).path, tmp + own + "/");
-    EXPECT_EQ(privateSpoolFolder(QString(), tmp).path, tmp + own + "/");
+    folder = privateSpoolFolder(runtime, tmp);
+    ASSERT_TRUE(folder.ok()) << folder.error.toStdString();
+    EXPECT_TRUE(folder.path.startsWith(tmp + own + "-")) << folder.path.toStdString();
+    EXPECT_TRUE(isPrivate(folder.path));
+    EXPECT_EQ(privateSpoolFolder(QString(), tmp).path, folder.path);
 
-    // The user's name taken first by someone else: refused, with the reason.
+    // The names of earlier runs taken first by someone else (another
+    // user's folder, a link): a folder of a fresh name all the same.
     if (::geteuid() == 0) {
         const QString squat = base.filePath("squat");
         ASSERT_TRUE(QDir().mkpath(squat + own));
         ASSERT_EQ(::chown(QFile::encodeName(squat + own).constData(), 65534, 65534), 0);
         folder = privateSpoolFolder(QString(), squat);
-        EXPECT_TRUE(folder.path.isEmpty());
-        EXPECT_TRUE(folder.error.contains("not a private folder of this user")) << folder.error.toStdString();
+        ASSERT_TRUE(folder.ok()) << folder.error.toStdString();
+        EXPECT_TRUE(folder.path.startsWith(squat + own + "-")) << folder.path.toStdString();
+        EXPECT_TRUE(isPrivate(folder.path));
     }
-    // A link in the place of the folder is not followed.
     const QString linked = base.filePath("linked");
     ASSERT_TRUE(QDir().mkpath(linked) && QDir().mkpath(base.filePath("elsewhere")));
     ASSERT_TRUE(QFile::link(base.filePath("elsewhere"), linked + own));
-    EXPECT_FALSE(privateSpoolFolder(QString(), linked).ok());
+    folder = privateSpoolFolder(QString(), linked);
+    ASSERT_TRUE(folder.ok()) << folder.error.toStdString();
+    EXPECT_TRUE(isPrivate(folder.path));
+    EXPECT_TRUE(QDir(base.filePath("elsewhere")).isEmpty());
 }
 
 TEST(TestPicture, CommandQuotesQueueAndPath)

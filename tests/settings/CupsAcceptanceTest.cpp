@@ -45,8 +45,11 @@ const RecordRow kRecords[] = {
      {"*cupsFilter: \"application/pdf 0 -\"", "*APRemoteQueueID: \"Front_Desk\""},
      {"vpTemp/Darkness: 0 *7 15"}},
     {"extractionArea", "Vivoz",
+     // An area with its scale, as the extraction window saves one (the
+     // record's default scale, 0, is no recipe's a job could print with).
      {{"Name", "Extract"}, {"Make", "Vivoz"}, {"Model", "ZD420"}, {"extrac", "True"}, {"extracWidth", "10000"},
-      {"extracHeight", "15000"}, {"extracPageWidth", "612"}, {"extracPageHeight", "792"}, {"extracRot", "90"}},
+      {"extracHeight", "15000"}, {"extracPageWidth", "612"}, {"extracPageHeight", "792"}, {"extracRot", "90"},
+      {"extracScale", "100"}},
      {"*DefaultPageSize: vrnExtrac", "*DefaultvpExtrac: On", "*vrnExtractionRotation: \"90\""},
      {"PageSize/Media Size: w288h432 w144h72 *vrnExtrac", "vpExtrac/Extract Label From Page: *On Off"}},
     {"extractionChooseSize", "Vivoz",

@@ -46,17 +46,20 @@ TEST_F(FileOpsTest, ItemTests)
     EXPECT_TRUE(MainMod::NotNilAndDoesntExist(QFileInfo(root.sys("/missing"))));
 }
 
+// Root's file steps reach the suite's own folders (here the printer
+// folder) and take any name as one value.
 TEST_F(FileOpsTest, CopyAndRemoveTakePathsWithSpecialCharactersAsOneWord)
 {
     const QString name = QStringLiteral("/dir with blanks $x;`y`'z'/comp one");
+    const QString dest = QStringLiteral("/Library/Printers/Varnholt/dest folder $(x)");
     ASSERT_TRUE(root.writeFile(name, "component"));
-    QDir().mkpath(root.sys("/dest folder"));
-    EXPECT_TRUE(MainMod::ShellCopy(QFileInfo(root.sys(name)), QFileInfo(root.sys("/dest folder/comp one"))).ran());
-    EXPECT_EQ(readFileBytes(root.sys("/dest folder/comp one")), "component");
-    EXPECT_TRUE(MainMod::ShellRemove(QFileInfo(root.sys("/dest folder"))).ran());
-    EXPECT_FALSE(QFile::exists(root.sys("/dest folder")));
+    QDir().mkpath(root.sys(dest));
+    EXPECT_TRUE(MainMod::ShellCopy(QFileInfo(root.sys(name)), QFileInfo(root.sys(dest + "/comp one"))).succeeded());
+    EXPECT_EQ(readFileBytes(root.sys(dest + "/comp one")), "component");
+    EXPECT_TRUE(MainMod::ShellRemove(QFileInfo(root.sys(dest))).succeeded());
+    EXPECT_FALSE(QFile::exists(root.sys(dest)));
     // Removing what is not there runs and reports success.
-    EXPECT_TRUE(MainMod::ShellRemove(QFileInfo(root.sys("/never there"))).ran());
+    EXPECT_TRUE(MainMod::ShellRemove(QFileInfo(root.sys("/Library/Printers/Varnholt/never there"))).succeeded());
     EXPECT_EQ(standIn->executes, 3);
 }
 
@@ -69,7 +72,7 @@ TEST_F(FileOpsTest, RootRemoveRefusesHalfSurrogates)
     const QString path = root.sys("/a") + QChar(0xD800);
     EXPECT_FALSE((r = MainMod::ShellRemove(QFileInfo(path))).ran());
     EXPECT_EQ(r.exitStatus, -1);
-    EXPECT_EQ(standIn->executes, 0) << "nothing reaches the root shell";
+    EXPECT_EQ(standIn->executes, 0) << "nothing reaches the root broker";
     for (const char *name : {"/ab", "/ac", "/ad"})
         EXPECT_TRUE(QFile::exists(root.sys(name))) << name;
 }
@@ -85,17 +88,17 @@ TEST_F(FileOpsTest, MakeFolderUsesOwnRightsFirst)
 TEST_F(FileOpsTest, MakeFolderFallsBackToRootWhenOwnRightsFail)
 {
     platform::ToolResult r;
-    // The parent is missing, so both attempts fail; the root command runs and
+    // The parent is missing, so both attempts fail; the root step runs and
     // (as before) its failure is not reported by the result.
-    EXPECT_TRUE((r = MainMod::ShellMakeFolder(QFileInfo(root.sys("/no parent/child")))).ran());
+    EXPECT_TRUE((r = MainMod::ShellMakeFolder(QFileInfo(root.sys("/Library/Printers/Varnholt/no parent/child")))).ran());
     EXPECT_EQ(standIn->executes, 1);
     EXPECT_NE(r.exitStatus, 0);
 }
 
 TEST_F(FileOpsTest, SetPermsRunsOnlyWhenTheModeDiffers)
 {
-    ASSERT_TRUE(root.writeFile("/comp", "x"));
-    const QFileInfo item(root.sys("/comp"));
+    ASSERT_TRUE(root.writeFile("/Library/Printers/Varnholt/comp", "x"));
+    const QFileInfo item(root.sys("/Library/Printers/Varnholt/comp"));
     ::chmod(QFile::encodeName(item.absoluteFilePath()).constData(), 0644);
     EXPECT_TRUE(MainMod::ShellSetPerms(item, "").ran());
     EXPECT_TRUE(MainMod::ShellSetPerms(item, "644").ran());
@@ -122,13 +125,14 @@ TEST_F(FileOpsTest, SetOwnerMapsMacGroupsAndChangesOwner)
     platform::ToolResult r;
     if (::geteuid() != 0)
         GTEST_SKIP() << "changing an owner needs root";
-    ASSERT_TRUE(root.writeFile("/folder/comp", "x"));
+    const QString folder = QStringLiteral("/Library/Application Support/Varnholt/folder");
+    ASSERT_TRUE(root.writeFile(folder + "/comp", "x"));
     // Owned by someone else, folder and content: the recursive change runs.
-    ::chown(QFile::encodeName(root.sys("/folder")).constData(), 1, 1);
-    ::chown(QFile::encodeName(root.sys("/folder/comp")).constData(), 1, 1);
-    EXPECT_TRUE((r = MainMod::ShellSetOwner(QFileInfo(root.sys("/folder")), "root:wheel")).ran());
-    EXPECT_EQ(QFileInfo(root.sys("/folder/comp")).owner(), "root");
-    EXPECT_EQ(QFileInfo(root.sys("/folder/comp")).group(), "root");
+    ::chown(QFile::encodeName(root.sys(folder)).constData(), 1, 1);
+    ::chown(QFile::encodeName(root.sys(folder + "/comp")).constData(), 1, 1);
+    EXPECT_TRUE((r = MainMod::ShellSetOwner(QFileInfo(root.sys(folder)), "root:wheel")).ran());
+    EXPECT_EQ(QFileInfo(root.sys(folder + "/comp")).owner(), "root");
+    EXPECT_EQ(QFileInfo(root.sys(folder + "/comp")).group(), "root");
     EXPECT_EQ(r.exitStatus, 0);
 }
 

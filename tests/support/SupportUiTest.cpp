@@ -1,5 +1,6 @@
 // The shared controls and small windows, driven offscreen.
 #include "App.h"
+#include "Beside.h"
 #include "ButtonBox.h"
 #include "Controls.h"
 #include "DialogCase.h"
@@ -13,6 +14,7 @@
 #include "Desktop.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -191,19 +193,99 @@ private slots:
         QCOMPARE(DialogHook::unanswered(), 0);
     }
 
-    void answerwinIgnoresEscapeAndTakesReturnAsYes()
+    // Escape and the frame's close box decline the question ("no"); Return
+    // takes the default, "Yes". Every way ends the window.
+    void answerwinKeysAndCloseBox_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Escape") << "escape" << "no";
+        QTest::newRow("close box") << "close" << "no";
+        QTest::newRow("Return") << "return" << "yes";
+    }
+
+    void answerwinKeysAndCloseBox()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, answer);
         App::retstr = QStringLiteral("Do your labels have gaps between them?");
         QPointer<answerwin> w = answerwin::instance();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::keyClick(w, Qt::Key_Escape);
-        QVERIFY(w && w->isVisible());
         QCOMPARE(App::retstr, QString());
-        w->close(); // a window command does not answer either
-        QVERIFY(w && w->isVisible());
-        QTest::keyClick(w, Qt::Key_Return);
-        QCOMPARE(App::retstr, QStringLiteral("yes"));
+        QVERIFY(!(w->windowFlags() & Qt::FramelessWindowHint));
+        if (action == QLatin1String("escape"))
+            QTest::keyClick(w, Qt::Key_Escape);
+        else if (action == QLatin1String("close"))
+            w->close();
+        else
+            QTest::keyClick(w, Qt::Key_Return);
+        QCOMPARE(App::retstr, answer);
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // Message boxes as they show at 96 dpi: wide enough for the window
+    // manager to show their whole title beside its buttons (about 100
+    // pixels at 96 dpi), never wider than about 600 pixels, and a value too
+    // long for that cut in its middle with "…" where it is named, each time.
+    void messageBoxesFitTitleAndValues_data()
+    {
+        QTest::addColumn<QString>("title"); // "" as message() makes them
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("informative");
+        QTest::addColumn<bool>("cut");
+        const QString name = QString(300, QLatin1Char('N'));
+        QTest::newRow("short message, the application's title") << "" << "Done" << "" << false;
+        QTest::newRow("invalid characters, explanation only")
+            << "Invalid characters" << ""
+            << "You may only use characters A-Z, 0-9, @, - and spaces in the printer name" << false;
+        QTest::newRow("a name of 300 named twice")
+            << "" << QStringLiteral("The printer name \"%1\" cannot be used for a printer queue: the queue name \"%1\" "
+                                    "made from it is refused by CUPS because it is longer than 127 bytes.").arg(name)
+            << "" << true;
+        QTest::newRow("a name of 300 with blanks")
+            << "" << QStringLiteral("The printer \"%1\" has been installed.").arg(QString(150, QLatin1Char('n')).replace(QLatin1Char('n'), QStringLiteral("n ")).left(300))
+            << "" << true;
+        QTest::newRow("a path in the explanation")
+            << "" << "Could not copy updated helper"
+            << QStringLiteral("/Library/Application Support/") + QString(200, QLatin1Char('p')) + QStringLiteral("/Halvorn.app")
+            << true;
+        QTest::newRow("a long sentence wraps") << "" << QString(40, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("words wrap "))
+                                               << "" << false;
+    }
+    void messageBoxesFitTitleAndValues()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, informative);
+        QFETCH(bool, cut);
+        std::unique_ptr<QMessageBox> built;
+        QMessageBox own;
+        QMessageBox *box = &own;
+        if (title.isEmpty()) {
+            built = DialogHook::messageBox(nullptr, QMessageBox::Warning, text, informative);
+            box = built.get();
+        } else {
+            // A box its caller builds, as the name pages' "Invalid characters".
+            own.setWindowTitle(title);
+            own.setText(text);
+            own.setInformativeText(informative);
+            DialogHook::fitMessageBox(&own);
+        }
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title.isEmpty() ? QStringLiteral("Cardovel") : title);
+        QVERIFY2(box->width() >= titleWidth + 100, qPrintable(QString::number(box->width())));
+        QVERIFY2(box->width() <= 620, qPrintable(QString::number(box->width())));
+        const QString shown = box->text() + box->informativeText();
+        QCOMPARE(shown.contains(QChar(0x2026)), cut);
+        if (cut) {
+            QVERIFY(!shown.contains(QString(60, QLatin1Char('N'))));
+            QVERIFY(!shown.contains(QString(60, QLatin1Char('p'))));
+        }
+        box->hide();
     }
 
     void busySheetTextAndWheel()
@@ -327,6 +409,55 @@ private slots:
         HelperMod::SmoothResize(&fixed, 736, 540);
         QCOMPARE(fixed.size(), QSize(736, 540));
         QCOMPARE(fixed.maximumSize(), QSize(736, 540)); // still not resizable by the user
+    }
+
+    // A helper window goes beside the window it explains: where it stands
+    // if there is room; else both move as little as they must to stand side
+    // by side or one above the other; only a screen too small for both at
+    // once makes them overlap, each at one edge.
+    void besidePlaces_data()
+    {
+        QTest::addColumn<QRect>("explained");
+        QTest::addColumn<QSize>("helper");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("explainedAt");
+        QTest::addColumn<QPoint>("helperAt");
+        QTest::addColumn<bool>("overlap");
+        const QRect wide(0, 0, 1920, 1080), small(0, 0, 1280, 1024);
+        // The main window (frame 738 x 271) centred, the notice (600 x 622).
+        QTest::newRow("room on the right") << QRect(100, 300, 738, 271) << QSize(600, 622) << wide << QPoint(100, 300)
+                                          << QPoint(846, 300) << false;
+        QTest::newRow("room on the left only") << QRect(1100, 300, 738, 271) << QSize(600, 622) << wide
+                                               << QPoint(1100, 300) << QPoint(492, 300) << false;
+        QTest::newRow("room below only") << QRect(271, 100, 738, 271) << QSize(600, 622) << small << QPoint(271, 100)
+                                         << QPoint(340, 379) << false;
+        QTest::newRow("both move: one above the other")
+            << QRect(271, 376, 738, 271) << QSize(744, 622) << small << QPoint(271, 123) << QPoint(268, 402) << false;
+        QTest::newRow("both move: side by side")
+            << QRect(500, 200, 896, 681) << QSize(744, 622) << wide << QPoint(272, 200) << QPoint(1176, 200) << false;
+        // The extraction window (896 x 681) and its instructions (744 x 622)
+        // on 1280 x 1024: no room for both either way.
+        QTest::newRow("no room: the two edges")
+            << QRect(192, 150, 896, 681) << QSize(744, 622) << small << QPoint(0, 150) << QPoint(536, 150) << true;
+        QTest::newRow("off screen: brought on") << QRect(-300, -50, 738, 271) << QSize(600, 622) << wide
+                                                << QPoint(0, 0) << QPoint(746, 0) << false;
+    }
+
+    void besidePlaces()
+    {
+        QFETCH(QRect, explained);
+        QFETCH(QSize, helper);
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, explainedAt);
+        QFETCH(QPoint, helperAt);
+        QFETCH(bool, overlap);
+        const BesidePlaces places = ::besidePlaces(explained, helper, screen);
+        QCOMPARE(places.explained, explainedAt);
+        QCOMPARE(places.helper, helperAt);
+        QCOMPARE(places.overlap, overlap);
+        const QRect e(places.explained, explained.size()), h(places.helper, helper);
+        QVERIFY(screen.contains(e) && screen.contains(h));
+        QCOMPARE(e.intersects(h), overlap);
     }
 
     void accentColourFallsBackOnOldSystems()

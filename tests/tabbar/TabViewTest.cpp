@@ -66,6 +66,8 @@ private slots:
     void hover_data();
     void hover();
     void clicks();
+    void clickByPosition_data();
+    void clickByPosition();
     void disabledBarIgnoresThePointer();
     void selectedTabIsFilledInAccentColour();
 };
@@ -299,18 +301,11 @@ void TabViewTest::clicks()
     send(bar, QEvent::MouseButtonRelease, QPointF(200, 19));
     QCOMPARE(changed.count(), 2);
 
-    // Press on tab 0 and release over tab 1 with no move recorded: tab 0.
-    moveTo(bar, QPointF(50, 19));
-    send(bar, QEvent::MouseButtonPress, QPointF(50, 19));
-    send(bar, QEvent::MouseButtonRelease, QPointF(250, 19));
-    QCOMPARE(changed.count(), 3);
-    QCOMPARE(bar.SelectedTab(), qint64(0));
-
     // A click in the gap selects nothing and clears Down.
     moveTo(bar, QPointF(149, 19));
     send(bar, QEvent::MouseButtonPress, QPointF(149, 19));
     send(bar, QEvent::MouseButtonRelease, QPointF(149, 19));
-    QCOMPARE(changed.count(), 3);
+    QCOMPARE(changed.count(), 2);
     QVERIFY(!bar.Down);
 
     // Leaving the bar unhovers every tab but keeps the last tooltip.
@@ -321,9 +316,49 @@ void TabViewTest::clicks()
     QCOMPARE(bar.MousePos, QPointF(-10, -10));
     QCOMPARE(bar.Hovering, -1);
     QCOMPARE(bar.tabsDraw()->toolTip(), QString("Maintenance"));
-    send(bar, QEvent::MouseButtonPress, QPointF(200, 19));
-    send(bar, QEvent::MouseButtonRelease, QPointF(200, 19));
-    QCOMPARE(changed.count(), 3);
+}
+
+// A click lands on the tab under it, whatever pointer moves were (or were
+// not) seen before: keys typed in the window, or a pointer that jumped onto
+// the bar, leave no move behind. A press dragged off its tab selects nothing.
+void TabViewTest::clickByPosition_data()
+{
+    QTest::addColumn<QPointF>("lastMove"); // (-10, -10): the pointer left the bar, no move since
+    QTest::addColumn<QPointF>("press");
+    QTest::addColumn<QPointF>("release");
+    QTest::addColumn<int>("selected"); // -1: no selection event
+
+    QTest::newRow("no move since the pointer left") << QPointF(-10, -10) << QPointF(200, 19) << QPointF(200, 19) << 1;
+    QTest::newRow("last move over the other tab") << QPointF(50, 19) << QPointF(200, 19) << QPointF(200, 19) << 1;
+    QTest::newRow("release a little aside, same tab") << QPointF(-10, -10) << QPointF(60, 19) << QPointF(70, 30) << 0;
+    QTest::newRow("dragged to the other tab") << QPointF(50, 19) << QPointF(50, 19) << QPointF(250, 19) << -1;
+    QTest::newRow("dragged off the bar") << QPointF(200, 19) << QPointF(200, 19) << QPointF(400, 19) << -1;
+    QTest::newRow("pressed in the gap") << QPointF(-10, -10) << QPointF(149, 19) << QPointF(149, 19) << -1;
+}
+
+void TabViewTest::clickByPosition()
+{
+    QFETCH(QPointF, lastMove);
+    QFETCH(QPointF, press);
+    QFETCH(QPointF, release);
+    QFETCH(int, selected);
+    TabView bar;
+    makeMainTabs(bar);
+    bar.setSelectedTab(0);
+    if (lastMove.x() >= 0) {
+        moveTo(bar, lastMove);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&bar, &leave);
+        paintOnce(bar);
+    }
+    QSignalSpy changed(&bar, &TabView::SelectedTabChanged);
+    send(bar, QEvent::MouseButtonPress, press);
+    send(bar, QEvent::MouseButtonRelease, release);
+    QCOMPARE(changed.count(), selected >= 0 ? 1 : 0);
+    if (selected >= 0)
+        QCOMPARE(bar.SelectedTab(), qint64(selected));
+    QVERIFY(!bar.Down);
 }
 
 void TabViewTest::disabledBarIgnoresThePointer()

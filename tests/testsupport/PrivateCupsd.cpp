@@ -238,7 +238,7 @@ bool PrivateCupsd::writeConfiguration()
     QString c;
     c += QStringLiteral("Listen %1\nListen 127.0.0.1:%2\n").arg(socketPath()).arg(m_port);
     c += QStringLiteral("Browsing Off\nDefaultShared No\nWebInterface No\nLogLevel debug\n");
-    c += QStringLiteral("MaxLogSize 0\nJobRetryInterval 1\n");
+    c += QStringLiteral("MaxLogSize 0\nJobRetryInterval %1\n").arg(m_jobRetrySeconds);
     // CUPS's own defaults keep a finished job's history and files for a day.
     c += m_keepFinishedJobs ? QStringLiteral("PreserveJobHistory Yes\nPreserveJobFiles 1d\n")
                             : QStringLiteral("PreserveJobHistory No\n");

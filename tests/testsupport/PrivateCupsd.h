@@ -49,6 +49,9 @@ public:
     // Before start(): keeps finished jobs, their files in the spool included,
     // as a stock scheduler does (a day), instead of forgetting them at once.
     void keepFinishedJobs() { m_keepFinishedJobs = true; }
+    // Before start(): the wait before a job that its backend gave back
+    // ("retry later") is tried again; 1 second unless set.
+    void setJobRetryInterval(int seconds) { m_jobRetrySeconds = seconds; }
     QString spoolFolder() const; // the job files: d<job>-<doc> and c<job>
 
     // Writes the configuration, starts cupsd -f under setsid and waits until
@@ -89,5 +92,6 @@ private:
     bool m_treeReady = false;
     QStringList m_jobEnvironment; // "NAME value" lines
     bool m_keepFinishedJobs = false;
+    int m_jobRetrySeconds = 1;
     QString m_error;
 };

@@ -8,14 +8,13 @@ int StandInAuthorization::create()
     return createStatus;
 }
 
-int StandInAuthorization::executeWithPrivileges(const QString &tool, const QStringList &arguments,
-                                                platform::PrivilegedProcess *process)
+int StandInAuthorization::startBroker(platform::PrivilegedProcess *process)
 {
     ++executes;
-    lastArguments = QStringList{tool} + arguments;
+    lastArguments = QStringList{platform::RootBroker::bundleProgramPath()} + platform::RootBroker::startArguments();
     if (executeStatus != 0)
         return executeStatus;
-    return platform::spawnWithHandshake(QStringList{tool} + arguments, process);
+    return platform::spawnWithHandshake(lastArguments, process);
 }
 
 StandInAuthorization *installStandInAuthorization()

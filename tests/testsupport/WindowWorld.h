@@ -59,6 +59,7 @@ inline QString enterWindowWorld(TempRoot &root, const QStringList &files, bool f
     platform::setQuitHandler([](int) {});
     DialogHook::setScripted(true);
     UtilityMod::setTextConventions();
+    platform::useReadableHints();
     return resources;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -149,6 +150,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, RootfsInstall,
                                            InstallRow{"FolderOverALink", "link", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Root's copy of what its user could write is no set-id program, in a file
+// named or in a folder copied; the sticky bit and the rest of the mode stay.
+TEST_F(RootfsTest, CopyMakesNoSetIdProgram)
+{
+    ASSERT_TRUE(root.writeFile("/bundle/prog", "x"));
+    ASSERT_TRUE(root.writeFile("/bundle/tree/sub/prog", "x"));
+    setMode(sys("/bundle/prog"), 06755);
+    setMode(sys("/bundle/tree/sub/prog"), 04711);
+    setMode(sys("/bundle/tree/sub"), 03775);
+    QDir().mkpath(sys("/dest"));
+    QString err;
+    ASSERT_EQ(run({"install", sys("/bundle/prog"), sys("/dest/prog")}, &err), 0) << err.toStdString();
+    ASSERT_EQ(run({"install", sys("/bundle/tree"), sys("/dest/tree")}, &err), 0) << err.toStdString();
+    EXPECT_EQ(modeOf(sys("/dest/prog")), 0755);
+    EXPECT_EQ(modeOf(sys("/dest/tree/sub/prog")), 0711);
+    EXPECT_EQ(modeOf(sys("/dest/tree/sub")), 01775);
+}
+
 TEST_F(RootfsTest, ALinkOnTheWayIsRefusedByEveryVerb)
 {
     // "/via" leads to the outside folder: nothing below it is root's to touch.
@@ -159,13 +178,16 @@ TEST_F(RootfsTest, ALinkOnTheWayIsRefusedByEveryVerb)
         {"chmod", "-R", "777", through},     {"chown", "nobody:nogroup", through},
         {"install", sys("/bundle/comp"), through}, {"remove", through},
         {"link", "/etc", through},           {"grant", "lp", sys("/via")},
+        {"revoke", "lp", sys("/via")},       {"rmdir", sys("/via/empty")},
     };
+    ASSERT_TRUE(QDir().mkpath(sys("/outside/empty")));
     for (const QStringList &command : commands) {
         EXPECT_EQ(run(command), 1) << command.join(' ').toStdString();
         EXPECT_EQ(modeOf(sys("/outside/secret")), 0600) << command.first().toStdString();
         EXPECT_EQ(ownerOf(sys("/outside/secret")), 0u);
         EXPECT_EQ(readFileBytes(sys("/outside/secret")), "s") << command.first().toStdString();
     }
+    EXPECT_TRUE(QFileInfo(sys("/outside/empty")).isDir());
     // The last component itself is taken as it is: a link is removed, and
     // replaced by link, never followed.
     EXPECT_EQ(run({"link", sys("/bundle"), sys("/tree/link")}), 0);
@@ -197,6 +219,42 @@ TEST_F(RootfsTest, GrantAddsTheSchedulersEntryAndKeepsTheRest)
     EXPECT_EQ(createAs("lp"), 0);
     EXPECT_EQ(ownerOf(folder + "/lp"), lpUid);
     EXPECT_EQ(run({"grant", "no-such-user-i14b", folder}), 1);
+}
+
+// Revoke takes out the one user's entry: the others stay, and with none
+// left the folder's mode says it all again, sticky bit included.
+TEST_F(RootfsTest, RevokeTakesOutOneEntry)
+{
+    const QString folder = sys("/tree");
+    setMode(folder, 01775);
+    EXPECT_EQ(run({"revoke", "lp", folder}), 0); // no entry: nothing to do
+    ASSERT_EQ(run({"grant", "lp", folder}), 0);
+    ASSERT_EQ(run({"grant", "nobody", folder}), 0);
+    QString err;
+    ASSERT_EQ(run({"revoke", "lp", folder}, &err), 0) << err.toStdString();
+    EXPECT_FALSE(platform::RootTool::grantsUser(folder, "lp"));
+    EXPECT_TRUE(platform::RootTool::grantsUser(folder, "nobody"));
+    setMode(root.path(), 0755);
+    EXPECT_NE(QProcess::execute("/usr/sbin/runuser", {"-u", "lp", "--", "/usr/bin/touch", folder + "/lp"}), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/lp"));
+    ASSERT_EQ(run({"revoke", "nobody", folder}), 0);
+    EXPECT_FALSE(platform::RootTool::grantsUser(folder, "nobody"));
+    EXPECT_LT(::getxattr(QFile::encodeName(folder).constData(), "system.posix_acl_access", nullptr, 0), 0);
+    EXPECT_EQ(modeOf(folder), 01775);
+    EXPECT_EQ(run({"revoke", "no-such-user-i14b", folder}), 0);
+}
+
+// rmdir removes a folder only when it is empty, and nothing else.
+TEST_F(RootfsTest, RmdirRemovesOnlyAnEmptyFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(sys("/tree/empty")));
+    EXPECT_EQ(run({"rmdir", sys("/tree/empty")}), 0);
+    EXPECT_FALSE(QFileInfo::exists(sys("/tree/empty")));
+    EXPECT_EQ(run({"rmdir", sys("/tree/empty")}), 0); // gone already
+    EXPECT_EQ(run({"rmdir", sys("/tree/sub")}), 0);
+    EXPECT_EQ(readFileBytes(sys("/tree/sub/inner")), "i");
+    EXPECT_EQ(run({"rmdir", sys("/tree/plain")}), 1);
+    EXPECT_EQ(readFileBytes(sys("/tree/plain")), "p");
 }
 
 } // namespace

@@ -166,7 +166,7 @@ private slots:
     {
         moreinfo *info = moreinfo::instance();
         QCOMPARE(info->size(), QSize(720, 500));
-        QCOMPARE(info->windowTitle(), QStringLiteral("Preview"));
+        QCOMPARE(info->windowTitle(), QStringLiteral("More Information"));
         info->TextArea1->setPlainText(QStringLiteral("text"));
         info->show();
         info->resize(800, 600);

@@ -65,6 +65,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -125,6 +126,7 @@ private slots:
     void twoVersionModelAsksAndTriesTheOtherLanguage();
     void instructionsWindowOnTheOffRoad();
     void walkThroughTheExtractionWindow();
+    void extractionNotRequiredAfterASavedRecipeInstalls();
     void exportFormatAsksForANameAndWrites();
 
 private:
@@ -883,6 +885,118 @@ void WizardEndTest::walkThroughTheExtractionWindow()
     QCOMPARE(UtilityMod::getprinteroptions("Cut Walk", QString(), false).result, 0);
     QCOMPARE(text(Keys::extrac), QStringLiteral("True"));
     QCOMPARE(extractionKeys(), computed);
+    App::setHelpFolder(QString());
+}
+
+// Save a recipe, Back, then a page that needs no extraction: Save says
+// "Extraction not required." and the install page follows. The queue is
+// then installed without extraction, as a whole-page queue on the label
+// size, and prints its test label; the recipe saved before is gone from it.
+void WizardEndTest::extractionNotRequiredAfterASavedRecipeInstalls()
+{
+    if (!m_cupsd)
+        QSKIP("no CUPS scheduler on this machine");
+    installFilterDouble();
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir docs;
+    const QString letter = docs.filePath("Courier Label.pdf");
+    QVERIFY(writeLetterPdf(letter, 1, [](QPainter &p, int) {
+        p.fillRect(QRect(0, 0, 612, 792), Qt::white);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawRect(QRect(40, 60, 288, 432));
+    }));
+    // A page smaller than any label: 2 x 1 inches.
+    const QString small = docs.filePath("Small Label.pdf");
+    {
+        QPdfWriter writer(small);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QSizeF(144, 72), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&writer);
+        p.drawText(QPointF(10, 40), QStringLiteral("Dock 4"));
+        QVERIFY(p.end());
+    }
+    serveCourierList("DPD|dpdi.html|m\r\nEVRi|evri.html|n");
+    linkWindows();
+    LoopbackPrinter printer;
+    walkToTheWholePageQuestion(printer, "Again Walk");
+    if (QTest::currentTestFailed())
+        return;
+    m_window->FullPageLblSeg()->setSelectedSegmentIndex(1);
+    QTest::mouseClick(m_window->whatAppNextBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kCourierPage));
+    m_window->courierPop()->setListIndex(m_window->courierPop()->findText("DPD"));
+
+    // The recipe of the letter page, saved.
+    QPointer<ExtracWindow> opened;
+    const auto dropAndSave = [&opened](const QString &pdf) {
+        DialogHook::pushScript([pdf, &opened](QDialog *d) {
+            auto *w = qobject_cast<ExtracWindow *>(d);
+            QVERIFY(w);
+            opened = w;
+            dropFile(w->SelectControl1->editCanvas(), pdf);
+            if (w->repeatsBack->isVisible())
+                w->repeatsNBtn->click(); // one label on the page
+            QCOMPARE(w->canvas().pictureLoc, QFileInfo(pdf).absoluteFilePath());
+            w->saveBtn->click();
+        });
+    };
+    dropAndSave(letter);
+    QTest::mouseClick(m_window->nextBtn821(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kSecondNamePage));
+    QCOMPARE(text(Keys::forceExtrac), QStringLiteral("True"));
+    QVERIFY(text(Keys::extracWidth) != QStringLiteral("0"));
+
+    QTRY_VERIFY(!opened); // Save closed the wizard's window
+
+    // Back, the same courier, and the small page: no extraction.
+    QTest::mouseClick(m_window->backBtn8114(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kCourierPage));
+    m_window->courierPop()->setListIndex(m_window->courierPop()->findText("DPD"));
+    dropAndSave(small);
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->nextBtn821(), Qt::LeftButton);
+    QVERIFY2(DialogHook::shownTexts().join(" | ").contains("Extraction not required."),
+             qPrintable(DialogHook::shownTexts().join(" | ")));
+    QCOMPARE(m_window->PagePanel3()->value(), int(kInstallPage));
+    // Extraction off, as the wizard's answers without extraction leave it.
+    for (const auto &[key, value] : {std::pair{"forceExtrac", "False"}, {"extrac", "False"}, {"extracRot", "0"},
+                                     {"extracTop", "0"}, {"extracLeft", "0"}, {"extracScale", "100"},
+                                     {"extracWidth", "0"}, {"extracHeight", "0"}})
+        QCOMPARE(text(UtilityMod::keyNamed(QString::fromLatin1(key))), QString(value));
+
+    DialogHook::reset();
+    QTest::mouseClick(m_window->addPrinterBtn(), Qt::LeftButton);
+    QVERIFY2(DialogHook::shownTexts().isEmpty(), qPrintable(DialogHook::shownTexts().join(" | ") + m_cupsd->errorLog()));
+    QCOMPARE(m_window->PagePanel3()->value(), int(kInstallingPage));
+    QCOMPARE(labelText(), QStringLiteral("Did the test label print?"));
+    // The address check's empty connection, then the test label.
+    QVERIFY2(printer.waitForJobs(2), qPrintable(m_cupsd->errorLog()));
+    const QString problem = labelbytes::labelJobProblem(printer.jobs().at(1), QStringLiteral("EPL"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QTest::mouseClick(m_window->didPrintBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(kCompletionPage));
+
+    // The queue's PPD: valid, no forced extraction, its default page size
+    // among its choices.
+    const QString ppd = QString(text(Keys::PPDLoc)).remove('\'');
+    QProcess check;
+    check.start("cupstestppd", {"-W", "translations", ppd});
+    QVERIFY(check.waitForFinished(30000));
+    QVERIFY2(check.exitCode() == 0, qPrintable(check.readAllStandardOutput()));
+    QFile file(ppd);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QRegularExpressionMatch special =
+        QRegularExpression(QStringLiteral("\\*vrnSpecialOptions: \"([^\"]*)\"")).match(QString::fromLatin1(bytes));
+    QVERIFY(special.hasMatch());
+    QVERIFY2(!special.captured(1).contains(QLatin1String("2|")), qPrintable(special.captured(1)));
+    const QRegularExpressionMatch chosen =
+        QRegularExpression(QStringLiteral("\\*DefaultPageSize: (\\S+)")).match(QString::fromLatin1(bytes));
+    QVERIFY(chosen.hasMatch());
+    QVERIFY2(bytes.contains("*PageSize " + chosen.captured(1).toLatin1() + "/"), qPrintable(chosen.captured(1)));
+    QVERIFY(m_cupsd->lpstat({"-p", "AgainWalk"}).out.contains("enabled"));
     App::setHelpFolder(QString());
 }
 

@@ -89,7 +89,7 @@ TEST(PrinterRows, MessagesKeepTheirWording)
 {
     EXPECT_EQ(noPrintersMessage(Listing::Usb),
               "There appear to be no printers responding on USB\n\nPlease check your printer is connected directly to "
-              "your Mac, turn off the printer, then turn it on and try again\n\nIf it is still not working try another "
+              "this computer, turn off the printer, then turn it on and try again\n\nIf it is still not working try another "
               "USB cable or USB port");
     EXPECT_EQ(noPrintersMessage(Listing::Bonjour), "There appear to be no printers responding by Bonjour\n\nPlease "
                                                     "check your printer is connected and turned on and try again");
@@ -438,7 +438,8 @@ TEST(NameLookup, RemovalRefusesQueueNamesThatCouldMislead)
         EXPECT_EQ(removal.failedCommand, -1) << queue; // nothing ran
         EXPECT_TRUE(removal.message.startsWith("Error: Could not uninstall old printer")) << queue;
     }
-    EXPECT_TRUE(NameCheck::removalCommandLines("My'Q").at(3).contains("lpadmin -x 'My'\\''Q'"));
+    EXPECT_EQ(NameCheck::removalRequests("My'Q").at(3).verb, "lpadmin");
+    EXPECT_EQ(NameCheck::removalRequests("My'Q").at(3).arguments, (QStringList{"-x", "My'Q"}));
 }
 
 // --- media tables ----------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "FormControls.h"
 #include "InstalledPrinters.h"
 #include "LabelSize.h"
+#include "LoopbackPrinter.h"
 #include "NameCheck.h"
 #include "Paths.h"
 #include "PrinterModel.h"
@@ -116,6 +117,7 @@ private slots:
     void printerListPerConnection_data();
     void printerListPerConnection();
     void relayonRepliesOnlyWhileOnThePrinterPage();
+    void longRelayonRowsEndInAnEllipsis();
     void heightsAndSizeLayer();
     void connectionStepWritesItsKeys_data();
     void connectionStepWritesItsKeys();
@@ -124,6 +126,8 @@ private slots:
     void networkNextProbes();
     void networkNextTimesOut();
     void findNetworkPrinters();
+    void installAnotherKeepsTheProtocolsForm_data();
+    void installAnotherKeepsTheProtocolsForm();
     void listNextChoosesTheBackend();
     void modelStepNeedsAModel();
     void modelChosenAgainAfterBack();
@@ -132,6 +136,7 @@ private slots:
     void overwriteRemovesTheOldQueue();
     void overwriteFailureAtEachCommand_data();
     void overwriteFailureAtEachCommand();
+    void locationStep_data();
     void locationStep();
     void labelTypeRoutes_data();
     void labelTypeRoutes();
@@ -160,6 +165,8 @@ private:
     QTcpServer m_open;
     QUdpSocket m_sharer;
     int m_relayonCount = 0;
+    QByteArray m_relayonName = "Shared ";
+    QByteArray m_relayonPlace = "Desk ";
     QString m_resources;
 };
 
@@ -195,7 +202,8 @@ void WizardUiTest::initTestCase()
                 continue;
             QByteArray reply = "relprnt:";
             for (int i = 1; i <= m_relayonCount; ++i)
-                reply += "Shared " + QByteArray::number(i) + "@Desk " + QByteArray::number(i) + "|" + QByteArray::number(i) + ";";
+                reply += m_relayonName + QByteArray::number(i) + "@" + m_relayonPlace + QByteArray::number(i) + "|"
+                         + QByteArray::number(i) + ";";
             if (m_relayonCount > 0)
                 m_sharer.writeDatagram(reply, query.senderAddress(), query.senderPort());
         }
@@ -460,7 +468,7 @@ void WizardUiTest::printerListPerConnection()
         const QString expected =
             listing == Wizard::Listing::Usb
                 ? QStringLiteral("There appear to be no printers responding on USB\n\nPlease check your printer is "
-                                 "connected directly to your Mac, turn off the printer, then turn it on and try again"
+                                 "connected directly to this computer, turn off the printer, then turn it on and try again"
                                  "\n\nIf it is still not working try another USB cable or USB port")
             : listing == Wizard::Listing::Bonjour
                 ? QStringLiteral("There appear to be no printers responding by Bonjour\n\nPlease check your printer "
@@ -540,6 +548,34 @@ void WizardUiTest::relayonRepliesOnlyWhileOnThePrinterPage()
     QCOMPARE(m_window->printerPop()->List(0), QStringLiteral("Shared 1 @ Desk 1 - Using Varnholt Relayon"));
     QCOMPARE(WizardUi::chosenPrinter().printer, chosen);
     QCOMPARE(m_window->EditField3()->text(), QStringLiteral("Shared 1"));
+}
+
+// A Relayon row longer than the printer menu shows its start and "…", not
+// a name cut off mid-letter.
+void WizardUiTest::longRelayonRowsEndInAnEllipsis()
+{
+    m_relayonName = "Label printer of the shipping department in the north building ";
+    m_relayonPlace = "Front desk of the warehouse ";
+    connectRelayon(1);
+    printerVars->setValue(Keys::Connection, "Relayon Printer");
+    printerVars->setValue(Keys::Backend, "RelPrnt");
+    m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
+    QTRY_COMPARE(m_window->printerPop()->ListCount(), 1);
+    m_relayonName = "Shared ";
+    m_relayonPlace = "Desk ";
+    PopupMenu *pop = m_window->printerPop();
+    pop->setListIndex(0);
+    const QString row = QStringLiteral("Label printer of the shipping department in the north building 1 @ Front desk "
+                                       "of the warehouse 1 - Using Varnholt Relayon");
+    QCOMPARE(pop->Text(), row);
+    const QString shown = pop->shownText();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(row.startsWith(shown.chopped(1)));
+    QVERIFY(pop->fontMetrics().horizontalAdvance(shown) < pop->width());
+    // A row that fits is shown whole.
+    pop->setItemText(0, QStringLiteral("Shared 1"));
+    QCOMPARE(pop->shownText(), QStringLiteral("Shared 1"));
+    m_window->PagePanel3()->setValue(Wizard::kConnectionPage);
 }
 
 void WizardUiTest::heightsAndSizeLayer()
@@ -692,6 +728,21 @@ void WizardUiTest::networkNextProbes_data()
                                         << "";
     QTest::newRow("raw port not a number") << "HP Jet Direct - RAW" << "127.0.0.1" << "91o0" << true
                                            << "The port \"91o0\" is not a number from 1 to 65535." << "";
+    // Refused on this page, where it is typed, in the page's words: the
+    // printer's settings cannot carry it.
+    QTest::newRow("lpd queue not Latin-1") << "TCP-IP LPR/LPD" << "127.0.0.1:" + open << "Etiketten \u30e9\u30d9\u30eb"
+                                           << false
+                                           << "The queue name \"Etiketten \u30e9\u30d9\u30eb\" holds \"\u30e9\", which a "
+                                              "printer description (ISO Latin-1) cannot carry. Please leave it out or use "
+                                              "another character."
+                                           << "";
+    QTest::newRow("lpd queue Latin-1") << "TCP-IP LPR/LPD" << "127.0.0.1:" + open << "Gr\u00f6\u00dfe" << false << ""
+                                       << "Gr\u00f6\u00dfe";
+    QTest::newRow("lpd queue of 300") << "TCP-IP LPR/LPD" << "127.0.0.1:" + open << QString(300, QLatin1Char('q'))
+                                      << false
+                                      << "The queue name is too long to be stored with the printer (\""
+                                             + QString(60, QLatin1Char('q')) + "...\"): it may have at most 228 characters."
+                                      << "";
 }
 
 void WizardUiTest::networkNextProbes()
@@ -792,6 +843,71 @@ void WizardUiTest::findNetworkPrinters()
     QCOMPARE(text(Keys::Connection), QStringLiteral("TCP-IP RAW (Jet Direct)"));
     QCOMPARE(m_window->EditField6()->text(), QStringLiteral("9100"));
     DriverMod::setSweepOptions({});
+}
+
+// "Install another" and "Get Started" keep the protocol row: Next on the
+// connection page then shows that row's form, as when it was chosen, and
+// the address check knocks on its port. RAW: the port row with 9100.
+void WizardUiTest::installAnotherKeepsTheProtocolsForm_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("field");     // the queue or port field
+    QTest::addColumn<bool>("fieldShown");
+    QTest::addColumn<bool>("captionShown"); // the queue caption and "Use Default"
+    QTest::newRow("raw") << "HP Jet Direct - RAW" << "TCP-IP RAW (Jet Direct)" << "9100" << true << false;
+    QTest::newRow("ipp") << "IPP-Internet Printing Protocol" << "TCP-IP IPP" << "631" << true << true;
+    QTest::newRow("smb") << "SMB" << "SMB" << "" << false << false;
+    // The LPD rows' form is the queue-name row that the connection step shows.
+    QTest::newRow("lpd") << "TCP-IP LPR/LPD" << "Network Connected Printer" << "Printer_0" << true << true;
+}
+
+void WizardUiTest::installAnotherKeepsTheProtocolsForm()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, connection);
+    QFETCH(QString, field);
+    QFETCH(bool, fieldShown);
+    QFETCH(bool, captionShown);
+    // The last installation was on this protocol.
+    QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
+    m_window->connectionPop()->setListIndex(0);
+    m_window->connectionPop()->setListIndex(1);
+    QTest::mouseClick(m_window->nextBtn3(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel4()->value(), int(Wizard::kNetworkSubPage));
+    UtilityMod::setpopupitem(*m_window->PopupMenu5(), protocol);
+    m_window->InstallStatus(1);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kCompletionPage));
+
+    QTest::mouseClick(m_window->instAnotherBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kStartPage));
+    QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
+    QCOMPARE(m_window->connectionPop()->Text(), QStringLiteral("Network Connected Printer"));
+    QTest::mouseClick(m_window->nextBtn3(), Qt::LeftButton);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
+    QCOMPARE(m_window->PagePanel4()->value(), int(Wizard::kNetworkSubPage));
+    QCOMPARE(m_window->PopupMenu5()->Text(), protocol);
+    QCOMPARE(text(Keys::Connection), connection);
+    QCOMPARE(m_window->EditField6()->text(), field);
+    QCOMPARE(!m_window->EditField6()->isHidden(), fieldShown);
+    QCOMPARE(!m_window->StaticText20()->isHidden(), captionShown);
+    QCOMPARE(!m_window->CheckBox1()->isHidden(), captionShown);
+    if (!protocol.contains(QLatin1String("RAW")))
+        return;
+    shot("page04-network-raw-again");
+
+    // The check knocks on 9100 of a printer there, and Next goes on.
+    const std::unique_ptr<LoopbackPrinter> printer = jetDirectPrinter();
+    QVERIFY(printer);
+    QTest::keyClicks(m_window->EditField5(), printer->host());
+    QTest::mouseClick(m_window->nextBtn4(), Qt::LeftButton);
+    QCOMPARE(m_window->valIPCanv()->toolTip(), QStringLiteral(" \u2714 Response Received"));
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
+    QVERIFY(printer->waitForJobs(1));
+    QCOMPARE(printer->jobs().at(0), QByteArray());
+    QCOMPARE(text(Keys::Address), printer->host());
+    QCOMPARE(text(Keys::QueueName), QStringLiteral("9100"));
+    QCOMPARE(WizardUi::installerRefusal(*printerVars), QString());
 }
 
 // The list path: the row's suffix chooses the device URI; a printer with no
@@ -900,28 +1016,49 @@ void WizardUiTest::modelChosenAgainAfterBack()
 
 // --- name and location ---------------------------------------------------------------
 
+// The name as typed: the message (none when taken), what the field shows
+// afterwards (always what was typed), the page it ends on and what is
+// stored under "Name".
 void WizardUiTest::nameCheck_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("dialog"); // "message", "invalid", "overwrite" or ""
-    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<QString>("shownText"); // the message, or the invalid dialog's text
     QTest::addColumn<int>("page");
-    QTest::newRow("blanks") << "   " << "message" << "   " << int(Wizard::kNamePage);
-    QTest::newRow("number sign") << "Desk#12" << "invalid" << "Desk12" << int(Wizard::kNamePage);
-    QTest::newRow("umlaut") << "Z\u00fcrich" << "invalid" << "Zrich" << int(Wizard::kNamePage);
-    QTest::newRow("tab") << "A\tB" << "invalid" << "AB" << int(Wizard::kNamePage);
-    QTest::newRow("only outside") << "_.'" << "invalid" << "" << int(Wizard::kNamePage);
-    QTest::newRow("blank around, not installed") << " Other " << "" << " Other " << int(Wizard::kLocationPage);
-    QTest::newRow("case of installed") << "MY PRINTER" << "overwrite" << "MY PRINTER" << int(Wizard::kNamePage);
-    QTest::newRow("blank before installed") << " My Printer" << "overwrite" << " My Printer" << int(Wizard::kNamePage);
-    QTest::newRow("hyphen for blank") << "My-Printer" << "overwrite" << "My-Printer" << int(Wizard::kNamePage);
+    QTest::newRow("blanks") << "   " << "message" << "You must enter a name for the printer" << int(Wizard::kNamePage);
+    QTest::newRow("number sign") << "Desk#12" << "invalid" << "The printer name cannot hold \"#\"." << int(Wizard::kNamePage);
+    QTest::newRow("umlaut") << "Z\u00fcrich" << "invalid" << "The printer name cannot hold \"\u00fc\"." << int(Wizard::kNamePage);
+    QTest::newRow("tab") << "A\tB" << "invalid" << "The printer name cannot hold U+0009." << int(Wizard::kNamePage);
+    QTest::newRow("only outside") << "_.'" << "invalid" << "The printer name cannot hold \"_\", \".\", \"'\"."
+                                  << int(Wizard::kNamePage);
+    QTest::newRow("not cut to Gre")
+        << "Gr\u00f6\u00dfe \u30e9\u30d9\u30eb" << "invalid"
+        << "The printer name cannot hold \"\u00f6\", \"\u00df\", \"\u30e9\", \"\u30d9\", \"\u30eb\"." << int(Wizard::kNamePage);
+    QTest::newRow("300 characters")
+        << QString(300, QLatin1Char('a')) << "message"
+        << "The printer name is too long: it may have at most 127 characters (this one has 300)." << int(Wizard::kNamePage);
+    QTest::newRow("127 characters") << QString(127, QLatin1Char('a')) << "" << "" << int(Wizard::kLocationPage);
+    QTest::newRow("at sign makes no queue")
+        << "Desk@Home" << "message"
+        << "The printer name \"Desk@Home\" cannot be used for a printer queue: the queue name \"Desk@Home\" made from it "
+           "is refused by CUPS because it holds the character \"@\". Please choose another name."
+        << int(Wizard::kNamePage);
+    QTest::newRow("only blanks and hyphens") << " - " << "message"
+        << "The printer name \"-\" cannot be used for a printer queue: the queue name \"\" made from it is refused by "
+           "CUPS because it is empty (the name holds none of the letters or digits a queue name needs). Please choose "
+           "another name."
+        << int(Wizard::kNamePage);
+    QTest::newRow("blank around, not installed") << " Other " << "" << "" << int(Wizard::kLocationPage);
+    QTest::newRow("case of installed") << "MY PRINTER" << "overwrite" << "" << int(Wizard::kNamePage);
+    QTest::newRow("blank before installed") << " My Printer" << "overwrite" << "" << int(Wizard::kNamePage);
+    QTest::newRow("hyphen for blank") << "My-Printer" << "overwrite" << "" << int(Wizard::kNamePage);
 }
 
 void WizardUiTest::nameCheck()
 {
     QFETCH(QString, typed);
     QFETCH(QString, dialog);
-    QFETCH(QString, fieldAfter);
+    QFETCH(QString, shownText);
     QFETCH(int, page);
     UtilityMod::InstalledPrinter installed;
     installed.ExternalName = "My Printer";
@@ -940,13 +1077,13 @@ void WizardUiTest::nameCheck()
 
     m_window->nextBtn7()->click();
     QCOMPARE(m_window->PagePanel3()->value(), page);
-    QCOMPARE(m_window->EditField3()->text(), fieldAfter);
+    QCOMPARE(m_window->EditField3()->text(), typed); // nothing typed is cut away
     QCOMPARE(text(Keys::Name), page == Wizard::kLocationPage ? typed : QStringLiteral("before"));
     if (dialog == "message")
-        QCOMPARE(DialogHook::shownTexts(), QStringList{"You must enter a name for the printer"});
+        QCOMPARE(DialogHook::shownTexts(), QStringList{shownText});
     if (dialog == "invalid") {
         QCOMPARE(title, QStringLiteral("Invalid characters"));
-        QCOMPARE(shown, QStringLiteral("|You may only use characters A-Z, 0-9, @, - and spaces in the printer name"));
+        QCOMPARE(shown, shownText + QStringLiteral("|You may only use characters A-Z, 0-9, @, - and spaces in the printer name"));
     }
     if (dialog == "overwrite") {
         QCOMPARE(title, QStringLiteral("Overwrite"));
@@ -1002,8 +1139,9 @@ void WizardUiTest::overwriteFailureAtEachCommand()
     const QString ppd = installOldPrinter("Dock Printer");
     QVERIFY(!ppd.isEmpty());
     const QString queue = UtilityMod::InstalledPrinters.value("Dock Printer")->InternalName;
-    QStringList tools = NameCheck::defaultRemovalTools();
-    tools[failing] = QStringLiteral("/bin/false");
+    // A request the root broker does not run stands for the failing one.
+    QList<platform::RootRequest> tools = NameCheck::defaultRemovalTools();
+    tools[failing] = platform::RootRequest{QStringLiteral("false"), {}};
     NameCheck::setRemovalTools(tools);
 
     UtilityMod::SetPrintSetDefaults();
@@ -1015,7 +1153,7 @@ void WizardUiTest::overwriteFailureAtEachCommand()
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kNamePage));
     QCOMPARE(DialogHook::shownTexts().size(), 2); // the question, then the failure
     QVERIFY(DialogHook::shownTexts().last().startsWith("Error: Could not uninstall old printer"));
-    QVERIFY(DialogHook::shownTexts().last().contains("/bin/false"));
+    QVERIFY(DialogHook::shownTexts().last().contains("false did not succeed"));
     QCOMPARE(text(Keys::Name), QString());
     QVERIFY(queueKnown(queue));
     QVERIFY(QFile::exists(ppd));
@@ -1027,18 +1165,43 @@ void WizardUiTest::overwriteFailureAtEachCommand()
     QFile::remove(ppd);
 }
 
+// The location as typed: refused where it is typed with a message that
+// says what the printer's settings take, and kept in the field.
+void WizardUiTest::locationStep_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // "" when Next goes on
+    QTest::newRow("quotes and a line break") << "Dock \"4\"\nNorth"
+                                             << "The location may not hold line breaks, tabs or quotation marks. Please "
+                                                "remove them and click Next again.";
+    QTest::newRow("Latin-1") << "Gr\u00f6\u00dfe Halle" << "";
+    QTest::newRow("not Latin-1") << "Lager \u30e9\u30d9\u30eb"
+                                 << "The location \"Lager \u30e9\u30d9\u30eb\" holds \"\u30e9\", which a printer "
+                                    "description (ISO Latin-1) cannot carry. Please leave it out or use another character.";
+    QTest::newRow("300 characters") << QString(300, QLatin1Char('x'))
+                                    << "The location is too long: it may have at most 127 characters (this one has 300).";
+    QTest::newRow("empty") << "" << "";
+}
+
 void WizardUiTest::locationStep()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    printerVars->setValue(Keys::Location, "before");
     m_window->PagePanel3()->setValue(Wizard::kLocationPage);
-    m_window->EditField4()->setText("Dock \"4\"\nNorth");
-    DialogHook::pushAnswer(QMessageBox::Ok);
+    m_window->EditField4()->setText(typed);
+    if (!message.isEmpty())
+        DialogHook::pushAnswer(QMessageBox::Ok);
     m_window->nextBtn8()->click();
-    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kLocationPage));
-    QCOMPARE(m_window->EditField4()->text(), QStringLiteral("Dock 4North"));
-    m_window->EditField4()->clear();
-    m_window->nextBtn8()->click();
+    QCOMPARE(m_window->EditField4()->text(), typed);
+    if (!message.isEmpty()) {
+        QCOMPARE(DialogHook::shownTexts(), QStringList{message});
+        QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kLocationPage));
+        QCOMPARE(text(Keys::Location), QStringLiteral("before"));
+        return;
+    }
     QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kSizePage));
-    QCOMPARE(text(Keys::Location), QString());
+    QCOMPARE(text(Keys::Location), typed);
 }
 
 // --- media steps -------------------------------------------------------------------------

@@ -14,6 +14,11 @@ constexpr double kMMPerInch = 25.4;
 // recipe from asking for a picture of millions of dots.
 constexpr double kLargestLabelMM = 100 * kMMPerInch;
 constexpr int kMostRepeats = 100;
+// No place, length or move of a recipe lies further out (hundredths of a
+// millimetre): ten times the longest page, as a corner is stored times the
+// scale above 100 % and the scale goes to 1000 %. Beyond it the dots it
+// stands for would overflow.
+constexpr double kFarthest = 10 * 100 * kMMPerInch * 100;
 constexpr std::size_t kMostMoves = 1000;
 
 bool quarterTurn(int rotation)
@@ -27,6 +32,12 @@ std::string valueOf(const std::map<std::string, std::string> &a, const char *key
     return it == a.end() ? std::string() : it->second;
 }
 
+// A number of the recipe's, within its reach.
+bool length(const std::string &text, double &v)
+{
+    return parseNumber(text, v) && std::fabs(v) <= kFarthest;
+}
+
 // "a" or "a|b": the elements, each a number.
 bool placementList(const std::string &text, std::vector<double> &out)
 {
@@ -35,7 +46,7 @@ bool placementList(const std::string &text, std::vector<double> &out)
     for (;;) {
         const std::size_t bar = text.find('|', start);
         double v = 0;
-        if (!parseNumber(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start), v))
+        if (!length(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start), v))
             return false;
         out.push_back(v);
         if (bar == std::string::npos)
@@ -55,7 +66,7 @@ bool moveList(const std::string &text, std::vector<double> &out)
         if (bar == std::string::npos)
             return false;
         double v = 0;
-        if (!parseNumber(text.substr(start, bar - start), v))
+        if (!length(text.substr(start, bar - start), v))
             return false;
         out.push_back(v);
         start = bar + 1;
@@ -140,11 +151,11 @@ std::optional<ExtractionRecipe> readRecipe(const std::map<std::string, std::stri
         return bad("vrnRepeatDown", valueOf(a, "vrnRepeatDown"));
     r.across = int(across);
     r.down = int(down);
-    if (!parseNumber(valueOf(a, "vrnRepeatHOffset"), r.hGap))
+    if (!length(valueOf(a, "vrnRepeatHOffset"), r.hGap))
         return bad("vrnRepeatHOffset", valueOf(a, "vrnRepeatHOffset"));
-    if (!parseNumber(valueOf(a, "vrnRepeatVOffset"), r.vGap))
+    if (!length(valueOf(a, "vrnRepeatVOffset"), r.vGap))
         return bad("vrnRepeatVOffset", valueOf(a, "vrnRepeatVOffset"));
-    if (!parseNumber(valueOf(a, "vrnSecondPageAdjust"), r.secondPageAdjust))
+    if (!length(valueOf(a, "vrnSecondPageAdjust"), r.secondPageAdjust))
         return bad("vrnSecondPageAdjust", valueOf(a, "vrnSecondPageAdjust"));
 
     double count = 0;

@@ -13,6 +13,10 @@ constexpr double kPointsPerInch = 72.0;
 // No label printer takes media longer or wider than this; ZPL's label
 // length ends at 32000 dots, about 157 inches at 203 dpi.
 constexpr double kLargestLabelPt = 100 * kPointsPerInch;
+// The print offset moves the picture at most 100 mm either way.
+constexpr double kMostOffset = 10000;
+// How much wider than the catalogue's head width a label may be.
+constexpr double kHeadWidthMargin = 1.1;
 
 // The record's language codes and the names users know them by.
 struct LanguageRow {
@@ -42,6 +46,16 @@ std::string find(const std::map<std::string, std::string> &m, const std::string 
 {
     const auto it = m.find(key);
     return it == m.end() ? std::string() : it->second;
+}
+
+// A label's size for a message: "4 x 6 inches (102 x 152 mm)".
+std::string sizeText(double widthPt, double lengthPt)
+{
+    char text[96];
+    const auto inches = [](double pt) { return std::round(pt / kPointsPerInch * 100) / 100; };
+    std::snprintf(text, sizeof text, "%g x %g inches (%.0f x %.0f mm)", inches(widthPt), inches(lengthPt),
+                  widthPt / kPointsPerInch * 25.4, lengthPt / kPointsPerInch * 25.4);
+    return text;
 }
 
 std::string format(double v)
@@ -185,7 +199,58 @@ bool resolution(const std::string &text, int &x, int &y)
     return true;
 }
 
+// The queue's own values (not the job's): the flags, media sensing, print
+// offset and print width. Empty, or the message naming the first bad one.
+std::string readQueueValues(const std::map<std::string, std::string> &attributes, FilterSettings &s)
+{
+    const auto flag = [&](const char *key, bool &into) {
+        const std::string v = find(attributes, key);
+        if (v != "0" && v != "1" && !v.empty())
+            return false;
+        into = v == "1";
+        return true;
+    };
+    bool dither = false;
+    if (!flag("vrnThermalTransfer", s.thermalTransfer))
+        return "The queue's setting vrnThermalTransfer is not 0 or 1.";
+    if (!flag("vrnDitherMode", dither))
+        return "The queue's setting vrnDitherMode is not 0 or 1.";
+    s.dotMode = dither ? DotMode::Dither : DotMode::Threshold;
+    const std::string sensing = find(attributes, "vrnMediaSensing");
+    const MediaSensing rows[] = {MediaSensing::Gap, MediaSensing::Continuous, MediaSensing::Reflective,
+                                 MediaSensing::BlackMark};
+    double row = 0;
+    if (!sensing.empty() && (!parseNumber(sensing, row) || row != std::floor(row) || row < 0 || row > 3))
+        return "The queue's media sensing \"" + printableValue(sensing) + "\" is not one this driver knows.";
+    s.sensing = rows[int(row)];
+    const std::string offset = find(attributes, "vrnPrintOffset");
+    if (!offset.empty()) {
+        const std::size_t comma = offset.find(',');
+        double top = 0, left = 0;
+        if (comma == std::string::npos || !parseNumber(offset.substr(0, comma), top)
+            || !parseNumber(offset.substr(comma + 1), left) || std::fabs(top) > kMostOffset
+            || std::fabs(left) > kMostOffset)
+            return "The queue's print offset \"" + printableValue(offset)
+                   + "\" is not two numbers from -10000 to 10000 (hundredths of a millimetre).";
+        s.offsetTopMM = top / 100.0;
+        s.offsetLeftMM = left / 100.0;
+    }
+    const std::string head = find(attributes, "vrnHeadWidth");
+    if (!head.empty() && (!parseNumber(head, s.headWidthInches) || s.headWidthInches < 0 || s.headWidthInches > 100))
+        return "The queue's print width \"" + printableValue(head) + "\" is not a number of inches from 0 to 100.";
+    return std::string();
+}
+
 } // namespace
+
+std::string queueValuesProblem(const std::map<std::string, std::string> &attributes)
+{
+    FilterSettings s;
+    std::string problem = readQueueValues(attributes, s);
+    if (problem.empty())
+        readRecipe(attributes, problem);
+    return problem;
+}
 
 std::string languageCode(const std::string &vrnLanguage)
 {
@@ -267,36 +332,9 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
     // printer's usual way and "0" the half turn.
     s.turned = s.language == Language::ZPL ? orient == "1" : orient == "0";
 
-    const auto flag = [&](const char *key, bool &into) {
-        const std::string v = find(ppd.attributes, key);
-        if (v != "0" && v != "1" && !v.empty())
-            return false;
-        into = v == "1";
-        return true;
-    };
-    bool dither = false;
-    if (!flag("vrnThermalTransfer", s.thermalTransfer))
-        return fail("The queue's setting vrnThermalTransfer is not 0 or 1.");
-    if (!flag("vrnDitherMode", dither))
-        return fail("The queue's setting vrnDitherMode is not 0 or 1.");
-    s.dotMode = dither ? DotMode::Dither : DotMode::Threshold;
-    const std::string sensing = find(ppd.attributes, "vrnMediaSensing");
-    const MediaSensing rows[] = {MediaSensing::Gap, MediaSensing::Continuous, MediaSensing::Reflective,
-                                 MediaSensing::BlackMark};
-    double row = 0;
-    if (!sensing.empty() && (!parseNumber(sensing, row) || row != std::floor(row) || row < 0 || row > 3))
-        return fail("The queue's media sensing \"" + printableValue(sensing) + "\" is not one this driver knows.");
-    s.sensing = rows[int(row)];
-    const std::string offset = find(ppd.attributes, "vrnPrintOffset");
-    if (!offset.empty()) {
-        const std::size_t comma = offset.find(',');
-        double top = 0, left = 0;
-        if (comma == std::string::npos || !parseNumber(offset.substr(0, comma), top)
-            || !parseNumber(offset.substr(comma + 1), left) || std::fabs(top) > 10000 || std::fabs(left) > 10000)
-            return fail("The queue's print offset \"" + printableValue(offset) + "\" is not two numbers.");
-        s.offsetTopMM = top / 100.0;
-        s.offsetLeftMM = left / 100.0;
-    }
+    const std::string queueProblem = readQueueValues(ppd.attributes, s);
+    if (!queueProblem.empty())
+        return fail(queueProblem);
 
     const bool forced = find(ppd.attributes, "vrnSpecialOptions").find("2|") != std::string::npos;
     if (extract == "On" || forced) {
@@ -316,21 +354,31 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
         s.labelWidthPt = size.width;
         s.labelLengthPt = size.length;
     }
+    const std::string size = sizeText(s.labelWidthPt, s.labelLengthPt);
     if (!(s.labelWidthPt >= 1 && s.labelLengthPt >= 1 && s.labelWidthPt <= kLargestLabelPt
           && s.labelLengthPt <= kLargestLabelPt))
-        return fail("The label of " + format(s.labelWidthPt / kPointsPerInch) + " x "
-                    + format(s.labelLengthPt / kPointsPerInch)
-                    + " inches is larger than any label printer takes (100 inches at most).");
+        return fail("The label of " + size + " is larger than any label printer takes (100 inches at most).");
+    // A catalogue's head width is the printer's class: a "4 inch" head
+    // prints 104 to 108 mm, a "2 inch" one 56 mm, a "6 inch" one 168 mm. A
+    // label up to a tenth wider than that is printed (its edges blank on the
+    // head's margin); a wider one would go largely off the head.
+    if (s.headWidthInches > 0 && s.labelWidthPt > s.headWidthInches * kPointsPerInch * kHeadWidthMargin)
+        return fail("The label of " + size + " is wider than this printer prints (" + format(s.headWidthInches)
+                    + " inches across), so nothing was printed. Choose one of the queue's label sizes.");
     // ZPL's label length (^LL) and field places (^FO) end at 32000 dots; a
     // longer label would be cut at the limit.
     constexpr double kMostZplDots = 32000;
     if (s.language == Language::ZPL && std::lround(s.labelLengthPt / kPointsPerInch * s.dpiY) > kMostZplDots)
-        return fail("The label of " + format(s.labelWidthPt / kPointsPerInch) + " x "
-                    + format(s.labelLengthPt / kPointsPerInch) + " inches is longer than ZPL prints at "
-                    + std::to_string(s.dpiY) + " dpi (32000 dots, " + format(std::floor(kMostZplDots / s.dpiY * 10) / 10)
-                    + " inches at most).");
+        return fail("The label of " + size + " is longer than ZPL prints at " + std::to_string(s.dpiY)
+                    + " dpi (32000 dots, " + format(std::floor(kMostZplDots / s.dpiY * 10) / 10)
+                    + " inches at most), so nothing was printed.");
     result.settings = s;
     return result;
+}
+
+int jobCopies(int asked, std::optional<int> noted, bool throughAnotherFilter)
+{
+    return noted && (throughAnotherFilter || asked == 1) ? *noted : asked;
 }
 
 std::optional<int> pdftopdfCopies(const std::string &head)

@@ -56,6 +56,9 @@ struct FilterSettings {
     DotMode dotMode = DotMode::Threshold;
     int threshold = 130;
     int copies = 1;
+    // The printer's print width in inches ("vrnHeadWidth", the catalogue's
+    // head width); 0 when the queue does not say.
+    double headWidthInches = 0;
     std::optional<ExtractionRecipe> recipe; // when the queue cuts labels out of pages
 };
 
@@ -73,8 +76,17 @@ struct SettingsResult {
 // default of the option of its name, and the job's copies (argument 4). Every
 // value is checked; the first bad one ends the reading with a message that
 // names it. A language the filter cannot write is such a message too, unless
-// the queue passes jobs on raw.
+// the queue passes jobs on raw, and so is a label wider than the printer's
+// print width or longer than its language takes.
 SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, const std::string &copies);
+
+// The queue's own values that every job reads from its PPD's main keywords,
+// checked as a job checks them: the flags, media sensing, print offset
+// (hundredths of a millimetre, -10000 to 10000), print width (inches, 0 to
+// 100) and, when the queue carries an extraction area, its recipe (see
+// readRecipe). Empty, or the message naming the first value a job would
+// refuse; what the PPD writer asks before it writes a queue's PPD.
+std::string queueValuesProblem(const std::map<std::string, std::string> &attributes);
 
 // The copies that CUPS's pdftopdf leaves to the printer: it makes the copies
 // the device cannot (for a queue whose PPD says cupsManualCopies) and notes
@@ -82,5 +94,13 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
 // number from the head of a PDF, or nullopt when pdftopdf wrote none (the
 // job did not pass through it, and argument 4 holds).
 std::optional<int> pdftopdfCopies(const std::string &head);
+
+// The copies the filter makes of each label. The job's own (argument 4)
+// win; the note in the PDF's head counts when this job's pdftopdf wrote it
+// (the job reached the filter through another filter), which then made the
+// copies it could and says how many are left, or when the job asked for no
+// copies (1). A note left in a PDF that went through pdftopdf once before
+// and is printed again never takes the job's copies away.
+int jobCopies(int asked, std::optional<int> noted, bool throughAnotherFilter);
 
 } // namespace labelfilter

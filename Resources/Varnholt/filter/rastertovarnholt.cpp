@@ -5,41 +5,45 @@
  *
  * It reads the job (a PDF, from the file or standard input), the queue's PPD
  * (PPD in the environment) and the job's options (argument 5, each in place
- * of the PPD's default), renders every page at the printer's resolution with
+ * of the PPD's default), renders every page as it prints (annotations and
+ * optional content by their print settings) at the printer's resolution with
  * poppler, turns it into one bit per dot, and writes the labels to standard
  * output in the printer's language: ZPL or EPL. A queue with an extraction
  * recipe cuts its labels out of each page first. A queue set to raw output
- * passes the job on unchanged.
+ * passes the job on unchanged. Every page gives a label: a blank one, with a
+ * line in the log, when nothing lies in its label area.
  *
  * Everything is checked before the first byte is written: a job that cannot
- * be printed (empty, no PDF, a page larger than any medium, an option out of
- * range, a language the filter does not write) ends with one "ERROR:" line
- * on standard error and status 1, and nothing reaches the printer.
+ * be printed (empty, no PDF, a page larger than any medium, a label wider
+ * than the printer prints, an option out of range, a language the filter
+ * does not write) ends with one "ERROR:" line on standard error and status
+ * 1, and nothing reaches the printer.
  *
- * Memory: one page's rendering at most (the label, or the part of the page
- * the recipe cuts from), never the whole job.
+ * The job's PDF is read by a child process, the renderer (RenderWorker),
+ * held to a memory and processor-time limit per page (JobLimits); it sends
+ * each label's rows of dots over a pipe, and this process writes the
+ * printer's language from them. When the renderer crosses a limit, fails or
+ * is stopped, this process finishes the label it was sending blank, drops it
+ * unprinted (the printer would otherwise read the next job as the rest of
+ * its picture), and ends the job with a message naming the page. The
+ * renderer's log lines come through here too, a few per page.
  *
  * The scheduler cancels a job with SIGTERM, and the backend then still sends
- * what the filter writes. The filter stops at the next row: a label half
- * sent is finished blank and dropped unprinted (the printer would otherwise
- * read the next job as the rest of its picture), and the copy of a job read
- * from standard input is gone from the disk as soon as poppler has it open.
+ * what the filter writes: the renderer is stopped at once, whatever it is
+ * doing, and the copy of a job read from standard input is gone from the
+ * disk as soon as poppler has it open.
  */
 #include "FilterSettings.h"
-#include "LabelBitmap.h"
+#include "JobLimits.h"
 #include "LabelCommands.h"
-#include "LabelCompose.h"
 #include "NumberText.h"
+#include "PageRender.h"
 #include "PpdReader.h"
-
-#include <poppler-document.h>
-#include <poppler-image.h>
-#include <poppler-page-renderer.h>
-#include <poppler-page.h>
+#include "RenderMessages.h"
+#include "RenderWorker.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -49,34 +53,45 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 using namespace labelfilter;
 
 namespace {
 
-// No medium is longer or wider; a page beyond it is refused rather than
-// rendered at hundreds of megabytes.
-constexpr double kLargestPagePt = 100 * 72.0;
-// Grey dots rendered at once: a Letter page at 600 dpi is about 34 million.
-constexpr long kMostDotsAtOnce = 40L * 1000 * 1000;
-// Rows per rendering of a label that is printed whole (no recipe): a band of
-// a long continuous label, so its grey never takes more than this many dots.
-constexpr long kBandDots = 16L * 1000 * 1000;
-
-// Set by SIGTERM: the scheduler cancels or stops the job.
+// Set by SIGTERM: the scheduler cancels or stops the job. The handler also
+// writes a byte to the pipe g_wake, which the wait on the renderer watches.
 volatile std::sig_atomic_t g_cancelled = 0;
+int g_wake[2] = {-1, -1};
 
 extern "C" void onTerminate(int)
 {
+    const int saved = errno;
     g_cancelled = 1;
+    if (g_wake[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(g_wake[1], &byte, 1);
+    }
+    errno = saved;
 }
 
-// Without SA_RESTART, so that a read of the job waiting on the scheduler
-// returns at once.
+// Without SA_RESTART, so that a read of the job or a write to the printer
+// waiting on the scheduler returns at once.
 void catchTerminate()
 {
+    if (::pipe(g_wake) == 0) {
+        for (const int fd : g_wake) {
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        }
+    }
     struct sigaction action {};
     action.sa_handler = onTerminate;
     sigemptyset(&action.sa_mask);
@@ -89,19 +104,17 @@ int cancelled()
     return 0;
 }
 
-// How a page ended.
-enum class Outcome { Printed, Failed, Cancelled };
-
 int fail(const std::string &message)
 {
     std::fprintf(stderr, "ERROR: %s\n", message.c_str());
     return 1;
 }
 
-// Poppler's own complaints, kept to the debug log, one line each.
-void popplerMessage(const std::string &text, void *)
+double secondsNow()
 {
-    std::fprintf(stderr, "DEBUG: poppler: %s\n", printableValue(text).c_str());
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 bool writeAll(int fd, const char *data, std::size_t size)
@@ -119,19 +132,58 @@ bool writeAll(int fd, const char *data, std::size_t size)
 }
 
 // Standard output, written in large pieces. A failed write (the backend
-// gone) is remembered with its reason.
+// gone) is remembered with its reason; a write held up when the job is
+// cancelled keeps what it has not written, for finish().
 class Output {
 public:
     std::string buffer;
     int error = 0;
     bool flush()
     {
-        if (!writeAll(1, buffer.data(), buffer.size()) && !error)
-            error = errno ? errno : EIO;
-        buffer.clear();
+        while (m_sent < buffer.size() && !error) {
+            const ssize_t n = ::write(1, buffer.data() + m_sent, buffer.size() - m_sent);
+            if (n < 0 && errno == EINTR) {
+                if (g_cancelled)
+                    return false;
+                continue;
+            }
+            if (n <= 0)
+                error = n < 0 && errno ? errno : EIO;
+            else
+                m_sent += std::size_t(n);
+        }
+        if (!error) {
+            buffer.clear();
+            m_sent = 0;
+        }
         return !error;
     }
     bool flushIfFull() { return buffer.size() < (1u << 16) || flush(); }
+    // The rest, for at most a second: a backend that no longer reads must
+    // not hold up the end of a cancelled job.
+    void finish()
+    {
+        const int flags = ::fcntl(1, F_GETFL);
+        ::fcntl(1, F_SETFL, flags | O_NONBLOCK);
+        const double until = secondsNow() + 1.0;
+        while (m_sent < buffer.size() && !error && secondsNow() < until) {
+            const ssize_t n = ::write(1, buffer.data() + m_sent, buffer.size() - m_sent);
+            if (n > 0) {
+                m_sent += std::size_t(n);
+            } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                pollfd p{1, POLLOUT, 0};
+                ::poll(&p, 1, 50);
+            } else {
+                error = errno ? errno : EIO;
+            }
+        }
+        ::fcntl(1, F_SETFL, flags);
+        buffer.clear();
+        m_sent = 0;
+    }
+
+private:
+    std::size_t m_sent = 0;
 };
 
 // Raw output: the job as it came.
@@ -153,48 +205,34 @@ int passThrough(int in)
     }
 }
 
-// Standard input copied into a file poppler can open, in the scheduler's
-// temporary folder; removed once poppler holds it open, or when the filter
-// ends before that.
-class SpooledJob {
+std::string temporaryFolder()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// A file of the job's in the scheduler's temporary folder, removed when the
+// renderer holds it open, or when the filter ends before that.
+class TemporaryFile {
 public:
-    ~SpooledJob() { remove(); }
+    ~TemporaryFile() { remove(); }
+    // Creates it empty; the descriptor stays open (or -1 on failure).
+    int create(std::string &error)
+    {
+        std::string path = temporaryFolder() + "/rastertovarnholt-XXXXXX";
+        const int fd = ::mkstemp(path.data());
+        if (fd < 0) {
+            error = std::string("No temporary file for the job: ") + std::strerror(errno) + ".";
+            return -1;
+        }
+        m_path = path;
+        return fd;
+    }
     void remove()
     {
         if (!m_path.empty())
             ::unlink(m_path.c_str());
         m_path.clear();
-    }
-    // False with an empty error when the job was cancelled while it came in.
-    bool spool(std::string &error)
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/rastertovarnholt-XXXXXX";
-        const int fd = ::mkstemp(path.data());
-        if (fd < 0) {
-            error = std::string("No temporary file for the job: ") + std::strerror(errno) + ".";
-            return false;
-        }
-        m_path = path;
-        std::vector<char> chunk(1 << 16);
-        for (;;) {
-            if (g_cancelled) {
-                ::close(fd);
-                return false;
-            }
-            const ssize_t n = ::read(0, chunk.data(), chunk.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 || (n > 0 && !writeAll(fd, chunk.data(), std::size_t(n)))) {
-                error = std::string("The job cannot be read: ") + std::strerror(errno) + ".";
-                ::close(fd);
-                return false;
-            }
-            if (n == 0)
-                break;
-        }
-        ::close(fd);
-        return true;
     }
     const std::string &path() const { return m_path; }
 
@@ -202,166 +240,273 @@ private:
     std::string m_path;
 };
 
-// The page as poppler shows it (its own /Rotate applied), in points.
-void displayedSize(const poppler::page &page, double &width, double &height)
+// Standard input copied into a file poppler can open. False with an empty
+// error when the job was cancelled while it came in.
+bool spool(TemporaryFile &file, std::string &error)
 {
-    const poppler::rectf box = page.page_rect(poppler::crop_box);
-    width = box.width();
-    height = box.height();
-    const auto o = page.orientation();
-    if (o == poppler::page::landscape || o == poppler::page::seascape)
-        std::swap(width, height);
-}
-
-poppler::image render(const poppler::page &page, double xres, double yres, const DotRect &r,
-                      poppler::rotation_enum turn, bool smooth)
-{
-    poppler::page_renderer renderer;
-    renderer.set_image_format(poppler::image::format_gray8);
-    renderer.set_render_hint(poppler::page_renderer::antialiasing, smooth);
-    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, smooth);
-    renderer.set_paper_color(0xffffffff);
-    return renderer.render_page(&page, xres, yres, int(r.x), int(r.y), int(r.width), int(r.height), turn);
-}
-
-// A page without a recipe: fitted into the label, keeping its proportions,
-// centred; a page of the other orientation is turned a quarter (counter-
-// clockwise, as the PPD's landscape orientation says).
-Outcome printWholePage(const poppler::page &page, int number, const FilterSettings &s, LabelWriter &writer,
-                       Output &out)
-{
-    const int width = labelDotsAcross(s);
-    const int height = labelDotsDown(s);
-    double pw = 0, ph = 0;
-    displayedSize(page, pw, ph);
-    poppler::rotation_enum turn = poppler::rotate_0;
-    if (width != height && pw != ph && (width > height) != (pw > ph)) {
-        turn = poppler::rotate_270;
-        std::swap(pw, ph);
-    }
-    double fit = std::min(width / (pw / 72.0 * s.dpiX), height / (ph / 72.0 * s.dpiY));
-    if (std::fabs(fit - 1.0) < 1e-6)
-        fit = 1.0;
-    const double xres = s.dpiX * fit, yres = s.dpiY * fit;
-    const long rw = std::min<long>(width, std::lround(pw / 72.0 * xres));
-    const long rh = std::min<long>(height, std::lround(ph / 72.0 * yres));
-    const long ox = (width - rw) / 2, oy = (height - rh) / 2;
-    const bool smooth = s.dotMode == DotMode::Dither;
-
-    Bitmap rowBits{width, 1};
-    DotConverter dots(s.dotMode, s.threshold, width);
-    std::vector<uint8_t> grey(std::size_t(width), 255);
-    if (g_cancelled)
-        return Outcome::Cancelled;
-    writer.begin(out.buffer, width, height);
-    const long band = std::max(1L, kBandDots / std::max(1L, rw));
-    poppler::image part;
-    long partTop = 0, partRows = 0;
-    for (long y = 0; y < height; ++y) {
+    const int fd = file.create(error);
+    if (fd < 0)
+        return false;
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
         if (g_cancelled) {
-            writer.abandon(out.buffer);
-            out.flush();
-            return Outcome::Cancelled;
+            ::close(fd);
+            return false;
         }
-        std::fill(grey.begin(), grey.end(), uint8_t(255));
-        const long py = y - oy;
-        if (py >= 0 && py < rh && rw > 0) {
-            if (py >= partTop + partRows) {
-                partTop = py;
-                partRows = std::min(band, rh - py);
-                part = render(page, xres, yres, DotRect{0, partTop, rw, partRows}, turn, smooth);
-                if (!part.is_valid()) {
-                    writer.abandon(out.buffer);
-                    if (out.flush())
-                        fail("Page " + std::to_string(number) + " cannot be rendered.");
-                    return Outcome::Failed;
-                }
-                partRows = std::min<long>(partRows, part.height());
-            }
-            if (py - partTop < partRows) {
-                const uint8_t *src = reinterpret_cast<const uint8_t *>(part.const_data())
-                                     + (py - partTop) * part.bytes_per_row();
-                const long n = std::min<long>(rw, part.width());
-                std::copy(src, src + n, grey.begin() + ox);
-            }
+        const ssize_t n = ::read(0, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && !writeAll(fd, chunk.data(), std::size_t(n)))) {
+            error = std::string("The job cannot be read: ") + std::strerror(errno) + ".";
+            ::close(fd);
+            return false;
         }
-        dots.convertRow(grey.data(), rowBits.row(0));
-        writer.row(out.buffer, rowBits.row(0));
-        if (!out.flushIfFull())
-            return Outcome::Failed;
+        if (n == 0)
+            break;
     }
-    writer.end(out.buffer);
-    return out.flush() ? Outcome::Printed : Outcome::Failed;
+    ::close(fd);
+    return true;
 }
 
-// A page with a recipe: each placement's area rendered once, its labels cut
-// from it; a label that comes out blank (a repeat beyond the page's labels)
-// is not printed.
-Outcome printRecipePage(const poppler::page &page, int number, const FilterSettings &s, LabelWriter &writer,
-                        Output &out)
-{
-    const ExtractionRecipe &recipe = *s.recipe;
-    double pw = 0, ph = 0;
-    displayedSize(page, pw, ph);
-    const bool smooth = s.dotMode == DotMode::Dither;
-    for (std::size_t which = 0; which < recipe.placements.size(); ++which) {
-        const FrameGeometry g(recipe, which, s.dpiX, s.dpiY, number);
-        const std::vector<LabelLayout> layouts = labelLayouts(recipe, which, g);
-        // The page dots all of them read, within the page.
-        const long pageW = std::lround(pw / 72.0 * g.renderDpiX());
-        const long pageH = std::lround(ph / 72.0 * g.renderDpiY());
-        long x0 = pageW, y0 = pageH, x1 = 0, y1 = 0;
-        for (const LabelLayout &layout : layouts) {
-            const DotRect r = g.pageRect(layout.reach());
-            if (r.empty())
-                continue;
-            x0 = std::min(x0, std::max(0L, r.x));
-            y0 = std::min(y0, std::max(0L, r.y));
-            x1 = std::max(x1, std::min(pageW, r.x + r.width));
-            y1 = std::max(y1, std::min(pageH, r.y + r.height));
+// The renderer's log lines, passed on a few per page.
+class RendererLog {
+public:
+    void feed(const char *data, std::size_t size)
+    {
+        m_partial.append(data, size);
+        std::size_t start = 0, end;
+        while ((end = m_partial.find('\n', start)) != std::string::npos) {
+            line(m_partial.substr(start, end - start));
+            start = end + 1;
         }
-        GreyRegion region;
-        poppler::image picture;
-        if (x1 > x0 && y1 > y0) {
-            region.rect = DotRect{x0, y0, x1 - x0, y1 - y0};
-            if (region.rect.width * region.rect.height > kMostDotsAtOnce) {
-                fail("The recipe's labels on page " + std::to_string(number)
-                     + " cover more of the page than the filter renders at once.");
-                return Outcome::Failed;
-            }
-            picture = render(page, g.renderDpiX(), g.renderDpiY(), region.rect, poppler::rotate_0, smooth);
-            if (!picture.is_valid()) {
-                fail("Page " + std::to_string(number) + " cannot be rendered.");
-                return Outcome::Failed;
-            }
-            region.rect.width = std::min<long>(region.rect.width, picture.width());
-            region.rect.height = std::min<long>(region.rect.height, picture.height());
-            region.data = reinterpret_cast<const uint8_t *>(picture.const_data());
-            region.stride = picture.bytes_per_row();
-        }
-        for (const LabelLayout &layout : layouts) {
-            if (g_cancelled)
-                return Outcome::Cancelled;
-            const Bitmap label = composeLabel(layout, g, region, s.dotMode, s.threshold);
-            if (label.blank())
-                continue;
-            writer.begin(out.buffer, label.width(), label.height());
-            for (int y = 0; y < label.height(); ++y) {
-                if (g_cancelled) {
-                    writer.abandon(out.buffer);
-                    out.flush();
-                    return Outcome::Cancelled;
-                }
-                writer.row(out.buffer, label.row(y));
-                if (!out.flushIfFull())
-                    return Outcome::Failed;
-            }
-            writer.end(out.buffer);
-            if (!out.flush())
-                return Outcome::Failed;
+        m_partial.erase(0, start);
+        // A line without an end is cut where a line of the log would be.
+        if (m_partial.size() > 4096) {
+            line(m_partial);
+            m_partial.clear();
         }
     }
-    return Outcome::Printed;
+    void nextPage(uint32_t page)
+    {
+        m_page = page;
+        m_left = kLogLinesPerPage;
+        m_outOfMemory = false;
+    }
+    bool outOfMemory() const { return m_outOfMemory; }
+
+private:
+    void line(const std::string &text)
+    {
+        // Poppler's allocator says so before it stops the process.
+        m_outOfMemory = m_outOfMemory || text.find("Out of memory") != std::string::npos;
+        if (m_left > 0) {
+            --m_left;
+            const bool tagged = text.compare(0, 7, "DEBUG: ") == 0;
+            std::fprintf(stderr, "DEBUG: %s\n", printableValue(tagged ? text.substr(7) : text).c_str());
+        } else if (m_left == 0) {
+            --m_left;
+            std::fprintf(stderr, "DEBUG: Further messages of the renderer about %s are left out.\n",
+                         m_page ? ("page " + std::to_string(m_page)).c_str() : "the job");
+        }
+    }
+    std::string m_partial;
+    uint32_t m_page = 0;
+    int m_left = kLogLinesPerPage;
+    bool m_outOfMemory = false;
+};
+
+// "Page 3" or, before the first page, the job as a whole.
+std::string pageName(uint32_t page)
+{
+    return "Page " + std::to_string(page);
+}
+
+std::string megabytes(uint64_t bytes)
+{
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
+// Renders the job at path in the renderer and writes its labels; the exit
+// status of the filter.
+int printJob(const std::string &path, TemporaryFile &spooled, const FilterSettings &s)
+{
+    std::string error;
+    TemporaryFile view;
+    const int viewFd = view.create(error);
+    if (viewFd < 0)
+        return fail(error);
+    ::close(viewFd);
+    int data[2], log[2];
+    if (::pipe(data) != 0 || ::pipe(log) != 0)
+        return fail(std::string("The filter cannot start its renderer: ") + std::strerror(errno) + ".");
+    std::fflush(stderr);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return fail(std::string("The filter cannot start its renderer: ") + std::strerror(errno) + ".");
+    if (child == 0) {
+#ifdef __linux__
+        // The renderer never outlives the filter.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+        if (::getppid() != parent)
+            ::_exit(1);
+        ::signal(SIGTERM, SIG_DFL);
+        // The printer's stream is this process's alone.
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, 1);
+        ::dup2(log[1], 2);
+        for (const int fd : {devNull, data[0], log[0], log[1], g_wake[0], g_wake[1]})
+            ::close(fd);
+        RenderJob job;
+        job.jobPath = path;
+        job.viewPath = view.path();
+        job.settings = s;
+        ::_exit(rendererMain(job, data[1]));
+    }
+    ::close(data[1]);
+    ::close(log[1]);
+
+    long labelWidth = 0, labelHeight = 0;
+    jobLabelDots(s, labelWidth, labelHeight);
+    RenderMessageReader reader(labelWidth, labelHeight);
+    RendererLog rendererLog;
+    std::unique_ptr<LabelWriter> writer = labelWriter(s);
+    Output out;
+    std::string failure;   // the renderer's own message
+    bool outOfMemory = false;
+    uint64_t memoryAllowed = 0;
+    enum class Stop { None, Cancelled, Silent, Misread, Printer, Lost } stop = Stop::None;
+
+    std::vector<char> chunk(1 << 16);
+    bool dataOpen = true, logOpen = true;
+    double silentSince = secondsNow();
+    while (dataOpen && stop == Stop::None) {
+        pollfd fds[3] = {{data[0], POLLIN, 0}, {log[0], logOpen ? short(POLLIN) : short(0), 0}, {g_wake[0], POLLIN, 0}};
+        const int ready = ::poll(fds, 3, 1000);
+        if (g_cancelled) {
+            stop = Stop::Cancelled;
+            break;
+        }
+        if (ready < 0 && errno != EINTR) {
+            stop = Stop::Lost;
+            break;
+        }
+        if (ready <= 0) {
+            if (secondsNow() - silentSince > kSilentSeconds)
+                stop = Stop::Silent;
+            continue;
+        }
+        if (fds[1].revents) {
+            const ssize_t n = ::read(log[0], chunk.data(), chunk.size());
+            if (n > 0)
+                rendererLog.feed(chunk.data(), std::size_t(n));
+            else if (n == 0 || errno != EINTR)
+                logOpen = false;
+        }
+        if (!fds[0].revents)
+            continue;
+        const ssize_t n = ::read(data[0], chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            dataOpen = false;
+            break;
+        }
+        reader.feed(chunk.data(), std::size_t(n));
+        RenderEvent e;
+        while (stop == Stop::None && reader.next(e)) {
+            switch (e.type) {
+            case RenderMessage::Opened:
+                // Poppler reads on through the files it opened.
+                spooled.remove();
+                view.remove();
+                break;
+            case RenderMessage::Page:
+                rendererLog.nextPage(e.a);
+                std::fprintf(stderr, "INFO: Printing page %u of %u\n", e.a, reader.pages());
+                break;
+            case RenderMessage::Begin:
+                writer->begin(out.buffer, int(e.a), int(e.b));
+                break;
+            case RenderMessage::Row:
+                writer->row(out.buffer, e.row.data());
+                if (!out.flushIfFull())
+                    stop = g_cancelled ? Stop::Cancelled : Stop::Printer;
+                break;
+            case RenderMessage::End:
+                writer->end(out.buffer);
+                if (!out.flush())
+                    stop = g_cancelled ? Stop::Cancelled : Stop::Printer;
+                break;
+            case RenderMessage::PageDone:
+                if (e.b)
+                    std::fprintf(stderr, "INFO: Page %u has nothing in its label area: a blank label was printed.\n", e.a);
+                std::fprintf(stderr, "PAGE: %u %d\n", e.a, s.copies);
+                break;
+            case RenderMessage::Failed:
+                failure = e.text;
+                break;
+            case RenderMessage::Memory:
+                outOfMemory = true;
+                break;
+            case RenderMessage::MemoryLimit:
+                memoryAllowed = e.bytes;
+                break;
+            }
+        }
+        if (!reader.error().empty())
+            stop = Stop::Misread;
+        silentSince = secondsNow();
+    }
+    if (stop != Stop::None)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    // What the renderer wrote last.
+    for (ssize_t n; logOpen && (n = ::read(log[0], chunk.data(), chunk.size())) > 0;)
+        rendererLog.feed(chunk.data(), std::size_t(n));
+    ::close(data[0]);
+    ::close(log[0]);
+
+    if (reader.inLabel())
+        writer->abandon(out.buffer);
+    if (stop == Stop::Cancelled || g_cancelled) {
+        out.finish();
+        return cancelled();
+    }
+    if (!out.flush() || stop == Stop::Printer)
+        return fail(std::string("The printer connection ended: ") + std::strerror(out.error ? out.error : EPIPE) + ".");
+    if (stop == Stop::None && WIFEXITED(status) && WEXITSTATUS(status) == 0 && reader.finished())
+        return 0;
+
+    const uint32_t page = reader.currentPage();
+    const bool opening = page == 0;
+    const bool memory = outOfMemory || rendererLog.outOfMemory();
+    if (stop == Stop::Misread)
+        return fail(reader.error() + " The job was stopped.");
+    if (stop == Stop::Lost)
+        return fail(std::string("The filter lost its renderer: ") + std::strerror(errno) + ".");
+    if (memory) {
+        const std::string allowed = memoryAllowed ? " (" + megabytes(memoryAllowed) + ")" : std::string();
+        return fail(opening ? "The job needs more memory to open than the filter allows" + allowed
+                                  + ", so nothing was printed."
+                            : pageName(page) + " needs more memory than the filter allows it" + allowed
+                                  + ", so the job was stopped.");
+    }
+    if (stop == Stop::Silent || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
+        const std::string limit = std::to_string(stop == Stop::Silent ? kSilentSeconds : kPageSeconds) + " seconds";
+        return fail(opening ? "The job took more than " + limit + " to open, so nothing was printed."
+                            : pageName(page) + " took more than " + limit + " to render, so the job was stopped.");
+    }
+    if (!failure.empty())
+        return fail(failure);
+    if (WIFSIGNALED(status))
+        return fail((opening ? std::string("The renderer stopped while opening the job") : pageName(page) + " stopped the renderer")
+                    + " (" + strsignal(WTERMSIG(status)) + "), so " + (opening ? "nothing was printed." : "the job was stopped."));
+    return fail("The renderer ended before the job was done (status " + std::to_string(WEXITSTATUS(status)) + ", "
+                + (opening ? "opening the job" : pageName(page)) + ").");
 }
 
 } // namespace
@@ -374,7 +519,6 @@ int main(int argc, char **argv)
     }
     std::signal(SIGPIPE, SIG_IGN);
     catchTerminate();
-    poppler::set_debug_error_function(popplerMessage, nullptr);
 
     const char *ppdPath = std::getenv("PPD");
     PpdValues ppd;
@@ -392,19 +536,18 @@ int main(int argc, char **argv)
     if (s.raw)
         return passThrough(in);
 
-    SpooledJob spooled;
+    TemporaryFile spooled;
     std::string path;
     if (argc == 7) {
         path = argv[6];
     } else {
-        if (!spooled.spool(error))
+        if (!spool(spooled, error))
             return error.empty() ? cancelled() : fail(error);
         path = spooled.path();
     }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || st.st_size == 0)
         return fail("The job is empty: there is nothing to print.");
-    // Copies that CUPS's pdftopdf has already made are not made again.
     {
         std::string head(4096, '\0');
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -412,50 +555,12 @@ int main(int argc, char **argv)
         if (fd >= 0)
             ::close(fd);
         head.resize(std::size_t(std::max<ssize_t>(0, n)));
-        if (const std::optional<int> left = pdftopdfCopies(head))
-            s.copies = *left;
+        // The scheduler hands the first filter of a job the job's file and
+        // each later one its standard input: a job on standard input came
+        // through another filter (pdftopdf), whose note is this job's own.
+        s.copies = jobCopies(s.copies, pdftopdfCopies(head), argc == 6);
     }
-    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path));
-    // Poppler reads on through the file it opened.
-    spooled.remove();
-    if (!document)
-        return fail("The job is not a PDF document that can be read, so nothing was printed.");
-    if (document->is_locked())
-        return fail("The job is a PDF document locked with a password, so nothing was printed.");
-    const int pages = document->pages();
-    if (pages <= 0)
-        return fail("The job is a PDF document without a page that can be read, so nothing was printed.");
-    // Every page is checked before the first label goes out.
-    for (int i = 0; i < pages; ++i) {
-        if (g_cancelled)
-            return cancelled();
-        std::unique_ptr<poppler::page> page(document->create_page(i));
-        if (!page)
-            return fail("Page " + std::to_string(i + 1) + " of the job cannot be read.");
-        double w = 0, h = 0;
-        displayedSize(*page, w, h);
-        if (!(w >= 1 && h >= 1 && w <= kLargestPagePt && h <= kLargestPagePt)) {
-            char size[64];
-            std::snprintf(size, sizeof size, "%.1f x %.1f", w / 72.0, h / 72.0);
-            return fail("Page " + std::to_string(i + 1) + " is " + size + " inches: "
-                        + (w < 1 || h < 1 ? "smaller than a point (1/72 inch)" : "larger than any label (100 inches at most)")
-                        + ", so nothing was printed.");
-        }
-    }
-
-    std::unique_ptr<LabelWriter> writer = labelWriter(s);
-    Output out;
-    for (int i = 0; i < pages; ++i) {
-        if (g_cancelled)
-            return cancelled();
-        std::unique_ptr<poppler::page> page(document->create_page(i));
-        std::fprintf(stderr, "INFO: Printing page %d of %d\n", i + 1, pages);
-        const Outcome outcome = s.recipe ? printRecipePage(*page, i + 1, s, *writer, out)
-                                         : printWholePage(*page, i + 1, s, *writer, out);
-        if (outcome == Outcome::Cancelled)
-            return cancelled();
-        if (outcome == Outcome::Failed)
-            return out.error ? fail(std::string("The printer connection ended: ") + std::strerror(out.error) + ".") : 1;
-    }
-    return 0;
+    if (g_cancelled)
+        return cancelled();
+    return printJob(path, spooled, s);
 }

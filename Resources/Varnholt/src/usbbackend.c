@@ -21,6 +21,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #ifndef CUPS_SERVERBIN_DEFAULT
@@ -53,9 +54,37 @@ static int list_devices(const char *scheme)
         fprintf(stderr, "DEBUG: %s: no usb backend at %s\n", scheme, usb);
         return 0;
     }
-    FILE *in = popen(usb, "r"); /* a fixed path, no user input */
-    if (!in) {
+    /* The path comes from the environment: it is run as it is, one program
+     * with no arguments, never handed to a shell that would read it. */
+    int out[2];
+    if (pipe(out) != 0) {
         fprintf(stderr, "DEBUG: %s: cannot run %s: %s\n", scheme, usb, strerror(errno));
+        return 0;
+    }
+    fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) {
+        fprintf(stderr, "DEBUG: %s: cannot run %s: %s\n", scheme, usb, strerror(errno));
+        close(out[0]);
+        close(out[1]);
+        return 0;
+    }
+    if (child == 0) {
+        close(out[0]);
+        if (dup2(out[1], STDOUT_FILENO) < 0)
+            _exit(127);
+        if (out[1] != STDOUT_FILENO)
+            close(out[1]);
+        char *const args[] = {usb, NULL};
+        execv(usb, args);
+        fprintf(stderr, "DEBUG: %s: cannot run %s: %s\n", scheme, usb, strerror(errno));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE *in = fdopen(out[0], "r");
+    if (!in) {
+        close(out[0]);
+        waitpid(child, NULL, 0);
         return 0;
     }
     char line[8192];
@@ -67,7 +96,9 @@ static int list_devices(const char *scheme)
         *uri = '\0';
         printf("%s %s://%s", line, scheme, uri + 7);
     }
-    pclose(in);
+    fclose(in);
+    while (waitpid(child, NULL, 0) < 0 && errno == EINTR) {
+    }
     fflush(stdout);
     return 0;
 }

@@ -26,15 +26,16 @@ void HeaderBand::paintEvent(QPaintEvent *)
 ChooserSheet::ChooserSheet(QWidget *parent, const QString &title, const QString &explanation, const Geometry &geometry)
     : QDialog(parent),
       m_area(new QWidget(this)),
-      m_ok(new QPushButton(QStringLiteral("OK"), m_area)),
       m_text(new QLabel(explanation, m_area)),
       m_popupBox(new QComboBox(m_area)),
+      m_ok(new QPushButton(QStringLiteral("OK"), m_area)),
       m_band(new HeaderBand(this)),
       m_title(new QLabel(title, m_band)),
       m_popup(m_popupBox)
 {
     setWindowModality(Qt::WindowModal);
     setWindowFlag(Qt::Sheet);
+    setWindowTitle(title);
     setMinimumSize(kMinimumSide, kMinimumSide);
     resize(kFormWidth, kFormHeight);
 
@@ -102,11 +103,15 @@ void ChooserSheet::resizeEvent(QResizeEvent *event)
 
 void ChooserSheet::reject()
 {
-    // A chooser always ends with a choice: only OK closes it.
+    // A chooser always ends with a choice, and the popup holds one from the
+    // start: Escape (or the close box) takes the one shown, as OK does.
+    m_ok->click();
 }
 
 void ChooserSheet::closeEvent(QCloseEvent *event)
 {
+    if (result() != QDialog::Accepted)
+        reject();
     if (result() == QDialog::Accepted)
         event->accept();
     else

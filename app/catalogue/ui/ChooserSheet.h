@@ -30,7 +30,8 @@ protected:
 
 // What the two choosers share: a 670 x 250 sheet over the main window with a
 // header band and title, an explanation, one popup and an OK button that is
-// the only way out (no Cancel; Escape and the close box do nothing).
+// the only way out (no Cancel: the popup always holds a choice, which Escape
+// and the close box take as OK does).
 // Controls keep their places by anchors as the sheet is resized.
 class ChooserSheet : public QDialog {
 public:
@@ -64,10 +65,11 @@ private:
     };
     void anchor(QWidget *widget, const QRect &rect, int anchors);
 
+    // In the order Tab reads them: the explanation, the choice, then OK.
     QWidget *m_area;
-    QPushButton *m_ok;
     QLabel *m_text;
     QComboBox *m_popupBox;
+    QPushButton *m_ok;
     HeaderBand *m_band;
     QLabel *m_title;
     ComboBoxPopup m_popup;

@@ -33,7 +33,7 @@ choosenetworkprinter::choosenetworkprinter()
 {
     setObjectName(QStringLiteral("choosenetworkprinter"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Choose Network Printer"));
     resize(600, 400);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);

@@ -3,6 +3,7 @@
 #include "FormPlace.h"
 #include "Pictures.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -89,4 +90,13 @@ void AboutWindow::showEvent(QShowEvent *event)
         Event_Open();
     }
     QWidget::showEvent(event);
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -15,7 +15,7 @@ protected:
 };
 
 // Cardovel's About box: logo, name, version and copyright notice. One
-// shared instance, shown non-modally; closing it destroys it.
+// shared instance, shown non-modally; closing it (or Escape) destroys it.
 class AboutWindow : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +32,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     explicit AboutWindow(QWidget *parent = nullptr);

@@ -24,7 +24,7 @@ MovingAppWIndow::MovingAppWIndow(QWidget *parent)
     : QDialog(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Moving Cardovel to Applications"));
     setModal(true);
     resize(600, 152);
 

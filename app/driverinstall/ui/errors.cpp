@@ -9,7 +9,7 @@
 errors::errors(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Driver Installation Errors"));
     resize(600, 400);
     setSizeGripEnabled(true);
 
@@ -21,6 +21,9 @@ errors::errors(QWidget *parent)
     place(m_list, "Listbox1", {20, 52, 560, 296});
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A line names the item and the reason: wrapped whole, never cut.
+    m_list->setWordWrap(true);
+    m_list->setTextElideMode(Qt::ElideNone);
     m_list->setDragEnabled(false);
     m_list->setFrameShape(QFrame::StyledPanel);
 

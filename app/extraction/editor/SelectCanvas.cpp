@@ -178,7 +178,13 @@ void SelectCanvas::wheelEvent(QWheelEvent *event)
 
 void SelectCanvas::keyPressEvent(QKeyEvent *event)
 {
-    // Every key is taken; the edit happens when it is released.
+    // Escape, which the page does not use, goes on to the window (which
+    // closes or declines with it). Every other key is taken; the edit
+    // happens when it is released.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
     m_model.keyDown(keyCode(event->key(), event->text()));
     event->accept();
 }

@@ -1,6 +1,7 @@
 #include "ExtracWindow.h"
 
 #include "Anchors.h"
+#include "Beside.h"
 #include "App.h"
 #include "AreasPallette.h"
 #include "CanvasModel.h"
@@ -15,6 +16,7 @@
 #include "FormPlace.h"
 #include "HelperMod.h"
 #include "LabelSize.h"
+#include "PPDText.h"
 #include "PresetRow.h"
 #include "PreviewControl.h"
 #include "PrinterVars.h"
@@ -35,7 +37,6 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSlider>
 #include <QTextEdit>
@@ -231,9 +232,14 @@ QString ExtracWindow::barcodeMessage()
         "The label must be printed at 100% scale to ensure that the barcode will be scanable when printed.");
 }
 
-QString ExtracWindow::countRangeMessage()
+HelperMod::NumberRange ExtracWindow::scaleRange(bool option)
 {
-    return QStringLiteral("The number of labels across and down must be from %1 to %2.").arg(kMinCount).arg(kMaxCount);
+    return {option ? 1.0 : 50.0, kMostScale, QStringLiteral("%")};
+}
+
+QChar ExtracWindow::decimalMark()
+{
+    return App::isComma == 1 ? QLatin1Char(',') : QLatin1Char('.');
 }
 
 QString ExtracWindow::pageTwoHelp()
@@ -292,7 +298,7 @@ ExtracWindow::ExtracWindow()
     // main window, so the modeless instructions window it shows stays usable.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Extraction Settings"));
     setMinimumSize(kWidth, kHeight);
     setMaximumSize(32000, 32000);
     resize(kWidth, kHeight);
@@ -427,9 +433,7 @@ void ExtracWindow::buildForm()
     Label1->setWordWrap(true);
     acrLbl = place(newLabel(counts, acrossText(), "Arial", 0, Qt::AlignRight | Qt::AlignVCenter), "acrLbl", {42, -186, 51, 20}, pp);
     accrFld = place(newField(counts, QStringLiteral("2"), QStringLiteral("2"), true), "accrFld", {98, -186, 51, 22}, pp);
-    accrFld->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), accrFld));
     downFld = place(newField(counts, QStringLiteral("1"), QStringLiteral("1"), true), "downFld", {98, -152, 51, 22}, pp);
-    downFld->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,8}")), downFld));
     dwnLbl = place(newLabel(counts, downText(), "Arial", 0, Qt::AlignRight | Qt::AlignVCenter), "dwnLbl", {42, -152, 51, 20}, pp);
     repeatsPopDoneBtn = place(newButton(counts, App::doneText(), "Helvetica", 11), "repeatsPopDoneBtn", {69, -108, 55, 20}, pp);
     repeatsYBtn = place(newButton(question, QStringLiteral("Yes"), "Helvetica", 11), "repeatsYBtn", {104, -158, 68, 20}, pp);
@@ -437,6 +441,16 @@ void ExtracWindow::buildForm()
     Label2 = place(newLabel(counts, QStringLiteral("How many labels are there on each page of your PDF"), "Helvetica", 0, Qt::AlignCenter), "Label2", {10, -241, 172, 43}, pp);
     Label2->setWordWrap(true);
     repeatsPopPage->setCurrentIndex(0);
+    // The two overlays wait above the window, hidden: Tab must not reach
+    // their buttons there. Their handlers show them when they come in.
+    moveBox->hide();
+    repeatsPopup->hide();
+
+    // Reading order: the page, then the two bars row by row, each ending in
+    // its button of the Save/Cancel box; the overlays' own controls.
+    chainTabs({SelectControl1->editCanvas(), sizesPop, rotBtn, scaleSlider, scaleFld, pdfPagePopup, cancelBtn,
+               cropCheck, repeatBtn, moveBtn, addShipp, PDFVAdjustFld, saveBtn});
+    chainTabs({repeatsNBtn, repeatsYBtn, accrFld, downFld, repeatsPopDoneBtn});
 
     // Stacking, back to front.
     for (QWidget *w : std::initializer_list<QWidget *>{bgRect, barcodeChk, heiLbl, labelHeiFld, labelWidFld, widLbl, m_inmm1, m_inmm0, measLbl, saveBtn1, TextField2, TextField1, leftLbl1, topLbl1, remMargLbl, leftLbl, topLbl, tMargFld, lMargFld, repeatBox, saveCanBox, PreviewControl1, SelectControl1, AreasPallette1, gapCanv, repeatsBack, moveBox, repeatsPopup})
@@ -493,6 +507,9 @@ void ExtracWindow::wireHandlers()
     connect(repeatsPopup, &Canvas::Paint, this, &ExtracWindow::repeatsPopup_Paint);
     connect(repeatsNBtn, &PushButton::Action, this, &ExtracWindow::repeatsNBtn_Action);
     connect(repeatsYBtn, &PushButton::Action, this, &ExtracWindow::repeatsYBtn_Action);
+    // What the count and gap fields show until a typed value is taken.
+    for (TextField *field : {accrFld, downFld, HorizGapFld, VertGapFld})
+        m_acceptedText.insert(field, field->text());
     connect(accrFld, &TextField::KeyDown, this, [this](const QString &key, bool *handled) { *handled = accrFld_KeyDown(key); });
     connect(downFld, &TextField::KeyDown, this, [this](const QString &key, bool *handled) { *handled = downFld_KeyDown(key); });
     connect(repeatsPopDoneBtn, &PushButton::Action, this, &ExtracWindow::repeatsPopDoneBtn_Action);
@@ -664,9 +681,42 @@ void ExtracWindow::closeEvent(QCloseEvent *event)
         cancelBtn_Action();
 }
 
+// Escape declines what is asked: the question over the page is answered
+// "No" (its counts are taken as they stand); otherwise the window's Cancel
+// (or Back) closes it.
+void ExtracWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // The instructions stand beside this window, which moves over if the
+    // screen has room for both only that way; where it has none, this window
+    // (shown after them) stays in front, so nothing of it is hidden.
+    if (m_instructions && m_instructions->isVisible())
+        placeBeside(m_instructions, this);
+}
+
 void ExtracWindow::reject()
 {
-    // Escape presses nothing.
+    if (m_closed)
+        return;
+    if (repeatsPopup->isVisible()) {
+        if (repeatsPopPage->value() == 0)
+            repeatsNBtn->click();
+        else
+            repeatsPopDoneBtn->click();
+        return;
+    }
+    cancelBtn->click();
+}
+
+// While the question lies over the page, Tab goes round its buttons only.
+bool ExtracWindow::focusNextPrevChild(bool next)
+{
+    if (repeatsPopup->isVisible())
+        return focusWithin(repeatsPopup, next);
+    return QDialog::focusNextPrevChild(next);
 }
 
 bool ExtracWindow::maintenanceTab() const
@@ -837,38 +887,73 @@ void ExtracWindow::applyScale(double percent)
         showCanvasScale();
 }
 
+std::optional<double> ExtracWindow::typedScale() const
+{
+    // Any plain number up to the slider's end: the floor is the
+    // commit's matter, which has its own message for it.
+    const HelperMod::TypedNumber n =
+        HelperMod::readTypedNumber(QStringLiteral("scale"), scaleFld->text(), {0, kMostScale, QStringLiteral("%")});
+    return n.ok ? std::optional<double>(n.value) : std::nullopt;
+}
+
 void ExtracWindow::commitScale()
 {
-    if (scaleFld->text().isEmpty())
+    if (scaleFld->text().isEmpty() || m_refusing)
         return;
-    double value = leadingNumber(scaleFld->text());
-    if (value != scaleSlider->value()) {
-        if (!platform::optionKeyDown()) {
-            if (value < 50) {
+    const bool option = platform::optionKeyDown();
+    const std::optional<double> typed = typedScale();
+    if (!typed) {
+        // Not a number, or past the slider's end: the field shows
+        // again the scale the page keeps, and the message what was typed.
+        const QString message = HelperMod::readTypedNumber(QStringLiteral("scale"), scaleFld->text(),
+                                                           scaleRange(option)).message;
+        showCanvasScale();
+        refuse(message);
+        return;
+    }
+    if (*typed != scaleSlider->value()) {
+        if (!option) {
+            if (*typed < 50) {
                 scaleFld->setText(QStringLiteral("50"));
-                DialogHook::msgBox(Translator::Localise(belowFiftyMessage()));
+                refuse(Translator::Localise(belowFiftyMessage()));
             }
-        } else if (leadingNumber(scaleFld->text()) < 1) {
+        } else if (*typed < 1) {
             // Option lifts the 50 % floor, not every floor: a scale of 0
             // would leave the canvas no picture at all.
             scaleFld->setText(QStringLiteral("1"));
         }
-        setSliderFromField(leadingNumber(scaleFld->text()));
+        if (const std::optional<double> now = typedScale())
+            setSliderFromField(*now);
     }
-    applyScale(leadingNumber(scaleFld->text()));
+    if (const std::optional<double> now = typedScale())
+        applyScale(*now);
 }
 
 void ExtracWindow::scaleFld_TextChange()
 {
     if (scaleFld->text().isEmpty())
         return;
-    const double value = leadingNumber(scaleFld->text());
-    if (value != scaleSlider->value()) {
-        if (value < 50)
+    // Nothing changes while the text is not (yet) a scale the window takes;
+    // the commit says why.
+    const std::optional<double> value = typedScale();
+    if (!value)
+        return;
+    if (*value != scaleSlider->value()) {
+        if (*value < 50)
             return;
-        setSliderFromField(value);
+        setSliderFromField(*value);
     }
-    applyScale(leadingNumber(scaleFld->text()));
+    if (const std::optional<double> now = typedScale())
+        applyScale(*now);
+}
+
+void ExtracWindow::refuse(const QString &message)
+{
+    // The box takes the focus from the field it is about: the field's own
+    // focus-out must not commit it a second time.
+    m_refusing = true;
+    DialogHook::msgBox(message);
+    m_refusing = false;
 }
 
 bool ExtracWindow::scaleFld_KeyDown(const QString &key)
@@ -1052,19 +1137,31 @@ void ExtracWindow::repeatsNBtn_Action()
     repeatsBack->hide();
 }
 
-void ExtracWindow::applyCount(TextField *field, bool across)
+bool ExtracWindow::applyCount(TextField *field, bool across)
 {
+    if (m_refusing)
+        return false;
     const QString text = field->text();
-    qint64 value = text.isEmpty() ? 1 : qint64(std::trunc(leadingNumber(text)));
-    if (value < kMinCount || value > kMaxCount) {
-        value = qBound(kMinCount, value, kMaxCount);
-        field->setText(QString::number(value));
-        DialogHook::msgBox(Translator::Localise(countRangeMessage()));
+    qint64 value = 1;
+    if (!text.isEmpty()) {
+        const HelperMod::TypedNumber n = HelperMod::readTypedNumber(
+            across ? QStringLiteral("number of labels across") : QStringLiteral("number of labels down"), text,
+            {double(kMinCount), double(kMaxCount), QString(), true});
+        if (!n.ok) {
+            // The field shows again what it showed before the refused text
+            // was typed; the message quotes that text.
+            field->setText(m_acceptedText.value(field));
+            refuse(Translator::Localise(n.message));
+            return false;
+        }
+        value = qint64(n.value);
     }
+    m_acceptedText.insert(field, text);
     if (across)
         canvas().setAcross(value);
     else
         canvas().setDown(value);
+    return true;
 }
 
 bool ExtracWindow::accrFld_KeyDown(const QString &key)
@@ -1093,8 +1190,9 @@ void ExtracWindow::downFld_LostFocus()
 
 void ExtracWindow::repeatsPopDoneBtn_Action()
 {
-    applyCount(accrFld, true);
-    applyCount(downFld, false);
+    // A refused count keeps the question open on the counts.
+    if (!applyCount(accrFld, true) || !applyCount(downFld, false))
+        return;
     repeatsBack->move(-repeatsBack->width(), repeatsBack->y());
     repeatsPopup->move(-repeatsPopup->width(), repeatsPopup->y());
     repeatsPopup->hide();
@@ -1105,8 +1203,22 @@ void ExtracWindow::repeatsPopDoneBtn_Action()
 
 void ExtracWindow::applyGap(TextField *field, bool horizontal)
 {
+    if (m_refusing)
+        return;
     const QString text = field->text();
-    const qint64 points = text.isEmpty() ? 0 : HelperMod::mmToPx(Extraction::fieldNumber(text));
+    qint64 points = 0;
+    if (!text.isEmpty()) {
+        const HelperMod::TypedNumber n = HelperMod::readTypedNumber(
+            horizontal ? QStringLiteral("horizontal gap") : QStringLiteral("vertical gap"), text,
+            {0, UtilityMod::kLongestSheetMM, QStringLiteral("mm")}, decimalMark());
+        if (!n.ok) {
+            field->setText(m_acceptedText.value(field));
+            refuse(Translator::Localise(n.message));
+            return;
+        }
+        points = HelperMod::mmToPx(n.value);
+    }
+    m_acceptedText.insert(field, text);
     if (horizontal)
         canvas().setHSpace(points);
     else
@@ -1325,6 +1437,19 @@ void ExtracWindow::saveBtn_Action()
 {
     if (!UtilityMod::printerVars)
         return;
+    // The page 2+ move goes into the recipe as typed: checked first, so a
+    // refused value saves nothing.
+    if (const QString adjust = PDFVAdjustFld->text().trimmed(); !adjust.isEmpty()) {
+        const HelperMod::TypedNumber n = HelperMod::readTypedNumber(
+            QStringLiteral("page 2+ vertical adjustment"), adjust,
+            {-UtilityMod::kLongestSheetMM, UtilityMod::kLongestSheetMM, QStringLiteral("mm")}, decimalMark());
+        if (!n.ok) {
+            refuse(Translator::Localise(n.message));
+            PDFVAdjustFld->setFocus();
+            PDFVAdjustFld->selectAll();
+            return;
+        }
+    }
     const Extraction::SaveResult result = Extraction::saveExtraction(snapshot(), *UtilityMod::printerVars);
     if (!result.message.isEmpty())
         DialogHook::msgBox(displayText(Translator::Localise(result.message)));
@@ -1384,7 +1509,8 @@ void ExtracWindow::addShipp_Action()
         return;
     }
     shipment = Extraction::recordShipment(s);
-    instrWin::shipmentNotice();
+    // Beside this window, whose area it explains.
+    placeBeside(instrWin::shipmentNotice(), this);
 }
 
 void ExtracWindow::saveBtn1_Action()
@@ -1448,6 +1574,8 @@ void ExtracWindow::LoadSettings()
         c.setDown(qBound(kMinCount, l.down, kMaxCount));
         HorizGapFld->setText(l.hGapText);
         VertGapFld->setText(l.vGapText);
+        for (TextField *field : {accrFld, downFld, HorizGapFld, VertGapFld})
+            m_acceptedText.insert(field, field->text());
         c.setHSpace(l.hSpace);
         c.setVSpace(l.vSpace);
         setMultipleLabels(true);

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "ExtractionSave.h"
+#include "HelperMod.h"
 #include "instrWin.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
+
+#include <optional>
 
 class Anchors;
 class AreasPallette;
@@ -182,12 +186,19 @@ public:
     static QString shipmentQuestion();
     static QString shipmentChoices();
     static QString barcodeMessage();
-    static QString countRangeMessage();
     static QString pageTwoHelp();
     // Repeat counts are kept within these (a larger grid would keep the
     // preview drawing for ever).
     static constexpr qint64 kMinCount = 1;
     static constexpr qint64 kMaxCount = 100;
+    // The most a page is scaled by, in percent: the slider's end. A recipe
+    // saved above it would come back with its frame in the pixels of the
+    // saved scale while the page is shown at 100 %.
+    static constexpr double kMostScale = 100;
+    // The scales a typed value may take: 50 % up (1 % with Option held).
+    static HelperMod::NumberRange scaleRange(bool option);
+    // The decimal mark of the millimetre fields: the user's.
+    static QChar decimalMark();
 
     // --- lifecycle (the open handler runs as the window is built) ---
     void Event_Open();
@@ -265,6 +276,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -280,7 +293,9 @@ private:
     void applyScale(double percent);
     void showCanvasScale();
     void setSliderFromField(double value);
-    void applyCount(TextField *field, bool across);
+    bool applyCount(TextField *field, bool across);
+    std::optional<double> typedScale() const;
+    void refuse(const QString &message);
     void applyGap(TextField *field, bool horizontal);
     void openRepeatsOverlay();
     void redrawCanvas();
@@ -293,5 +308,8 @@ private:
     bool m_deleteOnClose = true;
     bool m_closed = false;
     bool m_overPreview = false;
+    bool m_refusing = false; // a refused value's message is open
+    QHash<const QWidget *, QString> m_acceptedText; // the count and gap fields' last taken texts
+    bool m_placed = false;
     QPointer<instrWin> m_instructions;
 };

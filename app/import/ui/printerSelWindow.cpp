@@ -132,12 +132,13 @@ int printerSelWindow::ShowModal()
 }
 
 printerSelWindow::printerSelWindow()
-    : QDialog(Window1::hasInstance() ? Window1::instance() : nullptr,
-              Qt::Sheet | Qt::Dialog | Qt::CustomizeWindowHint)
+    // An ordinary framed dialog over the main window: a frameless sheet read
+    // as part of the Maintenance page it lay on.
+    : QDialog(Window1::hasInstance() ? Window1::instance() : nullptr, Qt::Dialog)
 {
     s_instance = this;
     setObjectName(QStringLiteral("printerSelWindow"));
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Select Printer To Install With Imported Settings"));
     setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     setFixedSize(kWidth, kHeight);
 
@@ -456,7 +457,7 @@ void printerSelWindow::nextBtn2_Action()
 {
     // The wizard's name rule, the CUPS queue rule for the queue the name
     // makes, and its question before an installed printer is replaced.
-    if (WizardUi::acceptPrinterName(this, TextField3, true))
+    if (WizardUi::acceptPrinterName(this, TextField3))
         advance(1);
 }
 
@@ -519,12 +520,15 @@ void printerSelWindow::reject()
     }
 }
 
+// The frame's close box gives up the import, as Cancel does.
 void printerSelWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_closing)
+    if (!m_closing) {
         event->ignore();
-    else
-        QDialog::closeEvent(event);
+        cancelBtn_Action();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void printerSelWindow::closeWindow()

@@ -30,7 +30,7 @@ void showCustomFields(Window1 *w, bool custom)
                            static_cast<QWidget *>(w->sizNameFld()), static_cast<QWidget *>(w->measPop())})
         field->setVisible(custom);
     w->sizesPop()->setVisible(!custom);
-    w->sizeDesclbl()->setText(custom ? SizeTexts::custom : SizeTexts::choosing);
+    w->sizeDesclbl()->setText(custom ? SizeTexts::custom : SizeTexts::choosingAddsAtOnce);
 }
 
 void clearCustomFields(Window1 *w)

@@ -28,10 +28,14 @@ PushButton *button(QWidget *parent, const char *name, const QString &caption, co
 } // namespace
 
 editSizesWin::editSizesWin(Window1 *mainWindow)
-    : QDialog(mainWindow, Qt::Sheet | Qt::FramelessWindowHint)
+    // An ordinary dialog over the main window, framed and with the window
+    // manager's shadow: a frameless sheet read as part of the Maintenance
+    // page it lay on, whose controls it seemed to cut through.
+    : QDialog(mainWindow, Qt::Dialog)
     , m_main(mainWindow)
 {
     setObjectName(QStringLiteral("editSizesWin"));
+    setWindowTitle(QStringLiteral("Label/Page Sizes"));
     setModal(true);
     resize(694, 177);
 
@@ -89,6 +93,10 @@ editSizesWin::editSizesWin(Window1 *mainWindow)
                            static_cast<QWidget *>(sizNameFld), static_cast<QWidget *>(measPop),
                            static_cast<QWidget *>(sizeCancelBtn)})
         field->hide();
+    // The form's tab order (the custom fields come in at their place when
+    // they show).
+    chainTabs({sizesPop, sizeAddBtn, widTxt, heiTxt, sizNameFld, measPop, sizeCancelBtn, sizesLst, defLblSizBtn,
+               custsizebut, doneBtn, cancelBtn, remLblSizBtn});
 
     connect(measPop, &PopupMenu::Change, this, &editSizesWin::measPop_Change);
     connect(sizesPop, &PopupMenu::Change, this, &editSizesWin::sizesPop_Change);
@@ -309,11 +317,17 @@ void editSizesWin::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-// Neither Return nor Escape answers the window; Escape would otherwise
-// close it unseen by closeEvent.
+// Escape declines the whole edit, as Cancel does. Return answers nothing:
+// the window has no default button, and Return in the custom fields must
+// not close it.
 void editSizesWin::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        cancelBtn_Action();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }

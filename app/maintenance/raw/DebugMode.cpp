@@ -2,6 +2,7 @@
 
 #include "DriverMod.h"
 #include "FileSafety.h"
+#include "MainMod.h"
 #include "MaintenanceLog.h"
 #include "Paths.h"
 #include "QueueUi.h"
@@ -50,14 +51,28 @@ DebugModeResult setDebugMode(bool on)
         ::close(dir);
         return result;
     }
+    // Root's removals, if any, share one root shell.
+    MainMod::RootSession session;
     const QStringList items =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const QByteArray name = QFile::encodeName(items.at(i));
         // unlinkat() takes a link itself and refuses a folder: a sub-folder
         // with contents stays, as the debug folder never holds one of ours.
-        if (::unlinkat(dir, name.constData(), 0) != 0 && ::unlinkat(dir, name.constData(), AT_REMOVEDIR) != 0) {
-            const QString item = folder + QLatin1Char('/') + items.at(i);
+        const QString item = folder + QLatin1Char('/') + items.at(i);
+        bool gone = ::unlinkat(dir, name.constData(), 0) == 0;
+        const int err = errno;
+        gone = gone || ::unlinkat(dir, name.constData(), AT_REMOVEDIR) == 0;
+        // The folder is sticky: the scheduler's job log and root's files
+        // there are for root to remove, through its file tool, which takes
+        // a link as itself.
+        struct stat st;
+        if (!gone && (err == EPERM || err == EACCES) && ::geteuid() != 0
+            && ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
+            gone = MainMod::runRootTool({QStringLiteral("remove"), item}).succeeded()
+                && ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+        }
+        if (!gone) {
             qCWarning(lcMaintenanceRaw) << "cannot delete" << item;
             result.notRemoved << item;
         }

@@ -2,7 +2,6 @@
 
 #include "QueueConfig.h"
 #include "QueueNames.h"
-#include "ShellQuote.h"
 #include "System.h"
 
 #include <QRegularExpression>
@@ -48,23 +47,12 @@ QString afterQueueName(const QString &line, const QString &queue)
     return line;
 }
 
-QString queueCommand(const QString &tool, const QStringList &before, const QString &queue, const QStringList &after = {},
-                     bool withComplaints = false)
+platform::RootRequest queueRequest(platform::Tool tool, const QStringList &before, const QString &queue,
+                                   const QStringList &after = {})
 {
     if (!UtilityMod::queueNameProblem(queue).isEmpty())
-        return QString();
-    QString line = QueueConfig::cupsLocalePrefix() + tool;
-    for (const QString &argument : before)
-        line += QLatin1Char(' ') + argument;
-    line += QLatin1Char(' ') + ShellQuote::word(queue);
-    for (const QString &argument : after)
-        line += QLatin1Char(' ') + ShellQuote::word(argument);
-    // The tools that change something say why they did not on standard
-    // error, which the privileged shell does not collect; the queries are
-    // read from standard output alone.
-    if (withComplaints)
-        line += QStringLiteral(" 2>&1");
-    return line;
+        return {};
+    return platform::toolRequest(tool, before + QStringList{queue} + after);
 }
 
 } // namespace
@@ -138,17 +126,18 @@ PrinterState stateFromLpstat(const QString &output, const QString &queue)
         state.paused = true;
     } else if (has("idle")) {
         state.text = QStringLiteral("The printer is ready to print");
+        state.idle = true;
     } else {
         state.text = QStringLiteral("The printer is printing");
     }
     return state;
 }
 
-QStringList heldJobs(const QString &output, const QString &queue)
+JobWaits jobWaits(const QString &output, const QString &queue)
 {
-    QStringList held;
+    JobWaits jobs;
     if (queue.isEmpty())
-        return held;
+        return jobs;
     const QString prefix = queue + QLatin1Char('-');
     QString job;
     for (const QString &line : linesOf(output)) {
@@ -159,16 +148,51 @@ QStringList heldJobs(const QString &output, const QString &queue)
             const QString id = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
             job = id.startsWith(prefix, Qt::CaseInsensitive) && isJobNumber(id.mid(prefix.size())) ? id.mid(prefix.size())
                                                                                                   : QString();
+            if (!job.isEmpty() && !jobs.waiting.contains(job))
+                jobs.waiting << job;
             continue;
         }
         const QString detail = line.trimmed();
-        if (!job.isEmpty() && detail.startsWith(QLatin1String("Alerts:"), Qt::CaseInsensitive)
-            && (detail.contains(QLatin1String("job-hold-until"), Qt::CaseInsensitive)
-                || detail.contains(QLatin1String("job-held"), Qt::CaseInsensitive))
-            && !held.contains(job))
-            held << job;
+        if (job.isEmpty() || !detail.startsWith(QLatin1String("Alerts:"), Qt::CaseInsensitive))
+            continue;
+        if (detail.contains(QLatin1String("job-hold-until"), Qt::CaseInsensitive)
+            || detail.contains(QLatin1String("job-held"), Qt::CaseInsensitive)) {
+            if (!jobs.held.contains(job))
+                jobs.held << job;
+            jobs.waiting.removeAll(job);
+            continue;
+        }
+        const QStringList words = detail.mid(int(qstrlen("Alerts:"))).split(QRegularExpression(QStringLiteral("[\\s,]+")),
+                                                                            Qt::SkipEmptyParts);
+        for (const QString &word : words)
+            if (word != QLatin1String("none") && !jobs.reasons.contains(word))
+                jobs.reasons << word;
     }
-    return held;
+    return jobs;
+}
+
+QStringList heldJobs(const QString &output, const QString &queue)
+{
+    return jobWaits(output, queue).held;
+}
+
+QString queueStatusLine(const PrinterState &state, const JobWaits &jobs)
+{
+    QString line = state.text;
+    const int waiting = int(jobs.waiting.size());
+    if (state.idle && waiting > 0) {
+        line = waiting == 1 ? QStringLiteral("The printer is waiting - 1 job waiting")
+                            : QStringLiteral("The printer is waiting - %1 jobs waiting").arg(waiting);
+        QStringList said;
+        for (QString reason : jobs.reasons) {
+            // CUPS's keywords in words: "resources-are-not-ready".
+            reason.replace(QLatin1Char('-'), QLatin1Char(' '));
+            said << reason;
+        }
+        if (!said.isEmpty())
+            line += QStringLiteral(": ") + said.join(QStringLiteral(", "));
+    }
+    return withHeldJobs(line, int(jobs.held.size()));
 }
 
 QString withHeldJobs(const QString &statusLine, int held)
@@ -184,41 +208,41 @@ bool isJobNumber(const QString &text)
     return digits.match(text).hasMatch();
 }
 
-QString lpqLine(const QString &queue)
+platform::RootRequest lpqRequest(const QString &queue)
 {
-    return queueCommand(platform::toolPath(platform::Tool::Lpq), {QStringLiteral("-P")}, queue);
+    return queueRequest(platform::Tool::Lpq, {QStringLiteral("-P")}, queue);
 }
 
-QString lpstatLine(const QString &queue)
+platform::RootRequest lpstatRequest(const QString &queue)
 {
-    return queueCommand(platform::toolPath(platform::Tool::Lpstat), {QStringLiteral("-p")}, queue);
+    return queueRequest(platform::Tool::Lpstat, {QStringLiteral("-p")}, queue);
 }
 
-QString jobsLine(const QString &queue)
+platform::RootRequest jobsRequest(const QString &queue)
 {
-    return queueCommand(platform::toolPath(platform::Tool::Lpstat), {QStringLiteral("-l"), QStringLiteral("-o")}, queue);
+    return queueRequest(platform::Tool::Lpstat, {QStringLiteral("-l"), QStringLiteral("-o")}, queue);
 }
 
-QString cancelJobLine(const QString &queue, const QString &job)
+platform::RootRequest cancelJobRequest(const QString &queue, const QString &job)
 {
     if (!isJobNumber(job))
-        return QString();
-    return queueCommand(platform::toolPath(platform::Tool::Lprm), {QStringLiteral("-P")}, queue, {job}, true);
+        return {};
+    return queueRequest(platform::Tool::Lprm, {QStringLiteral("-P")}, queue, {job});
 }
 
-QString cancelAllLine(const QString &queue)
+platform::RootRequest cancelAllRequest(const QString &queue)
 {
-    return queueCommand(platform::toolPath(platform::Tool::Lprm), {QStringLiteral("-P")}, queue, {QStringLiteral("-")}, true);
+    return queueRequest(platform::Tool::Lprm, {QStringLiteral("-P")}, queue, {QStringLiteral("-")});
 }
 
-QString resumeLine(const QString &queue)
+platform::RootRequest resumeRequest(const QString &queue)
 {
-    return queueCommand(platform::toolPath(platform::Tool::CupsEnable), {}, queue, {}, true);
+    return queueRequest(platform::Tool::CupsEnable, {}, queue);
 }
 
-QString pauseLine(const QString &queue)
+platform::RootRequest pauseRequest(const QString &queue)
 {
-    return queueCommand(platform::toolPath(platform::Tool::CupsDisable), {}, queue, {}, true);
+    return queueRequest(platform::Tool::CupsDisable, {}, queue);
 }
 
 } // namespace Maintenance

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Authorization.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,7 @@ struct PrinterState {
     bool known = false;   // lpstat printed something
     QString text;         // the status line
     bool paused = false;  // offline or disabled
+    bool idle = false;    // ready to print: nothing is printing
 };
 
 // "offline" -> "The printer is not connected", "disabled" -> "The printer
@@ -47,6 +50,23 @@ PrinterState stateFromLpstat(const QString &output, const QString &queue);
 // by rank like any waiting one; this tells them apart.
 QStringList heldJobs(const QString &lpstatLongOutput, const QString &queue);
 
+// The queue's jobs as lpstat -l -o tells them: the held ones (as heldJobs
+// reads them), the others, which wait to print, and the reasons CUPS gives
+// in their "Alerts:" lines (keywords such as "resources-are-not-ready"),
+// each once, in the order met.
+struct JobWaits {
+    QStringList held;
+    QStringList waiting;
+    QStringList reasons;
+};
+JobWaits jobWaits(const QString &lpstatLongOutput, const QString &queue);
+
+// The window's status line: the printer's state; when it is ready to print
+// but jobs wait all the same (CUPS holds them back, say, until resources are
+// ready), "The printer is waiting" with their number and CUPS's reasons in
+// words; then the held jobs (withHeldJobs).
+QString queueStatusLine(const PrinterState &state, const JobWaits &jobs);
+
 // The status line with the number of held jobs added ("… - 2 jobs held"),
 // or the line as it stands when none is held.
 QString withHeldJobs(const QString &statusLine, int held);
@@ -54,15 +74,15 @@ QString withHeldJobs(const QString &statusLine, int held);
 // Whether the text is a CUPS job number (digits only).
 bool isJobNumber(const QString &text);
 
-// The command lines for the privileged shell, each value one quoted word,
-// with CUPS's own English texts. Empty when the queue name is one CUPS
-// refuses or the job is not a number: nothing runs then.
-QString lpqLine(const QString &queue);
-QString lpstatLine(const QString &queue);
-QString jobsLine(const QString &queue); // lpstat -l -o
-QString cancelJobLine(const QString &queue, const QString &job);
-QString cancelAllLine(const QString &queue);
-QString resumeLine(const QString &queue);
-QString pauseLine(const QString &queue);
+// The root requests of the window (the broker runs the tools with CUPS's
+// own English texts), each value one argument. Empty when the queue name is
+// one CUPS refuses or the job is not a number: nothing runs then.
+platform::RootRequest lpqRequest(const QString &queue);
+platform::RootRequest lpstatRequest(const QString &queue);
+platform::RootRequest jobsRequest(const QString &queue); // lpstat -l -o
+platform::RootRequest cancelJobRequest(const QString &queue, const QString &job);
+platform::RootRequest cancelAllRequest(const QString &queue);
+platform::RootRequest resumeRequest(const QString &queue);
+platform::RootRequest pauseRequest(const QString &queue);
 
 } // namespace Maintenance

@@ -76,12 +76,20 @@ QByteArray rawCommandText(RawAction action, const QString &language, bool model7
     return text;
 }
 
-RawJobOutcome rawCommandJob(const QString &queue, const QString &fileName, const QByteArray &text, int waitMs)
+RawJobOutcome rawCommandJob(const QString &queue, const QString &fileName, const QByteArray &text, const QString &title,
+                            int waitMs)
 {
-    return rawBytesJob(queue, fileName, text + QByteArray("\r\n"), waitMs);
+    return rawBytesJob(queue, fileName, text + QByteArray("\r\n"), title, waitMs);
 }
 
-RawJobOutcome rawBytesJob(const QString &queue, const QString &fileName, const QByteArray &bytes, int waitMs)
+QString rawActionTitle(RawAction action)
+{
+    // The buttons' own captions.
+    return action == RawAction::Calibrate ? QStringLiteral("Calibrate Media") : QStringLiteral("Reset Printer To Defaults");
+}
+
+RawJobOutcome rawBytesJob(const QString &queue, const QString &fileName, const QByteArray &bytes, const QString &title,
+                          int waitMs)
 {
     RawJobOutcome out;
     const QString problem = UtilityMod::queueNameProblem(queue);
@@ -90,7 +98,7 @@ RawJobOutcome rawBytesJob(const QString &queue, const QString &fileName, const Q
         qCWarning(lcMaintenanceRaw) << "raw command not sent:" << out.message;
         return out;
     }
-    const UtilityMod::RawJobResult job = UtilityMod::sendRawFile(queue, fileName, bytes);
+    const UtilityMod::RawJobResult job = UtilityMod::sendRawFile(queue, fileName, bytes, title);
     out.filePath = job.filePath;
     out.sent = job.sent;
     if (!job.fileError.isEmpty()) {

@@ -33,10 +33,16 @@ struct RawJobOutcome {
 // needs no administrator, and root never reads a file another user could
 // swap), the event loop kept running for waitMs, then the file deleted,
 // whatever lpr said. A queue name that CUPS would refuse sends nothing.
-RawJobOutcome rawCommandJob(const QString &queue, const QString &fileName, const QByteArray &text, int waitMs = 1000);
+// title: the job's name in the queue, which says what it does.
+RawJobOutcome rawCommandJob(const QString &queue, const QString &fileName, const QByteArray &text,
+                            const QString &title, int waitMs = 1000);
 
 // The same job with the bytes exactly as given (the raw command window's,
 // which carry their own line ends).
-RawJobOutcome rawBytesJob(const QString &queue, const QString &fileName, const QByteArray &bytes, int waitMs);
+RawJobOutcome rawBytesJob(const QString &queue, const QString &fileName, const QByteArray &bytes, const QString &title,
+                          int waitMs);
+
+// The job's name in the queue for an action's command.
+QString rawActionTitle(RawAction action);
 
 } // namespace Maintenance

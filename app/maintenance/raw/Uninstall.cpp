@@ -1,10 +1,16 @@
 #include "Uninstall.h"
 
+#include "App.h"
+#include "Authorization.h"
+#include "DriverMod.h"
 #include "FileSafety.h"
+#include "LaunchAgents.h"
 #include "MainMod.h"
 #include "MaintenanceLog.h"
 #include "Paths.h"
 #include "PrinterVars.h"
+#include "RootTool.h"
+#include "ShellQuote.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,47 +33,138 @@ bool present(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+struct Item {
+    QString path;
+    bool link = false; // a symbolic link by design (the daily timer's)
+};
+
+// The discovery backend of this edition, when its name is one file name.
+QString discoveryBackend()
+{
+    const QString name = App::zeltver;
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || ShellQuote::hasControlCharacters(name))
+        return QString();
+    return platform::Paths::instance().cupsBackendFolder() + name;
+}
+
+QList<Item> items()
+{
+    const platform::Paths &paths = platform::Paths::instance();
+    const QString backends = paths.cupsBackendFolder();
+    QList<Item> list;
+    // First what starts the helper in users' sessions, and launchctl's own
+    // records: once they are gone, nothing names the helper's folder, which
+    // the printer administrators may write into, so nothing can run what
+    // someone puts there under the helper's name after it has gone.
+    const QString wantsLink =
+        platform::LaunchAgents::timerWantsLinkPath(QLatin1String(DriverMod::kHelperLabel));
+    for (const QString &file : DriverMod::launchAgentFiles())
+        list << Item{file, file == wantsLink};
+    list << Item{paths.sys(QStringLiteral("/var/lib/cardovel"))};
+    // The seven items the uninstallation has always removed.
+    list << Item{backends + QStringLiteral("vusb")} << Item{backends + QStringLiteral("vusbu")}
+         << Item{paths.sys(QStringLiteral("/Library/Internet Plug-Ins/VarnholtUPSPlugIn.plugin"))}
+         << Item{backends + QStringLiteral("vserial")} << Item{withoutSlash(paths.supportDebugFolder())}
+         << Item{paths.supportFolder() + QStringLiteral("Helpers")} << Item{withoutSlash(paths.printerFolder())};
+    // The other backends the installation puts into CUPS's folder: a queue
+    // left behind then fails its jobs instead of running a backend of a
+    // driver the user has removed.
+    list << Item{backends + QStringLiteral("vusbl")} << Item{backends + QStringLiteral("vdri")}
+         << Item{backends + QStringLiteral("vusbo")};
+    if (const QString discovery = discoveryBackend(); !discovery.isEmpty())
+        list << Item{discovery};
+    // Last the root broker and its polkit action: this uninstallation's own
+    // root steps may be running through the broker.
+    list << Item{paths.sys(platform::RootBroker::programPath())} << Item{paths.sys(platform::RootBroker::policyPath())};
+    return list;
+}
+
+// Folders the installation made that hold nothing of anyone else's once
+// its items are gone; each goes only when it is empty.
+QStringList foldersIfEmpty()
+{
+    const platform::Paths &paths = platform::Paths::instance();
+    return {
+        QFileInfo(platform::LaunchAgents::timerWantsLinkPath(QLatin1String(DriverMod::kHelperLabel))).path(),
+        QFileInfo(paths.sys(platform::RootBroker::programPath())).path(),
+        withoutSlash(paths.launchAgentsFolder()),
+        QFileInfo(withoutSlash(paths.printerFolder())).path(),
+    };
+}
+
+bool isEmptyFolder(const QString &folder)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 } // namespace
 
 QStringList uninstallItems()
 {
-    const platform::Paths &paths = platform::Paths::instance();
-    const QString backends = paths.cupsBackendFolder();
-    return {
-        backends + QStringLiteral("vusb"),
-        backends + QStringLiteral("vusbu"),
-        paths.sys(QStringLiteral("/Library/Internet Plug-Ins/VarnholtUPSPlugIn.plugin")),
-        backends + QStringLiteral("vserial"),
-        withoutSlash(paths.supportDebugFolder()),
-        paths.supportFolder() + QStringLiteral("Helpers"),
-        withoutSlash(paths.printerFolder()),
-    };
+    QStringList paths;
+    for (const Item &item : items())
+        paths << item.path;
+    return paths;
 }
 
 UninstallReport uninstallDriver(const std::function<void()> &onShellFailure)
 {
     UninstallReport report;
-    for (const QString &item : uninstallItems()) {
-        if (!present(item))
+    // One piece of work: its root steps share one root shell.
+    MainMod::RootSession session;
+    DriverMod::unloadLaunchAgent();
+    for (const Item &item : items()) {
+        if (!present(item.path))
             continue;
-        if (platform::isSymlink(item)) {
-            qCWarning(lcMaintenanceRaw) << "uninstallation: not removing the link" << item;
-            report.refused << item;
-            report.left << item;
+        if (platform::isSymlink(item.path) && !item.link) {
+            qCWarning(lcMaintenanceRaw) << "uninstallation: not removing the link" << item.path;
+            report.refused << item.path;
+            report.left << item.path;
             continue;
         }
-        if (!MainMod::ShellRemove(QFileInfo(item)).ran()) {
+        if (!MainMod::ShellRemove(QFileInfo(item.path)).ran()) {
             report.shellFailed = true;
             if (onShellFailure)
                 onShellFailure();
         }
-        if (present(item)) {
-            qCWarning(lcMaintenanceRaw) << "uninstallation: still there:" << item;
-            report.left << item;
+        if (present(item.path)) {
+            qCWarning(lcMaintenanceRaw) << "uninstallation: still there:" << item.path;
+            report.left << item.path;
         } else {
-            report.removed << item;
+            report.removed << item.path;
         }
     }
+    for (const QString &folder : foldersIfEmpty()) {
+        if (isEmptyFolder(folder) && !platform::isSymlink(folder))
+            MainMod::runRootTool({QStringLiteral("rmdir"), folder});
+    }
+
+    // The scheduler's user wrote the discovery backend's job copy and log
+    // through an entry of the support folder's access list; the backend is
+    // gone, and so is the entry, so that the scheduler's programs cannot make
+    // anything in the folder.
+    const QString support = withoutSlash(platform::Paths::instance().supportFolder());
+    const QString scheduler = platform::RootTool::schedulerUser();
+    if (QFileInfo(support).isDir() && !platform::isSymlink(support)
+        && platform::RootTool::grantsUser(support, scheduler)) {
+        if (!MainMod::runRootTool({QStringLiteral("revoke"), scheduler, support}).ran()) {
+            report.shellFailed = true;
+            if (onShellFailure)
+                onShellFailure();
+        }
+        if (platform::RootTool::grantsUser(support, scheduler)) {
+            qCWarning(lcMaintenanceRaw) << "uninstallation: the scheduler's user" << scheduler << "may still write"
+                                        << support;
+            report.left << support + QStringLiteral(" (write access of ") + scheduler + QLatin1Char(')');
+        }
+    }
+
+    // The user's own LaunchAgents folder, which the start-up made with the
+    // user's rights, when nothing else has been put there.
+    QDir().rmdir(withoutSlash(platform::LaunchAgents::userLaunchAgentsFolder()));
     return report;
 }
 

@@ -8,11 +8,18 @@
 // each removal went.
 namespace Maintenance {
 
-// The seven items, in order: the vusb and vusbu backends, the browser
-// plug-in, the vserial backend, the support folder's Debug and Helpers
-// folders and the maker's printer folder; plain paths below the system root
-// of platform::Paths, without trailing slashes. The queues, the other
-// backends, the support folder itself and the application stay.
+// Everything the driver component installation puts on the system, in the
+// order it is removed: first the helper's launch agent (autostart entry,
+// the daily timer's link, the timer, the user service, the property list)
+// and launchctl's records (/var/lib/cardovel), so that nothing starts the
+// helper any more; then the seven items it always removed (the vusb and vusbu
+// backends, the browser plug-in, the vserial backend, the support folder's
+// Debug and Helpers folders and the maker's printer folder, with the
+// filters); then the other CUPS backends (vusbl, vdri, vusbo, the
+// edition's discovery backend); last the root broker and its polkit
+// action. Plain paths below the system root of platform::Paths, without
+// trailing slashes. The queues, the support folder itself with the
+// preferences file, and the application stay.
 QStringList uninstallItems();
 
 struct UninstallReport {
@@ -23,11 +30,17 @@ struct UninstallReport {
     bool complete() const { return left.isEmpty(); }
 };
 
-// Removes each item that exists, one after another, through the root file
-// tool (which reaches it from its opened parent without following links
-// and removes links themselves, never what they point at). An item that is
-// itself a link is refused: it is no component the driver put there. After
-// each removal the item is looked at again; what is still there is "left".
+// Stops the helper and unloads its launch agent, then removes each item
+// that exists, one after another, through the root file tool (which
+// reaches it from its opened parent without following links and removes
+// links themselves, never what they point at). An item that is itself a
+// link, where the installation puts none, is refused: it is no component
+// the driver put there. After each removal the item is looked at again;
+// what is still there is "left". Then the folders the installation made for
+// its items go where they are empty (the launch-agent folder, the broker's
+// folder, /Library/Printers), the scheduler's user loses its entry in the
+// support folder's access list, and the user's own LaunchAgents folder goes
+// when it is empty. All root steps run in one root session.
 // onShellFailure runs when the privileged shell answered false for a
 // removal (the uninstallation goes on with the next item).
 UninstallReport uninstallDriver(const std::function<void()> &onShellFailure = {});

@@ -4,6 +4,7 @@
 #include "DialogHook.h"
 #include "FormPlace.h"
 #include "FormControls.h"
+#include "JobPurge.h"
 #include "PrinterVars.h"
 #include "QueueConfig.h"
 #include "SmallWindows.h"
@@ -144,8 +145,6 @@ NetSettings::NetSettings(QWidget *parent) : QWidget(parent)
     setFixedSize(548, 506);
     setAttribute(Qt::WA_TranslucentBackground);
 
-    SaveBtn = place(new QPushButton(QStringLiteral("Next"), this), "SaveBtn", {448, 474, 80, 20});
-    CancelBtn = place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", {356, 474, 80, 20});
     mainPanelPnl = place(new PagePanel(5, this), "mainPanelPnl", {0, 0, 548, 462});
     QWidget *p0 = mainPanelPnl->page(0);
     QWidget *p1 = mainPanelPnl->page(1);
@@ -238,6 +237,14 @@ NetSettings::NetSettings(QWidget *parent) : QWidget(parent)
     WIFIKeyLbl4 = caption(p3, "WIFIKeyLbl4", QStringLiteral("Key 4:"), 114, 161, 419);
     WIFIKeyFld4 = secretField(p3, "WIFIKeyFld4", QRect(280, 419, 206, 22));
 
+    // Made after the pages: Tab reads each page first, then its Cancel
+    // (Back) and Next (Save), as they stand; the main window presses them
+    // for Escape and Return.
+    CancelBtn = place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", {356, 474, 80, 20});
+    SaveBtn = place(new QPushButton(QStringLiteral("Next"), this), "SaveBtn", {448, 474, 80, 20});
+    CancelBtn->setProperty("cancel", true);
+    SaveBtn->setProperty("default", true);
+
     // Handlers come last, so the initial values above run none of them.
     connect(SaveBtn, &QPushButton::clicked, this, &NetSettings::SaveBtn_Action);
     connect(CancelBtn, &QPushButton::clicked, this, &NetSettings::CancelBtn_Action);
@@ -303,6 +310,12 @@ void NetSettings::SaveBtn_Action()
         mainPanelPnl->setValue(2);
         break;
     case 2:
+        // The address page's fields are checked here, where they were typed,
+        // before the wireless page is asked.
+        if (const QString why = NetConfig::addressPageProblem(entries()); !why.isEmpty()) {
+            DialogHook::msgBox(why);
+            return;
+        }
         if (wired)
             MakeNetworkSettings();
         else
@@ -406,6 +419,9 @@ void NetSettings::MakeNetworkSettings()
     SaveBtn->setEnabled(false);
     CancelBtn->setEnabled(false);
     QString error;
+    // A job still waiting for its printer when Cardovel quits is taken
+    // back; the user is told, whatever window is open then.
+    NetConfig::setNotSentNotice([](const QString &text) { DialogHook::msgBox(text); });
     const bool sent = !queue.isEmpty() && NetConfig::sendRaw(queue, NetConfig::networkJob(built.commands, model78), &error);
     m_sending = false;
     SaveBtn->setEnabled(true);

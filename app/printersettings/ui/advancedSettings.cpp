@@ -5,6 +5,8 @@
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "FormPlace.h"
+#include "HelperMod.h"
+#include "PPDText.h"
 #include "PrinterVars.h"
 #include "Window1.h"
 
@@ -454,6 +456,47 @@ void advancedSettings::Rectangle1_Paint(QPainter *g)
 
 // --- Save and Cancel -------------------------------------------------------
 
+// Every typed value the printer will obey, checked before anything is
+// written: a refused one keeps the window open on its field, the record as
+// it was and the queue uninstalled. Hidden offset fields hold what the
+// record held and are written back as they are.
+bool advancedSettings::typedValuesPass()
+{
+    const QChar mark = QLocale().decimalPoint().at(0);
+    struct Typed {
+        QWidget *control;
+        QString text;
+        QString what;
+        HelperMod::NumberRange range;
+    };
+    const HelperMod::NumberRange offsets{-UtilityMod::kMostPrintOffsetMM, UtilityMod::kMostPrintOffsetMM,
+                                         QStringLiteral("mm")};
+    std::vector<Typed> typed;
+    if (!offTopFld->isHidden())
+        typed.push_back({offTopFld, offTopFld->text().trimmed(), QStringLiteral("top printer offset"), offsets});
+    if (!offLeftFld->isHidden())
+        typed.push_back({offLeftFld, offLeftFld->text().trimmed(), QStringLiteral("left printer offset"), offsets});
+    typed.push_back({PDFVAdjustFld, PDFVAdjustFld->text().trimmed(), QStringLiteral("page 2+ offset"),
+                     {-UtilityMod::kLongestSheetMM, UtilityMod::kLongestSheetMM, QStringLiteral("mm")}});
+    if (peelRewSel == 3 && isCustCut)
+        typed.push_back({cutterCombo, cutterCombo->currentText().trimmed(),
+                         QStringLiteral("number of labels between cuts"), {1, 998, QString(), true}});
+    for (const Typed &t : typed) {
+        // An empty field is 0, as it always was.
+        if (t.text.isEmpty())
+            continue;
+        const HelperMod::TypedNumber n = HelperMod::readTypedNumber(t.what, t.text, t.range, mark);
+        if (!n.ok) {
+            DialogHook::msgBox(n.message);
+            t.control->setFocus();
+            if (auto *field = qobject_cast<QLineEdit *>(t.control))
+                field->selectAll();
+            return false;
+        }
+    }
+    return true;
+}
+
 void advancedSettings::saveBtn_Action()
 {
     UtilityMod::PrinterVars *r = record();
@@ -461,6 +504,8 @@ void advancedSettings::saveBtn_Action()
         done(QDialog::Rejected);
         return;
     }
+    if (!typedValuesPass())
+        return;
     auto mmLess = [](const QString &readOut) { return QString(readOut).remove(QStringLiteral("mm")).trimmed(); };
     r->setValue(Keys::defSpeed, QString::number(speedSlider->value()));
     r->setValue(Keys::defHeat, darknessLbl->text());

@@ -145,5 +145,6 @@ protected:
 private:
     advancedSettings();
     void gapSwitch(bool blackMark);
+    bool typedValuesPass();
     static QPointer<advancedSettings> s_instance;
 };

@@ -85,7 +85,7 @@ setlabeltype::setlabeltype(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("setlabeltype"));
-    setWindowTitle(QStringLiteral("Preview"));
+    setWindowTitle(QStringLiteral("Media Type"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setModal(true);
     resize(720, 500);

@@ -38,9 +38,12 @@ pdfSelect *pdfSelect::instance(QWidget *parent)
 }
 
 pdfSelect::pdfSelect(QWidget *parent)
-    : QDialog(parent, Qt::Sheet | Qt::FramelessWindowHint)
+    // A framed dialog over its window: a frameless sheet read as part of
+    // the window under it.
+    : QDialog(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("pdfSelect"));
+    setWindowTitle(QStringLiteral("Test Label File"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(528, 146);
     setModal(true);

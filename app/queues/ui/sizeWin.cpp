@@ -13,9 +13,12 @@
 #include <QVBoxLayout>
 
 sizeWin::sizeWin(QWidget *parent)
-    : QDialog(parent, Qt::Sheet | Qt::FramelessWindowHint)
+    // A framed dialog over its window: a frameless sheet read as part of
+    // the window under it.
+    : QDialog(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("sizeWin"));
+    setWindowTitle(QStringLiteral("Test Label Size"));
     setFixedSize(670, 176);
     setModal(true);
 
@@ -101,8 +104,10 @@ void sizeWin::cancelBtn_Action()
 
 void sizeWin::reject()
 {
-    // Not bound to Escape and no close button: Print (or a shown Cancel)
-    // is the way out.
+    // Escape declines as a shown Cancel does; without one (the installer's
+    // test label must have its size) Print is the way out.
+    if (cancelBtn->isVisibleTo(this))
+        cancelBtn_Action();
 }
 
 bool sizeWin::eventFilter(QObject *watched, QEvent *event)

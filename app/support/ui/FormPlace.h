@@ -15,3 +15,41 @@ W *place(W *control, const char *name, const QRect &windowRect, QPoint origin = 
     control->setGeometry(windowRect.translated(-origin));
     return control;
 }
+
+#include <QWidget>
+#include <initializer_list>
+
+// Tab's way through a window, in the order given (the reading order, or the
+// one the form states), whatever order the controls were made in.
+inline void chainTabs(std::initializer_list<QWidget *> controls)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *control : controls) {
+        if (previous && control)
+            QWidget::setTabOrder(previous, control);
+        if (control)
+            previous = control;
+    }
+}
+
+// Moves the focus to the next (or previous) control inside the container
+// that Tab may stop on, going round within it: for a sheet shown over a
+// window on a veil, whose controls beneath the keyboard must not reach
+// either. Returns true: the key is used up, also when nothing inside takes
+// the focus.
+inline bool focusWithin(QWidget *container, bool next)
+{
+    QWidget *from = container->window()->focusWidget();
+    if (!from || !container->isAncestorOf(from))
+        from = container;
+    QWidget *w = from;
+    do {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w != container && container->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)
+            && w->isVisibleTo(container) && w->isEnabled() && !w->focusProxy()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (w != from);
+    return true;
+}

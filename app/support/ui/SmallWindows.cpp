@@ -37,6 +37,20 @@ private:
     std::function<void(QPainter &, QWidget *)> m_paint;
 };
 
+// The window a question belongs over: the modal one in front, the active
+// one, or else the application's main window (its one QMainWindow).
+QWidget *frontWindow()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->inherits("QMainWindow") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
 QFont systemFont(int points)
 {
     QFont f = QApplication::font();
@@ -57,10 +71,14 @@ answerwin *answerwin::instance()
     return s_open;
 }
 
+// An ordinary framed dialog over the window in front (centred on it, with
+// the window manager's frame and shadow): a frameless sheet lay in the
+// middle of the screen and read as part of the window under it.
 answerwin::answerwin()
-    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
+    : QDialog(frontWindow(), Qt::Dialog)
 {
     setObjectName(QStringLiteral("answerwin"));
+    setWindowTitle(QStringLiteral("Please Confirm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setFixedSize(402, 118);
@@ -75,14 +93,15 @@ answerwin::answerwin()
     StaticText1->setWordWrap(true);
     StaticText1->setStyleSheet(QStringLiteral("color: black;"));
 
+    // "No" first: Tab reads the buttons as they stand, left to right.
+    PushButton2 = new QPushButton(QStringLiteral("No"), Rectangle2);
+    place(PushButton2, "PushButton2", {243, 90, 69, 20});
+    PushButton2->setAutoDefault(false);
+
     PushButton1 = new QPushButton(QStringLiteral("Yes"), Rectangle2);
     place(PushButton1, "PushButton1", {323, 90, 69, 20});
     PushButton1->setDefault(true);
     PushButton1->setAutoDefault(true);
-
-    PushButton2 = new QPushButton(QStringLiteral("No"), Rectangle2);
-    place(PushButton2, "PushButton2", {243, 90, 69, 20});
-    PushButton2->setAutoDefault(false);
 
     Rectangle1 = new PaintCanvas(this, [](QPainter &p, QWidget *w) {
         // The title band, dark enough for the white title on this desktop.
@@ -128,16 +147,20 @@ void answerwin::PushButton2_Action()
     close();
 }
 
+// Escape and the frame's close box decline: the answer is "no", as the
+// platform's questions take Escape.
 void answerwin::reject()
 {
-    // Neither Escape nor a window command answers the question.
+    if (!m_answered)
+        PushButton2_Action();
 }
 
 void answerwin::closeEvent(QCloseEvent *event)
 {
     if (!m_answered) {
-        event->ignore();
-        return;
+        App::retstr = QStringLiteral("no");
+        m_answered = true;
+        QDialog::done(QDialog::Rejected);
     }
     QDialog::closeEvent(event);
 }
@@ -148,6 +171,7 @@ loadingWin::loadingWin(QWidget *parent)
     : QWidget(parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("loadingWin"));
+    setWindowTitle(QStringLiteral("Please Wait"));
     setFixedSize(348, 110);
     setAutoFillBackground(true);
 
@@ -211,7 +235,7 @@ waitWin::waitWin()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("waitWin"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Please Wait"));
     setFixedSize(454, 120);
 
     Rectangle1 = new QWidget(this);

@@ -10,7 +10,7 @@ class QProgressBar;
 
 // The shared yes/no question window. The question comes in through
 // App::retstr (empty: the built-in question) and the answer goes back the
-// same way: "yes" or "no". Only its two buttons close it.
+// same way: "yes" or "no". Escape and the close box answer "no".
 class answerwin : public QDialog {
     Q_OBJECT
 public:
@@ -28,7 +28,7 @@ public slots:
     void Rectangle2_Open();
     void PushButton1_Action();
     void PushButton2_Action();
-    void reject() override; // Escape does not answer
+    void reject() override; // Escape answers "no"
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QUdpSocket>
 
@@ -99,6 +101,34 @@ void PopupMenu::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+QString PopupMenu::shownText() const
+{
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    QString text = opt.currentText;
+    if (currentIndex() < 0 && !placeholderText().isEmpty())
+        text = placeholderText();
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    if (!opt.currentIcon.isNull())
+        field.setLeft(field.left() + opt.iconSize.width() + 4);
+    // The label is drawn a pixel in from each side of the field.
+    return fontMetrics().elidedText(text, Qt::ElideRight, field.width() - 2);
+}
+
+void PopupMenu::paintEvent(QPaintEvent *)
+{
+    // QComboBox's own paint, with the text elided to its field.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    if (currentIndex() < 0 && !placeholderText().isEmpty())
+        opt.palette.setBrush(QPalette::ButtonText, opt.palette.placeholderText());
+    opt.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 void PopupMenu::setIndexQuietly(int row)
@@ -311,18 +341,34 @@ void Listbox::setColumnWidths(const QString &widths)
     applyColumnWidths();
 }
 
-// Per-cent entries share the viewport's width; plain numbers are pixels.
+// Per-cent entries share the viewport's width; plain numbers are pixels; a
+// "*" entry takes what the others leave of the viewport (shared when there
+// are several), so that the columns end where the viewport does.
 void Listbox::applyColumnWidths()
 {
     const QStringList parts = m_widths.split(',', Qt::SkipEmptyParts);
     const int total = viewport()->width();
+    QList<int> widths;
+    int taken = 0, stretched = 0;
     for (int c = 0; c < columnCount(); ++c) {
-        if (c >= parts.size()) {
+        const QString part = c < parts.size() ? parts.at(c).trimmed() : QString();
+        int width = -1; // -1: no entry, the column keeps its width
+        if (part == QLatin1String("*"))
+            width = -2, ++stretched;
+        else if (!part.isEmpty())
+            width = part.endsWith('%') ? int(total * part.chopped(1).toDouble() / 100.0) : part.toInt();
+        if (width > 0)
+            taken += width;
+        widths << width;
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        int width = widths.at(c);
+        if (width == -1) {
             setColumnHidden(c, false);
             continue;
         }
-        const QString part = parts.at(c).trimmed();
-        int width = part.endsWith('%') ? int(total * part.chopped(1).toDouble() / 100.0) : part.toInt();
+        if (width == -2)
+            width = qMax(1, (total - taken) / stretched);
         setColumnHidden(c, width <= 0);
         if (width > 0)
             setColumnWidth(c, width);
@@ -421,7 +467,10 @@ void SegmentedButton::addSegment(const QString &caption, int width, bool selecte
 {
     auto *segment = new QPushButton(caption, this);
     segment->setCheckable(true);
-    segment->setFocusPolicy(focusPolicy());
+    // The control itself takes no focus; its segments do, so that the
+    // keyboard can choose (Space) as the mouse does.
+    segment->setFocusPolicy(Qt::StrongFocus);
+    segment->setAutoDefault(false);
     segment->setFixedWidth(width);
     m_group->addButton(segment, int(m_segments.size()));
     m_segments.append(segment);
@@ -452,6 +501,24 @@ QString SegmentedButton::segmentCaption(int index) const
 int SegmentedButton::segmentWidth(int index) const
 {
     return index >= 0 && index < m_segments.size() ? m_segments.at(index)->width() : 0;
+}
+
+QPushButton *SegmentedButton::segment(int index) const
+{
+    return index >= 0 && index < m_segments.size() ? m_segments.at(index) : nullptr;
+}
+
+void SegmentedButton::setSelectionColours(const QColor &fill, const QColor &text)
+{
+    // Both states drawn alike, so that the selected one differs by its fill
+    // alone and not by its size.
+    const QString sheet = QStringLiteral("QPushButton { background: palette(button); color: palette(button-text); "
+                                         "border: 1px solid palette(mid); border-radius: 3px; padding: 2px 6px; }"
+                                         "QPushButton:checked { background: %1; color: %2; border-color: %3; }"
+                                         "QPushButton:focus { border: 2px solid palette(window-text); }")
+                              .arg(fill.name(), text.name(), fill.darker(130).name());
+    for (QPushButton *segment : std::as_const(m_segments))
+        segment->setStyleSheet(sheet);
 }
 
 int SegmentedButton::selectedSegmentIndex() const

@@ -96,6 +96,9 @@ public:
     void setRowTag(int row, const QVariant &tag) { setItemData(row, tag); }
     // Text of the selected row, "" with none.
     QString Text() const { return currentIndex() < 0 ? QString() : currentText(); }
+    // The selected row's text as the closed menu shows it: cut with "…" at
+    // its end when the row is wider than the menu.
+    QString shownText() const;
 signals:
     void Open();
     void Change();
@@ -105,6 +108,9 @@ protected:
     // the window, the arrow keys open the list, and typed letters pick no row.
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A row too long for the closed menu shows its start and "…" (the style
+    // would cut it off mid-letter); the opened list is as wide as its rows.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void setIndexQuietly(int row);
@@ -165,7 +171,7 @@ private:
 
 // A list box: rows of text cells with a tag per row. ColumnWidths takes the
 // forms' text ("85%,0,0,15%": per cent of the width, or pixels; 0 hides the
-// column). CellBackgroundPaint runs before each cell is drawn, with the
+// column; "*" takes the width the others leave). CellBackgroundPaint runs before each cell is drawn, with the
 // painter's origin at the cell's top left; KeyDown sees keys first.
 class Listbox : public QTableWidget {
     Q_OBJECT
@@ -210,6 +216,11 @@ public:
     int segmentCount() const;
     QString segmentCaption(int index) const;
     int segmentWidth(int index) const;
+    // The segment's button (Tab visits each), or null.
+    QPushButton *segment(int index) const;
+    // The selected segment is filled in this colour with this text colour:
+    // the style's own pressed shade stands out too little to tell the choice.
+    void setSelectionColours(const QColor &fill, const QColor &text);
     int selectedSegmentIndex() const;
     void setSelectedSegmentIndex(int index);
 signals:

@@ -2,10 +2,12 @@
 
 #include "App.h"
 #include "Controls.h"
+#include "Desktop.h"
 #include "DialogHook.h"
 #include "DriverMod.h"
 #include "Editions.h"
 #include "FileTypes.h"
+#include "MainMod.h"
 #include "MenuBar.h"
 #include "MovingAppWIndow.h"
 #include "Paths.h"
@@ -30,6 +32,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <cerrno>
 #include <cstring>
@@ -69,6 +72,7 @@ CardovelApp::CardovelApp(int &argc, char **argv)
     FileTypes::_Initialize();
     setApplicationName(QStringLiteral("Cardovel"));
     setApplicationVersion(QStringLiteral(CARDOVEL_VERSION));
+    platform::useReadableHints();
     MenuBar1::instance();
     QueueDialogs::install();
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -133,6 +137,13 @@ void CardovelApp::Event_Open()
         App::isComma = 1;
     UtilityMod::setTextConventions();
 
+    // A start outside the Applications folder installs and then moves
+    // itself there: one piece of work for root, through one root broker (one
+    // password prompt), which ends when the move has been made.
+    std::optional<MainMod::RootSession> installAndMove;
+    if (!StartUp::isInApplications(bundlePath(), platform::Paths::instance().applicationsFolder()))
+        installAndMove.emplace();
+
     // Writing the make label creates the main window, whose creation runs
     // the start-up sequence: all of it happens inside the edition selection.
     UtilityMod::setMakeLabelWriter([](const QString &text) { Window1::instance()->makeLbl()->setText(text); });
@@ -168,14 +179,21 @@ void CardovelApp::Event_Open()
 
 void CardovelApp::Event_OpenDocument(const QString &path)
 {
+    openDocument(path);
+}
+
+void CardovelApp::openDocument(const QString &path)
+{
     if (path.isEmpty())
         return;
     const QFileInfo file(path);
     if (!file.isFile() || file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
         return;
     UtilityMod::extractionImage = file.absoluteFilePath();
-    if (!Window1::instance()->extracWinOpen)
-        return; // the sample waits for the next extraction window
+    // An extraction window that is open (the wizard's or the Maintenance
+    // tab's; extracWinOpen says the same) registered itself as the receiver;
+    // with none, the sample waits for the next one. Asking the main window
+    // here would build one where there is none yet.
     if (extractionReceiver())
         extractionReceiver()(UtilityMod::extractionImage);
 }
@@ -409,6 +427,10 @@ void CardovelApp::setExtractionDocumentReceiver(std::function<void(const QString
 // Documents the desktop hands over while running (where it does so by event).
 bool CardovelApp::event(QEvent *event)
 {
+    // The desktop's new colours keep their hints readable too (a palette
+    // already readable is left alone, so this ends).
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        platform::useReadableHints();
     if (event->type() == QEvent::FileOpen) {
         Event_OpenDocument(static_cast<QFileOpenEvent *>(event)->file());
         return true;

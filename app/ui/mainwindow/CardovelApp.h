@@ -38,8 +38,12 @@ public:
     // the location check. Skips the location check once quitting.
     void Event_Open();
     // A document handed to the application: a PDF that exists becomes the
-    // extraction sample; anything else is ignored.
+    // extraction sample, and goes at once to the extraction window that is
+    // open (the wizard's or the Maintenance tab's); anything else is ignored.
     void Event_OpenDocument(const QString &path);
+    // What Event_OpenDocument does; also for a document that comes by
+    // another way than the application object.
+    static void openDocument(const QString &path);
     // Shows the failure's kind and stack and ends the application (exit
     // code 1). Returns false: the failure stays unhandled. Without a
     // failure, returns false at once.

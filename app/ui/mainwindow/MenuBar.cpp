@@ -4,6 +4,7 @@
 #include "AboutWindow.h"
 #include "App.h"
 #include "CardovelApp.h"
+#include "Desktop.h"
 #include "DialogHook.h"
 #include "TabView.h"
 #include "Window1.h"
@@ -42,6 +43,9 @@ constexpr MenuRow kMenuBar[] = {
     {2, "ViewMenu", Kind::Title, "View", ""},
     {2, "ViewInstall", Kind::Plain, "Install", ""},
     {2, "ViewMaintenance", Kind::Plain, "Maintenance", ""},
+    // The advanced strip's way in for those whose desktop takes Alt with a
+    // click for itself (and who do not know Control-click).
+    {2, "ViewMaintenanceAdvanced", Kind::Plain, "Maintenance With Advanced Settings", ""},
     {3, "HelpMenu", Kind::Title, "Help", ""},
     {3, "HelpSetup", Kind::Plain, "Setup Guides", ""},
     {3, "HelpEmailTech", Kind::Plain, "Contact Customer Support", ""},
@@ -182,6 +186,7 @@ void Window1::bindMenuHandlers()
         {"fileAboutCardovel", &Window1::_fileAboutCardovel_Action},
         {"viewInstall", &Window1::_viewInstall_Action},
         {"viewMaintenance", &Window1::_viewMaintenance_Action},
+        {"viewMaintenanceAdvanced", &Window1::_viewMaintenanceAdvanced_Action},
         {"HelpSetup", &Window1::_HelpSetup_Action},
         {"HelpEmailTech", &Window1::_HelpEmailTech_Action},
     };
@@ -217,6 +222,12 @@ bool Window1::_viewMaintenance_Action()
     return true;
 }
 
+bool Window1::_viewMaintenanceAdvanced_Action()
+{
+    showMaintenanceWithStrip();
+    return true;
+}
+
 // Neither command waits for, or looks at, what the desktop does with it.
 bool Window1::_HelpSetup_Action()
 {
@@ -234,6 +245,9 @@ bool Window1::_HelpSetup_Action()
 
 bool Window1::_HelpEmailTech_Action()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + App::supportEmail()));
+    if (!platform::writeMail(App::supportEmail()))
+        DialogHook::msgBox(QStringLiteral("No mail program is set up on this computer, so Cardovel cannot start a "
+                                          "message to Customer Support.\n\nPlease write to us at %1.")
+                               .arg(App::supportEmail()));
     return true;
 }

@@ -116,12 +116,13 @@ void Window1::Event_Open()
     UtilityMod::SetDriverType();
     UtilityMod::SetPrintSetDefaults();
 
-    // 10 to 16, the installation: its root steps run in one root shell (one
-    // broker request), each still waiting for its own answer.
+    // 10 to 16, the installation: its root steps run through one root
+    // broker, each still waiting for its own answer; the broker ends with
+    // the installation.
     std::optional<MainMod::RootSession> rootSession(std::in_place);
     QElapsedTimer installClock;
     installClock.start();
-    const int shellsBefore = MainMod::rootShellsStarted();
+    const int brokersBefore = MainMod::rootBrokersStarted();
     const int requestsBefore = MainMod::rootRequests();
 
     // 9, 10.
@@ -156,10 +157,10 @@ void Window1::Event_Open()
     StartUp::fixDebugPermissions(platform::Paths::instance().supportDebugFolder());
     loadBar()->setValue(loadBar()->value() + 2);
     rootSession.reset();
-    qCInfo(lcStartUp).noquote() << QStringLiteral("installation checked in %1 ms: %2 root steps in %3 root shells")
+    qCInfo(lcStartUp).noquote() << QStringLiteral("installation checked in %1 ms: %2 root steps in %3 root brokers")
                                        .arg(installClock.elapsed())
                                        .arg(MainMod::rootRequests() - requestsBefore)
-                                       .arg(MainMod::rootShellsStarted() - shellsBefore);
+                                       .arg(MainMod::rootBrokersStarted() - brokersBefore);
     if (App::quiter)
         return;
 
@@ -212,8 +213,8 @@ void Window1::Event_Paint(QPainter *g)
     g->fillRect(QRect(0, 0, width(), 50), blackAt(80));
 }
 
-// The window's own privileged shell: the poller drives it while a tool runs,
-// what the tool prints is kept, and its end stops the poller.
+// The window's own connection to a root broker: the poller drives it while
+// one runs, what the broker prints is kept, and its end stops the poller.
 void Window1::tmPoller_Action() { authSh()->Poll(); }
 
 void Window1::authSh_DataAvailable() { ShellReturned += authSh()->ReadAll(); }

@@ -5,9 +5,12 @@
 
 #include "Controls.h"
 #include "Desktop.h"
+#include "DialogHook.h"
+#include "FormPlace.h"
 #include "InstalledPrinters.h"
 #include "PrinterVars.h"
 #include "TabView.h"
+#include "WizardPages.h"
 
 #include <QPainter>
 #include <QSignalBlocker>
@@ -37,16 +40,53 @@ QColor blackAt(int transparency)
 }
 } // namespace
 
+namespace {
+// Wizard pages that hold nothing a restart would lose: the start page, the
+// installing page (the printer is installed by then) and the completion page.
+bool pageHoldsWork(int page)
+{
+    return page != Wizard::kStartPage && page != Wizard::kInstallingPage && page != Wizard::kCompletionPage;
+}
+} // namespace
+
+bool Window1::wizardHasWork() const
+{
+    return pageHoldsWork(PagePanel3()->value());
+}
+
+bool Window1::tabIsShown(qint64 index) const
+{
+    const qint64 maintenance = MainTabs()->Tabs.size() - 1;
+    const int page = index == 0 ? 0 : index == maintenance ? int(maintenance) : -1;
+    return page >= 0 && mainPanel()->value() == 1 && TabPanel1()->value() == page;
+}
+
+void Window1::showMaintenanceWithStrip()
+{
+    m_stripRequested = true;
+    MainTabs()->SelectTabAtIndex(MainTabs()->Tabs.size() - 1);
+    m_stripRequested = false;
+}
+
 // Runs on every selection, by a click or by code, also of the tab already
-// shown: the Install tab restarts the wizard unless the keep-settings flag
-// is set; the Maintenance tab refills its printer chooser.
+// shown. No selection throws away the wizard's work without a question: a
+// click on the Install tab while the wizard, shown, holds work asks before
+// it starts again, and so does leaving that work for the Maintenance tab,
+// whose printer chooser fills the settings record from a queue. The Install
+// tab restarts the wizard unless the keep-settings flag is set; the
+// Maintenance tab refills its printer chooser, with the advanced strip when
+// Alt or Control is held (some window managers take Alt with a click for
+// themselves) or the menu asked for it.
 void Window1::MainTabs_SelectedTabChanged(qint64 index)
 {
     const qint64 maintenance = MainTabs()->Tabs.size() - 1;
     // The start-up makes the record; a window that did not run it gets one.
     if (!UtilityMod::printerVars)
         UtilityMod::SetPrintSetDefaults();
+    const bool workShown = tabIsShown(0) && wizardHasWork();
     if (index == 0) {
+        if (workShown && !dontReload && !confirmWizardLoss(QStringLiteral("Start the printer set-up again?")))
+            return;
         UtilityMod::printerVars->setValue(Keys::isInstalling, true);
         if (!dontReload) {
             UtilityMod::SetPrintSetDefaults();
@@ -60,17 +100,32 @@ void Window1::MainTabs_SelectedTabChanged(qint64 index)
     }
     if (index != maintenance)
         return;
+    // The keyboard as it is now, not as it was at the click; read before a
+    // question, whose answer is clicked without the key held.
+    const bool advanced = m_stripRequested || platform::optionKeyDown() || platform::controlKeyDown();
+    if (workShown && !confirmWizardLoss(QStringLiteral("Leave the printer set-up for the Maintenance tab?"))) {
+        // The bar's mark goes back to the tab that stays shown.
+        const QSignalBlocker quiet(MainTabs());
+        MainTabs()->setSelectedTab(0);
+        return;
+    }
 
     UtilityMod::printerVars->setValue(Keys::isInstalling, false);
     TabPanel1()->setValue(int(maintenance));
-    // The keyboard as it is now, not as it was at the click.
-    const bool advanced = platform::optionKeyDown();
     for (const char *name : kAdvancedStrip)
         if (auto *control = qobject_cast<QWidget *>(controlObject(QLatin1String(name))))
             control->setVisible(advanced);
     setWindowHeight(advanced ? kAdvancedHeight : kMaintenanceHeight);
 
     refillPrinterChooser(false, false);
+}
+
+bool Window1::confirmWizardLoss(const QString &question)
+{
+    return DialogHook::message(this, QMessageBox::Question, question,
+                               QStringLiteral("What you have chosen so far for this printer will be lost."),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void Window1::refillPrinterChooser(bool reread, bool selectFirst, bool hideRefresh)
@@ -141,4 +196,15 @@ void Window1::OverlayCanvas_Paint(QPainter *g)
 bool Window1::OverlayCanvas_MouseDown(int, int)
 {
     return true;
+}
+
+// While a container is shown over the window, Tab goes round its controls
+// only: the veil keeps clicks from what lies under it, and so the keyboard
+// stays off those controls too.
+bool Window1::focusNextPrevChild(bool next)
+{
+    QWidget *sheet = OverlayedControl.data();
+    if (!sheet || !sheet->isVisible())
+        return QMainWindow::focusNextPrevChild(next);
+    return focusWithin(sheet, next);
 }

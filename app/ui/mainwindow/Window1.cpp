@@ -6,12 +6,14 @@
 #include "ButtonBox.h"
 #include "Controls.h"
 #include "Desktop.h"
+#include "Pictures.h"
 #include "TabView.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QLoggingCategory>
+#include <QApplication>
 #include <QPainter>
 #include <QPushButton>
 
@@ -297,7 +299,9 @@ void Window1::CreateControls()
             widget->setAutoFillBackground(false);
             widget->setProperty("transparent", true);
         }
-        if (row.flags & NoFocus)
+        // A member parked outside the window (left, right or above it) is
+        // never seen: Tab must not stop on it.
+        if ((row.flags & NoFocus) || design.right() < 0 || design.left() >= kWidth || design.bottom() < 0)
             widget->setFocusPolicy(Qt::NoFocus);
         if (row.flags & Disabled)
             widget->setEnabled(false);
@@ -318,11 +322,60 @@ void Window1::CreateControls()
     segments->addSegment(QStringLiteral("Fills Whole Page"), 180, true);
     segments->addSegment(QStringLiteral("Part Of A Larger Page"), 180, false);
     segments->sizeToFit();
+    const QColor cue = platform::stateCueColour(MainMod::AccentColor(), palette().color(QPalette::Button));
+    segments->setSelectionColours(cue, platform::textOn(cue));
+    // The tab bar lies on the main page's top band, a fifth black over the
+    // window (Event_Paint): its selected tab stands out from that.
+    const QColor window = palette().color(QPalette::Window);
+    MainTabs()->CueBackground = QColor::fromRgbF(window.redF() * 0.8, window.greenF() * 0.8, window.blueF() * 0.8);
+
+    orderTabStops();
 
     mainPanel()->setCurrentIndex(0);
     TabPanel1()->setCurrentIndex(0);
     PagePanel3()->setCurrentIndex(0);
     PagePanel4()->setCurrentIndex(0);
+}
+
+namespace {
+// Tab's way through the pages that give no order of their own: reading
+// order, the question's control first, then the buttons left to right. The
+// advanced strip reads as two columns, the command column first. Every other
+// page keeps the order of its controls' creation, which is the one its
+// layout gives.
+const std::initializer_list<const char *> kTabChains[] = {
+    {"ribbonNoBtn", "ribbonYesBtn", "backBtn6"},
+    {"EditField3", "backBtn7", "nextBtn7"},
+    {"FullPageLblSeg", "whatAppBackBtn", "whatAppNextBtn"},
+    {"labeltypepop", "backBtn8113111", "backBtn82111"},
+    {"ditherpop", "backBtn20", "nextBtn20"},
+    {"butMedType", "sendTxt", "sendBtn", "sendFile", "sendBtn1", "debugChk", "delayTxt", "chunkTxt",
+     "delChunkSaveBtn", "pauseTxt", "pauseSaveBtn"},
+};
+} // namespace
+
+void Window1::orderTabStops()
+{
+    for (const auto &chain : kTabChains) {
+        QWidget *previous = nullptr;
+        for (const char *name : chain) {
+            auto *control = qobject_cast<QWidget *>(m_controls.value(QLatin1String(name)));
+            if (!control)
+                continue;
+            // A segmented control is visited segment by segment.
+            QList<QWidget *> stops{control};
+            if (auto *segments = qobject_cast<SegmentedButton *>(control)) {
+                stops.clear();
+                for (int i = 0; i < segments->segmentCount(); ++i)
+                    stops << segments->segment(i);
+            }
+            for (QWidget *stop : std::as_const(stops)) {
+                if (previous)
+                    QWidget::setTabOrder(previous, stop);
+                previous = stop;
+            }
+        }
+    }
 }
 
 namespace {
@@ -559,15 +612,49 @@ void Window1::setPlace(QWidget *widget, const QRect &place)
     widget->setGeometry(place.translated(-parent->mapTo(m_content, QPoint(0, 0))));
 }
 
-// Return presses the shown default button, Escape the first shown button
-// that carries the cancel flag, as the platform's windows do.
+// Return presses the shown default button (a wizard page's Next), Escape
+// the shown button that carries the cancel flag (its Back), as the
+// platform's windows do; Return on a button reached with Tab presses that
+// button. Return in a field of the size page's own size entry adds that size
+// rather than leaving the page.
 void Window1::keyPressEvent(QKeyEvent *event)
 {
     const char *flag = nullptr;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isReturn)
         flag = "default";
     else if (event->key() == Qt::Key_Escape)
         flag = "cancel";
+    QWidget *sheet = OverlayedControl.data();
+    if (sheet && !sheet->isVisible())
+        sheet = nullptr;
+    if (isReturn) {
+        QWidget *focus = QApplication::focusWidget();
+        // A button reached with Tab is the one Return means (a segment of a
+        // choice is chosen with the arrows: Return goes on to the default).
+        if (auto *button = qobject_cast<QPushButton *>(focus);
+            button && !button->isCheckable() && button->window() == this && button->isEnabled()
+            && isShownOnPage(button) && (!sheet || sheet->isAncestorOf(button))) {
+            button->click();
+            return;
+        }
+        for (QWidget *field : {static_cast<QWidget *>(widTxt()), static_cast<QWidget *>(heiTxt()),
+                               static_cast<QWidget *>(sizNameFld())})
+            if (!sheet && focus && focus == field && sizeAddBtn()->isEnabled() && isShownOnPage(sizeAddBtn())) {
+                sizeAddBtn()->click();
+                return;
+            }
+    }
+    // A container shown over the window answers the keys with its own
+    // buttons; nothing under the veil is pressed.
+    if (sheet && flag) {
+        for (QPushButton *button : sheet->findChildren<QPushButton *>())
+            if (button->property(flag).toBool() && button->isVisibleTo(sheet) && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        return;
+    }
     if (flag) {
         for (const QString &name : std::as_const(m_order)) {
             auto *button = qobject_cast<QPushButton *>(m_controls.value(name));

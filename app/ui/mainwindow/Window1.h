@@ -77,6 +77,14 @@ public:
     int tries = 0;
     QString ShellReturned;
 
+    // Whether the wizard stands on a page with choices a restart would lose.
+    bool wizardHasWork() const;
+    // Whether the tab's page is the one the window shows now.
+    bool tabIsShown(qint64 index) const;
+    // The Maintenance tab with its advanced strip, as an Alt- or
+    // Control-click on its tab gives it (the menu's way there).
+    void showMaintenanceWithStrip();
+
     // --- courier presets (defined with the extraction settings) ---
     // The named preset from the help folder, through the preset transform;
     // empty text when it could not be fetched.
@@ -439,6 +447,7 @@ public:
     bool _fileAboutCardovel_Action();
     bool _viewInstall_Action();
     bool _viewMaintenance_Action();
+    bool _viewMaintenanceAdvanced_Action();
     bool _HelpSetup_Action();
     bool _HelpEmailTech_Action();
 
@@ -446,6 +455,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -465,6 +475,7 @@ private:
     void bindEvents();
     void openControls();
     void applyLocks();
+    void orderTabStops();
     bool isShownOnPage(QWidget *widget) const;
     // Takes the application's menu bar, when there is one, and binds the
     // menu commands to its items.
@@ -475,8 +486,11 @@ private:
     // Moves a control that follows the window's edges to a new place, given
     // at the current height, so that later height changes start from it.
     void setPlace(QWidget *widget, const QRect &place);
+    // Asks the question about the wizard's work; true: the user lets it go.
+    bool confirmWizardLoss(const QString &question);
 
     QWidget *m_content = nullptr;
+    bool m_stripRequested = false;
     int m_height = kDesignHeight;
     QHash<QString, QObject *> m_controls;
     QStringList m_order;

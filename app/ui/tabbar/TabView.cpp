@@ -1,5 +1,6 @@
 #include "TabView.h"
 
+#include "Desktop.h"
 #include "FormControls.h"
 #include "FormPlace.h"
 #include "Paths.h"
@@ -230,6 +231,7 @@ void TabView::tabsDraw_Paint(QPainter *g)
     double left = kGap;
     for (int i = 0; i < n; ++i) {
         const QString iconName = Icons.value(i);
+        QColor glyphColour = textColour;
         setTransparency(g, 50);
         if (isEnabled()) {
             if (MousePos.x() > left && MousePos.x() < left + tabWidth) {
@@ -240,10 +242,17 @@ void TabView::tabsDraw_Paint(QPainter *g)
                 fillRoundRect(g, textColour, tabWidth, tabHeight, CornerRadius);
             }
             setTransparency(g, 0);
-            if (mSelectedTab == i && SelectionType == Filled)
-                fillRoundRect(g, MainMod::AccentColor(), tabWidth, tabHeight, CornerRadius);
+            // The accent, darkened where the desktop's own is too faint to
+            // tell the selected tab from the others (3:1); its glyph in the
+            // colour that reads on it.
+            if (mSelectedTab == i && SelectionType == Filled) {
+                const QColor under = CueBackground.isValid() ? CueBackground : pal.color(QPalette::Window);
+                const QColor cue = platform::stateCueColour(MainMod::AccentColor(), under);
+                fillRoundRect(g, cue, tabWidth, tabHeight, CornerRadius);
+                glyphColour = platform::textOn(cue);
+            }
         }
-        g->setPen(textColour);
+        g->setPen(glyphColour);
         g->setFont(glyphFont);
         const QString glyph = GetIconString(iconName);
         if (!glyph.isEmpty()) {
@@ -277,19 +286,42 @@ void TabView::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
+int TabView::tabAt(const QPointF &pos) const
+{
+    // The geometry the paint draws: the same tab width and the same strict
+    // edges, so that a click selects the tab drawn under it.
+    const int n = int(Tabs.size());
+    if (n == 0 || !isEnabled())
+        return -1;
+    const int tabWidth = int((width() - kGap * (n + 1)) / double(n));
+    for (int i = 0; i < n; ++i) {
+        const double left = kGap + i * (tabWidth + kGap);
+        if (pos.x() > left && pos.x() < left + tabWidth)
+            return i;
+    }
+    return -1;
+}
+
 void TabView::mousePressEvent(QMouseEvent *event)
 {
     Down = true;
+    // The press itself says where the pointer is: a click that comes with
+    // no move before it (after keys were typed, or from a pointer that
+    // jumped there) still lands on its tab.
+    MousePos = event->position();
+    m_pressedTab = tabAt(event->position());
     repaintTabs();
     event->accept(); // claim the press so the release comes here
 }
 
-// Selects the tab that the last paint found under the pointer; the release
-// position itself is not looked at.
+// Selects the tab under the release when the press began on it, as a
+// button does; a press that was dragged off its tab selects nothing.
 void TabView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (Hovering >= 0)
-        setSelectedTab(Hovering);
+    const int released = tabAt(event->position());
+    if (released >= 0 && released == m_pressedTab)
+        setSelectedTab(released);
+    m_pressedTab = -1;
     Down = false;
     repaintTabs();
     event->accept();

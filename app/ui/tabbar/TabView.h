@@ -28,6 +28,10 @@ public:
     int FontSize = 22;
     qint64 SelectionType = Filled;
     bool ShowTitles = false; // kept for the forms; the bar draws icons only
+    // What the bar is seen against (its owner may draw a band under it);
+    // invalid: the palette's window colour. The selected tab's fill stands
+    // out from it at 3:1.
+    QColor CueBackground;
 
     // --- tab list ---
     QStringList Tabs;
@@ -63,6 +67,10 @@ public:
     // glyphs, as for an unknown icon name).
     static QString iconFontFamily();
 
+    // The tab whose slot holds the point (strictly inside its left and right
+    // edges; the height is not looked at), or -1.
+    int tabAt(const QPointF &pos) const;
+
     // Repaint requests made so far (every operation that repaints adds one).
     int repaintRequests() const { return m_repaints; }
 
@@ -86,6 +94,7 @@ private:
 
     Canvas *m_tabsDraw;
     qint64 mSelectedTab = 0;
+    int m_pressedTab = -1;
     bool m_opened = false;
     int m_repaints = 0;
 };

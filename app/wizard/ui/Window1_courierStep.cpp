@@ -10,6 +10,7 @@
 #include "CourierList.h"
 #include "CourierPresets.h"
 #include "DialogHook.h"
+#include "ExtractionSave.h"
 #include "FormatText.h"
 #include "LabelSize.h"
 #include "PrinterVars.h"
@@ -61,20 +62,6 @@ namespace {
 
 using WizardUi::record;
 
-// The extraction-off values, in this order.
-void writeExtractionOff(UtilityMod::PrinterVars &r, bool withForce = true)
-{
-    if (withForce)
-        r.setValue(Keys::forceExtrac, false);
-    r.setValue(Keys::extrac, false);
-    r.setValue(Keys::extracRot, QStringLiteral("0"));
-    r.setValue(Keys::extracTop, QStringLiteral("0"));
-    r.setValue(Keys::extracLeft, QStringLiteral("0"));
-    r.setValue(Keys::extracScale, QStringLiteral("100"));
-    r.setValue(Keys::extracWidth, QStringLiteral("0"));
-    r.setValue(Keys::extracHeight, QStringLiteral("0"));
-}
-
 void showExtractionWindow()
 {
     if (const auto &window = WizardUi::extractionWindow())
@@ -125,7 +112,7 @@ void Window1::whatAppNextBtn_Action()
 {
     App::pagesextract = 0;
     if (FullPageLblSeg()->selectedSegmentIndex() == 0) {
-        writeExtractionOff(record());
+        Extraction::switchExtractionOff(record());
         PagePanel3()->setValue(kInstallPage);
     } else {
         PagePanel3()->setValue(kCourierPage);
@@ -169,7 +156,7 @@ void Window1::nextBtn821_Action()
             if (example) {
                 showExtractionWindow();
             } else {
-                writeExtractionOff(r);
+                Extraction::switchExtractionOff(r);
                 PagePanel3()->setValue(kInstallPage);
                 showInstructionsWindow();
             }
@@ -182,7 +169,7 @@ void Window1::nextBtn821_Action()
         return;
     }
     case CourierRoute::Off:
-        writeExtractionOff(r);
+        Extraction::switchExtractionOff(r);
         PagePanel3()->setValue(kInstallPage);
         showInstructionsWindow();
         return;
@@ -211,7 +198,7 @@ void Window1::nextBtn10_Action()
 // "No Extraction": extraction off, the forced flag left as it is.
 void Window1::backBtn82_Action()
 {
-    writeExtractionOff(record(), false);
+    Extraction::switchExtractionOff(record(), false);
     PagePanel3()->setValue(kInstallPage);
 }
 

@@ -8,6 +8,7 @@
 #include "DialogHook.h"
 #include "InstalledPrinters.h"
 #include "NameCheck.h"
+#include "PPDText.h"
 #include "PrinterVars.h"
 #include "QueueNames.h"
 #include "SizeCatalogue.h"
@@ -21,10 +22,11 @@ using UtilityMod::Keys;
 
 namespace WizardUi {
 
-// A name is required, holds only the rule's characters, and replaces an
-// installed printer of the same name or queue only after the user agrees and
-// the old queue is gone.
-bool acceptPrinterName(QWidget *w, QLineEdit *field, bool queueRule)
+// A name is required, holds only the rule's characters, fits the printer's
+// settings and makes a queue CUPS takes, and replaces an installed printer
+// of the same name or queue only after the user agrees and the old queue is
+// gone. The field keeps what was typed: the messages say what to change.
+bool acceptPrinterName(QWidget *w, QLineEdit *field)
 {
     if (field->text().trimmed().isEmpty()) {
         DialogHook::msgBox(QStringLiteral("You must enter a name for the printer"));
@@ -33,26 +35,22 @@ bool acceptPrinterName(QWidget *w, QLineEdit *field, bool queueRule)
     if (NameCheck::hasInvalidCharacters(field->text())) {
         QMessageBox box(w);
         box.setWindowTitle(QStringLiteral("Invalid characters"));
+        box.setText(NameCheck::invalidCharactersMessage(field->text()));
         box.setInformativeText(QStringLiteral("You may only use characters A-Z, 0-9, @, - and spaces in the printer name"));
         box.setStandardButtons(QMessageBox::Ok);
         DialogHook::exec(&box);
-        field->setText(NameCheck::withoutInvalidCharacters(field->text()));
+        field->setFocus();
         return false;
     }
 
     const QString name = field->text();
     if (!UtilityMod::printerVars)
         UtilityMod::SetPrintSetDefaults();
-    if (queueRule && !UtilityMod::readsAsOne(*UtilityMod::printerVars, Keys::UPS)) {
-        const QString queue = UtilityMod::cleanQueueName(name);
-        const QString problem = UtilityMod::queueNameProblem(queue);
-        if (!problem.isEmpty()) {
-            DialogHook::msgBox(QStringLiteral("The printer name \"%1\" cannot be used for a printer queue: the queue "
-                                              "name \"%2\" made from it is refused by CUPS because %3. Please choose "
-                                              "another name.")
-                                   .arg(name.trimmed(), queue, problem));
-            return false;
-        }
+    if (const QString problem = NameCheck::nameProblem(name, UtilityMod::readsAsOne(*UtilityMod::printerVars, Keys::UPS));
+        !problem.isEmpty()) {
+        DialogHook::msgBox(problem);
+        field->setFocus();
+        return false;
     }
     if (const auto installed = NameCheck::installedPrinterFor(name, UtilityMod::InstalledPrinters)) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Overwrite"),
@@ -98,6 +96,16 @@ bool unsafeInLocation(QChar c)
     return c.category() == QChar::Other_Control || c == QLatin1Char('"');
 }
 
+// Why the location cannot be stored with the printer, or "": the characters
+// above, and what the printer's settings cannot carry or hold.
+QString locationProblem(const QString &location)
+{
+    if (std::any_of(location.begin(), location.end(), unsafeInLocation))
+        return QStringLiteral("The location may not hold line breaks, tabs or quotation marks. Please remove them "
+                              "and click Next again.");
+    return UtilityMod::recordValueProblem(Keys::Location.toString(), location);
+}
+
 } // namespace
 
 void Window1::nextBtn7_Action()
@@ -113,12 +121,9 @@ void Window1::nextBtn12_Action()
 void Window1::nextBtn8_Action()
 {
     const QString location = EditField4()->text();
-    if (std::any_of(location.begin(), location.end(), unsafeInLocation)) {
-        QString cleaned = location;
-        cleaned.removeIf(unsafeInLocation);
-        EditField4()->setText(cleaned);
-        DialogHook::msgBox(QStringLiteral("The location may not hold line breaks, tabs or quotation marks. They "
-                                          "have been removed; please check the location and click Next again."));
+    if (const QString problem = locationProblem(location); !problem.isEmpty()) {
+        DialogHook::msgBox(problem);
+        EditField4()->setFocus();
         return;
     }
     if (!UtilityMod::printerVars)

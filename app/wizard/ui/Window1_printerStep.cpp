@@ -140,11 +140,14 @@ void Window1::PopupMenu5_Change()
     findprinters()->setVisible(row.findShown);
 }
 
+// Return checks the typed address and stays on the page: it is not the
+// page's Next.
 bool Window1::EditField5_KeyDown(const QString &key)
 {
-    if (key == QLatin1String("\r"))
-        checkprinterip();
-    return false;
+    if (key != QLatin1String("\r"))
+        return false;
+    checkprinterip();
+    return true;
 }
 
 void Window1::findprinters_Action()

@@ -248,6 +248,13 @@ void Window1::nextBtn3_Action()
             StaticText20()->show();
             CheckBox1()->show();
             EditField5()->clear();
+            // A protocol row left chosen by the last installation ("Install
+            // another") still shows, and choosing it again is no change: the
+            // page and the record follow it now, as when it was chosen. The
+            // queue-name row just shown is the LPD rows' own.
+            if (PopupMenu5()->ListIndex() >= 0
+                && QLatin1String(protocolRow(PopupMenu5()->Text()).connection) != QLatin1String("TCP-IP LPR/LPD"))
+                PopupMenu5_Change();
         }
     }
     PagePanel3()->setValue(kPrinterPage);

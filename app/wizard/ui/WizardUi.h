@@ -79,12 +79,14 @@ bool acceptTypedAddress(UtilityMod::PrinterVars &record, const QString &address,
 QString acceptChosenPrinter(const QString &connection, const QString &rowText,
                             const UtilityMod::AvailablePrinterRef &printer, const UtilityMod::PrinterVars &record);
 
-// The name pages' check of the printer name in the field: a name is
-// required and holds only the rule's characters (others are removed after
-// the "Invalid characters" dialog); with queueRule, the queue made from it
-// must be one CUPS accepts; and an installed printer of the same name or
-// queue is replaced only after the user agrees and its queue is gone. True,
-// with the name stored under "Name" as typed, when the name may be used.
-bool acceptPrinterName(QWidget *parent, QLineEdit *field, bool queueRule = false);
+// The name pages' check of the printer name in the field, the one check of
+// the wizard's name pages and the import window's: a name is required,
+// holds only the rule's characters (the "Invalid characters" dialog names
+// the others; the field keeps what was typed), fits the printer's settings
+// and, unless the printer takes the UPS queue, makes a queue CUPS accepts;
+// and an installed printer of the same name or queue is replaced only after
+// the user agrees and its queue is gone. True, with the name stored under
+// "Name" as typed, when the name may be used.
+bool acceptPrinterName(QWidget *parent, QLineEdit *field);
 
 } // namespace WizardUi

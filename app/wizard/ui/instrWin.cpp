@@ -1,6 +1,7 @@
 #include "instrWin.h"
 
 #include "App.h"
+#include "Beside.h"
 #include "FormControls.h"
 #include "FormPlace.h"
 #include "HelpNavigation.h"
@@ -98,12 +99,14 @@ instrWin::instrWin(QWidget *parent)
 {
     setObjectName(QStringLiteral("instrWin"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // Untitled and without title-bar buttons, but with a title bar: a window
-    // without a frame cannot be moved aside. It stays above the extraction
-    // window, which opens after it and would otherwise cover it. Some window
+    // Without title-bar buttons, but with a title bar: a window
+    // without a frame cannot be moved aside. It is not kept above other
+    // windows: it opens beside what it explains (placeBeside), and a window
+    // kept on top hid the extraction window's controls and the questions
+    // asked over it wherever the screen had no room for both. Some window
     // managers still add buttons, so a close from there acts as Close.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
-    setWindowTitle(QString());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("Extraction Set-Up Instructions"));
     setFixedSize(kStepWidth, kHeight);
 
     const QColor offWhite(255, 254, 254);
@@ -339,12 +342,10 @@ void instrWin::showEvent(QShowEvent *event)
     if (m_placed)
         return;
     m_placed = true;
-    // At the left edge of the screen, clear of the centred extraction
-    // window's middle, vertically centred.
-    if (QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.left() + kScreenMargin, area.top() + qMax(0, (area.height() - frameGeometry().height()) / 2));
-    }
+    // Beside the main window, whose wizard it explains; the extraction
+    // window places it beside itself when it opens.
+    if (Window1::hasInstance() && Window1::instance()->isVisible())
+        placeBeside(this, Window1::instance());
 }
 
 void instrWin::resizeEvent(QResizeEvent *event)
@@ -436,5 +437,6 @@ void instrWin::closeEvent(QCloseEvent *event)
 
 void instrWin::reject()
 {
-    // Escape closes nothing: the window closes through its own buttons.
+    // Escape closes it, as its Close (or the last step's Done) does.
+    close();
 }

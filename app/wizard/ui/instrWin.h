@@ -19,7 +19,8 @@ class QWidget;
 // The extraction set-up instructions window: four step pictures paged with
 // "Next" and "Previous", or the maker's help page for the chosen courier in
 // a web view that shows only the maker's own pages. Modeless, without
-// title-bar buttons; closing destroys it.
+// title-bar buttons, beside the window it explains; Escape or closing
+// destroys it.
 //
 // The shared window is reached through instance(); the extraction window's
 // Save and "Add Shipment Extraction" make notices of the same class
@@ -104,7 +105,6 @@ private:
     HelpView *m_view = nullptr;
     bool m_placed = false;
     static constexpr int kHeaderMargin = 12;
-    static constexpr int kScreenMargin = 8;
     QWidget *m_htmlPage = nullptr;
     QUrl m_requested;
     int m_lastWidth = 742;

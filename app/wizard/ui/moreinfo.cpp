@@ -31,7 +31,7 @@ int moreinfo::ShowModal()
 moreinfo::moreinfo()
 {
     setObjectName(QStringLiteral("moreinfo"));
-    setWindowTitle(QStringLiteral("Preview"));
+    setWindowTitle(QStringLiteral("More Information"));
     // A close box, no minimise or zoom.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(720, 500);

@@ -21,6 +21,12 @@ ZT_SUBNET="10.231.$(( $$ % 250 ))"
 ZT_ADDR_HOST="$ZT_SUBNET.1"
 ZT_ADDR_NET="$ZT_SUBNET.2"
 
+# The system's Python for the helper scripts (standard library only): a
+# version manager's shim first in PATH can take seconds to start on a busy
+# machine.
+ZT_PYTHON=python3
+[ -x /usr/bin/python3 ] && ZT_PYTHON=/usr/bin/python3
+
 die() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "== $*" >&2; }
 
@@ -229,3 +235,42 @@ zt_write_stock_names() {
 ZT_STOCK_NAMES='d=$1; shift
 for f in hosts nsswitch.conf resolv.conf; do mount --bind "$d/$f" "/etc/$f" || exit 97; done
 exec "$@"'
+
+# Starts a private cupsd on this computer's side under the stock name
+# service, as the jobs of a zelt94 queue meet it: zelt94 (the program $1) and
+# the system backends named after $2 in its server-bin folder, the system's
+# filters, and the support folder as the application's installation lays it
+# out (made by DRIVER_LAYOUT $2 below a root of the test's, with nothing
+# loosened: the scheduler runs the backends as lp). Sets C (its folder),
+# SUPPORT (the support folder) and CUPS_SERVER.
+zt_start_cupsd() {  # zelt94 driver_layout backend...
+  local zelt=$1 layout=$2 serverbin name d
+  shift 2
+  serverbin=$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)
+  C="$ZT_DIR/cups"
+  zt_write_cupsd_conf "$C"
+  [ -e "$ZT_DIR/names/hosts" ] || zt_write_stock_names "$ZT_DIR/names"
+  mkdir "$ZT_DIR/root" && chmod 755 "$ZT_DIR/root"   # stands for "/"
+  "$layout" "$ZT_DIR/root" || die "the installation's layout could not be made"
+  SUPPORT="$ZT_DIR/root/Library/Application Support/Varnholt"
+  install -m 755 "$zelt" "$C/serverbin/backend/zelt94"
+  for name in "$@"; do
+    [ -x "$serverbin/backend/$name" ] || die "no CUPS $name backend"
+    ln -s "$serverbin/backend/$name" "$C/serverbin/backend/$name"
+  done
+  for d in filter daemon cgi-bin notifier; do
+    [ -e "$serverbin/$d" ] && ln -s "$serverbin/$d" "$C/serverbin/$d"
+  done
+  echo "SetEnv ZELT_TEST_SUPPORT_DIR $SUPPORT" >>"$C/cups-files.conf"
+  cat >>"$C/cupsd.conf" <<CONF
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  zt_bg "$ZT_NS_HOST" "$ZT_DIR/cupsd.out" unshare -m sh -c "$ZT_STOCK_NAMES" \
+    sh "$ZT_DIR/names" cupsd -f -c "$C/cupsd.conf" -s "$C/cups-files.conf"
+  zt_wait_for 10 test -S "$C/sock" || { cat "$ZT_DIR/cupsd.out" "$C/log/error_log" >&2; die "cupsd did not start"; }
+  export CUPS_SERVER="$C/sock"
+}

@@ -38,13 +38,13 @@ zt_bg "$ZT_NS_NET" "$ZT_DIR/ippeveprinter.log" unshare -m sh -c \
   -k -p 8631 -n "$ZT_NS_NET.local" -d "$ZT_DIR/printer-spool" \
   -f application/pdf,application/octet-stream "Label Printer"
 # ippeveprinter listens on loopback only; make it reachable from the veth.
-zt_bg "$ZT_NS_NET" "$ZT_DIR/forward.log" python3 "$(dirname "$0")/forward.py" "$ZT_ADDR_NET" 8631 127.0.0.1
+zt_bg "$ZT_NS_NET" "$ZT_DIR/forward.log" "$ZT_PYTHON" "$(dirname "$0")/forward.py" "$ZT_ADDR_NET" 8631 127.0.0.1
 zt_wait_for 30 grep -q listening "$ZT_DIR/forward.log" || die "forwarder did not start"
 zt_wait_for 20 sh -c "grep -q 'Label Printer' '$ZT_DIR/report.tmp' 2>/dev/null || \
   ip netns exec '$ZT_NS_HOST' env DBUS_SYSTEM_BUS_ADDRESS='unix:path=$ZT_DIR/host/bus' \
   avahi-browse -rpkt _ipp._tcp >'$ZT_DIR/report.tmp' 2>/dev/null; grep -q '^=.*Label' '$ZT_DIR/report.tmp'" \
   || { cat "$ZT_DIR/ippeveprinter.log" >&2; die "ippeveprinter not visible"; }
-zt_bg "$ZT_NS_NET" "$ZT_DIR/listener.log" python3 "$(dirname "$0")/listener.py" "$ZT_ADDR_NET" 9100 "$ZT_DIR/socket-jobs"
+zt_bg "$ZT_NS_NET" "$ZT_DIR/listener.log" "$ZT_PYTHON" "$(dirname "$0")/listener.py" "$ZT_ADDR_NET" 9100 "$ZT_DIR/socket-jobs"
 zt_wait_for 30 grep -q listening "$ZT_DIR/listener.log" || die "socket printer did not start"
 zt_publish "$ZT_NS_NET" "Label Socket" _pdl-datastream._tcp 9100
 zt_published
@@ -91,29 +91,7 @@ grep -q '^DEBUG: Not using the service: the service now belongs to the printer w
   || { cat "$ZT_DIR/taken.err" >&2; die "a printer of another UUID was taken"; }
 
 note "cupsd"
-C="$ZT_DIR/cups"
-zt_write_cupsd_conf "$C"
-mkdir "$ZT_DIR/root" && chmod 755 "$ZT_DIR/root"   # stands for "/"
-"$LAYOUT" "$ZT_DIR/root" || die "the installation's layout could not be made"
-SUPPORT="$ZT_DIR/root/Library/Application Support/Varnholt"
-install -m 755 "$ZELT" "$C/serverbin/backend/zelt94"
-ln -s "$IPP_BACKEND" "$C/serverbin/backend/ipp"
-ln -s "$SOCKET_BACKEND" "$C/serverbin/backend/socket"
-for d in filter daemon cgi-bin notifier; do
-  [ -e "$(dirname "$(dirname "$IPP_BACKEND")")/$d" ] && ln -s "$(dirname "$(dirname "$IPP_BACKEND")")/$d" "$C/serverbin/$d"
-done
-echo "SetEnv ZELT_TEST_SUPPORT_DIR $SUPPORT" >>"$C/cups-files.conf"
-cat >>"$C/cupsd.conf" <<CONF
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-zt_bg "$ZT_NS_HOST" "$ZT_DIR/cupsd.out" unshare -m sh -c "$ZT_STOCK_NAMES" \
-  sh "$ZT_DIR/names" cupsd -f -c "$C/cupsd.conf" -s "$C/cups-files.conf"
-zt_wait_for 10 test -S "$C/sock" || { cat "$ZT_DIR/cupsd.out" "$C/log/error_log" >&2; die "cupsd did not start"; }
-export CUPS_SERVER="$C/sock"
+zt_start_cupsd "$ZELT" "$LAYOUT" ipp socket
 
 zt_host lpadmin -p zq -E -v "$uri" -m raw >"$ZT_DIR/lpadmin.out" 2>&1 \
   || { cat "$ZT_DIR/lpadmin.out" >&2; die "lpadmin failed"; }
@@ -147,10 +125,13 @@ note "raw job with a Wi-Fi key to the socket printer"
 KEY=f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e
 printf '^XA\r\n^WX09,%s\r\n^XZ\r\n' "$KEY" | zt_host lpr -l -P zs >"$ZT_DIR/lpr.out" 2>&1 \
   || { cat "$ZT_DIR/lpr.out" >&2; die "lpr failed"; }
-zt_wait_for 40 test -e "$ZT_DIR/socket-jobs/job-1" \
+# First zelt94's check that the printer answers, a connection that sends
+# nothing, then the job.
+zt_wait_for 40 test -e "$ZT_DIR/socket-jobs/job-2" \
   || { grep -E 'zelt94|socket|Job|DEBUG: Resolv' "$C/log/error_log" | tail -40 >&2; die "raw job did not arrive"; }
+[ ! -s "$ZT_DIR/socket-jobs/job-1" ] || { od -c "$ZT_DIR/socket-jobs/job-1" | head >&2; die "the check of the address sent bytes"; }
 printf '^XA\r\n%%%%%%%%{}\r\n^WX09,%s\r\n^XZ\r\n' "$KEY" >"$ZT_DIR/want-raw"
-cmp "$ZT_DIR/want-raw" "$ZT_DIR/socket-jobs/job-1" || { od -c "$ZT_DIR/socket-jobs/job-1" | head >&2; die "the socket printer did not receive the marked job"; }
+cmp "$ZT_DIR/want-raw" "$ZT_DIR/socket-jobs/job-2" || { od -c "$ZT_DIR/socket-jobs/job-2" | head >&2; die "the socket printer did not receive the marked job"; }
 [ "$(sed -n 7p "$log" | tr -d '\r')" = "socket://$ZT_ADDR_NET:9100/" ] \
   || { cat -A "$log" >&2; die "log does not name the resolved socket URI"; }
 # Nothing of the raw job stays with zelt94; the earlier job's copy is as it was.

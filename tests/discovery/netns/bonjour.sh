@@ -34,10 +34,11 @@ done
 zt_bg "$ZT_NS_HOST" "$ZT_DIR/cupsd.out" cupsd -f -c "$C/cupsd.conf" -s "$C/cups-files.conf"
 zt_wait_for 10 test -S "$C/sock" || { cat "$ZT_DIR/cupsd.out" "$C/log/error_log" >&2; die "cupsd did not start"; }
 
-# The application's system root: the backend folder holds zelt94.
+# The application's system root: the backend folder holds zelt94, as the
+# installation leaves it (root runs no backend through a link).
 R="$ZT_DIR/root"
 mkdir -p "$R$SERVERBIN/backend"
-ln -s "$ZELT" "$R$SERVERBIN/backend/zelt94"
+install -m 755 "$ZELT" "$R$SERVERBIN/backend/zelt94"
 
 note "listings"
 CUPS_SERVER="$C/sock" zt_host "$PROBE" bonjour "$R" zelt94 >"$ZT_DIR/out" 2>"$ZT_DIR/err" \

@@ -4,6 +4,7 @@
 #include "AreasPallette.h"
 #include "ArtifactsDir.h"
 #include "CanvasModel.h"
+#include "CardovelApp.h"
 #include "Desktop.h"
 #include "DialogCase.h"
 #include "DialogHook.h"
@@ -67,7 +68,11 @@ void focusOut(QWidget *w)
 void typeOver(QLineEdit *field, const QString &text)
 {
     field->selectAll();
-    QTest::keyClicks(field, text);
+    // Qt Test types ASCII only; other letters come as a typed text would.
+    if (text.toLatin1() == text.toUtf8())
+        QTest::keyClicks(field, text);
+    else
+        field->insert(text);
 }
 
 void shoot(QWidget *w, const QString &name)
@@ -188,6 +193,8 @@ private slots:
         QVERIFY(!w->remMargLbl->isHidden());
     }
 
+    // The scale as typed, as the field, the slider and the page show it,
+    // and what Save stores: the page's scale.
     void scaleField_data()
     {
         QTest::addColumn<QString>("text");
@@ -197,18 +204,32 @@ private slots:
         QTest::addColumn<int>("slider");
         QTest::addColumn<QString>("field");
         QTest::addColumn<double>("canvasScale");
-        QTest::addColumn<int>("messages");
-        QTest::newRow("75 typed") << "75" << false << "" << false << 75 << "75" << 75.0 << 0;
-        QTest::newRow("75.5 typed") << "75.5" << false << "" << false << 75 << "75.5" << 75.5 << 0;
-        QTest::newRow("75.5 pasted") << "75.5" << true << "" << false << 75 << "75" << 75.0 << 0;
-        QTest::newRow("30 return") << "30" << false << "return" << false << 50 << "50" << 50.0 << 1;
-        QTest::newRow("30 tab") << "30" << false << "tab" << false << 50 << "50" << 50.0 << 1;
-        QTest::newRow("30 return option") << "30" << false << "return" << true << 50 << "30" << 30.0 << 0;
-        QTest::newRow("0 return option") << "0" << false << "return" << true << 50 << "1" << 1.0 << 0;
-        QTest::newRow("text tab") << "abc" << false << "tab" << false << 50 << "50" << 50.0 << 1;
-        QTest::newRow("120") << "120" << false << "return" << false << 100 << "120" << 120.0 << 0;
-        QTest::newRow("49.99") << "49.99" << false << "return" << false << 50 << "50" << 50.0 << 1;
-        QTest::newRow("50") << "50" << false << "return" << false << 50 << "50" << 50.0 << 0;
+        QTest::addColumn<QString>("message"); // "" when none
+        const QString belowFifty = QStringLiteral("To maintain the labels readability you cannot scale it below 50%");
+        const auto range = [](const char *typed) {
+            return QStringLiteral("The scale must be a number from 50 to 100% (\"%1\" is not).").arg(QLatin1String(typed));
+        };
+        QTest::newRow("75 typed") << "75" << false << "" << false << 75 << "75" << 75.0 << "";
+        QTest::newRow("75.5 typed") << "75.5" << false << "" << false << 75 << "75.5" << 75.5 << "";
+        QTest::newRow("75.5 pasted") << "75.5" << true << "" << false << 75 << "75" << 75.0 << "";
+        QTest::newRow("30 return") << "30" << false << "return" << false << 50 << "50" << 50.0 << belowFifty;
+        QTest::newRow("30 tab") << "30" << false << "tab" << false << 50 << "50" << 50.0 << belowFifty;
+        QTest::newRow("30 return option") << "30" << false << "return" << true << 50 << "30" << 30.0 << "";
+        QTest::newRow("0 return option") << "0" << false << "return" << true << 50 << "1" << 1.0 << "";
+        QTest::newRow("100, the slider's end") << "100" << false << "return" << false << 100 << "100" << 100.0 << "";
+        QTest::newRow("49.99") << "49.99" << false << "return" << false << 50 << "50" << 50.0 << belowFifty;
+        QTest::newRow("50") << "50" << false << "return" << false << 50 << "50" << 50.0 << "";
+        // Refused: the message quotes what was typed, the field shows the
+        // scale the page keeps.
+        QTest::newRow("text tab") << "abc" << false << "tab" << false << 100 << "100" << 100.0 << range("abc");
+        QTest::newRow("1e9 is no 1") << "1e9" << false << "return" << false << 100 << "100" << 100.0 << range("1e9");
+        QTest::newRow("120, past the slider") << "120" << false << "return" << false << 100 << "100" << 100.0
+                                              << range("120");
+        // "99" was taken on the way, as it was typed.
+        QTest::newRow("999") << "999" << false << "return" << false << 99 << "99" << 99.0 << range("999");
+        QTest::newRow("-5") << "-5" << false << "tab" << false << 100 << "100" << 100.0 << range("-5");
+        QTest::newRow("1e9 with option") << "1e9" << false << "return" << true << 100 << "100" << 100.0
+                                         << QStringLiteral("The scale must be a number from 1 to 100% (\"1e9\" is not).");
     }
     void scaleField()
     {
@@ -216,6 +237,7 @@ private slots:
         QFETCH(bool, paste);
         QFETCH(QString, commit);
         QFETCH(bool, option);
+        QFETCH(QString, message);
         OpenWindow w;
         if (option)
             platform::setKeyboardOverride(Qt::AltModifier);
@@ -230,12 +252,24 @@ private slots:
         QTEST(w->scaleSlider->value(), "slider");
         QTEST(w->scaleFld->text(), "field");
         QTEST(w->canvas().myScale, "canvasScale");
-        QTEST(int(DialogHook::shownTexts().size()), "messages");
-        if (!DialogHook::shownTexts().isEmpty())
-            QCOMPARE(DialogHook::shownTexts().first(), ExtracWindow::belowFiftyMessage());
+        QCOMPARE(DialogHook::shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
         // Save's scale is the canvas's, whatever the field shows.
         QCOMPARE(w->snapshot().scaleText, Extraction::plainNumber(w->canvas().myScale));
         DialogHook::reset(); // the messages were expected
+    }
+
+    // A label size longer than the Label Size menu shows its start and "…".
+    void longLabelSizeEndsInAnEllipsis()
+    {
+        const QString name = QStringLiteral("International courier label 4 x 6 in (102 x 152 mm), perforated");
+        UtilityMod::resetSizeLists();
+        UtilityMod::sizes.append(std::make_shared<UtilityMod::LabelSize>(name, 4.0, 6.0, 0, false));
+        OpenWindow w;
+        QCOMPARE(w->sizesPop->Text(), name);
+        const QString shown = w->sizesPop->shownText();
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(name.startsWith(shown.chopped(1)));
+        QVERIFY(w->sizesPop->fontMetrics().horizontalAdvance(shown) < w->sizesPop->width());
     }
 
     void rotationAndUnits()
@@ -283,6 +317,16 @@ private slots:
         QCOMPARE(w->gapCanv->y(), 451);
         QVERIFY(w->PreviewControl1->isVisible() && w->gapCanv->isVisible());
 
+        // A refused count shows again what the field showed before, not
+        // the single label the page holds until Done.
+        typeOver(w->accrFld, QStringLiteral("-5"));
+        w->repeatsPopDoneBtn->click();
+        QCOMPARE(w->accrFld->text(), QStringLiteral("2"));
+        QVERIFY(w->repeatsPopup->isVisible());
+        QCOMPARE(DialogHook::shownTexts(),
+                 QStringList{"The number of labels across must be a whole number from 1 to 100 (\"-5\" is not)."});
+        DialogHook::reset();
+
         // Done without edits takes "2" across and "1" down; the feature stays on.
         w->repeatsPopDoneBtn->click();
         QCOMPARE(w->canvas().across(), 2);
@@ -295,15 +339,22 @@ private slots:
         QTest::keyClick(w->HorizGapFld, Qt::Key_Return);
         QCOMPARE(w->canvas().hSpace(), 6);
 
-        // Counts are kept within 1 to 100, with a message.
+        // A count outside 1 to 100 is refused with a message that quotes
+        // it: the counts in use stay, the field shows them again, and the
+        // question stays open.
         w->repeatBtn->click();
         QCOMPARE(w->repeatsPopPage->value(), 1); // straight to the counts
         typeOver(w->accrFld, QStringLiteral("1000000000"));
+        QCOMPARE(w->accrFld->text(), QStringLiteral("1000000000")); // typed as it is
         w->repeatsPopDoneBtn->click();
-        QCOMPARE(w->canvas().across(), ExtracWindow::kMaxCount);
-        QCOMPARE(w->accrFld->text(), QStringLiteral("100"));
-        QCOMPARE(DialogHook::shownTexts(), QStringList{ExtracWindow::countRangeMessage()});
+        QCOMPARE(w->canvas().across(), 2);
+        QCOMPARE(w->accrFld->text(), QStringLiteral("2"));
+        QVERIFY(w->repeatsPopup->isVisible());
+        QCOMPARE(DialogHook::shownTexts(),
+                 QStringList{"The number of labels across must be a whole number from 1 to 100 (\"1000000000\" is not)."});
         DialogHook::reset();
+        w->repeatsPopDoneBtn->click();
+        QVERIFY(!w->repeatsPopup->isVisible());
 
         // 1 x 1: the feature goes off, the editor gets its height back.
         w->repeatBtn->click();
@@ -314,6 +365,118 @@ private slots:
         QCOMPARE(w->PreviewControl1->y(), 650);
         QVERIFY(!w->PreviewControl1->isVisible());
         QCOMPARE(w->canvas().hSpace(), 6); // turning off resets nothing
+    }
+
+    // The counts and gaps of Multiple Labels as typed: what the page takes,
+    // what the field shows afterwards, and the message (none when taken).
+    void countsAndGaps_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("commit"); // "return", "tab" or "done"
+        QTest::addColumn<qint64>("value");   // across, down (labels) or the gap (points)
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        const auto count = [](const char *which, const char *typed) {
+            return QStringLiteral("The number of labels %1 must be a whole number from 1 to 100 (\"%2\" is not).")
+                .arg(QLatin1String(which), QString::fromUtf8(typed));
+        };
+        const auto gap = [](const char *which, const char *typed) {
+            return QStringLiteral("The %1 gap must be a number from 0 to 1000 mm (\"%2\" is not).")
+                .arg(QLatin1String(which), QString::fromUtf8(typed));
+        };
+        QTest::newRow("across 3") << "accrFld" << "3" << "done" << qint64(3) << "3" << "";
+        QTest::newRow("across -5 is no 5") << "accrFld" << "-5" << "return" << qint64(2) << "2" << count("across", "-5");
+        QTest::newRow("across 1e9 is no 19") << "accrFld" << "1e9" << "tab" << qint64(2) << "2" << count("across", "1e9");
+        QTest::newRow("across 101") << "accrFld" << "101" << "done" << qint64(2) << "2" << count("across", "101");
+        QTest::newRow("down 100") << "downFld" << "100" << "return" << qint64(100) << "100" << "";
+        QTest::newRow("down 0") << "downFld" << "0" << "tab" << qint64(1) << "1" << count("down", "0");
+        QTest::newRow("down 2.5") << "downFld" << "2.5" << "done" << qint64(1) << "1" << count("down", "2.5");
+        QTest::newRow("horizontal 2 mm") << "HorizGapFld" << "2" << "return" << qint64(6) << "2" << "";
+        QTest::newRow("horizontal -1") << "HorizGapFld" << "-1" << "tab" << qint64(0) << "" << gap("horizontal", "-1");
+        QTest::newRow("vertical 1000 mm") << "VertGapFld" << "1000" << "return" << qint64(2835) << "1000" << "";
+        QTest::newRow("vertical 1e3") << "VertGapFld" << "1e3" << "return" << qint64(0) << "" << gap("vertical", "1e3");
+        QTest::newRow("vertical Größe") << "VertGapFld" << "Größe" << "tab" << qint64(0) << "" << gap("vertical", "Größe");
+    }
+    void countsAndGaps()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, commit);
+        QFETCH(QString, message);
+        OpenWindow w;
+        w->repeatBtn->click();
+        w->repeatsYBtn->click();
+        w->repeatsPopDoneBtn->click(); // 2 across, 1 down
+        w->repeatBtn->click();
+        auto *typed = w->findChild<TextField *>(field);
+        QVERIFY(typed);
+        typeOver(typed, text);
+        QCOMPARE(typed->text(), text); // nothing cut while typing
+        if (commit == QLatin1String("return"))
+            QTest::keyClick(typed, Qt::Key_Return);
+        else if (commit == QLatin1String("tab"))
+            focusOut(typed);
+        else
+            w->repeatsPopDoneBtn->click();
+        const qint64 value = field == QLatin1String("accrFld") ? w->canvas().across()
+            : field == QLatin1String("downFld")                ? w->canvas().down()
+            : field == QLatin1String("HorizGapFld")            ? w->canvas().hSpace()
+                                                               : w->canvas().vSpace();
+        QTEST(value, "value");
+        QTEST(typed->text(), "shown");
+        QCOMPARE(DialogHook::shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        DialogHook::reset();
+    }
+
+    // The page 2+ adjustment is checked at Save: a refused value saves
+    // nothing and keeps the window open; a taken one is stored in
+    // hundredths of a millimetre.
+    void pageTwoAdjustmentAtSave_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("comma");
+        QTest::addColumn<QString>("stored"); // "" when refused
+        QTest::newRow("20 mm") << "20" << 0 << "2000";
+        QTest::newRow("-2.5 mm") << "-2.5" << 0 << "-250";
+        QTest::newRow("2,5 mm with a decimal comma") << "2,5" << 1 << "250";
+        QTest::newRow("-1000 mm") << "-1000" << 0 << "-100000";
+        QTest::newRow("Größe") << "Größe" << 0 << "";
+        QTest::newRow("1e9") << "1e9" << 0 << "";
+        QTest::newRow("1001") << "1001" << 0 << "";
+        QTest::newRow("2,5 with a decimal point") << "2,5" << 0 << "";
+    }
+    void pageTwoAdjustmentAtSave()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, comma);
+        QFETCH(QString, stored);
+        App::isComma = comma;
+        printerVars->setValue(Keys::VAdjust, QStringLiteral("700"));
+        bool stayedOpen = false;
+        DialogHook::pushScript([&](QDialog *d) {
+            auto *w = qobject_cast<ExtracWindow *>(d);
+            QVERIFY(w);
+            dropFile(w->SelectControl1->editCanvas(), m_pdf);
+            w->PDFVAdjustFld->setText(text);
+            w->saveBtn->click();
+            stayedOpen = w->isVisible();
+            if (stayedOpen)
+                w->cancelBtn->click();
+        });
+        if (stored.isEmpty())
+            DialogHook::pushAnswer(QMessageBox::Ok);
+        const bool saved = ExtracWindow::ModifyExtraction();
+        QCOMPARE(saved, !stored.isEmpty());
+        QCOMPARE(stayedOpen, stored.isEmpty());
+        QCOMPARE(printerVars->text(Keys::VAdjust), stored.isEmpty() ? QStringLiteral("700") : stored);
+        if (stored.isEmpty())
+            QCOMPARE(DialogHook::shownTexts().filter(QStringLiteral("page 2+")),
+                     QStringList{QStringLiteral("The page 2+ vertical adjustment must be a number from -1000 to 1000 mm "
+                                                "(\"%1\" is not).").arg(text)});
+        if (auto *notice = qobject_cast<instrWin *>(App::instructionsWindow.data()))
+            notice->close();
+        DialogHook::reset();
     }
 
     void splitter_data()
@@ -393,8 +556,8 @@ private slots:
         QCOMPARE(w->PreviewControl1->y(), top - 50);
     }
 
-    // A scale whose picture would be too large is refused with one message;
-    // the canvas, the field and Save agree on the scale shown.
+    // A scale past the slider's end is refused with one message; the canvas,
+    // the field and Save agree on the scale shown.
     void refusedScaleKeepsCanvasAndRecipeInStep()
     {
         UtilityMod::extractionImage = m_pdf;
@@ -403,12 +566,13 @@ private slots:
         DialogHook::pushAnswer(QMessageBox::Ok);
         typeOver(w->scaleFld, QStringLiteral("5000"));
         QTest::keyClick(w->scaleFld, Qt::Key_Return);
-        QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("The page cannot be shown at 5000%: it would be too large.")});
-        // "500" was taken on the way, as it was typed.
-        QCOMPARE(w->canvas().myScale, 500.0);
-        QCOMPARE(w->canvas().image.size(), QSize(3060, 3960));
-        QCOMPARE(w->scaleFld->text(), QStringLiteral("500"));
-        QCOMPARE(w->snapshot().scaleText, QStringLiteral("500"));
+        QCOMPARE(DialogHook::shownTexts(),
+                 QStringList{QStringLiteral("The scale must be a number from 50 to 100% (\"5000\" is not).")});
+        // "50" was taken on the way, as it was typed; "500" was not.
+        QCOMPARE(w->canvas().myScale, 50.0);
+        QCOMPARE(w->canvas().image.size(), QSize(306, 396));
+        QCOMPARE(w->scaleFld->text(), QStringLiteral("50"));
+        QCOMPARE(w->snapshot().scaleText, QStringLiteral("50"));
     }
 
     // A page that cannot be loaded: one message, the page shown before stays,
@@ -528,6 +692,51 @@ private slots:
     // The whole road of the Maintenance entry, by clicks: a PDF dropped,
     // scaled, moved, cropped, two labels across, Save; then the recipe
     // opened again from its keys and saved with no edits.
+    // A PDF handed to the application (the command line, a second copy, the
+    // desktop) comes to the extraction window that is open: the wizard's,
+    // and the Maintenance tab's "Adjust Extraction Settings" one.
+    void documentHandedOverReachesTheOpenWindow_data()
+    {
+        QTest::addColumn<bool>("maintenance");
+        QTest::newRow("wizard") << false;
+        QTest::newRow("Maintenance") << true;
+    }
+
+    void documentHandedOverReachesTheOpenWindow()
+    {
+        QFETCH(bool, maintenance);
+        const QString handed = m_docs.path() + QStringLiteral("/Handed Over.pdf");
+        QVERIFY(writeCourierPage(handed));
+        const QString expected = QFileInfo(handed).absoluteFilePath();
+        if (!maintenance) {
+            UtilityMod::extractionImage = m_pdf;
+            OpenWindow w;
+            CardovelApp::openDocument(handed);
+            QCOMPARE(w->canvas().pictureLoc, expected);
+            w->cancelBtn_Action();
+            return;
+        }
+        // A queue's stored recipe first, as the Maintenance tab finds it.
+        DialogHook::pushScript([this](QDialog *d) {
+            auto *w = qobject_cast<ExtracWindow *>(d);
+            QVERIFY(w);
+            dropFile(w->SelectControl1->editCanvas(), m_pdf);
+            w->saveBtn->click();
+        });
+        QVERIFY(ExtracWindow::ModifyExtraction());
+        QString shown;
+        DialogHook::pushScript([&](QDialog *d) {
+            auto *w = qobject_cast<ExtracWindow *>(d);
+            QVERIFY(w);
+            QVERIFY(w->canvas().adjusting);
+            CardovelApp::openDocument(handed);
+            shown = w->canvas().pictureLoc;
+            w->cancelBtn->click();
+        });
+        QVERIFY(!ExtracWindow::ModifyExtraction());
+        QCOMPARE(shown, expected);
+    }
+
     void wholeRoadThroughModifyExtraction()
     {
         Extraction::SaveSnapshot first;

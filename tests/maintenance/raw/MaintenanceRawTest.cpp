@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <unistd.h>
 
@@ -59,6 +60,8 @@ private slots:
     void testLabelGoesToTheChosenQueue();
     void queueWindowOnRealJobs();
     void queueWindowFollowsTheQueue();
+    void queueWindowNamesJobsAndKeepsItsColumns();
+    void queueWindowSaysWaiting();
     void commandWindowAndUpload();
     void uploadRefusedWithoutWaiting();
     void debugSwitch();
@@ -373,6 +376,82 @@ void MaintenanceRawTest::queueWindowOnRealJobs()
     m_cupsd->lpadmin({"-x", "Notebook"});
 }
 
+// The application's own jobs are listed by what they do, not by their
+// command file's name; the columns end left of the list's scroll bar, so the
+// cross is whole and a click on it scrolls nothing aside.
+void MaintenanceRawTest::queueWindowNamesJobsAndKeepsItsColumns()
+{
+    const auto made = m_cupsd->lpadmin({"-p", "Parked", "-E", "-v", QStringLiteral("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort()),
+                                        "-P", CARDOVEL_RESOURCES_DIR "/pdf.ppd"});
+    QCOMPARE(made.exitCode, 0);
+    QCOMPARE(m_cupsd->run("cupsdisable", {"Parked"}).exitCode, 0);
+    choosePrinter(QStringLiteral("Parked Desk"), QStringLiteral("Parked"), {{"Language", "Z"}});
+    QTest::mouseClick(m_w->maintCalibrateBtn(), Qt::LeftButton);
+    QTest::mouseClick(m_w->maintResetPrinterBtn(), Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!submit("Parked", "more").isEmpty());
+    QTest::mouseClick(m_w->maintQueueBtn(), Qt::LeftButton);
+    QPointer<returneddata> win = returneddata::existing();
+    QVERIFY(win);
+    Listbox *list = win->queuelist;
+    QCOMPARE(list->ListCount(), 6);
+    QCOMPARE(list->Cell(0, 3), QStringLiteral("Calibrate Media"));
+    QCOMPARE(list->Cell(1, 3), QStringLiteral("Reset Printer To Defaults"));
+
+    int right = 0;
+    for (int c = 0; c < list->columnCount(); ++c)
+        right += list->isColumnHidden(c) ? 0 : list->columnWidth(c);
+    QVERIFY2(right <= list->viewport()->width(), qPrintable(QStringLiteral("%1 > %2").arg(right).arg(list->viewport()->width())));
+    const QRect cross = list->visualRect(list->model()->index(0, 5));
+    QVERIFY(list->viewport()->rect().contains(cross));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cross.center());
+    QCOMPARE(list->ListCount(), 5);
+    QCOMPARE(list->horizontalScrollBar()->value(), 0);
+    QCOMPARE(list->visualRect(list->model()->index(0, 0)).left(), 0); // "Rank" in view
+    win->close();
+    QTRY_VERIFY(!win);
+    m_cupsd->run("cancel", {"-a", "Parked"});
+    m_cupsd->lpadmin({"-x", "Parked"});
+}
+
+// A queue that is ready while its job waits (its backend said "try again
+// later"): the window says the printer waits, and why, not that it is
+// ready to print.
+void MaintenanceRawTest::queueWindowSaysWaiting()
+{
+    PrivateCupsd later;
+    later.setJobRetryInterval(600); // the job waits for the test's whole run
+    const QString backend = m_files.filePath(QStringLiteral("later"));
+    QFile script(backend);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // No devices to report; every job: "try again later" (CUPS_BACKEND_RETRY).
+    script.write("#!/bin/sh\n[ $# -eq 0 ] && exit 0\ncat > /dev/null\nexit 6\n");
+    script.close();
+    QVERIFY(later.installBackend(QStringLiteral("later"), backend));
+    QVERIFY2(later.start({}), qPrintable(later.lastError()));
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", later.socketPath().toUtf8());
+    QCOMPARE(later.lpadmin({"-p", "Later", "-E", "-v", "later:/desk", "-P", CARDOVEL_RESOURCES_DIR "/pdf.ppd"}).exitCode, 0);
+    const QString file = m_files.filePath(QStringLiteral("waits.txt"));
+    QFile job(file);
+    QVERIFY(job.open(QIODevice::WriteOnly));
+    job.write("waits");
+    job.close();
+    QCOMPARE(later.run(QStringLiteral("lp"), {"-d", "Later", "-o", "raw", file}).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(later.lpstat({"-l", "-o", "Later"}).out.contains(QLatin1String("resources-are-not-ready")), 30000);
+    QVERIFY(later.lpstat({"-p", "Later"}).out.contains(QLatin1String("idle")));
+
+    choosePrinter(QStringLiteral("Later Desk"), QStringLiteral("Later"), {{"Language", "Z"}});
+    QTest::mouseClick(m_w->maintQueueBtn(), Qt::LeftButton);
+    QPointer<returneddata> win = returneddata::existing();
+    QVERIFY(win);
+    QCOMPARE(win->queuelist->ListCount(), 2);
+    QCOMPARE(win->queuestatus->text(), QStringLiteral("The printer is waiting - 1 job waiting: resources are not ready"));
+    win->close();
+    QTRY_VERIFY(!win);
+    qputenv("CUPS_SERVER", server);
+}
+
 void MaintenanceRawTest::commandWindowAndUpload()
 {
     choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"), {{"Language", "Z"}});
@@ -380,10 +459,17 @@ void MaintenanceRawTest::commandWindowAndUpload()
     const int before = m_printer->jobs().size();
     DialogHook::pushScript([&](QDialog *d) {
         auto *c = static_cast<CommandWin *>(d);
-        QCOMPARE(c->windowTitle(), QStringLiteral("Commander"));
+        QCOMPARE(c->windowTitle(), QStringLiteral("Send Raw Commands"));
         c->lineEndPop->setListIndex(5); // "CR LF NULL"
         QCOMPARE(c->lineEndPop->Text(), QStringLiteral("CR LF NULL"));
+        // Nothing typed: nothing to send, not even a bare line end.
+        c->commandTxt->clear();
+        QVERIFY(!c->sendBtn->isEnabled());
+        c->sendBtn_Action();
+        QTest::qWait(1500);
+        QCOMPARE(m_printer->jobs().size(), before);
         QTest::keyClicks(c->commandTxt, "A");
+        QVERIFY(c->sendBtn->isEnabled());
         QTest::keyClick(c->commandTxt, Qt::Key_Return);
         QTest::keyClicks(c->commandTxt, "B");
         c->commandTxt->moveCursor(QTextCursor::Start); // codes still go to the end
@@ -541,9 +627,8 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     answerUninstall();
     QTest::mouseClick(m_w->uninstBtn(), Qt::LeftButton);
     QCOMPARE(m_w->mainPanel()->value(), 0);
-    for (const char *gone : {"vusb", "vusbu"})
+    for (const char *gone : {"vusb", "vusbu", "vusbl"})
         QVERIFY2(!QFileInfo::exists(backends + gone), gone);
-    QVERIFY(QFileInfo::exists(backends + "vusbl")); // not the uninstallation's
     QVERIFY(!QFileInfo::exists(paths.supportFolder() + "Helpers"));
     QVERIFY(!QFileInfo::exists(QDir::cleanPath(paths.printerFolder())));
     QVERIFY(QFileInfo::exists(paths.supportFolder() + "prefs.plist"));

@@ -140,17 +140,23 @@ const StateCase kStateCases[] = {
 INSTANTIATE_TEST_SUITE_P(Maintenance, LpstatCases, ::testing::ValuesIn(kStateCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(QueueCommandLines, ValuesAreSingleWordsAndBadOnesRunNothing)
+TEST(QueueRequests, ValuesAreSingleArgumentsAndBadOnesRunNothing)
 {
-    EXPECT_EQ(cancelJobLine(QStringLiteral("Desk"), QStringLiteral("12")), "LC_ALL=C /usr/bin/lprm -P 'Desk' '12' 2>&1");
-    EXPECT_EQ(cancelAllLine(QStringLiteral("Desk")), "LC_ALL=C /usr/bin/lprm -P 'Desk' '-' 2>&1");
-    EXPECT_EQ(pauseLine(QStringLiteral("Desk")), "LC_ALL=C /usr/sbin/cupsdisable 'Desk' 2>&1");
-    EXPECT_EQ(lpqLine(QStringLiteral("Desk$x")), "LC_ALL=C /usr/bin/lpq -P 'Desk$x'");
+    const auto is = [](const platform::RootRequest &request, const char *verb, const QStringList &arguments) {
+        return request.verb == QLatin1String(verb) && request.arguments == arguments;
+    };
+    EXPECT_TRUE(is(cancelJobRequest(QStringLiteral("Desk"), QStringLiteral("12")), "lprm", {"-P", "Desk", "12"}));
+    EXPECT_TRUE(is(cancelAllRequest(QStringLiteral("Desk")), "lprm", {"-P", "Desk", "-"}));
+    EXPECT_TRUE(is(pauseRequest(QStringLiteral("Desk")), "cupsdisable", {"Desk"}));
+    EXPECT_TRUE(is(resumeRequest(QStringLiteral("Desk")), "cupsenable", {"Desk"}));
+    EXPECT_TRUE(is(lpqRequest(QStringLiteral("Desk$x")), "lpq", {"-P", "Desk$x"}));
+    EXPECT_TRUE(is(lpstatRequest(QStringLiteral("Desk")), "lpstat", {"-p", "Desk"}));
+    EXPECT_TRUE(is(jobsRequest(QStringLiteral("Desk")), "lpstat", {"-l", "-o", "Desk"}));
     for (const char *job : {"", "12; rm -rf /", "-", "1 2", "١٢", "12\n"})
-        EXPECT_TRUE(cancelJobLine(QStringLiteral("Desk"), QString::fromUtf8(job)).isEmpty()) << job;
+        EXPECT_TRUE(cancelJobRequest(QStringLiteral("Desk"), QString::fromUtf8(job)).isEmpty()) << job;
     for (const char *queue : {"", "a b", "a'b", "-x", "q@host", "a\nb"}) {
-        EXPECT_TRUE(lpqLine(QString::fromUtf8(queue)).isEmpty()) << queue;
-        EXPECT_TRUE(resumeLine(QString::fromUtf8(queue)).isEmpty()) << queue;
+        EXPECT_TRUE(lpqRequest(QString::fromUtf8(queue)).isEmpty()) << queue;
+        EXPECT_TRUE(resumeRequest(QString::fromUtf8(queue)).isEmpty()) << queue;
     }
 }
 
@@ -206,3 +212,54 @@ TEST(CharacterEntry, HexAndDecimal)
 }
 
 } // namespace
+
+// The status line from the printer's state and lpstat -l -o: a ready printer
+// whose jobs wait all the same says it waits, with CUPS's reason in words;
+// held jobs are counted apart and do not make it wait.
+struct WaitCase {
+    const char *name;
+    const char *lpstat;     // lpstat -p
+    const char *jobs;       // lpstat -l -o
+    const char *line;
+};
+
+class WaitCases : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitCases, StatusLine)
+{
+    const WaitCase &c = GetParam();
+    const PrinterState state = stateFromLpstat(QString::fromUtf8(c.lpstat), QStringLiteral("Desk"));
+    const JobWaits jobs = jobWaits(QString::fromUtf8(c.jobs), QStringLiteral("Desk"));
+    EXPECT_EQ(queueStatusLine(state, jobs).toStdString(), std::string(c.line));
+}
+
+const char kIdle[] = "printer Desk is idle.  enabled since Thu 17 Dec 2026 04:00:00 PM UTC\n";
+const WaitCase kWaitCases[] = {
+    {"ReadyNoJobs", kIdle, "", "The printer is ready to print"},
+    {"OneJobWaitsForResources", kIdle,
+     "Desk-12                 root              1024   Thu 17 Dec 2026 04:00:00 PM UTC\n"
+     "\tStatus: \n\tAlerts: resources-are-not-ready\n\tqueued for Desk\n",
+     "The printer is waiting - 1 job waiting: resources are not ready"},
+    {"TwoJobsOneReason", kIdle,
+     "Desk-12  root  1024  Thu\n\tAlerts: resources-are-not-ready\n"
+     "Desk-13  root  2048  Thu\n\tAlerts: resources-are-not-ready\n",
+     "The printer is waiting - 2 jobs waiting: resources are not ready"},
+    {"WaitsWithoutAReason", kIdle, "Desk-12  root  1024  Thu\n\tAlerts: none\n",
+     "The printer is waiting - 1 job waiting"},
+    {"HeldJobOnly", kIdle, "Desk-12  root  1024  Thu\n\tAlerts: job-hold-until-specified\n",
+     "The printer is ready to print - 1 job held"},
+    {"HeldAndWaiting", kIdle,
+     "Desk-12  root  1024  Thu\n\tAlerts: job-hold-until-specified\n"
+     "Desk-13  root  1024  Thu\n\tAlerts: resources-are-not-ready\n",
+     "The printer is waiting - 1 job waiting: resources are not ready - 1 job held"},
+    {"PrintingIsNotWaiting", "printer Desk now printing Desk-12.  enabled since Thu\n",
+     "Desk-12  root  1024  Thu\n\tAlerts: job-printing\nDesk-13  root  1024  Thu\n\tAlerts: none\n",
+     "The printer is printing"},
+    {"PausedIsNotWaiting", "printer Desk disabled since Thu -\n\treason unknown\n",
+     "Desk-12  root  1024  Thu\n\tAlerts: none\n", "The printer is paused"},
+    {"AnotherQueuesJobs", kIdle, "Desktop-12  root  1024  Thu\n\tAlerts: resources-are-not-ready\n",
+     "The printer is ready to print"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Maintenance, WaitCases, ::testing::ValuesIn(kWaitCases),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -79,7 +79,7 @@ CommandWin::CommandWin()
     : QDialog(Window1::hasInstance() ? Window1::instance() : nullptr)
 {
     setObjectName(QStringLiteral("CommandWin"));
-    setWindowTitle(QStringLiteral("Commander"));
+    setWindowTitle(QStringLiteral("Send Raw Commands"));
     setFixedSize(600, 400);
 
     endLbl = new QLabel(QStringLiteral("Line End:"), this);
@@ -110,6 +110,12 @@ CommandWin::CommandWin()
     sendBtn = new QPushButton(QStringLiteral("Send Command"), this);
     place(sendBtn, "sendBtn", {470, 368, 120, 22});
     sendBtn->setAutoDefault(false);
+
+    // Nothing typed, nothing to send: an empty command would still make a
+    // job of a bare line end.
+    sendBtn->setEnabled(false);
+    connect(commandTxt, &QPlainTextEdit::textChanged, this,
+            [this] { sendBtn->setEnabled(!commandTxt->document()->isEmpty()); });
 
     connect(hexBtn, &QPushButton::clicked, this, &CommandWin::hexBtn_Action);
     connect(decBtn, &QPushButton::clicked, this, &CommandWin::decBtn_Action);
@@ -178,12 +184,14 @@ void CommandWin::decBtn_Action()
 
 void CommandWin::sendBtn_Action()
 {
+    if (commandText().isEmpty())
+        return;
     auto *busy = new loadingWin(this);
     busy->ShowBusyWithin(this);
     const QByteArray bytes = commandBytes(commandText(), lineEndPop->ListIndex());
     const QString queue = Window1::hasInstance() ? Window1::instance()->gport : QString();
     // The bytes carry their own line ends; the job adds none.
-    const RawJobOutcome job = rawBytesJob(queue, QStringLiteral("reset.txt"), bytes, 100);
+    const RawJobOutcome job = rawBytesJob(queue, QStringLiteral("reset.txt"), bytes, QStringLiteral("Raw Command"), 100);
     busy->HideBusy();
     busy->Close();
     if (!job.sent)

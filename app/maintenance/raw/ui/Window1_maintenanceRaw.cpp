@@ -71,7 +71,7 @@ void sendMaintenanceCommand(Window1 *w, RawAction action)
     const QByteArray text =
         rawCommandText(action, record.textOr(Keys::Language), UtilityMod::isZplModel78(record));
     MaintenanceUi::showBusyWindow();
-    const RawJobOutcome job = rawCommandJob(w->gport, QStringLiteral("reset.txt"), text);
+    const RawJobOutcome job = rawCommandJob(w->gport, QStringLiteral("reset.txt"), text, rawActionTitle(action));
     MaintenanceUi::hideBusyWindow();
     if (!job.sent)
         DialogHook::msgBox(job.message);
@@ -128,8 +128,7 @@ void Window1::maintQueueBtn_Action()
     returneddata *w = returneddata::instance();
     w->clearFor(gport);
     w->raise();
-    const QString line = lpqLine(gport);
-    if (line.isEmpty()) {
+    if (lpqRequest(gport).isEmpty()) {
         DialogHook::msgBox(QStringLiteral("\"%1\" is not a printer queue name: %2.")
                                .arg(gport, UtilityMod::queueNameProblem(gport)));
         return;
@@ -149,7 +148,7 @@ void Window1::maintIntNameBtn_Action()
 
 void Window1::maintDelBtn_Action()
 {
-    UtilityMod::DeletePrinter(gport, false);
+    UtilityMod::DeletePrinter(gport, false, gname);
     // "Refresh List" stays as it is here.
     refillPrinterChooser(true, true, false);
 }

@@ -45,18 +45,25 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &rect, int poi
     return label;
 }
 
-// A command of the window: it succeeded only when the privileged shell ran
-// it and the tool said it did what was asked (exit status 0). An empty line
+// A command of the window: it succeeded only when root's broker ran it and
+// the tool said it did what was asked (exit status 0). An empty request
 // runs nothing.
-platform::ToolResult runQueueCommand(const QString &line)
+platform::ToolResult runQueueCommand(const platform::RootRequest &request)
 {
-    if (line.isEmpty())
+    if (request.isEmpty())
         return platform::ToolResult();
-    const platform::ToolResult run = MainMod::runAsRoot(line);
+    const platform::ToolResult run = MainMod::runAsRoot(request);
     UtilityMod::queueUi().letEventsRun(1);
     if (!run.succeeded())
-        qCWarning(lcMaintenanceRaw) << "queue command failed:" << line << run.output.trimmed();
+        qCWarning(lcMaintenanceRaw) << "queue command failed:" << request.text()
+                                    << (run.ran() ? run.output.trimmed() : run.errorText);
     return run;
+}
+
+// A query of the window: what the tool printed ("" for an empty request).
+QString queryOutput(const platform::RootRequest &request)
+{
+    return request.isEmpty() ? QString() : MainMod::runAsRoot(request).output;
 }
 
 void drawScaled(QPainter *g, const QPixmap *picture, const QRect &place)
@@ -81,12 +88,15 @@ returneddata *returneddata::existing()
     return s_open;
 }
 
+returneddata::~returneddata() = default;
+
 returneddata::returneddata()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_root(std::make_unique<MainMod::RootSession>())
 {
     setObjectName(QStringLiteral("returneddata"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Print Queue"));
     setFixedSize(kWidth, kHeight);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -110,15 +120,14 @@ returneddata::returneddata()
     doingWheel->hide();
     doingWheel->setEnabled(false);
 
-    PushButton1 = new QPushButton(QStringLiteral("Close"), this);
-    place(PushButton1, "PushButton1", {500, 364, 80, 20});
-    PushButton1->setAutoDefault(false);
-    connect(PushButton1, &QPushButton::clicked, this, &returneddata::PushButton1_Action);
-
     // Five data columns and, right of them, the unheaded delete cell.
     queuelist = new Listbox(6, this);
     place(queuelist, "queuelist", {0, 69, 600, 280});
-    queuelist->setColumnWidths(QStringLiteral("60,100,100,150,150,40"));
+    // The columns end where the list's visible part does, left of its
+    // scroll bar: the cross is whole, and a click on it has nothing to
+    // scroll into view (which hid "Rank" with no way back). The file name
+    // takes the width the others leave.
+    queuelist->setColumnWidths(QStringLiteral("60,100,70,*,110,40"));
     queuelist->verticalHeader()->setDefaultSectionSize(28);
     queuelist->horizontalHeader()->show();
     queuelist->setHorizontalHeaderLabels(QStringList(6, QString()));
@@ -134,6 +143,13 @@ returneddata::returneddata()
     PushButton2->setAutoDefault(false);
     connect(PushButton2, &QPushButton::clicked, this, &returneddata::PushButton2_Action);
 
+    // Made after the list and "Delete All Jobs": Tab reads the jobs, then
+    // the buttons below them left to right.
+    PushButton1 = new QPushButton(QStringLiteral("Close"), this);
+    place(PushButton1, "PushButton1", {500, 364, 80, 20});
+    PushButton1->setAutoDefault(false);
+    connect(PushButton1, &QPushButton::clicked, this, &returneddata::PushButton1_Action);
+
     queuename = whiteLabel(this, "queuename", QRect(20, 6, 559, 23), 18);
     queuename->setWordWrap(true);
 
@@ -144,7 +160,7 @@ returneddata::returneddata()
     connect(pauseCanv, &Canvas::MouseUp, this, &returneddata::pauseCanv_MouseUp);
 
     // A job sent, finished or held while the window is open shows without
-    // reopening it. The commands run through the privileged shell, which
+    // reopening it. The commands run through the root broker, whose runner
     // lets events run while it waits: a refresh never starts inside another
     // command or refresh.
     m_refreshTimer = new QTimer(this);
@@ -167,6 +183,7 @@ void returneddata::clearFor(const QString &queue)
     cport = queue;
     m_shownName.clear();
     m_held.clear();
+    m_jobs = JobWaits();
     gpaused = 0;
     queuename->setText(QStringLiteral("Untitled"));
     queuestatus->setText(QStringLiteral("Untitled"));
@@ -208,13 +225,13 @@ bool returneddata::refresh(const QString &shownName)
         return false;
     m_busy = true;
     const QString queue = cport;
-    const QString line = lpqLine(queue);
-    const QString output = line.isEmpty() ? QString() : MainMod::runAsRoot(line).output;
+    const QString output = queryOutput(lpqRequest(queue));
     UtilityMod::queueUi().letEventsRun(1);
     const QueueListing listing = parseLpq(output, queue);
     if (!listing.empty && queue == cport) {
-        const QString jobs = jobsLine(queue);
-        m_held = jobs.isEmpty() ? QStringList() : Maintenance::heldJobs(MainMod::runAsRoot(jobs).output, queue);
+        const platform::RootRequest jobs = jobsRequest(queue);
+        m_jobs = jobs.isEmpty() ? JobWaits() : Maintenance::jobWaits(queryOutput(jobs), queue);
+        m_held = m_jobs.held;
         showListing(listing, shownName);
         checkPrinterState(queue);
     }
@@ -222,24 +239,24 @@ bool returneddata::refresh(const QString &shownName)
     return !listing.empty;
 }
 
-platform::ToolResult returneddata::runCommand(const QString &line)
+platform::ToolResult returneddata::runCommand(const platform::RootRequest &request)
 {
     const bool wasBusy = m_busy;
     m_busy = true;
-    const platform::ToolResult run = runQueueCommand(line);
+    const platform::ToolResult run = runQueueCommand(request);
     m_busy = wasBusy;
     return run;
 }
 
 void returneddata::checkPrinterState(const QString &queue)
 {
-    const QString line = lpstatLine(queue);
-    const QString output = line.isEmpty() ? QString() : MainMod::runAsRoot(line).output;
+    const QString output = queryOutput(lpstatRequest(queue));
     UtilityMod::queueUi().letEventsRun(1);
     const PrinterState state = stateFromLpstat(output, queue);
     if (!state.known)
         return;
-    queuestatus->setText(withHeldJobs(state.text, int(m_held.size())));
+    // Ready but with jobs that wait all the same reads "waiting", not "ready".
+    queuestatus->setText(queueStatusLine(state, m_jobs));
     // Paused or not is what the printer is now, whatever ran before.
     gpaused = state.paused ? 1 : 0;
     showStatusColours();
@@ -248,7 +265,7 @@ void returneddata::checkPrinterState(const QString &queue)
 
 void returneddata::deletejob(const QString &queue, const QString &job, int row)
 {
-    if (runCommand(cancelJobLine(queue, job)).succeeded()) {
+    if (runCommand(cancelJobRequest(queue, job)).succeeded()) {
         queuelist->RemoveRow(row);
         // The selection went with the job: it does not pass to the next
         // row, least of all to the empty one at the end.
@@ -308,21 +325,23 @@ void returneddata::pauseCanv_MouseUp(int, int)
     doingWheel->setEnabled(true);
     doingWheel->startAnimation();
     if (gpaused == 1) {
-        const platform::ToolResult run = runCommand(resumeLine(cport));
+        const platform::ToolResult run = runCommand(resumeRequest(cport));
         if (run.succeeded())
             gpaused = 0;
         else
             DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to resume printer"),
                                 QueueConfig::explainToolFailure(run.output));
     } else {
-        const platform::ToolResult run = runCommand(pauseLine(cport));
+        const platform::ToolResult run = runCommand(pauseRequest(cport));
         if (run.succeeded())
             gpaused = 1;
         else
             DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to pause printer"),
                                 QueueConfig::explainToolFailure(run.output));
     }
-    checkPrinterState(cport);
+    // The queue read anew, not only the printer: whether its jobs now print
+    // or still wait is part of what the status line says.
+    refresh(m_shownName);
     showStatusColours();
     update();
     isOkCanv->update();
@@ -372,7 +391,7 @@ void returneddata::keyPressEvent(QKeyEvent *event)
 
 void returneddata::PushButton2_Action()
 {
-    if (runCommand(cancelAllLine(cport)).succeeded())
+    if (runCommand(cancelAllRequest(cport)).succeeded())
         queuelist->DeleteAllRows();
     // The discovery backend's job copies wait in the support folder's jobs
     // folder; with no jobs left it goes too. Only an empty folder, and never

@@ -3,8 +3,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "Authorization.h"
 #include "FormControls.h"
 #include "ToolRun.h"
+
+#include <memory>
 
 class ProgressWheel;
 class QKeyEvent;
@@ -12,16 +15,19 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace Maintenance {
-struct QueueListing;
-struct PrinterState;
+namespace MainMod {
+class RootSession;
 }
+#include "QueueStatus.h"
 
 // The print queue window: the jobs waiting in one queue and the state of its
 // printer, with a cross on each job's row to cancel it, "Delete All Jobs",
 // and a button that pauses or resumes the printer. One shared instance,
 // created and shown on first use; closing it ends it. Every command names
-// the queue in cport and runs through the privileged shell.
+// the queue in cport and runs as root through the root broker, one broker
+// for as long as the window is open (its listing is read anew every
+// kRefreshMs, which would otherwise start a broker, and may ask for the
+// password, every two seconds); closing the window ends it.
 class returneddata : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +35,7 @@ public:
     static returneddata *instance();
     // The shared instance when one is open, else null.
     static returneddata *existing();
+    ~returneddata() override;
 
     QString cport;
     int gpaused = 0;
@@ -81,10 +88,12 @@ private:
     // The status line's colour for the bar under it.
     void showStatusColours();
     // Runs a queue command with the refresh held off.
-    platform::ToolResult runCommand(const QString &line);
+    platform::ToolResult runCommand(const platform::RootRequest &request);
     static QPointer<returneddata> s_open;
+    std::unique_ptr<MainMod::RootSession> m_root;
     QTimer *m_refreshTimer = nullptr;
     QString m_shownName;
     QStringList m_held;
+    Maintenance::JobWaits m_jobs;
     bool m_busy = false;
 };
