@@ -896,6 +896,8 @@ void WizardEndTest::extractionNotRequiredAfterASavedRecipeInstalls()
 {
     if (!m_cupsd)
         QSKIP("no CUPS scheduler on this machine");
+    if (::geteuid() != 0)
+        QSKIP(kInstalledLayoutNeedsRoot);
     installFilterDouble();
     if (QTest::currentTestFailed())
         return;
