@@ -2,19 +2,26 @@
 # The bench target: every benchmark in turn, then one table of work, anchor,
 # project and ratio (project / anchor), each anchor measured in the same run
 # on this machine. Run as root. Progress and details go to standard error.
+# Exits 1 when a part fails or gives no row (after the table of the rows
+# the others gave), naming those parts.
 # usage: bench/bench.sh BUILD_DIR [discovery|sweep|queues|labels|start|filter|extraction]...
 set -u
+set -o pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(readlink -f "${1:-$HERE/../build}")
 shift
 PARTS=${*:-discovery sweep queues labels start filter extraction}
 [ "$(id -u)" -eq 0 ] || { echo "the bench runs as root" >&2; exit 2; }
-ROWS=$(mktemp /tmp/cardovel-bench-rows.XXXXXX)
-trap 'rm -f "$ROWS"' EXIT
-
 for part in $PARTS; do
-  echo "== $part" >&2
   case $part in
+    discovery|sweep|queues|labels|start|filter|extraction) ;;
+    *) echo "unknown part $part (discovery, sweep, queues, labels, start, filter or extraction)" >&2; exit 2 ;;
+  esac
+done
+ROWS=$(mktemp /tmp/cardovel-bench-rows.XXXXXX)
+
+run_part() {
+  case $1 in
     discovery) bash "$HERE/zelt94_discovery.sh" "$BUILD" ;;
     sweep) bash "$HERE/sweep.sh" "$BUILD" ;;
     queues)
@@ -35,11 +42,31 @@ for part in $PARTS; do
         "$BUILD/Cardovel.app/Contents/Resources/Varnholt/Filters/rastertovarnholtP" ;;
     extraction)
       QT_QPA_PLATFORM=offscreen "$BUILD/bench/extraction_bench" "$BUILD/Cardovel.app/Contents/Resources/pdfsplit" ;;
-    *) echo "unknown part $part" >&2; exit 2 ;;
-  esac | tee -a "$ROWS" | grep -v '^ROW|' >&2
+  esac
+}
+
+FAILED=""
+PART_ROWS=$(mktemp /tmp/cardovel-bench-part.XXXXXX)
+trap 'rm -f "$ROWS" "$PART_ROWS"' EXIT
+for part in $PARTS; do
+  echo "== $part" >&2
+  run_part "$part" | tee "$PART_ROWS" | { grep -v '^ROW|' >&2 || true; }
+  status=${PIPESTATUS[0]}
+  rows=$(grep -c '^ROW|' "$PART_ROWS")
+  cat "$PART_ROWS" >>"$ROWS"
+  if [ "$status" -ne 0 ]; then
+    FAILED="$FAILED $part (exit status $status)"
+  elif [ "$rows" -eq 0 ]; then
+    FAILED="$FAILED $part (no row)"
+  fi
 done
 
 echo
 echo "| Work | Anchor | Project | Ratio | Goal |"
 echo "|---|---|---|---|---|"
 grep '^ROW|' "$ROWS" | cut -d'|' -f2- | awk -F'|' '{printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5}'
+if [ -n "$FAILED" ]; then
+  echo >&2
+  echo "bench FAILED:$FAILED" >&2
+  exit 1
+fi

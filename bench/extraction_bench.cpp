@@ -120,10 +120,16 @@ int main(int argc, char **argv)
 
     QImage target(879, 511, QImage::Format_RGB32);
     constexpr int kFrames = 400;
-    // One kind of frame against the plain draw, interleaved, medians:
-    // (ratio, milliseconds per frame).
+    // One kind of frame against the plain draw, interleaved, medians of
+    // milliseconds per frame of each, and the ratio of the two medians: the
+    // anchor a row prints is the one its ratio divides by.
+    struct Frames {
+        double ms;      // the canvas's frame
+        double plainMs; // the plain draw, in the same rounds
+        double ratio() const { return ms / std::max(1e-6, plainMs); }
+    };
     const auto measure = [&](const std::function<void(QPainter &, int)> &frame) {
-        std::vector<double> ratio, ms;
+        std::vector<double> plain, ms;
         for (int round = 0; round < 5; ++round) {
             QElapsedTimer timer;
             timer.start();
@@ -138,20 +144,11 @@ int main(int argc, char **argv)
                 g.drawImage(QPointF(296 - 0, 40 - 0), canvas.image);
             }
             const double plainNs = double(timer.nsecsElapsed());
-            ratio.push_back(canvasNs / std::max(1.0, plainNs));
+            plain.push_back(plainNs / kFrames / 1e6);
             ms.push_back(canvasNs / kFrames / 1e6);
         }
-        return std::make_pair(median(ratio), median(ms));
+        return Frames{median(ms), median(plain)};
     };
-    const auto plainMs = [&] {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < kFrames; ++i) {
-            QPainter g(&target);
-            g.drawImage(QPointF(296 - 0, 40 - 0), canvas.image);
-        }
-        return double(timer.nsecsElapsed()) / kFrames / 1e6;
-    }();
 
     // A frame of a section drag: the section is where it was, the backdrop
     // the same as at the frame before.
@@ -176,22 +173,22 @@ int main(int argc, char **argv)
         canvas.paint(g, target.width(), target.height());
     });
 
-    const char *keptVerdict = kept.first <= 2.0 ? "met" : "NOT MET";
-    std::printf("canvas paint, a frame of a section drag: %.3f ms per frame (60 Hz budget 16.7 ms), ratio to a plain "
-                "drawImage %.2f (goal <= 2.00 %s)\n",
-                kept.second, kept.first, keptVerdict);
-    std::printf("canvas paint, the same frame painting only the area the drag changed: %.3f ms, ratio %.2f\n",
-                area.second, area.first);
-    std::printf("canvas paint, a frame of a page drag (everything painted afresh): %.3f ms, ratio %.2f\n", pageDrag.second,
-                pageDrag.first);
+    const char *keptVerdict = kept.ratio() <= 2.0 ? "met" : "NOT MET";
+    std::printf("canvas paint, a frame of a section drag: %.3f ms per frame (60 Hz budget 16.7 ms), plain drawImage "
+                "%.3f ms, ratio %.2f (goal <= 2.00 %s)\n",
+                kept.ms, kept.plainMs, kept.ratio(), keptVerdict);
+    std::printf("canvas paint, the same frame painting only the area the drag changed: %.3f ms, plain %.3f ms, ratio %.2f\n",
+                area.ms, area.plainMs, area.ratio());
+    std::printf("canvas paint, a frame of a page drag (everything painted afresh): %.3f ms, plain %.3f ms, ratio %.2f\n",
+                pageDrag.ms, pageDrag.plainMs, pageDrag.ratio());
     std::printf("ROW|page canvas, a frame of a section drag, the backdrop kept (anchor: a plain drawImage of the page)|"
                 "%.3f ms|%.3f ms|%.2f|<= 2 %s\n",
-                plainMs, kept.second, kept.first, keptVerdict);
+                kept.plainMs, kept.ms, kept.ratio(), keptVerdict);
     std::printf("ROW|page canvas, a frame of a section drag, only the area it changed (anchor: a plain drawImage of the "
                 "page)|%.3f ms|%.3f ms|%.2f|-\n",
-                plainMs, area.second, area.first);
+                area.plainMs, area.ms, area.ratio());
     std::printf("ROW|page canvas, a frame of a page drag, all painted afresh (anchor: a plain drawImage of the page)|"
                 "%.3f ms|%.3f ms|%.2f|-\n",
-                plainMs, pageDrag.second, pageDrag.first);
+                pageDrag.plainMs, pageDrag.ms, pageDrag.ratio());
     return 0;
 }

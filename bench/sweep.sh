@@ -41,6 +41,6 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 an=$(awk '{print $1}' "/tmp/sweep-bench.$$" | median)
 sw=$(awk '{print $2}' "/tmp/sweep-bench.$$" | median)
 awk -v found="$found" -v a="$an" -v b="$sw" 'BEGIN {
-  printf "ROW|subnet sweep of a /24 (%d printers found)|%.2f s|%.2f s|%.2f|-\n", found, a / 1000, b / 1000, b / a
+  printf "ROW|subnet sweep of a /24, %d printers found (anchor: nmap -n -p 515,9100 -T4 of the same /24)|%.2f s|%.2f s|%.2f|-\n", found, a / 1000, b / 1000, b / a
 }'
 rm -f "/tmp/sweep-bench.$$"

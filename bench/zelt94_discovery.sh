@@ -87,10 +87,10 @@ awk -v aw="$aw" -v zw="$zw" -v am="$am" -v zm="$zm" -v n="$N" -v fz="$fewest_z" 
   passes = 2 * int((n + batch - 1) / batch) + 1
   bound = aw + passes * quiet * 1.2 / 1000
   limit = bound / aw
-  printf "ROW|discovery, %d services: wall time|%.2f s|%.2f s|%.2f|<= %.2f (anchor + %d passes x %.2f s: %.2f s) %s\n",
+  printf "ROW|discovery, %d services: wall time (anchor: avahi-browse -rtp _ipp._tcp on the same daemon)|%.2f s|%.2f s|%.2f|<= %.2f (anchor + %d passes x %.2f s: %.2f s) %s\n",
          n, aw, zw, zw / aw, limit, passes, quiet * 1.2 / 1000, bound, (zw <= bound) ? "met" : "NOT MET"
-  printf "ROW|discovery, %d services: peak memory|%d KiB|%d KiB|%.2f|<= 3 %s\n",
+  printf "ROW|discovery, %d services: peak memory (anchor: the same avahi-browse)|%d KiB|%d KiB|%.2f|<= 3 %s\n",
          n, am, zm, zm / am, (zm / am <= 3) ? "met" : "NOT MET"
-  printf "ROW|discovery, %d services: reported with make and model (fewest of runs)|%d/%d found|%d/%d|-|all %s\n",
+  printf "ROW|discovery, %d services: reported with make and model, fewest of runs (anchor: what the same avahi-browse found)|%d/%d found|%d/%d|-|all %s\n",
          n, fa, n, fz, n, (fz == n) ? "met" : "NOT MET"
 }'

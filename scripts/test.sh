@@ -3,8 +3,10 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup-deps.sh fuzz
-# Warnings fail this build (CARDOVEL_WERROR), so that CI fails on a new one.
-sh scripts/build.sh -DBUILD_TESTING=ON -DCARDOVEL_WERROR=ON
+# The same compile flags as the start command's build (warnings fail both
+# with Debian 12's compiler, CARDOVEL_WERROR): only what the start did not
+# build is built here, the tests, the tools and the benchmarks.
+sh scripts/build.sh -DBUILD_TESTING=ON
 # The library graph stays a tree: a cycle between libraries fails the run.
 python3 scripts/check-library-graph.py build
 cd build

@@ -2,15 +2,10 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // What the command-language and resolution choosers decide; their windows
 // (catalogue_ui) only show rows and pass the choice on.
 namespace UtilityMod {
-
-// Writes one key of the settings record. The choosers hand their choice to
-// the caller through it; the model step passes the record's setter.
-using RecordWriter = std::function<void(const QString &key, const QString &value)>;
 
 // The rows of the command-language chooser, in order; row 0 is preselected.
 QStringList languageChooserRows();

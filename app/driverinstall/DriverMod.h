@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <sys/types.h>
 
 // Driver component installation: the folder trees, the write-access rule,
 // the eighteen driver components that every start installs or refreshes
@@ -199,8 +200,30 @@ struct MoveResult {
 MoveResult moveToApplications(const QString &bundlePath, const QString &exeName,
                               const QStringList &documents = {}, const QStringList &environment = {});
 
+// Whether `copy` already is what the move would make of `bundle`: the same
+// names, kinds and mode bits throughout, every item owned by `owner`, each
+// file of the same size with the bundle's time (the move keeps the times)
+// or the same bytes. No link is followed; a link in either is never current.
+bool copyIsCurrent(const QString &bundle, const QString &copy, uid_t owner);
+
 // The running bundle: three levels above the executable (MacOS, Contents,
 // the ".app" folder).
 QString runningBundlePath();
+
+// ---------------------------------------------------------------------------
+// A start as root.
+// ---------------------------------------------------------------------------
+
+// Why the application, run as root, must not start from the running bundle:
+// root runs programs of the bundle (the root file tool, launchctl) and runs
+// none that a user other than root could change or put in its place
+// (platform::safeForRoot). Empty when the start may go on, and always when
+// the application does not run as root (a user's own bundle is the user's to
+// change; root's steps for the user check each program as they run it).
+QString rootStartProblem();
+// The message that stops such a start before it changes anything: the
+// bundle and the cause, then what to do instead.
+QString rootStartMessage(const QString &bundle, const QString &problem);
+QString rootStartAdvice();
 
 } // namespace DriverMod

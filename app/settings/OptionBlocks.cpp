@@ -21,7 +21,7 @@ QString choice(const QString &text)
     return text + spe + spe;
 }
 
-// Zebra's backfeed choices: a percentage of the backfeed done after print,
+// The backfeed choices of a ZPL printer (Language Z): a percentage of the backfeed done after print,
 // or the printer's own setting left alone or turned off.
 constexpr const char *kZplReverse[] = {
     "*vpRev 1/Default: ",

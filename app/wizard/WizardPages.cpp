@@ -11,11 +11,11 @@ namespace {
 
 // The connection popup's rows, in order; the last one only in edition 1.
 constexpr ConnectionRow kConnectionRows[] = {
-    {"USB Connected Printer", "USB", "Backend", "vusb", kListSubPage},
-    {kNetworkRow, kNetworkRow, "Backend", "", kNetworkSubPage},
-    {"Bonjour Shared Printer", "Bonjour", "Backend", "", kListSubPage},
-    {"Varnholt Relayon Shared Printer", "Relayon Printer", "backend", "RelPrnt", kListSubPage},
-    {"Vivoz ZSB Series Printer", "Vivoz ZSB Series", "Backend", "zcp", kListSubPage},
+    {"USB Connected Printer", "USB", UtilityMod::Keys::Backend, "vusb", kListSubPage},
+    {kNetworkRow, kNetworkRow, UtilityMod::Keys::Backend, "", kNetworkSubPage},
+    {"Bonjour Shared Printer", "Bonjour", UtilityMod::Keys::Backend, "", kListSubPage},
+    {"Varnholt Relayon Shared Printer", "Relayon Printer", UtilityMod::Keys::Backend, "RelPrnt", kListSubPage},
+    {"Vivoz ZSB Series Printer", "Vivoz ZSB Series", UtilityMod::Keys::Backend, "zcp", kListSubPage},
 };
 constexpr int kZsbEdition = 1;
 

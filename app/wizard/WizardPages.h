@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AvailablePrinter.h"
+#include "Keys.h"
 #include "ProtocolRows.h"
 
 #include <QString>
@@ -72,7 +73,9 @@ inline constexpr char kZsbToolsUrl[] = "https://www.vivoz.com/zsb-printer-tools"
 struct ConnectionRow {
     const char *text;
     const char *connection; // Connection
-    const char *backendKey; // the key the backend goes under ("backend" for Relayon)
+    // The key the backend goes under: Backend for every row (the Relayon
+    // row's "backend" is the same key, as keys compare without regard to case).
+    UtilityMod::Key backendKey;
     const char *backend;
     int subPage;
 };

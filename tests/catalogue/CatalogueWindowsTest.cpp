@@ -23,9 +23,9 @@ struct RecordLog {
     QMap<QString, QString> values;
     UtilityMod::RecordWriter writer()
     {
-        return [this](const QString &key, const QString &value) {
-            writes.append({key, value});
-            values[key] = value;
+        return [this](UtilityMod::Key key, const QString &value) {
+            writes.append({key.toString(), value});
+            values[key.toString()] = value;
         };
     }
 };

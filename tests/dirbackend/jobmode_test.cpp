@@ -41,6 +41,18 @@ void writeFile(const std::string &path, const std::string &data)
     std::ofstream(path, std::ios::binary) << data;
 }
 
+// A copy of a built program, mode 0755: the unprivileged user of some tests
+// (as the scheduler's user would be) may not reach the build, as in a clone
+// in a home folder, but reaches the test's own folder.
+bool copyProgram(const std::string &from, const std::string &to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    return in && out && chmod(to.c_str(), 0755) == 0;
+}
+
 bool exists(const std::string &path)
 {
     struct stat st;
@@ -77,7 +89,9 @@ protected:
         chmod(m_rec.c_str(), 0777);
         chmod((m_support + "/Debug").c_str(), 0777);
         for (const char *scheme : {"ipp", "socket"})
-            ASSERT_EQ(symlink(ZELT_RECORD_BACKEND, (m_serverbin + "/backend/" + scheme).c_str()), 0);
+            ASSERT_TRUE(copyProgram(ZELT_RECORD_BACKEND, m_serverbin + "/backend/" + scheme)) << scheme;
+        m_program = m_root + "/zelt94";
+        ASSERT_TRUE(copyProgram(ZELT_BINARY, m_program));
         m_job = m_root + "/job.pdf";
         writeFile(m_job, "%PDF-1.4\nbody\n");
         chmod(m_job.c_str(), 0644);
@@ -140,7 +154,7 @@ protected:
             for (auto &s : argStrings)
                 argv.push_back(&s[0]);
             argv.push_back(nullptr);
-            execve(ZELT_BINARY, argv.data(), envp.data());
+            execve(m_program.c_str(), argv.data(), envp.data());
             _exit(98);
         }
         close(pin[0]);
@@ -213,7 +227,7 @@ protected:
         return readFile(m_rec + "/" + tag + ".job");
     }
 
-    std::string m_root, m_support, m_serverbin, m_rec, m_job;
+    std::string m_root, m_support, m_serverbin, m_rec, m_job, m_program;
 };
 
 std::string crlf(const std::vector<std::string> &lines)

@@ -188,6 +188,10 @@ void DriverWindowsTest::moveWindow()
     QFETCH(bool, copies);
     // Root's steps run as root here (CI); anyone else runs them with a
     // stand-in that has the test's own rights and asks for nothing.
+    // A missing Applications folder is made root's (root:wheel, 755),
+    // which only root can make.
+    if (::geteuid() != 0 && applications == QLatin1String("none") && copies)
+        QSKIP(kInstalledLayoutNeedsRoot);
     if (::geteuid() != 0)
         installStandInAuthorization();
     TempRoot root;

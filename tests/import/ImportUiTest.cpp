@@ -598,6 +598,8 @@ void ImportUiTest::overwriteAsksFirst()
 {
     if (!m_cupsd)
         QSKIP("no cupsd on this machine");
+    if (::geteuid() != 0)
+        QSKIP(kInstalledLayoutNeedsRoot);
     UtilityMod::resetSizeLists();
     UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>("4 x 6", 4.0, 6.0, 0, false);
     printerVars->setValue(Keys::Name, "Front Desk");
@@ -641,6 +643,8 @@ void ImportUiTest::importInstallsAndPrints()
 {
     if (!m_cupsd)
         QSKIP("no cupsd on this machine");
+    if (::geteuid() != 0)
+        QSKIP(kInstalledLayoutNeedsRoot);
     QVERIFY(installDriverFilter(*m_root, UtilityMod::rasterName));
     const std::unique_ptr<LoopbackPrinter> printer = jetDirectPrinter();
     QVERIFY(printer);

@@ -41,7 +41,7 @@ Editor wizardEditor(Window1 *w)
     return {w->sizesPop(), w->sizesLst(), w->sizNameFld(), w->widTxt(), w->heiTxt(), w->measPop(),
             [w] { w->sizeAddBtn()->click(); },  [w] { w->remLblSizBtn()->click(); },
             [w] { w->defLblSizBtn()->click(); }, [w] { w->custsizebut()->click(); },
-            [w] {
+            [] {
                 SizeEditState s;
                 s.sizes = UtilityMod::sizes;
                 s.catalogue = defaultSizes;

@@ -444,8 +444,8 @@ void WindowLayoutTest::buildExtraScenes()
                  wait->mainLbl->setText(QStringLiteral("Checking connection to printer\n\nPlease Wait"));
                  return wait;
              }));
-    t.insert("command language", ownWindow<langwin>([] { return new langwin([](const QString &, const QString &) {}); }));
-    t.insert("resolution", ownWindow<reswin>([] { return new reswin(QStringLiteral("203\t300"), [](const QString &, const QString &) {}); }));
+    t.insert("command language", ownWindow<langwin>([] { return new langwin([](UtilityMod::Key, const QString &) {}); }));
+    t.insert("resolution", ownWindow<reswin>([] { return new reswin(QStringLiteral("203\t300"), [](UtilityMod::Key, const QString &) {}); }));
     t.insert("more information", ownWindow<moreinfo>([] { return moreinfo::instance(); }));
     t.insert("extraction instructions", ownWindow<instrWin>([] { return instrWin::instance(); }));
     t.insert("extraction instructions, after Save", ownWindow<instrWin>([] { return instrWin::savedNotice(); }));

@@ -91,9 +91,9 @@ private slots:
         QTest::newRow("test label size") << Make([] { return new sizeWin; }) << "Test Label Size";
         QTest::newRow("test label file") << Make([] { return pdfSelect::instance(); }) << "Test Label File";
         QTest::newRow("command language")
-            << Make([] { return new langwin([](const QString &, const QString &) {}); }) << "Select Printer Language";
+            << Make([] { return new langwin([](UtilityMod::Key, const QString &) {}); }) << "Select Printer Language";
         QTest::newRow("resolution")
-            << Make([] { return new reswin(QStringLiteral("203\t300"), [](const QString &, const QString &) {}); })
+            << Make([] { return new reswin(QStringLiteral("203\t300"), [](UtilityMod::Key, const QString &) {}); })
             << "Select Printer Resolution";
         QTest::newRow("default settings") << Make([] { return advancedSettings::instance(); }) << "Default Settings";
         QTest::newRow("about") << Make([] { return AboutWindow::instance(); }) << "About Cardovel";

@@ -102,7 +102,7 @@ TEST(ReinstallTest, StripFieldsTakeNumbersOnly)
 TEST(PrefsTest, BackendsThisSystemWrites)
 {
     for (const char *good : {"", "port", "vusb", "zcp", "vusb://Vivoz/ZD420?serial=D4J1&Opt=BXVG", "vusbu://x", "vdri://ZZZ?Loc=q&Opt=BYVG",
-                             "zelt://Dock%20Printer", "zelt94://abc", "usb://Zebra/ZD420?serial=1",
+                             "zelt://Dock%20Printer", "zelt94://abc", "usb://Vivoz/ZTC%20ZD420-203dpi%20ZPL?serial=D4J123",
                              "socket://192.168.1.20:6632/ABC"})
         EXPECT_TRUE(backendProblem(QString::fromLatin1(good)).isEmpty()) << good;
     for (const char *bad : {"socket://10.0.0.9:9100", "ipp://evil/ipp", "file:///etc/shadow", "lpd://h/q", "vusb://a b",

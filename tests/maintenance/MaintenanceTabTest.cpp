@@ -168,8 +168,10 @@ void MaintenanceTabTest::initTestCase()
 {
     if (!PrivateCupsd::available())
         QSKIP("no CUPS scheduler on this machine");
+    // Every road writes a queue's PPD into the PPD folder as installed, with
+    // the real root runner.
     if (::geteuid() != 0)
-        installStandInAuthorization(); // root (CI) uses the real runner
+        QSKIP(kInstalledLayoutNeedsRoot);
     m_root = std::make_unique<TempRoot>();
     // Test labels and calibrations go through the user's private spool
     // folder; in a runtime folder of its own it is not /tmp's, which other

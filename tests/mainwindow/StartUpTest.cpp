@@ -25,6 +25,7 @@
 #include "PrinterVars.h"
 #include "PrivateCupsd.h"
 #include "QueueUi.h"
+#include "RootTool.h"
 #include "Pictures.h"
 #include "SmallWindows.h"
 #include "StartUpLogic.h"
@@ -40,6 +41,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QPushButton>
 #include <QUdpSocket>
@@ -48,6 +50,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using UtilityMod::Keys;
@@ -95,6 +98,9 @@ private slots:
     void cleanupTestCase();
 
     void firstStartThenEverythingCurrent();
+    void laterStartFromTheBuildAsksNothing();
+    void rootStartFromAFolderOthersMayChangeStops_data();
+    void rootStartFromAFolderOthersMayChangeStops();
     void secondCopyIsToldAndQuits();
     void cancelledPromptStopsTheStartUp();
     void noticeChoice_data();
@@ -411,6 +417,99 @@ void StartUpTest::firstStartThenEverythingCurrent()
     startUp();
     QCOMPARE(later->executes, 0);
     QCOMPARE(window()->mainPanel()->value(), 1);
+    restoreRealAuthorization();
+}
+
+// A later start from the same build, nothing changed since the first: the
+// components and the copy in the Applications folder are current, so no
+// root step runs (no password) and the move only starts the copy.
+void StartUpTest::laterStartFromTheBuildAsksNothing()
+{
+    if (!m_isRoot)
+        QSKIP("the installation's owners and modes are real only as root");
+    DialogHook::pushScript(continueNotice(true));
+    DialogHook::pushScript([](QDialog *) {}); // the move window works on its own
+    startUp();
+    QTRY_VERIFY(QFileInfo::exists(m_launched));
+    QVERIFY(QFile::remove(m_launched));
+    // The copy's folder by its inode: a new copy takes its place in a rename
+    // (it keeps the times, so they cannot tell).
+    const auto inode = [this] {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(installedBundle()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t copied = inode();
+    QVERIFY(copied != 0);
+
+    resetProcessState();
+    StandInAuthorization *prompt = installStandInAuthorization();
+    DialogHook::pushScript([](QDialog *) {});
+    startUp();
+    QCOMPARE(DialogHook::shownTexts(), QStringList{"MovingAppWIndow"});
+    QTRY_VERIFY(QFileInfo::exists(m_launched));
+    QCOMPARE(prompt->executes, 0);
+    QCOMPARE(m_quits, 1);
+    QCOMPARE(m_quitCode, 0);
+    QCOMPARE(QString::fromUtf8(readFileBytes(m_launched)).section('\n', 0, 0),
+             installedBundle() + QStringLiteral("/Contents/MacOS/Cardovel"));
+    // The copy is the first move's, not made again.
+    QCOMPARE(inode(), copied);
+    restoreRealAuthorization();
+}
+
+// Root started from a bundle that another user could change (sudo in a
+// user's clone): one message that names the cause and what to do, and the
+// start ends with it, before any window, folder or root step.
+void StartUpTest::rootStartFromAFolderOthersMayChangeStops_data()
+{
+    QTest::addColumn<QString>("folder"); // below the root; the bundle lies in it
+    QTest::addColumn<bool>("othersOwn"); // else: root's, but others may write it
+    QTest::addColumn<QString>("named");  // the first item the message names
+    QTest::newRow("a user's clone") << "/home/me" << true << "/home/me/Downloads/Cardovel.app/Contents/MacOS/cardovel-rootfs";
+    QTest::newRow("root's clone in a folder others may write") << "/home/me" << false << "/home/me";
+}
+
+void StartUpTest::rootStartFromAFolderOthersMayChangeStops()
+{
+    if (!m_isRoot)
+        QSKIP("a start as root needs root");
+    QFETCH(QString, folder);
+    QFETCH(bool, othersOwn);
+    QFETCH(QString, named);
+    const QByteArray path = QFile::encodeName(m_root->sys(folder));
+    if (othersOwn)
+        QCOMPARE(QProcess::execute(QStringLiteral("/bin/chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"),
+                                                                   m_root->sys(folder)}),
+                 0);
+    else
+        QCOMPARE(::chmod(path.constData(), 0777), 0);
+    const auto everything = [this] {
+        QStringList items;
+        QDirIterator it(m_root->path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            items << it.next();
+        items.sort();
+        return items;
+    };
+    const QStringList before = everything();
+    // The bundle's own tool, as the started application has it.
+    platform::RootTool::setToolPath(QString());
+    StandInAuthorization *prompt = installStandInAuthorization();
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    startUp();
+    const QStringList shown = DialogHook::shownTexts();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.at(0).contains(m_root->sys(named) + QStringLiteral(" is not root's alone to change")), qPrintable(shown.at(0)));
+    QVERIFY2(shown.at(0).contains(QStringLiteral("cannot run as root")), qPrintable(shown.at(0)));
+    QVERIFY2(shown.at(1).contains(QStringLiteral("Start Cardovel as yourself instead, without sudo")), qPrintable(shown.at(1)));
+    QVERIFY2(shown.at(1).contains(QStringLiteral("Nothing was installed or changed")), qPrintable(shown.at(1)));
+    QVERIFY(App::quiter);
+    QCOMPARE(m_quits, 1);
+    QCOMPARE(m_quitCode, 1);
+    QVERIFY(!Window1::hasInstance());
+    QCOMPARE(prompt->executes, 0);
+    QCOMPARE(everything(), before);
     restoreRealAuthorization();
 }
 

@@ -34,10 +34,15 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: the real system folders and a test user need root"
     exit 77
 fi
-for tool in Xvfb xdotool unshare flock dbus-daemon pkexec useradd; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing"; exit 77; }
+# Each program the test drives, with the Debian package that has it.
+for need in Xvfb:xvfb xdotool:xdotool unshare:util-linux flock:util-linux dbus-daemon:dbus-daemon \
+            dbus-send:dbus-bin pkexec:pkexec pkaction:polkitd useradd:passwd userdel:passwd su:util-linux; do
+    tool=${need%%:*}
+    command -v "$tool" >/dev/null 2>&1 \
+        || { echo "skipped: the program $tool is missing (install the package ${need#*:})"; exit 77; }
 done
-[ -x /usr/lib/polkit-1/polkitd ] || { echo "skipped: polkitd is missing"; exit 77; }
+[ -x /usr/lib/polkit-1/polkitd ] \
+    || { echo "skipped: polkitd (/usr/lib/polkit-1/polkitd) is missing (install the package polkitd)"; exit 77; }
 
 # The polkitd of this test must not be the machine's: everything runs in a
 # mount namespace of its own, with a private /run/dbus and our rule folder.
@@ -99,6 +104,7 @@ snapshot() {
 }
 
 PIDS=""
+MADE_RUN_DBUS=0
 XVFB_PID=""
 DBUS_PID=""
 POLKIT_PID=""
@@ -165,6 +171,10 @@ cleanup() {
     stop_pid "$POLKIT_PID"
     stop_pid "$DBUS_PID"
     stop_pid "$XVFB_PID"
+    if [ "$MADE_RUN_DBUS" -eq 1 ]; then
+        umount /run/dbus 2>/dev/null || true
+        rmdir /run/dbus 2>/dev/null || true
+    fi
     restore
     for u in "$E2E_USER" "$E2E_OTHER"; do
         if id "$u" >/dev/null 2>&1; then
@@ -192,7 +202,18 @@ until xdotool getdisplaygeometry >/dev/null 2>&1; do
     i=$((i + 1)); [ $i -lt 100 ] || fail "Xvfb did not start"; sleep 0.1
 done
 
-mount -t tmpfs tmpfs /run/dbus
+# The private system bus's socket folder, and polkitd's rule folder that
+# the test's rule takes the place of. A machine where no system bus has run
+# (a container, a chroot) lacks /run/dbus: the test makes it, and removes it
+# at the end.
+if [ ! -d /run/dbus ]; then
+    mkdir -p /run/dbus \
+        || fail "/run/dbus, the folder of the system bus's socket, is missing and could not be made"
+    MADE_RUN_DBUS=1
+fi
+mount -t tmpfs tmpfs /run/dbus || fail "could not mount a private folder on /run/dbus for the test's system bus"
+[ -d /etc/polkit-1/rules.d ] \
+    || fail "/etc/polkit-1/rules.d, polkit's rule folder, is missing: reinstall the package polkitd"
 mkdir "$WORK/rules"
 # The test's users are let through without a password: by pkexec's own
 # action before the broker's is installed, by the broker's own after.

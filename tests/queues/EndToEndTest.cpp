@@ -48,14 +48,15 @@ using namespace UtilityMod;
 
 namespace {
 
-// A double's script with the recording folder written in.
-QString doubleScript(const QString &source, const QString &recordDir, const QString &into)
+// A double's script with the recording folder and the driver's filter
+// written in.
+QString doubleScript(const QString &source, const QString &recordDir, const QString &into, const QString &filter = {})
 {
     QFile in(source);
     in.open(QIODevice::ReadOnly);
     QByteArray text = in.readAll();
     text.replace("@RECORD_DIR@", recordDir.toUtf8());
-    text.replace("@FILTER@", CARDOVEL_RESOURCES_DIR "/Varnholt/Filters/rastertovarnholtP");
+    text.replace("@FILTER@", filter.toUtf8());
     QFile out(into);
     out.open(QIODevice::WriteOnly);
     out.write(text);
@@ -137,7 +138,12 @@ protected:
         ASSERT_TRUE(cupsd.installBackend("vusb", doubleScript(CARDOVEL_QUEUES_DOUBLES "/record_backend.sh", records.path(), bin + "/vusb")));
         // The edition's discovery backend, for Bonjour queues.
         ASSERT_TRUE(cupsd.installBackend("zelt", doubleScript(CARDOVEL_QUEUES_DOUBLES "/record_backend.sh", records.path(), bin + "/zelt")));
-        ASSERT_TRUE(cupsd.installFilter("passthrough", doubleScript(CARDOVEL_QUEUES_DOUBLES "/passthrough_filter.sh", records.path(), bin + "/passthrough")));
+        // The driver's filter that the double hands the job to is a copy in
+        // the scheduler's own tree: the scheduler's user (lp) may not reach
+        // the build, as in a clone in a home folder.
+        ASSERT_TRUE(cupsd.installFilter("rastertovarnholtP", CARDOVEL_RESOURCES_DIR "/Varnholt/Filters/rastertovarnholtP"));
+        ASSERT_TRUE(cupsd.installFilter("passthrough", doubleScript(CARDOVEL_QUEUES_DOUBLES "/passthrough_filter.sh", records.path(), bin + "/passthrough",
+                                                                    cupsd.serverBin() + "/filter/rastertovarnholtP")));
         for (const char *f : {"imagetopdf", "pdftopdf"})
             ASSERT_TRUE(cupsd.linkSystemFilter(f)) << f;
         ASSERT_TRUE(cupsd.start({"socket", "ipp"})) << cupsd.lastError().toStdString();
@@ -364,6 +370,8 @@ TEST_F(EndToEnd, AnotherUsersSpoolFolderDoesNotStopAnInstall)
 
 TEST_F(EndToEnd, RealLpadminFailuresAreFailures)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << kInstalledLayoutNeedsRoot;
     // A scheme CUPS has no backend for: lpadmin fails with a text of no row.
     prepare("Nowhere", "USB", "nosuch://printer/x");
     const InstallResult unknown = Installprinter(1, true);

@@ -111,6 +111,8 @@ protected:
 
 TEST_F(TableTest, ReadsOnlyTheApplicationsPpds)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << kInstalledLayoutNeedsRoot;
     for (const char *f : {"front-desk.PPD", "Front.ppd.O", "stray.txt", "no-dpi.PPD", "dpiopts-after-dpi.PPD",
                           "crlf-lines.PPD"})
         put(f);
@@ -214,6 +216,8 @@ TEST_F(TableTest, HostilePcFileNameWritesNothingOutside)
 // again and again, is never read through the link.
 TEST_F(TableTest, PipesAndSwappedLinksAreNotRead)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << kInstalledLayoutNeedsRoot;
     put("front-desk.PPD");
     const QString pipe = platform::Paths::instance().ppdFolder() + "Pipe.PPD";
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
@@ -270,6 +274,8 @@ TEST_F(TableTest, PipesAndSwappedLinksAreNotRead)
 
 TEST_F(TableTest, MissingFolderGivesEmptyTable)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << kInstalledLayoutNeedsRoot;
     put("front-desk.PPD");
     GetInstalledPrinters();
     ASSERT_EQ(InstalledPrinters.count(), 1);

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace UtilityMod;
 
@@ -37,6 +38,8 @@ class TableOverMany : public SettingsFixture, public ::testing::WithParamInterfa
 protected:
     void SetUp() override
     {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << kInstalledLayoutNeedsRoot;
         SettingsFixture::SetUp();
         addSize(QStringLiteral("Label 4 x 6"), 4, 6);
     }

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <unistd.h>
+
 using UtilityMod::Keys;
 
 using UtilityMod::MakePPD;
@@ -402,6 +404,8 @@ TEST_F(PPDWriterTest, AtSignOutsideAUserNameIsWritten)
 
 TEST_F(PPDWriterTest, ReplacingKeepsNoTemporaryFilesAndNeedsNoRootForOwnFolder)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << kInstalledLayoutNeedsRoot;
     const QString folder = platform::Paths::instance().ppdFolder();
     ASSERT_TRUE(MakePPD().ok);
     const int afterFirst = standIn->executes;

@@ -322,7 +322,7 @@ TEST_F(ReadBackTest, PpdTextTravelsInTheDeclaredCharacterSet)
     EXPECT_TRUE(bytes.contains("/Gr\xf6\xdf" "e 4x6 \xc9tiquette:"));
     EXPECT_FALSE(bytes.contains("Gr\xc3\xb6"));
 
-    auto readsBack = [this]() {
+    auto readsBack = [] {
         UtilityMod::SetPrintSetDefaults();
         sizes.clear();
         ASSERT_EQ(getprinteroptions(QStringLiteral("Étiquettes"), QString(), false).result, 0);

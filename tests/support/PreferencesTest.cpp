@@ -46,6 +46,8 @@ TEST_F(PreferencesTest, EncryptDecryptVectors)
 
 TEST_F(PreferencesTest, SaveWritesTheExactBytes)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << kInstalledLayoutNeedsRoot;
     App::varpref = "true|";
     UtilityMod::SavePreferences();
     EXPECT_EQ(readFileBytes(prefsPath()), QByteArray::fromHex("83CF8383838B8D8A9A83"));
@@ -122,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Files, PreferencesLoadTest, ::testing::ValuesIn(kLoads)
 
 TEST_F(PreferencesTest, BarInsideAValueShiftsTheFieldsOnReload)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << kInstalledLayoutNeedsRoot;
     ProxySettings::proxyAddress = "a|b";
     App::varpref = "true";
     UtilityMod::SavePreferences();

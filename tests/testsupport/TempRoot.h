@@ -20,5 +20,13 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Why a test skips when not run as root: the folders it works in must be as
+// the installation leaves them, root's (with the group lpadmin where the
+// printer administrators write: the PPD folder, the support folder and its
+// Debug folder; the Applications and Library folders root:wheel), which
+// only root can make in a temporary root; as anyone else those steps fail.
+inline constexpr char kInstalledLayoutNeedsRoot[] =
+    "needs root: the folders as installed are root's, which only root can make";
+
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFileBytes(const QString &path);

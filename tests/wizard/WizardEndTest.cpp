@@ -597,6 +597,8 @@ void WizardEndTest::walkToTheCompletionPage()
 {
     if (!m_cupsd)
         QSKIP("no CUPS scheduler on this machine");
+    if (::geteuid() != 0)
+        QSKIP(kInstalledLayoutNeedsRoot);
     installFilterDouble();
     if (QTest::currentTestFailed())
         return;
@@ -662,6 +664,8 @@ void WizardEndTest::twoVersionModelAsksAndTriesTheOtherLanguage_data()
 
 void WizardEndTest::twoVersionModelAsksAndTriesTheOtherLanguage()
 {
+    if (::geteuid() != 0)
+        QSKIP(kInstalledLayoutNeedsRoot);
     QFETCH(bool, hadText);
     QFETCH(QString, language);
     QFETCH(int, labels);
@@ -751,6 +755,8 @@ void WizardEndTest::walkThroughTheExtractionWindow()
 {
     if (!m_cupsd)
         QSKIP("no CUPS scheduler on this machine");
+    if (::geteuid() != 0)
+        QSKIP(kInstalledLayoutNeedsRoot);
     installFilterDouble();
     if (QTest::currentTestFailed())
         return;
@@ -890,6 +896,8 @@ void WizardEndTest::extractionNotRequiredAfterASavedRecipeInstalls()
 {
     if (!m_cupsd)
         QSKIP("no CUPS scheduler on this machine");
+    if (::geteuid() != 0)
+        QSKIP(kInstalledLayoutNeedsRoot);
     installFilterDouble();
     if (QTest::currentTestFailed())
         return;

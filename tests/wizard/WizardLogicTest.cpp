@@ -108,7 +108,7 @@ TEST(Connection, RowsPerEditionAndWhatNextWrites)
                                               "Bonjour Shared Printer", "Varnholt Relayon Shared Printer"}));
     const ConnectionRow *relayon = connectionRow("varnholt relayon shared printer");
     ASSERT_TRUE(relayon);
-    EXPECT_STREQ(relayon->backendKey, "backend");
+    EXPECT_TRUE(relayon->backendKey == UtilityMod::Keys::Backend);
     EXPECT_STREQ(relayon->backend, "RelPrnt");
     EXPECT_EQ(connectionRow("Network Connected Printer")->subPage, kNetworkSubPage);
     EXPECT_EQ(connectionRow("Vivoz ZSB Series Printer")->subPage, kListSubPage);

@@ -1,14 +1,23 @@
 #pragma once
 
 #include "ComboBoxPopup.h"
+#include "Keys.h"
 
 #include <QDialog>
 #include <QList>
 #include <QRect>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
+
+namespace UtilityMod {
+// Writes one key of the settings record. The choosers hand their choice to
+// the caller through it; the model step passes the record's setter.
+using RecordWriter = std::function<void(Key key, const QString &value)>;
+} // namespace UtilityMod
 
 // The translucent dark band across the top of a chooser, behind its title.
 class HeaderBand : public QWidget {

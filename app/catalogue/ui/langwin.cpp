@@ -42,12 +42,12 @@ void langwin::choose(QWidget *parent, UtilityMod::RecordWriter write)
 
 void langwin::Event_Open()
 {
-    m_write(kLanguageKey, UtilityMod::languageCodeForRow(PopupMenu1()->currentText()));
+    m_write(UtilityMod::Keys::Language, UtilityMod::languageCodeForRow(PopupMenu1()->currentText()));
 }
 
 void langwin::PopupMenu1_Change()
 {
-    m_write(kLanguageKey, UtilityMod::languageCodeForRow(PopupMenu1()->currentText()));
+    m_write(UtilityMod::Keys::Language, UtilityMod::languageCodeForRow(PopupMenu1()->currentText()));
 }
 
 void langwin::PushButton1_Action()

@@ -40,8 +40,8 @@ void reswin::choose(QWidget *parent, const QString &dpiOpts, UtilityMod::RecordW
 void reswin::PopupMenu1_Change()
 {
     const QString value = UtilityMod::resolutionForRow(PopupMenu1()->currentText());
-    m_write(QStringLiteral("DPI"), value);
-    m_write(QStringLiteral("DPIOpts"), value);
+    m_write(UtilityMod::Keys::DPI, value);
+    m_write(UtilityMod::Keys::DPIOpts, value);
 }
 
 void reswin::PushButton1_Action()

@@ -122,6 +122,16 @@ int CardovelApp::run()
 
 void CardovelApp::Event_Open()
 {
+    // Run as root from a bundle that another user could change, the start
+    // stops here, before any window, folder or file is made.
+    const QString rootProblem = DriverMod::rootStartProblem();
+    if (!rootProblem.isEmpty()) {
+        const QString text = DriverMod::rootStartMessage(bundlePath(), rootProblem);
+        qCWarning(lcStartUp).noquote() << text;
+        DialogHook::message(nullptr, QMessageBox::Critical, text, DriverMod::rootStartAdvice());
+        App::quit(1);
+        return;
+    }
     App::osver = platform::osVersion();
     if (StartUp::writesDecimalComma(QLocale()))
         App::isComma = 1;

@@ -44,8 +44,8 @@ void Window1::nextBtn5_Action()
     context.printerRowText = printer.rowText;
     context.systemBackend = printer.printer ? printer.printer->AppleBackend : QString();
 
-    const UtilityMod::RecordWriter write = [](const QString &key, const QString &value) {
-        UtilityMod::printerVars->setValue(UtilityMod::keyNamed(key), value);
+    const UtilityMod::RecordWriter write = [](UtilityMod::Key key, const QString &value) {
+        UtilityMod::printerVars->setValue(key, value);
     };
     Wizard::ModelStepChoosers choosers;
     choosers.chooseResolution = [this, write](const QString &dpiOpts) { reswin::choose(this, dpiOpts, write); };

@@ -239,7 +239,7 @@ void Window1::nextBtn3_Action()
     record().setValue(Keys::Connection, text);
     if (const ConnectionRow *row = connectionRow(text)) {
         record().setValue(Keys::Connection, QLatin1String(row->connection));
-        record().setValue(UtilityMod::keyNamed(QLatin1String(row->backendKey)), QLatin1String(row->backend));
+        record().setValue(row->backendKey, QLatin1String(row->backend));
         PagePanel4()->setValue(row->subPage);
         if (row->subPage == kNetworkSubPage) {
             EditField6()->setText(QStringLiteral("Printer_0"));

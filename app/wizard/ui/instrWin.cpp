@@ -117,7 +117,7 @@ instrWin::instrWin(QWidget *parent)
     QFont header = font();
     header.setPixelSize(15);
     Label1->setFont(header);
-    Label1->setStyleSheet(QStringLiteral("color: rgb(255, 254, 254); background: rgb(39, 93, 144);"));
+    Label1->setStyleSheet(QStringLiteral("color: %1; background: rgb(39, 93, 144);").arg(offWhite.name()));
     Rectangle2 = filled(this, "Rectangle2", QRect(0, 46, 742, 1), QColor(39, 93, 144));
 
     PagePanel1 = new PagePanel(2, this);
@@ -129,7 +129,7 @@ instrWin::instrWin(QWidget *parent)
     QFont step(QStringLiteral("Helvetica Neue"));
     step.setPixelSize(28);
     stepLbl->setFont(step);
-    stepLbl->setStyleSheet(QStringLiteral("color: rgb(255, 254, 254);"));
+    stepLbl->setStyleSheet(QStringLiteral("color: %1;").arg(offWhite.name()));
     m_htmlPage = PagePanel1->page(1);
 
     bgRect = new Canvas(this);

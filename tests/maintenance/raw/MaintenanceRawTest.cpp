@@ -577,6 +577,8 @@ void MaintenanceRawTest::uploadRefusedWithoutWaiting()
 
 void MaintenanceRawTest::debugSwitch()
 {
+    if (::geteuid() != 0)
+        QSKIP(kInstalledLayoutNeedsRoot);
     const QString debug = platform::Paths::instance().supportDebugFolder();
     // Without the folder, neither way creates or deletes anything.
     m_w->debugChk()->setChecked(true);
