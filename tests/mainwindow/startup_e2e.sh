@@ -180,7 +180,9 @@ cleanup() {
         if id "$u" >/dev/null 2>&1; then
             uid=$(id -u "$u")
             userdel -r "$u" >/dev/null 2>&1 || userdel "$u" || true
-            rm -rf "/tmp/cardovel-$uid"
+            # Qt's own runtime folder and the spool folders too: a later
+            # user of the same name but another number must not find them.
+            rm -rf "/tmp/cardovel-$uid" "/tmp/runtime-$u" /tmp/cardovel-spool-"$uid"-*
         fi
     done
     rm -rf "$WORK"
