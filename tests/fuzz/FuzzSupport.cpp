@@ -33,4 +33,10 @@ void fail(const char *what, const QByteArray &detail)
     std::abort();
 }
 
+void skip(const char *reason)
+{
+    std::fprintf(stderr, "FUZZ SKIPPED: %s\n", reason);
+    std::_Exit(77);
+}
+
 } // namespace fuzz

@@ -24,4 +24,9 @@ inline QByteArray bytes(const uint8_t *data, size_t size)
 // Aborts with the message, so that libFuzzer keeps the input as a finding.
 [[noreturn]] void fail(const char *what, const QByteArray &detail = QByteArray());
 
+// Ends the run before any input, as the runner's "skipped" (status 77), with
+// the reason on standard error: for a target whose set-up this user cannot
+// make.
+[[noreturn]] void skip(const char *reason);
+
 } // namespace fuzz

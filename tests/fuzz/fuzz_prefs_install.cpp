@@ -40,9 +40,12 @@ const QSet<QString> kOptions = {
 };
 
 // The PPD folder as the installation leaves it (the writer's owner and group,
-// mode 775), so that the writer asks for no root step on each input.
+// mode 775), so that the writer asks for no root step on each input. Only
+// root can give it root's owner.
 void preparePpdFolder()
 {
+    if (::geteuid() != 0)
+        fuzz::skip("needs root: the PPD folder as installed is root's, which only root can make");
     const QString folder = platform::Paths::instance().ppdFolder();
     QDir().mkpath(folder);
     const QString owner = DriverMod::writerOwnerText();

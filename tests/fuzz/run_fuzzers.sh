@@ -6,7 +6,9 @@
 # sanitizer report, a failed check, a leak, a time-out) is written to
 # FINDINGS_DIR as NAME-<kind>-<hash>; the script then ends with status 1.
 # With FUZZ_KEEP_GOING=1 in the environment a target goes on after a finding
-# (libFuzzer's fork mode), so that a long run counts them all.
+# (libFuzzer's fork mode), so that a long run counts them all. A target
+# whose set-up this user cannot make ends with status 77 before any input
+# and is listed as skipped, with its reason.
 set -u
 SECONDS_EACH=$1 CORPUS=$2 FINDINGS=$3
 shift 3
@@ -41,7 +43,9 @@ for spec in "$@"; do
   [ -n "$execs" ] || execs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
   found=$((after - before))
   result=ok
-  if [ $rc -ne 0 ] || [ $found -gt 0 ]; then
+  if [ $rc -eq 77 ] && [ $found -eq 0 ]; then
+    result="skipped ($(sed -n 's/^FUZZ SKIPPED: //p' "$log" | head -1))"
+  elif [ $rc -ne 0 ] || [ $found -gt 0 ]; then
     result="FAILED (status $rc, see $log)"
     status=1
   fi
