@@ -411,7 +411,7 @@ int printJob(const std::string &path, TemporaryFile &spooled, const FilterSettin
         while (stop == Stop::None && reader.next(e)) {
             switch (e.type) {
             case RenderMessage::Opened:
-                // Poppler reads on through the files it opened.
+                // Poppler reads on through the file it opened.
                 spooled.remove();
                 break;
             case RenderMessage::Page:
@@ -562,7 +562,7 @@ int main(int argc, char **argv)
     const int status = runFilter(argc, argv);
     // Nothing is left to release: the libraries' exit handlers would only
     // write to pages this process shares with its renderer since the fork,
-    // each one a copy, for a large part of a small job's time.
+    // a copy of each, a few milliseconds of a one-label job.
     std::fflush(stdout);
     std::fflush(stderr);
     ::_exit(status);
