@@ -26,13 +26,11 @@ namespace {
 // same code at a larger size.
 constexpr long kMostDots = 300000;
 
-std::string g_viewPath;
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    g_viewPath = fuzz::startQt().toStdString() + "/printed-view.pdf";
+    fuzz::startQt();
     return 0;
 }
 
@@ -65,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     RenderJob job;
     job.jobPath = "/proc/self/fd/" + std::to_string(pdf);
-    job.viewPath = g_viewPath;
     job.settings = s;
     job.bounded = false; // the sanitizers keep their own memory
     RenderMessageReader reader(width, height);
@@ -86,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return reader.error().empty();
     });
     close(pdf);
-    unlink(g_viewPath.c_str());
     if (!reader.error().empty())
         fuzz::fail("the renderer's messages were not whole labels in order", QByteArray::fromStdString(reader.error()));
     if (status == 0 && !reader.finished())

@@ -1,5 +1,6 @@
 #include "PrintedView.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/Constants.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
@@ -128,8 +129,7 @@ bool printedContent(QPDFObjectHandle oc, const PrintStates &states)
 
 } // namespace
 
-PrintedViewResult writePrintedView(const std::string &jobPath, const std::string &outPath,
-                                   const std::function<void(const std::string &)> &warning)
+PrintedViewResult writePrintedView(const std::string &jobPath, const std::function<void(const std::string &)> &warning)
 {
     PrintedViewResult result;
     QPDF pdf;
@@ -177,11 +177,16 @@ PrintedViewResult writePrintedView(const std::string &jobPath, const std::string
                 page.getObjectHandle().removeKey("/Annots");
         }
         passWarnings();
-        QPDFWriter writer(pdf, outPath.c_str());
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
         writer.setPreserveEncryption(false);
         writer.write();
         passWarnings();
+        const std::shared_ptr<Buffer> bytes = writer.getBufferSharedPointer();
         result.kind = PrintedViewResult::Written;
+        result.data = reinterpret_cast<const char *>(bytes->getBuffer());
+        result.size = bytes->getSize();
+        result.holder = bytes;
     } catch (const QPDFExc &e) {
         result.kind = e.getErrorCode() == qpdf_e_password ? PrintedViewResult::Locked : PrintedViewResult::Unreadable;
         result.detail = e.what();

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -121,14 +122,19 @@ int runRenderer(const RenderJob &job, const std::function<bool(const std::string
                 limitProcessorTime(kPageSeconds);
                 sink.allow(openingMemory(memoryInUse(), fileBytes(job.jobPath)));
             }
-            const PrintedViewResult view = writePrintedView(job.jobPath, job.viewPath,
-                                                            [](const std::string &w) { logLine("qpdf", w); });
+            const PrintedViewResult view =
+                writePrintedView(job.jobPath, [](const std::string &w) { logLine("qpdf", w); });
             if (view.kind == PrintedViewResult::Locked)
                 return failed("The job is a PDF document locked with a password, so nothing was printed.");
             if (view.kind == PrintedViewResult::Unreadable)
                 logLine("qpdf", "the printed view cannot be made: " + view.detail);
-            const std::string &path = view.kind == PrintedViewResult::Written ? job.viewPath : job.jobPath;
-            std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path));
+            const bool written = view.kind == PrintedViewResult::Written;
+            // Poppler takes a document in memory of an int's size at most.
+            if (written && view.size > std::size_t(std::numeric_limits<int>::max()))
+                return failed("The job's printed view is larger than the filter can render (2 GB), so nothing was printed.");
+            std::unique_ptr<poppler::document> document(
+                written ? poppler::document::load_from_raw_data(view.data, int(view.size))
+                        : poppler::document::load_from_file(job.jobPath));
             if (!document)
                 return failed("The job is not a PDF document that can be read, so nothing was printed.");
             if (document->is_locked())

@@ -14,10 +14,9 @@
 namespace labelfilter {
 
 struct RenderJob {
-    std::string jobPath;  // the PDF
-    std::string viewPath; // a file the printed view may be written to
+    std::string jobPath; // the PDF
     FilterSettings settings;
-    bool bounded = true;  // held to the memory and time limits
+    bool bounded = true; // held to the memory and time limits
 };
 
 // Renders the job, writing messages with send (which returns false when the

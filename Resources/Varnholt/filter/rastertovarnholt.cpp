@@ -330,12 +330,6 @@ std::string megabytes(uint64_t bytes)
 // status of the filter.
 int printJob(const std::string &path, TemporaryFile &spooled, const FilterSettings &s)
 {
-    std::string error;
-    TemporaryFile view;
-    const int viewFd = view.create(error);
-    if (viewFd < 0)
-        return fail(error);
-    ::close(viewFd);
     int data[2], log[2];
     if (::pipe(data) != 0 || ::pipe(log) != 0)
         return fail(std::string("The filter cannot start its renderer: ") + std::strerror(errno) + ".");
@@ -360,7 +354,6 @@ int printJob(const std::string &path, TemporaryFile &spooled, const FilterSettin
             ::close(fd);
         RenderJob job;
         job.jobPath = path;
-        job.viewPath = view.path();
         job.settings = s;
         ::_exit(rendererMain(job, data[1]));
     }
@@ -418,9 +411,8 @@ int printJob(const std::string &path, TemporaryFile &spooled, const FilterSettin
         while (stop == Stop::None && reader.next(e)) {
             switch (e.type) {
             case RenderMessage::Opened:
-                // Poppler reads on through the files it opened.
+                // Poppler reads on through the file it opened.
                 spooled.remove();
-                view.remove();
                 break;
             case RenderMessage::Page:
                 rendererLog.nextPage(e.a);
@@ -509,9 +501,7 @@ int printJob(const std::string &path, TemporaryFile &spooled, const FilterSettin
                 + (opening ? "opening the job" : pageName(page)) + ").");
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int runFilter(int argc, char **argv)
 {
     if (argc != 6 && argc != 7) {
         std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n", argv[0]);
@@ -563,4 +553,17 @@ int main(int argc, char **argv)
     if (g_cancelled)
         return cancelled();
     return printJob(path, spooled, s);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int status = runFilter(argc, argv);
+    // Nothing is left to release: the libraries' exit handlers would only
+    // write to pages this process shares with its renderer since the fork,
+    // a copy of each, a few milliseconds of a one-label job.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(status);
 }
