@@ -50,6 +50,29 @@ void saveShot(QWidget *w, const QString &name)
     w->grab().save(folder + "/netconfig-" + name + ".png");
 }
 
+// The scheduler of a purge test: the raw queue "NetQ" at a loopback port,
+// finished jobs kept, since the purge must clear them from the history.
+// Empty when it is ready, else what failed.
+QString startNetQueue(PrivateCupsd &cupsd, int port)
+{
+    cupsd.keepFinishedJobs();
+    if (!cupsd.start({"socket"}))
+        return cupsd.lastError();
+    const auto made = cupsd.lpadmin({"-p", "NetQ", "-E", "-v", QString("socket://127.0.0.1:%1/?snmp=false").arg(port)});
+    return made.exitCode == 0 ? QString() : QStringLiteral("lpadmin: ") + made.err;
+}
+
+// An ordinary raw job of the user's on "NetQ": the purge leaves it alone.
+bool sendOrdinaryJob(PrivateCupsd &cupsd, const QTemporaryDir &scratch)
+{
+    QFile ordinary(scratch.filePath("ordinary.zpl"));
+    if (!ordinary.open(QIODevice::WriteOnly))
+        return false;
+    ordinary.write("^XA^FDordinary job^FS^XZ\r\n");
+    ordinary.close();
+    return cupsd.run("lpr", {"-l", "-P", "NetQ", ordinary.fileName()}).exitCode == 0;
+}
+
 } // namespace
 
 class NetSettingsTest : public DialogCase {
@@ -348,17 +371,11 @@ void NetSettingsTest::sendReachesThePrinter()
         QSKIP("no CUPS scheduler on this machine");
     LoopbackPrinter printer;
     PrivateCupsd cupsd;
-    cupsd.keepFinishedJobs();
-    QVERIFY2(cupsd.start({"socket"}), qPrintable(cupsd.lastError()));
-    const auto made = cupsd.lpadmin({"-p", "NetQ", "-E", "-v", QString("socket://127.0.0.1:%1/?snmp=false").arg(printer.port())});
-    QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+    const QString ready = startNetQueue(cupsd, printer.port());
+    QVERIFY2(ready.isEmpty(), qPrintable(ready));
 
     QTemporaryDir scratch;
-    QFile ordinary(scratch.filePath("ordinary.zpl"));
-    QVERIFY(ordinary.open(QIODevice::WriteOnly));
-    ordinary.write("^XA^FDordinary job^FS^XZ\r\n");
-    ordinary.close();
-    QVERIFY(cupsd.run("lpr", {"-l", "-P", "NetQ", ordinary.fileName()}).exitCode == 0);
+    QVERIFY(sendOrdinaryJob(cupsd, scratch));
     QVERIFY(printer.waitForJobs(1));
 
     qputenv("CUPS_SERVER", cupsd.socketPath().toUtf8());
@@ -419,21 +436,15 @@ void NetSettingsTest::earlierJobIsPurgedByTheNextSend()
         QSKIP("no CUPS scheduler on this machine");
     LoopbackPrinter printer;
     PrivateCupsd cupsd;
-    cupsd.keepFinishedJobs();
-    QVERIFY2(cupsd.start({"socket"}), qPrintable(cupsd.lastError()));
-    const auto made = cupsd.lpadmin({"-p", "NetQ", "-E", "-v", QString("socket://127.0.0.1:%1/?snmp=false").arg(printer.port())});
-    QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+    const QString ready = startNetQueue(cupsd, printer.port());
+    QVERIFY2(ready.isEmpty(), qPrintable(ready));
     qputenv("CUPS_SERVER", cupsd.socketPath().toUtf8());
 
     QString error;
     const QByteArray earlier = "^XA\r\n^WX02,1,O,H,0A0B0C0D0E,,,\r\n^XZ\r\n";
     QCOMPARE(NetConfig::submitRawJob(NetConfig::currentScheduler(), "NetQ", earlier, &error), 1);
     QTemporaryDir scratch;
-    QFile ordinary(scratch.filePath("ordinary.zpl"));
-    QVERIFY(ordinary.open(QIODevice::WriteOnly));
-    ordinary.write("^XA^FDordinary job^FS^XZ\r\n");
-    ordinary.close();
-    QVERIFY(cupsd.run("lpr", {"-l", "-P", "NetQ", ordinary.fileName()}).exitCode == 0);
+    QVERIFY(sendOrdinaryJob(cupsd, scratch));
     QVERIFY(printer.waitForJobs(2));
     QTRY_VERIFY_WITH_TIMEOUT(cupsd.lpstat({"-W", "completed", "-o", "NetQ"}).out.contains("NetQ-2"), 20000);
     const QString spool = cupsd.spoolFolder();
@@ -465,16 +476,10 @@ void NetSettingsTest::unsentJobIsTakenBackAtQuit()
     if (!PrivateCupsd::available())
         QSKIP("no CUPS scheduler on this machine");
     PrivateCupsd cupsd;
-    cupsd.keepFinishedJobs();
-    QVERIFY2(cupsd.start({"socket"}), qPrintable(cupsd.lastError()));
-    const auto made = cupsd.lpadmin({"-p", "NetQ", "-E", "-v", QString("socket://127.0.0.1:%1/?snmp=false").arg(refusedPort())});
-    QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+    const QString ready = startNetQueue(cupsd, refusedPort());
+    QVERIFY2(ready.isEmpty(), qPrintable(ready));
     QTemporaryDir scratch;
-    QFile ordinary(scratch.filePath("ordinary.zpl"));
-    QVERIFY(ordinary.open(QIODevice::WriteOnly));
-    ordinary.write("^XA^FDordinary job^FS^XZ\r\n");
-    ordinary.close();
-    QVERIFY(cupsd.run("lpr", {"-l", "-P", "NetQ", ordinary.fileName()}).exitCode == 0);
+    QVERIFY(sendOrdinaryJob(cupsd, scratch));
 
     qputenv("CUPS_SERVER", cupsd.socketPath().toUtf8());
     NetSettings *w = open();
