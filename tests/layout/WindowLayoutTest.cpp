@@ -581,6 +581,18 @@ void WindowLayoutTest::windowsShownTogether_data()
     };
     const QString pdf = m_pdf;
     auto held = std::make_shared<QPointer<QWidget>>();
+    // A question over the main window on the install page, closed after.
+    auto questionOverMain = [=](std::function<QWidget *()> make) {
+        return Pair{[=]() -> std::pair<QWidget *, QWidget *> {
+                        onInstallPage();
+                        QWidget *question = make();
+                        *held = question;
+                        question->show();
+                        return {w, question};
+                    },
+                    [held] { closeLater(held->data()); },
+                    Together::Question};
+    };
     t.insert("extraction window and its instructions",
              {[=]() -> std::pair<QWidget *, QWidget *> {
                   onInstallPage();
@@ -622,48 +634,20 @@ void WindowLayoutTest::windowsShownTogether_data()
                       ask->PushButton2->click();
               },
               Together::Question});
-    t.insert("main window and the label sizes editor",
-             {[=]() -> std::pair<QWidget *, QWidget *> {
-                  onInstallPage();
-                  auto *sizes = new editSizesWin(w);
-                  *held = sizes;
-                  sizes->show();
-                  return {w, sizes};
-              },
-              [held] { closeLater(held->data()); },
-              Together::Question});
-    t.insert("main window and the import window",
-             {[=]() -> std::pair<QWidget *, QWidget *> {
-                  onInstallPage();
-                  printerSelWindow *import = printerSelWindow::instance();
-                  *held = import;
-                  import->show();
-                  return {w, import};
-              },
-              [held] { closeLater(held->data()); },
-              Together::Question});
-    t.insert("main window and the test label size",
-             {[=]() -> std::pair<QWidget *, QWidget *> {
-                  onInstallPage();
-                  auto *sizes = new sizeWin(w);
-                  *held = sizes;
-                  sizes->show();
-                  return {w, sizes};
-              },
-              [held] { closeLater(held->data()); },
-              Together::Question});
-    t.insert("main window and a message box",
-             {[=]() -> std::pair<QWidget *, QWidget *> {
-                  onInstallPage();
-                  auto *box = new QMessageBox(QMessageBox::Question, QString(),
-                                              QStringLiteral("Leave the printer set-up for the Maintenance tab?"),
-                                              QMessageBox::Yes | QMessageBox::No, w);
-                  *held = box;
-                  box->show();
-                  return {w, box};
-              },
-              [held] { closeLater(held->data()); },
-              Together::Question});
+    t.insert("main window and the label sizes editor", questionOverMain([w] {
+        return new editSizesWin(w);
+    }));
+    t.insert("main window and the import window", questionOverMain([] {
+        return printerSelWindow::instance();
+    }));
+    t.insert("main window and the test label size", questionOverMain([w] {
+        return new sizeWin(w);
+    }));
+    t.insert("main window and a message box", questionOverMain([w] {
+        return new QMessageBox(QMessageBox::Question, QString(),
+                               QStringLiteral("Leave the printer set-up for the Maintenance tab?"),
+                               QMessageBox::Yes | QMessageBox::No, w);
+    }));
     QStringList names = t.keys();
     std::sort(names.begin(), names.end());
     for (const QString &name : names)
