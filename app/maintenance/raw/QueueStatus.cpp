@@ -62,7 +62,7 @@ platform::ToolCall queueQuery(platform::Tool tool, const QStringList &before, co
     platform::ToolCall call;
     call.program = platform::toolPath(tool);
     call.arguments = before + QStringList{queue};
-    call.environment = {QStringLiteral("LC_ALL=C"), QStringLiteral("LANG=C")};
+    call.environment = {QStringLiteral("LC_ALL=C")};
     return call;
 }
 
