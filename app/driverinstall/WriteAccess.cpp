@@ -55,12 +55,6 @@ QString reasonOf(const platform::ToolResult &result)
                          : why;
 }
 
-bool noted(const platform::ToolResult &result)
-{
-    g_rootFailure = reasonOf(result);
-    return result.succeeded();
-}
-
 } // namespace
 
 QString lastRootFailure()
@@ -75,7 +69,8 @@ void forgetRootFailure()
 
 bool noteRootResult(const platform::ToolResult &result)
 {
-    return noted(result);
+    g_rootFailure = reasonOf(result);
+    return result.succeeded();
 }
 
 QString failureLine(const QString &what, const QString &path)
@@ -98,12 +93,12 @@ QString failureLine(const QString &what, const QString &path)
 
 bool makeSystemFolder(const QString &folder)
 {
-    return noted(MainMod::MakeSystemFolder(folder));
+    return noteRootResult(MainMod::MakeSystemFolder(folder));
 }
 
 bool runRootTool(const QStringList &arguments)
 {
-    return noted(MainMod::runRootTool(arguments));
+    return noteRootResult(MainMod::runRootTool(arguments));
 }
 
 bool setModeAsRoot(const QString &path, const QString &mode)

@@ -6,8 +6,6 @@
 #include <QPushButton>
 
 namespace {
-const QString kLanguageKey = QStringLiteral("Language");
-
 QString languageExplanation()
 {
     return QStringLiteral(

@@ -681,9 +681,6 @@ void ExtracWindow::closeEvent(QCloseEvent *event)
         cancelBtn_Action();
 }
 
-// Escape declines what is asked: the question over the page is answered
-// "No" (its counts are taken as they stand); otherwise the window's Cancel
-// (or Back) closes it.
 void ExtracWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -697,6 +694,9 @@ void ExtracWindow::showEvent(QShowEvent *event)
         placeBeside(m_instructions, this);
 }
 
+// Escape declines what is asked: the question over the page is answered
+// "No" (its counts are taken as they stand); otherwise the window's Cancel
+// (or Back) closes it.
 void ExtracWindow::reject()
 {
     if (m_closed)

@@ -59,11 +59,7 @@ platform::ToolCall queueQuery(platform::Tool tool, const QStringList &before, co
 {
     if (!UtilityMod::queueNameProblem(queue).isEmpty())
         return {};
-    platform::ToolCall call;
-    call.program = platform::toolPath(tool);
-    call.arguments = before + QStringList{queue};
-    call.environment = {QStringLiteral("LC_ALL=C")};
-    return call;
+    return QueueConfig::cupsToolCall(platform::toolPath(tool), before + QStringList{queue});
 }
 
 } // namespace
@@ -180,11 +176,6 @@ JobWaits jobWaits(const QString &output, const QString &queue)
                 jobs.reasons << word;
     }
     return jobs;
-}
-
-QStringList heldJobs(const QString &output, const QString &queue)
-{
-    return jobWaits(output, queue).held;
 }
 
 QString queueStatusLine(const PrinterState &state, const JobWaits &jobs)

@@ -45,16 +45,13 @@ struct PrinterState {
 // Desk" or "Disabled" reads as what CUPS says of it.
 PrinterState stateFromLpstat(const QString &output, const QString &queue);
 
-// The numbers of the queue's held jobs, from lpstat -l -o: a job line
-// "<queue>-<n> ..." followed by an indented "Alerts:" line that names a hold
-// (job-hold-until-specified, or any job-held reason). lpq lists a held job
-// by rank like any waiting one; this tells them apart.
-QStringList heldJobs(const QString &lpstatLongOutput, const QString &queue);
-
-// The queue's jobs as lpstat -l -o tells them: the held ones (as heldJobs
-// reads them), the others, which wait to print, and the reasons CUPS gives
-// in their "Alerts:" lines (keywords such as "resources-are-not-ready"),
-// each once, in the order met.
+// The queue's jobs as lpstat -l -o tells them, by number: the held ones (a
+// job line "<queue>-<n> ..." followed by an indented "Alerts:" line that
+// names a hold: job-hold-until-specified, or any job-held reason; lpq lists
+// a held job by rank like any waiting one, and this tells them apart), the
+// others, which wait to print, and the reasons CUPS gives in their
+// "Alerts:" lines (keywords such as "resources-are-not-ready"), each once,
+// in the order met.
 struct JobWaits {
     QStringList held;
     QStringList waiting;

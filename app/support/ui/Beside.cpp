@@ -79,45 +79,37 @@ BesidePlaces besidePlaces(const QRect &explained, const QSize &helper, const QRe
     // 2. Both moved as little as they must: side by side, else stacked.
     Row best;
     bool found = false;
-    bool horizontal = true;
+    // The helper after the window or before it, whichever moves it less.
+    const auto bestRow = [&](int at, int length, int helperLength, int low, int room) {
+        for (bool after : {true, false}) {
+            Row row;
+            if (fitRow(at, length, helperLength, low, room, gap, after, &row) && (!found || row.moved < best.moved)) {
+                best = row;
+                found = true;
+            }
+        }
+    };
     if (qMax(e.height(), h) <= screen.height()) {
-        for (bool after : {true, false}) {
-            Row row;
-            if (fitRow(shown.left(), e.width(), w, screen.left(), screen.width(), gap, after, &row)
-                && (!found || row.moved < best.moved)) {
-                best = row;
-                found = true;
-            }
-        }
-    }
-    if (!found && qMax(e.width(), w) <= screen.width()) {
-        horizontal = false;
-        for (bool after : {true, false}) {
-            Row row;
-            if (fitRow(shown.top(), e.height(), h, screen.top(), screen.height(), gap, after, &row)
-                && (!found || row.moved < best.moved)) {
-                best = row;
-                found = true;
-            }
-        }
-    }
-    if (found) {
-        if (horizontal) {
+        bestRow(shown.left(), e.width(), w, screen.left(), screen.width());
+        if (found) {
             places.explained = QPoint(best.explained, shown.top());
-            places.helper = QPoint(best.helper, within(shown.top(), h, screen.top(), screen.height()));
-        } else {
-            places.explained = QPoint(shown.left(), best.explained);
-            places.helper = QPoint(within(shown.left() + (shown.width() - w) / 2, w, screen.left(), screen.width()),
-                                   best.helper);
+            places.helper = QPoint(best.helper, helperTop);
+            return places;
         }
-        return places;
+    }
+    if (qMax(e.width(), w) <= screen.width()) {
+        bestRow(shown.top(), e.height(), h, screen.top(), screen.height());
+        if (found) {
+            places.explained = QPoint(shown.left(), best.explained);
+            places.helper = QPoint(helperLeft, best.helper);
+            return places;
+        }
     }
 
     // 3. No room for both: the two screen edges, the least overlap there is.
     places.overlap = true;
     places.explained = QPoint(screen.left(), shown.top());
-    places.helper = QPoint(qMax(screen.left(), screen.left() + screen.width() - w),
-                           within(shown.top(), h, screen.top(), screen.height()));
+    places.helper = QPoint(qMax(screen.left(), screen.left() + screen.width() - w), helperTop);
     return places;
 }
 

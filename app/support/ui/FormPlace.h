@@ -16,12 +16,14 @@ W *place(W *control, const char *name, const QRect &windowRect, QPoint origin = 
     return control;
 }
 
+#include <QList>
 #include <QWidget>
 #include <initializer_list>
 
 // Tab's way through a window, in the order given (the reading order, or the
-// one the form states), whatever order the controls were made in.
-inline void chainTabs(std::initializer_list<QWidget *> controls)
+// one the form states), whatever order the controls were made in. A null
+// control is passed over.
+inline void chainTabs(const QList<QWidget *> &controls)
 {
     QWidget *previous = nullptr;
     for (QWidget *control : controls) {
@@ -30,6 +32,11 @@ inline void chainTabs(std::initializer_list<QWidget *> controls)
         if (control)
             previous = control;
     }
+}
+
+inline void chainTabs(std::initializer_list<QWidget *> controls)
+{
+    chainTabs(QList<QWidget *>(controls));
 }
 
 // Moves the focus to the next (or previous) control inside the container

@@ -6,6 +6,7 @@
 #include "ButtonBox.h"
 #include "Controls.h"
 #include "Desktop.h"
+#include "FormPlace.h"
 #include "Pictures.h"
 #include "TabView.h"
 
@@ -357,24 +358,18 @@ const std::initializer_list<const char *> kTabChains[] = {
 void Window1::orderTabStops()
 {
     for (const auto &chain : kTabChains) {
-        QWidget *previous = nullptr;
+        QList<QWidget *> stops;
         for (const char *name : chain) {
             auto *control = qobject_cast<QWidget *>(m_controls.value(QLatin1String(name)));
-            if (!control)
-                continue;
             // A segmented control is visited segment by segment.
-            QList<QWidget *> stops{control};
             if (auto *segments = qobject_cast<SegmentedButton *>(control)) {
-                stops.clear();
                 for (int i = 0; i < segments->segmentCount(); ++i)
                     stops << segments->segment(i);
-            }
-            for (QWidget *stop : std::as_const(stops)) {
-                if (previous)
-                    QWidget::setTabOrder(previous, stop);
-                previous = stop;
+            } else {
+                stops << control;
             }
         }
+        chainTabs(stops);
     }
 }
 

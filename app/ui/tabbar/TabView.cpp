@@ -209,7 +209,8 @@ void TabView::tabsDraw_Paint(QPainter *g)
     const QColor frameColour = pal.color(QPalette::Mid);
     const QColor textColour = pal.color(QPalette::WindowText);
 
-    Hovering = -1;
+    // The tab under the pointer, by the geometry a click is judged by.
+    Hovering = tabAt(MousePos);
     g->setRenderHint(QPainter::Antialiasing);
 
     // Outline over the whole canvas, opaque.
@@ -228,14 +229,12 @@ void TabView::tabsDraw_Paint(QPainter *g)
     const QFontMetrics metrics(glyphFont);
 
     g->translate(kGap, kGap);
-    double left = kGap;
     for (int i = 0; i < n; ++i) {
         const QString iconName = Icons.value(i);
         QColor glyphColour = textColour;
         setTransparency(g, 50);
         if (isEnabled()) {
-            if (MousePos.x() > left && MousePos.x() < left + tabWidth) {
-                Hovering = i;
+            if (Hovering == i) {
                 m_tabsDraw->setToolTip(Tabs.at(i));
                 setToolTip(Tabs.at(i));
                 setTransparency(g, Down ? 80 : 90);
@@ -260,7 +259,6 @@ void TabView::tabsDraw_Paint(QPainter *g)
             const double baseline = (h - metrics.height()) / 2.0 + metrics.ascent() - kGlyphRaise;
             g->drawText(QPointF(x, baseline), glyph);
         }
-        left += tabWidth + kGap;
         g->translate(tabWidth + kGap, 0);
     }
 }
@@ -288,8 +286,9 @@ void TabView::leaveEvent(QEvent *event)
 
 int TabView::tabAt(const QPointF &pos) const
 {
-    // The geometry the paint draws: the same tab width and the same strict
-    // edges, so that a click selects the tab drawn under it.
+    // The tabs as the paint draws them, strict edges: the gaps between them
+    // belong to none. The paint's hover and a click both come from here, so
+    // a click selects the tab drawn under it.
     const int n = int(Tabs.size());
     if (n == 0 || !isEnabled())
         return -1;

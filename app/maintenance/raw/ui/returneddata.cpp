@@ -93,8 +93,6 @@ returneddata *returneddata::existing()
     return s_open;
 }
 
-returneddata::~returneddata() = default;
-
 returneddata::returneddata()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
@@ -186,7 +184,6 @@ void returneddata::clearFor(const QString &queue)
 {
     cport = queue;
     m_shownName.clear();
-    m_held.clear();
     m_jobs = JobWaits();
     gpaused = 0;
     queuename->setText(QStringLiteral("Untitled"));
@@ -212,7 +209,7 @@ void returneddata::showListing(const QueueListing &listing, const QString &shown
     int keep = -1;
     for (QStringList row : listing.rows) {
         // lpq ranks a held job like a waiting one: its rank says held.
-        if (!row.value(2).isEmpty() && m_held.contains(row.value(2)))
+        if (!row.value(2).isEmpty() && m_jobs.held.contains(row.value(2)))
             row[0] = QStringLiteral("held");
         if (!selectedJob.isEmpty() && row.value(2) == selectedJob)
             keep = queuelist->ListCount();
@@ -233,9 +230,7 @@ bool returneddata::refresh(const QString &shownName)
     UtilityMod::queueUi().letEventsRun(1);
     const QueueListing listing = parseLpq(output, queue);
     if (!listing.empty && queue == cport) {
-        const platform::ToolCall jobs = jobsQuery(queue);
-        m_jobs = jobs.program.isEmpty() ? JobWaits() : Maintenance::jobWaits(queryOutput(jobs), queue);
-        m_held = m_jobs.held;
+        m_jobs = Maintenance::jobWaits(queryOutput(jobsQuery(queue)), queue);
         showListing(listing, shownName);
         checkPrinterState(queue);
     }

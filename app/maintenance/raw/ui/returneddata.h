@@ -6,7 +6,7 @@
 #include "Authorization.h"
 #include "FormControls.h"
 #include "ToolRun.h"
-
+#include "QueueStatus.h"
 
 class ProgressWheel;
 class QKeyEvent;
@@ -14,16 +14,13 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-#include "QueueStatus.h"
-
 // The print queue window: the jobs waiting in one queue and the state of its
 // printer, with a cross on each job's row to cancel it, "Delete All Jobs",
 // and a button that pauses or resumes the printer. One shared instance,
 // created and shown on first use; closing it ends it. Every command names
-// the queue in cport and runs as root through the root broker, one broker
-// for as long as the window is open (its listing is read anew every
-// kRefreshMs, which would otherwise start a broker, and may ask for the
-// password, every two seconds); closing the window ends it.
+// the queue in cport. The listing, read anew every kRefreshMs, is read as
+// the user; each command runs as root through a root broker of its own, so
+// an open window holds no way to root.
 class returneddata : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +28,6 @@ public:
     static returneddata *instance();
     // The shared instance when one is open, else null.
     static returneddata *existing();
-    ~returneddata() override;
 
     QString cport;
     int gpaused = 0;
@@ -88,7 +84,6 @@ private:
     static QPointer<returneddata> s_open;
     QTimer *m_refreshTimer = nullptr;
     QString m_shownName;
-    QStringList m_held;
     Maintenance::JobWaits m_jobs;
     bool m_busy = false;
 };
