@@ -617,22 +617,17 @@ std::string checkRootfs(const std::vector<std::string> &args, Plan *plan)
         }
         return ownedPath(rest[0]);
     }
-    if (op == "revoke") {
+    if (op == "grant" || op == "revoke") {
         // Uninstall takes back what grant gave: the same user, the same folders.
+        const bool give = op == "grant";
         if (rest.size() != 2 || !nameToken(rest[0]))
-            return "revoke takes a user and a folder";
-        if (rest[0] != schedulerUser())
-            return "only CUPS's own user (" + schedulerUser() + ") loses a folder, not \"" + shown({rest[0]}) + "\"";
-        return ownedPath(rest[1]);
-    }
-    if (op == "grant") {
-        if (rest.size() != 2 || !nameToken(rest[0]))
-            return "grant takes a user and a folder";
-        if (rest[0] != schedulerUser())
-            return "only CUPS's own user (" + schedulerUser() + ") is given a folder, not \"" + shown({rest[0]}) + "\"";
+            return op + " takes a user and a folder";
+        if (const std::string cupsUser = schedulerUser(); rest[0] != cupsUser)
+            return "only CUPS's own user (" + cupsUser + ") " + (give ? "is given" : "loses") + " a folder, not \""
+                + shown({rest[0]}) + "\"";
         if (const std::string why = ownedPath(rest[1]); !why.empty())
             return why;
-        return openedOutsideShared("g+w", rest[1]);
+        return give ? openedOutsideShared("g+w", rest[1]) : std::string();
     }
     return "\"" + shown({op}) + "\" is not a file step";
 }
