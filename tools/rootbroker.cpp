@@ -75,13 +75,14 @@
 // One step of cardovel-rootfs (tools/rootfs.cpp, linked in): its operation
 // first. Status as the tool's.
 int cardovelRootfsStep(const std::vector<std::string> &words);
+// One request from standard input, read as cardovel-rootfs serve reads its
+// own: 1 when one was read, 0 at the end of the input or for a request of no
+// words, -1 for anything that is not a request.
+int cardovelRootfsReadRequest(std::vector<std::string> *words);
 
 namespace {
 
 constexpr char kReady[] = "cardovel-root-broker ready\n";
-// Words in one request and bytes in one word: far above any request's.
-constexpr long kMaxWords = 64;
-constexpr long kMaxWordBytes = 64 * 1024;
 // The longest a backend may be given to list its printers.
 constexpr long kMaxTimeLimit = 600;
 
@@ -135,61 +136,6 @@ void note(int priority, const std::string &text)
 }
 
 // --- reading and writing ------------------------------------------------------------
-
-// Standard input, read through a buffer of its own: only the broker reads it.
-struct Input {
-    char buffer[4096];
-    size_t at = 0;
-    size_t size = 0;
-
-    // One byte; false at the end of the input or on an error.
-    bool next(char *c)
-    {
-        if (at == size) {
-            ssize_t n;
-            do {
-                n = ::read(0, buffer, sizeof buffer);
-            } while (n < 0 && errno == EINTR);
-            if (n <= 0)
-                return false;
-            at = 0;
-            size = size_t(n);
-        }
-        *c = buffer[at++];
-        return true;
-    }
-    // A decimal number on a line of its own: -1 at the end of the input, -2
-    // for anything else than a number up to `limit`.
-    long number(long limit)
-    {
-        long value = 0;
-        int digits = 0;
-        for (;;) {
-            char c;
-            if (!next(&c))
-                return digits == 0 ? -1 : -2;
-            if (c == '\n')
-                return digits == 0 ? -2 : value;
-            if (c < '0' || c > '9' || ++digits > 9)
-                return -2;
-            value = value * 10 + (c - '0');
-            if (value > limit)
-                return -2;
-        }
-    }
-    bool bytes(std::string *word, size_t count)
-    {
-        word->clear();
-        word->reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            char c;
-            if (!next(&c))
-                return false;
-            word->push_back(c);
-        }
-        return true;
-    }
-};
 
 bool writeAll(const char *data, size_t size)
 {
@@ -617,22 +563,17 @@ std::string checkRootfs(const std::vector<std::string> &args, Plan *plan)
         }
         return ownedPath(rest[0]);
     }
-    if (op == "revoke") {
+    if (op == "grant" || op == "revoke") {
         // Uninstall takes back what grant gave: the same user, the same folders.
+        const bool give = op == "grant";
         if (rest.size() != 2 || !nameToken(rest[0]))
-            return "revoke takes a user and a folder";
-        if (rest[0] != schedulerUser())
-            return "only CUPS's own user (" + schedulerUser() + ") loses a folder, not \"" + shown({rest[0]}) + "\"";
-        return ownedPath(rest[1]);
-    }
-    if (op == "grant") {
-        if (rest.size() != 2 || !nameToken(rest[0]))
-            return "grant takes a user and a folder";
-        if (rest[0] != schedulerUser())
-            return "only CUPS's own user (" + schedulerUser() + ") is given a folder, not \"" + shown({rest[0]}) + "\"";
+            return op + " takes a user and a folder";
+        if (const std::string cupsUser = schedulerUser(); rest[0] != cupsUser)
+            return "only CUPS's own user (" + cupsUser + ") " + (give ? "is given" : "loses") + " a folder, not \""
+                + shown({rest[0]}) + "\"";
         if (const std::string why = ownedPath(rest[1]); !why.empty())
             return why;
-        return openedOutsideShared("g+w", rest[1]);
+        return give ? openedOutsideShared("g+w", rest[1]) : std::string();
     }
     return "\"" + shown({op}) + "\" is not a file step";
 }
@@ -1052,22 +993,12 @@ int main(int argc, char **argv)
 
     if (!writeAll(kReady, sizeof kReady - 1))
         return 1;
-    Input in;
     for (;;) {
-        const long count = in.number(kMaxWords);
-        if (count == -1 || count == 0)
-            return 0;
         std::vector<std::string> words;
-        for (long i = 0; count > 0 && i < count; ++i) {
-            const long length = in.number(kMaxWordBytes);
-            std::string word;
-            if (length < 0 || !in.bytes(&word, size_t(length))) {
-                words.clear();
-                break;
-            }
-            words.push_back(std::move(word));
-        }
-        if (count < 0 || words.empty()) {
+        const int got = cardovelRootfsReadRequest(&words);
+        if (got == 0)
+            return 0;
+        if (got < 0) {
             // Not a request as Cardovel writes them: nothing after it can be
             // trusted to start where a request starts.
             note(LOG_WARNING, "refused input that is not a request; ending");

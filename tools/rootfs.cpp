@@ -811,7 +811,30 @@ bool writeText(const std::string &text)
 constexpr long kMaxWords = 64;
 constexpr long kMaxWordBytes = 64 * 1024;
 
-// Not in the broker, which reads its requests itself.
+// One request from standard input into *words: 1 when one was read, 0 at the
+// end of the input or for a request of no words, -1 for anything that is not
+// a request.
+int readRequest(std::vector<std::string> *words)
+{
+    words->clear();
+    const long count = readNumberLine(kMaxWords);
+    if (count == -1 || count == 0)
+        return 0;
+    if (count < 0)
+        return -1;
+    for (long i = 0; i < count; ++i) {
+        const long length = readNumberLine(kMaxWordBytes);
+        if (length < 0)
+            return -1;
+        std::string word(size_t(length), '\0');
+        if (length > 0 && !readExactly(&word[0], size_t(length)))
+            return -1;
+        words->push_back(std::move(word));
+    }
+    return 1;
+}
+
+// Not in the broker, which answers its requests in frames of its own.
 [[maybe_unused]] int serve(const std::string &marker)
 {
     if (marker.empty() || marker.find_first_of(" \n") != std::string::npos)
@@ -819,21 +842,9 @@ constexpr long kMaxWordBytes = 64 * 1024;
     if (!writeText(marker + " ready\n"))
         return 1;
     for (;;) {
-        const long count = readNumberLine(kMaxWords);
-        if (count == -1 || count == 0)
-            return 0;
-        if (count < 0)
-            return 2;
         std::vector<std::string> words;
-        for (long i = 0; i < count; ++i) {
-            const long length = readNumberLine(kMaxWordBytes);
-            if (length < 0)
-                return 2;
-            std::string word(size_t(length), '\0');
-            if (length > 0 && !readExactly(&word[0], size_t(length)))
-                return 2;
-            words.push_back(std::move(word));
-        }
+        if (const int got = readRequest(&words); got <= 0)
+            return got == 0 ? 0 : 2;
         ::umask(022);
         const int status = runStep(words);
         if (!writeText(marker + ' ' + std::to_string(status) + '\n'))
@@ -849,6 +860,12 @@ int cardovelRootfsStep(const std::vector<std::string> &words)
 {
     ::umask(022);
     return runStep(words);
+}
+
+// The broker reads its requests as serve does.
+int cardovelRootfsReadRequest(std::vector<std::string> *words)
+{
+    return readRequest(words);
 }
 
 #ifndef CARDOVEL_ROOTFS_STEP_ONLY

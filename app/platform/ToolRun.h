@@ -44,6 +44,15 @@ struct ToolResult {
     // The tool ran to its own end (whatever its status).
     bool ran() const { return !failedToStart && !timedOut; }
     bool succeeded() const { return ran() && exitStatus == 0; }
+
+    // A run that never started, refused or failed for the reason given.
+    static ToolResult notRun(const QString &why)
+    {
+        ToolResult result;
+        result.failedToStart = true;
+        result.errorText = why;
+        return result;
+    }
 };
 
 // Runs the tool and waits for its end or its time limit. Only for tools

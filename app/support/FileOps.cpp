@@ -29,18 +29,10 @@ platform::ToolResult nothingToDo()
     return result;
 }
 
-platform::ToolResult refusedRun(const QString &why)
-{
-    platform::ToolResult result;
-    result.failedToStart = true;
-    result.errorText = why;
-    return result;
-}
-
 platform::ToolResult refusedLink(const QFileInfo &item)
 {
-    return refusedRun(QStringLiteral("\"%1\" is a symbolic link; root changes no link's target.")
-                      .arg(item.absoluteFilePath()));
+    return platform::ToolResult::notRun(
+        QStringLiteral("\"%1\" is a symbolic link; root changes no link's target.").arg(item.absoluteFilePath()));
 }
 } // namespace
 

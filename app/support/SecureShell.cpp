@@ -135,25 +135,17 @@ Frame takeFrame(QByteArray *payload, int *number)
     return kind == 'o' ? Frame::Output : Frame::Refusal;
 }
 
-platform::ToolResult notRun(const QString &why)
-{
-    platform::ToolResult result;
-    result.failedToStart = true;
-    result.errorText = why;
-    return result;
-}
-
 // A half surrogate would reach the tool as U+FFFD, not as what the caller
 // meant: such a request is refused before any prompt, as one that did not run.
 bool refusedHere(const platform::RootRequest &request, platform::ToolResult *result)
 {
     if (request.verb.isEmpty()) {
-        *result = notRun(QStringLiteral("No root request was given."));
+        *result = platform::ToolResult::notRun(QStringLiteral("No root request was given."));
         return true;
     }
     for (const QString &text : QStringList{request.verb} + request.arguments) {
         if (!ShellQuote::isValidText(text)) {
-            *result = notRun(ShellQuote::invalidTextMessage(QStringLiteral("root request")));
+            *result = platform::ToolResult::notRun(ShellQuote::invalidTextMessage(QStringLiteral("root request")));
             qWarning().noquote() << result->errorText << "It was not run.";
             return true;
         }
@@ -274,9 +266,9 @@ platform::ToolResult runAsRoot(const platform::RootRequest &request)
             break;
         case Launch::Cancelled:
             App::quit(0);
-            return notRun(QStringLiteral("The administrator prompt was cancelled."));
+            return platform::ToolResult::notRun(QStringLiteral("The administrator prompt was cancelled."));
         case Launch::Failed:
-            return notRun(QStringLiteral("The root broker could not be started."));
+            return platform::ToolResult::notRun(QStringLiteral("The root broker could not be started."));
         }
     }
     result = exchange(request);
