@@ -7,6 +7,7 @@
 // at both ends of their range; and the bounds on hostile jobs (memory,
 // processor time, log lines, cancelling in the middle of a page).
 #include "QueuePpd.h"
+#include "Barcodes.h"
 #include "ExtractionKeys.h"
 #include "ExtractionSave.h"
 #include "DefaultSettings.h"
@@ -49,20 +50,6 @@ double inkShare(const PrintedLabel &label, const QRectF &points)
         for (int x = r.left(); x <= r.right(); ++x, ++all)
             dark += x < label.width && y < label.height && label.dot(x, y);
     return all ? double(dark) / double(all) : 0.0;
-}
-
-// The Code 128 barcodes zbarimg reads in a picture, as their texts.
-QStringList barcodesIn(const QImage &picture)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("label.png"));
-    if (!picture.save(file))
-        return {QStringLiteral("(the picture could not be saved)")};
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
-                                           QStringLiteral("-Scode128.enable"), file});
-    zbar.waitForFinished(60000);
-    return QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 int labelCount(const QByteArray &out)
