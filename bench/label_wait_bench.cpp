@@ -10,59 +10,24 @@
 // Prints one ROW line for bench.sh (medians). Run as root: the privileged
 // runner is then the real one.
 //     label_wait_bench
-#include "App.h"
 #include "Installer.h"
-#include "LabelSize.h"
 #include "LoopbackPrinter.h"
-#include "Paths.h"
-#include "PrinterModel.h"
-#include "PrinterVars.h"
-#include "PrivateCupsd.h"
+#include "QueueBench.h"
 #include "QueueNames.h"
-#include "QueueUi.h"
-#include "Resources.h"
-#include "SettingsPPD.h"
-#include "System.h"
 #include "TempRoot.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
-#include <algorithm>
-#include <cstdio>
-#include <vector>
-
 using namespace UtilityMod;
+using namespace bench;
 
 namespace {
 
-class QuietUi : public QueueUi {
-public:
-    QuietUi() { setQueueUi(this); }
-    ~QuietUi() override { setQueueUi(nullptr); }
-    void message(const QString &text) override { fprintf(stderr, "message: %s\n", qPrintable(text)); }
-    bool askOkCancel(const QString &) override { return false; }
-    void showAnswerWindow() override {}
-    QString chooseTestLabelSize() override { return QString(); }
-    void chooseTestDocument(bool) override {}
-    bool hasMainWindow() override { return false; }
-    void installStatus(int) override {}
-    void letEventsRun(int) override {}
-    bool optionKeyDown() override { return false; }
-};
-
-const QString kConnection = QStringLiteral("TCP-IP RAW (Jet Direct)");
 constexpr int kRounds = 21;
 constexpr int kWaitMs = 60000;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 bool idle(const PrivateCupsd &cupsd, const QString &queue)
 {
@@ -103,17 +68,7 @@ int main(int argc, char **argv)
     QuietUi ui;
 
     TempRoot root;
-    platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_SOURCE_DIR "/Resources/"));
-    resetResourcesCache();
-    _x_zpl::resetCache();
-    setTextConventions();
-    resetSizeLists();
-    sizes.append(std::make_shared<LabelSize>(QStringLiteral("Label 4 x 6"), 4, 6, 0, false));
-    printerModels.clear();
-    model.reset();
-    App::driverType = QStringLiteral("Vivoz");
-    rasterName = QStringLiteral("rastertovarnholtP");
-    QDir().mkpath(platform::Paths::instance().ppdFolder());
+    resetApplication();
 
     // The printer on an address of its own: its SNMP port has nobody.
     std::unique_ptr<LoopbackPrinter> printer = jetDirectPrinter();
@@ -122,21 +77,10 @@ int main(int argc, char **argv)
         return 1;
     }
     PrivateCupsd cupsd;
-    if (!cupsd.start({QStringLiteral("socket")})) {
-        fprintf(stderr, "cupsd: %s\n", qPrintable(cupsd.lastError()));
+    if (!startCupsd(cupsd))
         return 1;
-    }
-    const QProcessEnvironment env = cupsd.environment();
-    for (const char *name : {"CUPS_SERVER", "CUPS_SERVERROOT"})
-        qputenv(name, env.value(QLatin1String(name)).toUtf8());
 
-    SetPrintSetDefaults();
-    printerVars->setValue(Keys::Name, QStringLiteral("Label Wait"));
-    printerVars->setValue(Keys::Connection, kConnection);
-    printerVars->setValue(Keys::Address, printer->host());
-    printerVars->setValue(Keys::QueueName, QString::number(printer->port()));
-    printerVars->setValue(Keys::DPI, QStringLiteral("203"));
-    printerVars->setValue(Keys::Language, QStringLiteral("Z"));
+    setRecord(QStringLiteral("Label Wait"), printer->host(), printer->port());
     const MakePPDResult ppd = MakePPD();
     const InstallResult installed = Installprinter(kindForConnection(kConnection, false), false);
     if (!ppd.ok || installed.stage != InstallResult::Installed) {

@@ -14,68 +14,21 @@
 // Prints one line per COUNT on standard output:
 //   COUNT anchor_ms install_ms rebuild_ms_per_ppd
 // (medians). Run as root: the privileged runner is then the real one.
-#include "App.h"
 #include "InstalledPrinters.h"
 #include "Installer.h"
-#include "LabelSize.h"
-#include "Paths.h"
-#include "PrinterModel.h"
-#include "PrinterVars.h"
-#include "PrivateCupsd.h"
+#include "QueueBench.h"
 #include "QueueNames.h"
-#include "QueueUi.h"
-#include "Resources.h"
-#include "SettingsPPD.h"
-#include "System.h"
 #include "TempRoot.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
-#include <algorithm>
-#include <cstdio>
-#include <vector>
-
 using namespace UtilityMod;
+using namespace bench;
 
 namespace {
-
-class QuietUi : public QueueUi {
-public:
-    QuietUi() { setQueueUi(this); }
-    ~QuietUi() override { setQueueUi(nullptr); }
-    void message(const QString &text) override { fprintf(stderr, "message: %s\n", qPrintable(text)); }
-    bool askOkCancel(const QString &) override { return false; }
-    void showAnswerWindow() override {}
-    QString chooseTestLabelSize() override { return QString(); }
-    void chooseTestDocument(bool) override {}
-    bool hasMainWindow() override { return false; }
-    void installStatus(int) override {}
-    void letEventsRun(int) override {}
-    bool optionKeyDown() override { return false; }
-};
-
-const QString kConnection = QStringLiteral("TCP-IP RAW (Jet Direct)");
-
-void setRecord(const QString &name)
-{
-    SetPrintSetDefaults();
-    printerVars->setValue(Keys::Name, name);
-    printerVars->setValue(Keys::Connection, kConnection);
-    printerVars->setValue(Keys::Address, QStringLiteral("127.0.0.1"));
-    printerVars->setValue(Keys::QueueName, QStringLiteral("9"));
-    printerVars->setValue(Keys::DPI, QStringLiteral("203"));
-    printerVars->setValue(Keys::Language, QStringLiteral("Z"));
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 bool removeQueue(const PrivateCupsd &cupsd, const QString &queue)
 {
@@ -85,29 +38,14 @@ bool removeQueue(const PrivateCupsd &cupsd, const QString &queue)
 int benchCount(int count, int rounds)
 {
     TempRoot root;
-    platform::Paths::instance().setResourcesFolder(QStringLiteral(CARDOVEL_SOURCE_DIR "/Resources/"));
-    resetResourcesCache();
-    _x_zpl::resetCache();
-    setTextConventions();
-    resetSizeLists();
-    sizes.append(std::make_shared<LabelSize>(QStringLiteral("Label 4 x 6"), 4, 6, 0, false));
-    printerModels.clear();
-    model.reset();
-    App::driverType = QStringLiteral("Vivoz");
-    rasterName = QStringLiteral("rastertovarnholtP");
-    QDir().mkpath(platform::Paths::instance().ppdFolder());
+    resetApplication();
 
     PrivateCupsd cupsd;
-    if (!cupsd.start({QStringLiteral("socket")})) {
-        fprintf(stderr, "cupsd: %s\n", qPrintable(cupsd.lastError()));
+    if (!startCupsd(cupsd))
         return 1;
-    }
-    const QProcessEnvironment env = cupsd.environment();
-    for (const char *name : {"CUPS_SERVER", "CUPS_SERVERROOT"})
-        qputenv(name, env.value(QLatin1String(name)).toUtf8());
 
     for (int i = 0; i < count; ++i) {
-        setRecord(QStringLiteral("Bench %1").arg(i, 3, 10, QLatin1Char('0')));
+        setRecord(QStringLiteral("Bench %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("127.0.0.1"), 9);
         const MakePPDResult ppd = MakePPD();
         if (!ppd.ok) {
             fprintf(stderr, "MakePPD: %s\n", qPrintable(ppd.error));
@@ -131,7 +69,7 @@ int benchCount(int count, int rounds)
         // The application's installation of one more queue.
         QElapsedTimer t;
         t.start();
-        setRecord(QStringLiteral("Extra One"));
+        setRecord(QStringLiteral("Extra One"), QStringLiteral("127.0.0.1"), 9);
         const MakePPDResult ppd = MakePPD();
         const InstallResult result = Installprinter(kindForConnection(kConnection, false), false);
         install.push_back(t.nsecsElapsed() / 1e6);

@@ -208,8 +208,10 @@ TEST(AcceptsConnection, LoopbackPorts)
     ASSERT_EQ(listen(listener, 4), 0);
     ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&a), &length), 0);
     const uint16_t open = ntohs(a.sin_port);
-    // A port that was free a moment ago and has nobody listening.
+    // A port bound without listening, kept until the end: connections to it
+    // are refused, and nothing else running side by side can be given it.
     const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(probe, 0);
     sockaddr_in b{};
     b.sin_family = AF_INET;
     b.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -217,7 +219,6 @@ TEST(AcceptsConnection, LoopbackPorts)
     ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr *>(&b), sizeof b), 0);
     ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr *>(&b), &length), 0);
     const uint16_t closed = ntohs(b.sin_port);
-    close(probe);
 
     std::string why;
     EXPECT_TRUE(zelt::acceptsConnection("127.0.0.1", open, 2000, &why)) << why;
@@ -227,6 +228,7 @@ TEST(AcceptsConnection, LoopbackPorts)
     why.clear();
     EXPECT_FALSE(zelt::acceptsConnection("printer.local", open, 2000, &why));
     EXPECT_NE(why.find("not a numeric address"), std::string::npos) << why;
+    close(probe);
     close(listener);
 }
 

@@ -11,6 +11,7 @@
 #include "ExtractionSave.h"
 #include "QueuePpd.h"
 #include "Installer.h"
+#include "Barcodes.h"
 #include "LabelBytes.h"
 #include "LoopbackPrinter.h"
 #include "PrivateCupsd.h"
@@ -334,20 +335,6 @@ TEST_F(FilterCups, ExtractionQueueCutsTheAreaFromThePageAsItIs)
     }
 }
 
-// The Code 128 barcodes zbarimg reads in a label, as their texts.
-QStringList barcodesIn(const PrintedLabel &label)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("label.png"));
-    if (!label.image().save(file))
-        return {};
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
-                                           QStringLiteral("-Scode128.enable"), file});
-    zbar.waitForFinished(60000);
-    return QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 // A shipping label whose barcode lies under a form field that does not
 // print, a sticky note, a hidden annotation and optional content off when
 // printed, beside an address field and optional content that print only
@@ -379,7 +366,7 @@ TEST_F(FilterCups, OrdinaryAndExtractionQueuesPrintThePageAsPrinted)
     }
     const testpdf::MarkedUpLabel m;
     for (const PrintedLabel &label : labels) {
-        EXPECT_EQ(barcodesIn(label), QStringList{QStringLiteral("SHIP4521")});
+        EXPECT_EQ(barcodesIn(label.image()), QStringList{QStringLiteral("SHIP4521")});
         const double k = 203.0 / 72.0;
         for (const QRectF &part : {m.printOnlyField, m.printLayer}) {
             const QRectF dots(part.x() * k + 2, part.y() * k + 2, part.width() * k - 4, part.height() * k - 4);

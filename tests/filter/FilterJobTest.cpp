@@ -7,19 +7,19 @@
 // at both ends of their range; and the bounds on hostile jobs (memory,
 // processor time, log lines, cancelling in the middle of a page).
 #include "QueuePpd.h"
+#include "Barcodes.h"
 #include "ExtractionKeys.h"
 #include "ExtractionSave.h"
 #include "DefaultSettings.h"
 #include "LabelBytes.h"
+#include "LetterPdf.h"
 #include "TestPdfs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -29,23 +29,14 @@
 
 namespace {
 
-// A PDF of pages w x h points (72 to the inch, no margins); drawPage paints
-// page i on white.
+// A PDF of pages w x h points; drawPage paints page i on white.
 template <typename Draw>
-bool writePdf(const QString &path, double w, double h, int pages, Draw drawPage)
+bool writeWhitePdf(const QString &path, double w, double h, int pages, Draw drawPage)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            writer.newPage();
+    return writePdf(path, w, h, pages, [&](QPainter &p, int i) {
         p.fillRect(QRectF(0, 0, w, h), Qt::white);
         drawPage(p, i);
-    }
-    return p.end();
+    });
 }
 
 // The share of a label's dots in a rectangle of points (203 dpi) that print.
@@ -59,20 +50,6 @@ double inkShare(const PrintedLabel &label, const QRectF &points)
         for (int x = r.left(); x <= r.right(); ++x, ++all)
             dark += x < label.width && y < label.height && label.dot(x, y);
     return all ? double(dark) / double(all) : 0.0;
-}
-
-// The Code 128 barcodes zbarimg reads in a picture, as their texts.
-QStringList barcodesIn(const QImage &picture)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("label.png"));
-    if (!picture.save(file))
-        return {QStringLiteral("(the picture could not be saved)")};
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
-                                           QStringLiteral("-Scode128.enable"), file});
-    zbar.waitForFinished(60000);
-    return QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 int labelCount(const QByteArray &out)
@@ -190,7 +167,7 @@ TEST_F(FilterJob, PagePrintsAsPrintedNotAsViewed)
 TEST_F(FilterJob, EveryPageGivesALabelAndABlankOneIsSaidSo)
 {
     const QString pages = doc("three.pdf");
-    ASSERT_TRUE(writePdf(pages, 612, 792, 3, [](QPainter &p, int i) {
+    ASSERT_TRUE(writeWhitePdf(pages, 612, 792, 3, [](QPainter &p, int i) {
         p.fillRect(i == 1 ? QRectF(300, 500, 100, 100) : QRectF(50, 50, 60, 30), Qt::black);
     }));
     const FilterRun cut = runFilter(extractionPpd(QPointF(36, 36), QSizeF(144, 72)), pages);
@@ -211,7 +188,7 @@ TEST_F(FilterJob, EveryPageGivesALabelAndABlankOneIsSaidSo)
               (QStringList{QStringLiteral("PAGE: 1 1"), QStringLiteral("PAGE: 2 1"), QStringLiteral("PAGE: 3 1")}));
 
     const QString blank = doc("blank.pdf");
-    ASSERT_TRUE(writePdf(blank, 288, 432, 2, [](QPainter &p, int i) {
+    ASSERT_TRUE(writeWhitePdf(blank, 288, 432, 2, [](QPainter &p, int i) {
         if (i == 0)
             p.fillRect(QRectF(10, 10, 50, 50), Qt::black);
     }));
@@ -238,7 +215,7 @@ TEST_P(LabelWidth, WiderThanTheHeadIsRefusedNamingTheSize)
 {
     const WidthRow &row = GetParam();
     const QString pdf = doc("label.pdf");
-    ASSERT_TRUE(writePdf(pdf, 288, 432, 1, [](QPainter &p, int) { p.fillRect(QRectF(20, 20, 100, 100), Qt::black); }));
+    ASSERT_TRUE(writeWhitePdf(pdf, 288, 432, 1, [](QPainter &p, int) { p.fillRect(QRectF(20, 20, 100, 100), Qt::black); }));
     const UtilityMod::MakePPDResult written =
         writeQueuePpd(QStringLiteral("Width Queue"), {{"headwidth", row.headWidth}}, row.sizes);
     ASSERT_TRUE(written.ok) << written.error.toStdString();
@@ -278,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FilterJob, ExtractionQueueLabelIsTheRecipesNotThePageSize)
 {
     const QString letter = doc("letter.pdf");
-    ASSERT_TRUE(writePdf(letter, 612, 792, 1, [](QPainter &p, int) { p.fillRect(QRectF(60, 60, 100, 100), Qt::black); }));
+    ASSERT_TRUE(writeWhitePdf(letter, 612, 792, 1, [](QPainter &p, int) { p.fillRect(QRectF(60, 60, 100, 100), Qt::black); }));
     const FilterRun run = runFilter(extractionPpd(QPointF(36, 36), QSizeF(288, 432)), letter);
     ASSERT_EQ(run.exitCode, 0) << run.log.toStdString();
     const QList<PrintedLabel> labels = labelbytes::parseZpl(run.out);
@@ -298,7 +275,7 @@ TEST_F(FilterJob, JobsCopiesWinOverANoteLeftInTheFile)
     const QString pdftopdf = QStringLiteral("/usr/lib/cups/filter/pdftopdf");
     ASSERT_TRUE(QFile::exists(pdftopdf)) << "cups-filters' pdftopdf is missing";
     const QString label = doc("label.pdf");
-    ASSERT_TRUE(writePdf(label, 288, 432, 1, [](QPainter &p, int) { p.fillRect(QRectF(20, 20, 100, 100), Qt::black); }));
+    ASSERT_TRUE(writeWhitePdf(label, 288, 432, 1, [](QPainter &p, int) { p.fillRect(QRectF(20, 20, 100, 100), Qt::black); }));
     const QString ppd = queue();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -350,7 +327,7 @@ TEST_P(WrittenNumbers, PrintThroughTheFilterAtBothEnds)
     const NumberRow &row = GetParam();
     ASSERT_FALSE(row.value.contains(QLatin1Char('e'))) << row.value.toStdString();
     const QString pages = doc("two.pdf");
-    ASSERT_TRUE(writePdf(pages, 612, 792, 2, [](QPainter &p, int) { p.fillRect(QRectF(60, 60, 100, 100), Qt::black); }));
+    ASSERT_TRUE(writeWhitePdf(pages, 612, 792, 2, [](QPainter &p, int) { p.fillRect(QRectF(60, 60, 100, 100), Qt::black); }));
     extractionQueue(QPointF(36, 36), QSizeF(288, 432));
     UtilityMod::printerVars->setValue(row.key, row.value);
     const UtilityMod::MakePPDResult written = UtilityMod::MakePPD();

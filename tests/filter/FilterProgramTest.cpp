@@ -4,36 +4,17 @@
 // languages and hostile jobs.
 #include "QueuePpd.h"
 #include "LabelBytes.h"
+#include "LetterPdf.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <csignal>
 
 namespace {
-
-// A PDF of pages w x h points (72 to the inch, no margins); drawPage paints
-// page i.
-template <typename Draw>
-bool writePdf(const QString &path, double w, double h, int pages, Draw drawPage)
-{
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            writer.newPage();
-        drawPage(p, i);
-    }
-    return p.end();
-}
 
 // A shipping label's kind of content: a frame, bars of several widths,
 // a filled block and text.

@@ -1,6 +1,9 @@
 #include "RenderMessages.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace labelfilter {
 
@@ -10,6 +13,20 @@ namespace {
 constexpr uint32_t kLongestText = 2000;
 
 } // namespace
+
+bool writeAll(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
 
 void RenderMessageWriter::u32(uint32_t v)
 {

@@ -49,6 +49,10 @@ private:
     std::string &m_out;
 };
 
+// Writes all of data to fd, through interrupted writes; false when fd takes
+// no more (the reader gone).
+bool writeAll(int fd, const char *data, std::size_t size);
+
 // One message read back.
 struct RenderEvent {
     RenderMessage type = RenderMessage::End;

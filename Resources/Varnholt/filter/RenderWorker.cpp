@@ -10,7 +10,6 @@
 #include <poppler-global.h>
 #include <poppler-page.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -179,20 +178,7 @@ int runRenderer(const RenderJob &job, const std::function<bool(const std::string
 
 int rendererMain(const RenderJob &job, int fd)
 {
-    const auto send = [fd](const std::string &bytes) {
-        const char *p = bytes.data();
-        std::size_t left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            p += n;
-            left -= std::size_t(n);
-        }
-        return true;
-    };
+    const auto send = [fd](const std::string &bytes) { return writeAll(fd, bytes.data(), bytes.size()); };
     const int status = runRenderer(job, send);
     std::fflush(stderr);
     return status;

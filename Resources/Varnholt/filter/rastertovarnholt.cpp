@@ -117,20 +117,6 @@ double secondsNow()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-bool writeAll(int fd, const char *data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
 // Standard output, written in large pieces. A failed write (the backend
 // gone) is remembered with its reason; a write held up when the job is
 // cancelled keeps what it has not written, for finish().
