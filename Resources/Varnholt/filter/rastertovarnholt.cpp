@@ -301,7 +301,7 @@ private:
     bool m_outOfMemory = false;
 };
 
-// "Page 3" or, before the first page, the job as a whole.
+// "Page 3": the callers say "the job" themselves before the first page.
 std::string pageName(uint32_t page)
 {
     return "Page " + std::to_string(page);
