@@ -138,6 +138,8 @@ public:
     LabelT *StaticText17() const;
     LabelT *StaticText18() const;
     CheckBox *CheckBox1() const;
+    // Beside the port field while RAW's port is no port: why (its tooltip).
+    LabelT *portHintLbl() const;
     Canvas *valIPCanv() const;
     PopupMenu *PopupMenu5() const;
     LabelT *StaticText171() const;
@@ -321,6 +323,9 @@ public:
     // the time when hideRefresh.
     void refillPrinterChooser(bool reread, bool selectFirst, bool hideRefresh = true);
     QString checkprinterip();
+    // With RAW chosen: whether the port field holds a port; if not, says so
+    // beside the field and gives it the keyboard. Other protocols: true.
+    bool rawPortTaken();
     void loadRelayonPrinterList();
 
     // --- handlers bound to the controls' events ---
@@ -493,6 +498,14 @@ private:
     bool confirmWizardLoss(const QString &question);
     // Puts the keyboard on the Maintenance tab's printer chooser.
     void focusPrinterChooser();
+public:
+    // Puts the keyboard on the wizard page shown: its first field in reading
+    // order (a text field before a popup or choice), else its default
+    // button, else the page itself (a question Return must not answer).
+    // Every page change runs it; nothing happens while the Install tab is
+    // not shown.
+    void focusWizardPage();
+private:
 
     QWidget *m_content = nullptr;
     bool m_stripRequested = false;
