@@ -126,7 +126,7 @@ QList<Step> script()
 {
     return {
         {"first catalogue size becomes the default", [](const Editor &ed) { pick(ed, 0); }, nullptr, {k4x6}, 0},
-        {"the grid's 4 x 6 is the same page", [](const Editor &ed) { pick(ed, 10); }, "\"Label  4 x  6 inches", {k4x6}, 0},
+        {"the grid's 4 x 6 is the same page", [](const Editor &ed) { pick(ed, 10); }, "\"Label 4 x 6 inches", {k4x6}, 0},
         {"a separator is no size", [](const Editor &ed) { pick(ed, 4); }, "Please choose a label size", {k4x6}, 0},
         {"Add Other Label Size is no size",
          [](const Editor &ed) {
@@ -448,20 +448,25 @@ void SizeWindowsTest::editorOpensWithTheStoredSizes()
 {
     UtilityMod::sizes = {std::make_shared<LabelSize>(QStringLiteral("label 2 X 1 inches 50.8 x 25.4 mm"), 2.0, 1.0, 0, false),
                          std::make_shared<LabelSize>(QStringLiteral("Stored"), 50.0, 30.0, 0, true),
-                         std::make_shared<LabelSize>(k3x2, 3.0, 2.0, 0, false)};
+                         std::make_shared<LabelSize>(k3x2, 3.0, 2.0, 0, false),
+                         // As a printer set up before the catalogue's names lost their doubled blanks stores it.
+                         std::make_shared<LabelSize>(QStringLiteral("Label  2 x  1/2 inches 50.8 x 12.7 mm"), 2.0, 0.5, 0, false)};
     defaultSizeIndex = 1;
     bool checked = false;
     DialogHook::pushScript([&](QDialog *d) {
         auto *e = qobject_cast<editSizesWin *>(d);
         QVERIFY(e);
-        QCOMPARE(e->sizesLst->ListCount(), 3);
+        QCOMPARE(e->sizesLst->ListCount(), 4);
         QCOMPARE(e->sizesLst->Cell(1, 3), SizeTexts::defaultMarker);
         QCOMPARE(e->sizesLst->Cell(0, 3), QString());
-        // Named like catalogue entries (case aside): tagged 1 and not offered.
-        QCOMPARE(SizeControls::listTags(e->sizesLst), (QList<int>{1, 0, 1}));
-        QCOMPARE(e->sizesPop->ListCount(), 41 - 2 + 1);
+        // Named like catalogue entries (case and runs of blanks aside):
+        // tagged 1 and not offered. The top list's 2 x 1 and 3 x 2 stand in
+        // the grids too, under the same names: both go, five entries in all.
+        QCOMPARE(SizeControls::listTags(e->sizesLst), (QList<int>{1, 0, 1, 1}));
+        QCOMPARE(e->sizesPop->ListCount(), 41 - 5 + 1);
         QCOMPARE(e->sizesPop->findText(k2x1), -1);
         QCOMPARE(e->sizesPop->findText(k3x2), -1);
+        QCOMPARE(e->sizesPop->findText(QStringLiteral("Label 2 x 1/2 inches 50.8 x 12.7 mm")), -1);
         QCOMPARE(e->sizesPop->ListIndex(), 0);
         QCOMPARE(e->measPop->Text(), QStringLiteral("in"));
         QCOMPARE(e->widTxt->placeholderText(), QStringLiteral("Width (in)"));

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -142,6 +143,16 @@ void PopupMenu::AddRow(const QString &text, const QVariant &tag)
 {
     const int before = currentIndex();
     addItem(text, tag);
+    // A "-" row divides the list: drawn as the platform draws a separator
+    // (the combo box's own mark, which its item painter turns into a line),
+    // and never chosen. It stays a row, so rows keep their numbers.
+    if (text == QLatin1String("-")) {
+        const int row = count() - 1;
+        setItemData(row, QStringLiteral("separator"), Qt::AccessibleDescriptionRole);
+        if (auto *items = qobject_cast<QStandardItemModel *>(model()))
+            if (QStandardItem *item = items->item(row))
+                item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+    }
     // QComboBox selects the first row it gets; a popup menu selects nothing.
     if (before < 0)
         setIndexQuietly(-1);
