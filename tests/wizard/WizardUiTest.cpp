@@ -161,6 +161,9 @@ private:
     QString installOldPrinter(const QString &name);
     bool queueKnown(const QString &queue) const;
     void shot(const QString &name);
+    // The network page, active, with RAW chosen for 127.0.0.1 and the port;
+    // false when the window did not become active.
+    bool rawNetworkPage(const QString &port);
     int height() const { return m_window->content()->height(); }
 
     std::unique_ptr<TempRoot> m_root;
@@ -780,6 +783,20 @@ void WizardUiTest::networkNextProbes()
     QVERIFY(m_window->printerModelPop()->ListCount() > 0);
 }
 
+bool WizardUiTest::rawNetworkPage(const QString &port)
+{
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window))
+        return false;
+    printerVars->setValue(Keys::Connection, "Network Connected Printer");
+    m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
+    m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
+    UtilityMod::setpopupitem(*m_window->PopupMenu5(), "HP Jet Direct - RAW");
+    m_window->EditField5()->setText(QStringLiteral("127.0.0.1"));
+    m_window->EditField6()->setText(port);
+    return true;
+}
+
 // RAW's port field holds a port: a text that is none is said beside that
 // field, which gets the keyboard, whether Next or Return in the address
 // asked; nothing is knocked on, and the address's mark says nothing.
@@ -799,16 +816,9 @@ void WizardUiTest::rawPortCheckedAsAPort()
 {
     QFETCH(QString, port);
     QFETCH(bool, byReturn);
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
-    printerVars->setValue(Keys::Connection, "Network Connected Printer");
-    m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
-    m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
-    UtilityMod::setpopupitem(*m_window->PopupMenu5(), "HP Jet Direct - RAW");
+    QVERIFY(rawNetworkPage(port));
     QCOMPARE(m_window->StaticText20()->text(), QStringLiteral("Type a port number."));
     QVERIFY(m_window->StaticText20()->isVisibleTo(m_window));
-    m_window->EditField5()->setText(QStringLiteral("127.0.0.1"));
-    m_window->EditField6()->setText(port);
     QVERIFY(m_window->portHintLbl()->isHidden());
 
     if (byReturn) {
@@ -840,14 +850,7 @@ void WizardUiTest::rawPortCheckedAsAPort()
 // Return presses the model page's Next.
 void WizardUiTest::returnOnTheModelPageGoesOn()
 {
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
-    printerVars->setValue(Keys::Connection, "Network Connected Printer");
-    m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
-    m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
-    UtilityMod::setpopupitem(*m_window->PopupMenu5(), "HP Jet Direct - RAW");
-    m_window->EditField5()->setText(QStringLiteral("127.0.0.1"));
-    m_window->EditField6()->setText(QString::number(m_open.serverPort()));
+    QVERIFY(rawNetworkPage(QString::number(m_open.serverPort())));
     // Next pressed with the keyboard: Tab to it, then Return.
     m_window->nextBtn4()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(m_window->nextBtn4(), Qt::Key_Return);
