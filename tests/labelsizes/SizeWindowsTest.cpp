@@ -2,6 +2,7 @@
 // through their real controls. After every step the list rows, the sizes,
 // the popup and the default index must tell the same story.
 #include "App.h"
+#include "ArtifactsDir.h"
 #include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
@@ -201,6 +202,7 @@ private slots:
     void cleanupTestCase();
 
     void popupFilledWhenTheWindowOpens();
+    void separatorRowsAreLines();
     void wizardScript();
     void choosingARowAddsOnlyOnThePage();
     void wheelAndKeysOverThePopupAddNothing();
@@ -269,6 +271,34 @@ void SizeWindowsTest::popupFilledWhenTheWindowOpens()
     QCOMPARE(fresh.measPop()->Text(), QStringLiteral("in"));
     QCOMPARE(fresh.widTxt()->placeholderText(), QStringLiteral("Width (in)"));
     QCOMPARE(fresh.heiTxt()->placeholderText(), QStringLiteral("Height (in)"));
+}
+
+// The catalogue's "-" entries are the opened list's separator lines, as the
+// platform draws them: lower than a row of text, never chosen, and passed
+// over by the arrow keys.
+void SizeWindowsTest::separatorRowsAreLines()
+{
+    PopupMenu *pop = m_window->sizesPop();
+    // The line after the catalogue's top list of sizes.
+    int row = 0;
+    while (row < pop->ListCount() && pop->List(row) != QLatin1String("-"))
+        ++row;
+    QVERIFY(row > 0 && row < pop->ListCount());
+    // Only the line is drawn, no "-" beside it.
+    QVERIFY(pop->itemText(row).isEmpty());
+    pop->showPopup();
+    QTRY_VERIFY(pop->view()->isVisible());
+    QAbstractItemView *view = pop->view();
+    view->window()->grab().save(artifactsDir() + QStringLiteral("/sizes-popup-separators.png"));
+    const QModelIndex line = pop->model()->index(row, 0);
+    QVERIFY2(view->visualRect(line).height() < view->visualRect(pop->model()->index(row - 1, 0)).height(),
+             qPrintable(QStringLiteral("%1 high").arg(view->visualRect(line).height())));
+    QVERIFY(!(pop->model()->flags(line) & (Qt::ItemIsSelectable | Qt::ItemIsEnabled)));
+    view->setCurrentIndex(pop->model()->index(row - 1, 0));
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentIndex().row(), row + 1);
+    pop->hidePopup();
+    QVERIFY(UtilityMod::sizes.isEmpty());
 }
 
 void SizeWindowsTest::wizardScript()

@@ -3,6 +3,7 @@
 // open with their Alt letters. Each window is shown offscreen and gets the
 // real key; its buttons' own actions are cut off, so only the press counts.
 #include "App.h"
+#include "ArtifactsDir.h"
 #include "CommandWin.h"
 #include "DialogCase.h"
 #include "MenuBar.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QtTest>
 #include <functional>
@@ -140,6 +142,9 @@ private slots:
             c.focus->setFocus(Qt::TabFocusReason);
             QTRY_COMPARE(QApplication::focusWidget(), c.focus);
         }
+        // For a person to look at: the window as Return finds it.
+        window->grab().save(artifactsDir() + QStringLiteral("/keys-%1.png").arg(QLatin1String(QTest::currentDataTag()))
+                                                                           .replace(QRegularExpression("[^A-Za-z0-9./-]+"), "-"));
         // Only the press is watched: what each button does is its own test's.
         QStringList pressed;
         for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {

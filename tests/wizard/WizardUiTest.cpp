@@ -840,6 +840,8 @@ void WizardUiTest::rawPortCheckedAsAPort()
     QVERIFY(m_window->valIPCanv()->backdrop().isNull());
     QVERIFY(m_window->valIPCanv()->toolTip().isEmpty());
     QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_window->EditField6()));
+    if (port == QLatin1String("abc"))
+        shot("page04-network-raw-port-refused");
     // Typing anew takes the message away.
     QTest::keyClick(m_window->EditField6(), Qt::Key_9);
     QVERIFY(m_window->portHintLbl()->isHidden());

@@ -6,6 +6,7 @@
 // (CI is root; elsewhere a stand-in runs it with the test's rights).
 #include "../../queues/WriterPpd.h"
 
+#include "ArtifactsDir.h"
 #include "CommandWin.h"
 #include "DialogCase.h"
 #include "DialogHook.h"
@@ -463,6 +464,7 @@ void MaintenanceRawTest::queueWindowSaysWaiting()
     QCOMPARE(win->queuestatus->text(), QStringLiteral("The printer is waiting - 1 job waiting: resources are not ready"));
     // The band and its icon say it too: not the green "ready" band and its tick.
     QCOMPARE(win->band, Maintenance::StatusBand::Waiting);
+    win->grab().save(artifactsDir() + QStringLiteral("/print-queue-waiting.png"));
     const QColor band = win->isOkCanv->grab().toImage().pixelColor(300, 20);
     QVERIFY2(band != QColor(148, 190, 94) && band != QColor(193, 73, 75), qPrintable(band.name()));
     win->close();
