@@ -10,15 +10,15 @@
 #include "Pictures.h"
 #include "TabView.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QMenuBar>
+#include <QLineEdit>
 #include <QLoggingCategory>
-#include <QApplication>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <QComboBox>
-#include <QLineEdit>
 
 #include <optional>
 #include <tuple>

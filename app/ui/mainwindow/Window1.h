@@ -327,6 +327,12 @@ public:
     // beside the field and gives it the keyboard. Other protocols: true.
     bool rawPortTaken();
     void loadRelayonPrinterList();
+    // Puts the keyboard on the wizard page shown: its first field in reading
+    // order (a text field before a popup or choice), else its default
+    // button, else the page itself (a question Return must not answer).
+    // Every page change runs it; nothing happens while the Install tab is
+    // not shown.
+    void focusWizardPage();
 
     // --- handlers bound to the controls' events ---
     void AddPrinterBackBtn_Action();
@@ -498,14 +504,6 @@ private:
     bool confirmWizardLoss(const QString &question);
     // Puts the keyboard on the Maintenance tab's printer chooser.
     void focusPrinterChooser();
-public:
-    // Puts the keyboard on the wizard page shown: its first field in reading
-    // order (a text field before a popup or choice), else its default
-    // button, else the page itself (a question Return must not answer).
-    // Every page change runs it; nothing happens while the Install tab is
-    // not shown.
-    void focusWizardPage();
-private:
 
     QWidget *m_content = nullptr;
     bool m_stripRequested = false;
