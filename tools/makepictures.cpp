@@ -131,6 +131,11 @@ int main(int argc, char **argv)
     bool ok = true;
     ok &= save(exclaim(32), out, "exclaim.png", "PNG");
     ok &= save(tick(32), out, "tick.png", "PNG");
+    // A clock: jobs that wait (the print queue window's amber band).
+    ok &= save(badge(kInk, 32, [](QPainter &p, int s) {
+                   p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.5, s * 0.26));
+                   p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.68, s * 0.6));
+               }), out, "waiting.png", "PNG");
     ok &= save(badge(kRed, 16, [](QPainter &p, int s) {
                    p.drawLine(QPointF(s * 0.32, s * 0.32), QPointF(s * 0.68, s * 0.68));
                    p.drawLine(QPointF(s * 0.68, s * 0.32), QPointF(s * 0.32, s * 0.68));

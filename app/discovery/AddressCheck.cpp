@@ -1,6 +1,7 @@
 #include "AddressCheck.h"
 
 #include "DiscoveryLog.h"
+#include "HelperMod.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -95,6 +96,11 @@ QString checkconnection(const QString &host, const QString &portText, int limitM
     qCInfo(lcDiscovery) << "address check" << host << portText << "->" << outcome;
     socket.abort();
     return outcome;
+}
+
+QString rawPortProblem(const QString &portText)
+{
+    return HelperMod::readTypedNumber(QStringLiteral("port"), portText.trimmed(), {1, 65535, QString(), true}).message;
 }
 
 Address splitAddress(const QString &addressField)

@@ -40,6 +40,14 @@ QString checkconnection(const QString &host, const QString &portText, int limitM
 // they name no port (above 65535).
 int leadingPort(const QString &portText);
 
+// The RAW protocol's port field: why its text is no TCP port (a whole
+// number from 1 to 65535), quoting it, or "" when it is one. An empty field
+// is no port either: the field has no "Use Default" for RAW.
+QString rawPortProblem(const QString &portText);
+// What stands beside the port field while its text is no port; the tooltip
+// there holds rawPortProblem's sentence.
+inline constexpr char kRawPortHint[] = "\u2717 Type a port from 1 to 65535.";
+
 // The address field cut into the host and the typed port: "[v6]:port" and
 // "[v6]" give the address inside the brackets; a bare IPv6 address is the
 // host, with no port; anything else is cut at ":".

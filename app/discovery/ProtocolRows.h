@@ -15,12 +15,18 @@ inline constexpr char kIppRow[] = "IPP-Internet Printing Protocol";
 inline constexpr char kRawRow[] = "HP Jet Direct - RAW";
 inline constexpr char kSmbRow[] = "SMB";
 
+// The queue field's captions: it holds a queue name for the LPD rows and a
+// port for RAW (IPP's field takes either, and keeps the queue caption).
+inline constexpr char kQueueCaption[] = "Type a queue name.";
+inline constexpr char kPortCaption[] = "Type a port number.";
+
 struct ProtocolRow {
     const char *text;
     const char *connection;  // the settings record's "Connection"
     const char *queueText;   // the queue (or port) field's default
     bool queueShown;         // the queue field
-    bool captionShown;       // its caption and "Use Default"
+    const char *caption;     // the field's caption; nullptr: hidden with it
+    bool useDefaultShown;    // "Use Default" beside the field
     bool findShown;          // "Find Network Printers" on the wizard's page
     bool importFindShown;    // the same button in the import window
 };

@@ -32,7 +32,7 @@ QStringList protocolRows(const QString &make)
 ProtocolSettings protocolSettings(const QString &rowText)
 {
     const Protocols::ProtocolRow &row = Protocols::protocolRow(rowText);
-    return {row.connection, row.queueText, row.queueShown, row.captionShown, row.importFindShown};
+    return {row.connection, row.queueText, row.queueShown, row.caption, row.useDefaultShown, row.importFindShown};
 }
 
 HostPort splitAddress(const QString &addressField)

@@ -27,7 +27,8 @@ struct ProtocolSettings {
     const char *connection;
     const char *queueText; // the queue field's text
     bool queueShown;       // the queue field
-    bool captionShown;     // its caption and "Use Default"
+    const char *caption;   // its caption; nullptr: hidden
+    bool useDefaultShown;  // "Use Default"
     bool findShown;        // "Find Network Printers"
 };
 ProtocolSettings protocolSettings(const QString &rowText);

@@ -248,11 +248,13 @@ QString Dec2Fraction(double value, int maxDenominator, bool mixed)
 void makelabelsizes(double width, const QList<double> &heights, qint64 continuous)
 {
     const QString prefix = continuous == 1 ? QStringLiteral("Continuous Label ") : QStringLiteral("Label ");
-    const QString widthFraction = Dec2Fraction(width, 1000, true);
+    // The fractions without their sign position: a size is never negative,
+    // and the blank there doubled the blank before it ("Label  4 x  6").
+    const QString widthFraction = Dec2Fraction(width, 1000, true).trimmed();
     const QString widthMM = formatUpToTwoDecimals(width * 25.4);
     for (int i = 0; i + 1 < heights.size(); ++i) {
         const double height = heights.at(i);
-        const QString name = prefix + widthFraction + QStringLiteral(" x ") + Dec2Fraction(height, 1000, true)
+        const QString name = prefix + widthFraction + QStringLiteral(" x ") + Dec2Fraction(height, 1000, true).trimmed()
             + QStringLiteral(" inches ") + widthMM + QStringLiteral(" x ") + formatUpToTwoDecimals(height * 25.4)
             + QStringLiteral(" mm");
         defaultSizes.append(std::make_shared<LabelSize>(MainMod::iscommafunc(name), width, height, continuous, false));

@@ -22,7 +22,7 @@ inline const QString kSeparatorName = QStringLiteral("-");
 void SetDefaultLabelSizes();
 
 // Appends one inch-grid size per element of heights except the last one,
-// named "Label  w x  h inches W x H mm" (fractions of an inch, then
+// named "Label w x h inches W x H mm" (fractions of an inch, then
 // millimetres; "Continuous Label " for continuous 1).
 void makelabelsizes(double width, const QList<double> &heights, qint64 continuous);
 

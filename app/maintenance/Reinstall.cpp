@@ -3,6 +3,7 @@
 #include "HelperMod.h"
 #include "InstalledPrinters.h"
 #include "PrinterVars.h"
+#include "QueueCommands.h"
 #include "QueueNames.h"
 #include "SettingsPPD.h"
 #include "SharedFolderFile.h"
@@ -80,13 +81,28 @@ ReinstallResult reinstallQueue()
     return result;
 }
 
-QString stripFieldProblem(const QString &label, const QString &text)
+namespace {
+// The pause between labels goes into the PPD as it is typed, and no filter
+// of this suite reads it (the printer keeps its own). It has the delay's
+// bound, far above the few hundred the strip is used with.
+constexpr double kLongestPause = 10000;
+} // namespace
+
+QString stripFieldProblem(StripField field, const QString &text)
 {
     // The same check as every other typed number; the strip shows no unit,
     // and its values are stored as typed.
+    switch (field) {
+    case StripField::Delay:
+        return UtilityMod::transferDelayProblem(text);
+    case StripField::ChunkSize:
+        return UtilityMod::chunkSizeProblem(text);
+    case StripField::Pause:
+        break;
+    }
     if (text.isEmpty())
         return QString();
-    return HelperMod::readTypedNumber(label, text, HelperMod::NumberRange{}).message;
+    return HelperMod::readTypedNumber(QStringLiteral("pause between labels"), text, {0, kLongestPause}).message;
 }
 
 } // namespace Maintenance

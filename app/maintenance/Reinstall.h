@@ -28,9 +28,13 @@ struct ReinstallResult {
 // for the caller to show. "PPDLoc" names the PPD in place afterwards.
 ReinstallResult reinstallQueue();
 
-// Why a text of the advanced strip's Delay, Chunk Size or Pause field is not
-// taken, or "" when it is: a number of digits, with at most one decimal
-// point, or empty. The texts go into the device URI and the PPD.
-QString stripFieldProblem(const QString &label, const QString &text);
+// The advanced strip's three typed numbers. The delay and the chunk size go
+// into the device URI, the pause into the PPD.
+enum class StripField { Delay, ChunkSize, Pause };
+
+// Why a text of one of them is not taken, naming the range it must lie in,
+// or "" when it is taken: the delay and the chunk size whole numbers, the
+// pause a number with at most one decimal point; an empty text always.
+QString stripFieldProblem(StripField field, const QString &text);
 
 } // namespace Maintenance

@@ -165,6 +165,17 @@ QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, con
         s.shown << text;
         if (!informativeText.isEmpty())
             s.shown << informativeText;
+        // A script answers the real box, shown, as a user would: with the
+        // keys or buttons its default and escape buttons stand for.
+        if (!s.answers.empty() && std::holds_alternative<Script>(s.answers.front())) {
+            const auto box = messageBox(parent, icon, text, informativeText, buttons, defaultButton);
+            const Script script = std::get<Script>(s.answers.front());
+            s.answers.pop_front();
+            box->show();
+            script(box.get());
+            QAbstractButton *clicked = box->clickedButton();
+            return clicked ? box->standardButton(clicked) : QMessageBox::NoButton;
+        }
         if (s.answers.empty() || !std::holds_alternative<QMessageBox::StandardButton>(s.answers.front())) {
             // A box nobody expected: count it, answer with its default.
             ++s.unanswered;

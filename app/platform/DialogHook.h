@@ -15,7 +15,8 @@ class QWidget;
 namespace DialogHook {
 
 // A scripted answer: gets the dialog while it is shown (not modal) and acts
-// on it like a user would, typically by clicking one of its buttons.
+// on it like a user would, typically by clicking one of its buttons or
+// pressing a key. A message box answered by a script is the real box.
 using Script = std::function<void(QDialog *dialog)>;
 
 // Shows a modal dialog and returns its result (QDialog::exec()).

@@ -1,6 +1,9 @@
 #include "System.h"
 
+#include "Paths.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
 
 #include <cstring>
@@ -91,6 +94,58 @@ QString toolPath(Tool tool)
         if (row.tool == tool)
             return toolPath(QString::fromLatin1(row.macPath));
     return QString();
+}
+
+namespace {
+// How this machine starts CUPS, tried in order: the first row whose files
+// are all there gives the command. Debian's cups package brings both the
+// systemd unit and the init script; which one works depends on what runs
+// the machine. Without systemd (a container, a minimal or sysvinit
+// install), "service" runs the init script, and where even that wrapper is
+// missing the script is run itself. A machine with none of these still has
+// the scheduler's program, which starts as a daemon of its own.
+struct SchedulerStartRow {
+    const char *needs[2]; // files or folders that must exist (nullptr: none)
+    const char *command;
+};
+constexpr SchedulerStartRow kSchedulerStarts[] = {
+    {{"/run/systemd/system", nullptr}, "systemctl start cups"},
+    {{"/etc/init.d/cups", "/usr/sbin/service"}, "service cups start"},
+    {{"/etc/init.d/cups", nullptr}, "/etc/init.d/cups start"},
+    {{nullptr, nullptr}, "/usr/sbin/cupsd"},
+};
+
+bool exists(const char *path)
+{
+    return QFileInfo::exists(Paths::instance().sys(QString::fromLatin1(path)));
+}
+} // namespace
+
+bool systemdRuns()
+{
+    return QFileInfo(Paths::instance().sys(QStringLiteral("/run/systemd/system"))).isDir();
+}
+
+QString schedulerStartCommand(bool asRoot)
+{
+    QString command;
+    for (const SchedulerStartRow &row : kSchedulerStarts) {
+        if ((row.needs[0] && !exists(row.needs[0])) || (row.needs[1] && !exists(row.needs[1])))
+            continue;
+        command = QString::fromLatin1(row.command);
+        break;
+    }
+    if (asRoot)
+        return command;
+    if (exists("/usr/bin/sudo"))
+        return QStringLiteral("sudo ") + command;
+    // A Debian installed with a root password has no sudo.
+    return QStringLiteral("su -c '%1'").arg(command);
+}
+
+QString schedulerStartCommand()
+{
+    return schedulerStartCommand(::geteuid() == 0);
 }
 
 int osVersion()

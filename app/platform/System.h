@@ -38,6 +38,20 @@ enum class Tool {
 };
 QString toolPath(Tool tool);
 
+// The command a person types in a terminal to start the printing system
+// (CUPS's scheduler) on this machine: through the service manager that runs
+// here, found by what the machine has, with "sudo" in front where sudo is
+// installed, inside "su -c" where it is not, and bare for root (asRoot).
+// The files looked for go through Paths::sys, so a test root can stand for
+// another machine.
+QString schedulerStartCommand(bool asRoot);
+// The same for the user this process runs as.
+QString schedulerStartCommand();
+// Whether systemd manages this machine's services (its own test: the folder
+// /run/systemd/system exists). Then CUPS also starts again with the
+// computer; a container or a minimal install without it may not.
+bool systemdRuns();
+
 // The system's description of an errno value, for messages.
 QString errnoText(int err);
 

@@ -101,11 +101,16 @@ LpadminOutcome judgeLpadminAnswer(const QString &raw, int exitStatus, LpadminTas
     out.code = lpadminErrorCode(out.normalised);
     if (out.code >= 0) {
         out.kind = LpadminOutcome::KnownError;
-        out.message = (task == LpadminTask::Communicating
-                           ? QStringLiteral("An error occured while communicating with your printer.")
-                           : QStringLiteral("An error occured while installing your printer."))
-                      + QStringLiteral("\r\rPlease email ") + QueueConfig::supportEmail() + QStringLiteral(" error code: ")
-                      + QString::number(out.code);
+        const QString heading = task == LpadminTask::Communicating
+            ? QStringLiteral("An error occured while communicating with your printer.")
+            : QStringLiteral("An error occured while installing your printer.");
+        // Code 0 is lpadmin finding no scheduler to talk to: nothing the
+        // support desk could mend, and "error code: 0" read as no error at
+        // all. The user is told how to start CUPS on this machine instead.
+        out.message = out.code == kNoSchedulerCode
+            ? heading + QStringLiteral("\r\r") + QueueConfig::schedulerDownText()
+            : heading + QStringLiteral("\r\rPlease email ") + QueueConfig::supportEmail()
+                  + QStringLiteral(" error code: ") + QString::number(out.code);
     } else {
         out.kind = LpadminOutcome::Unrecognised;
         out.message = QStringLiteral("An error occurred Code: 99 \r\r") + out.normalised;

@@ -17,6 +17,10 @@ struct LpadminOutcome {
     QString message;        // for the user; empty on success
 };
 
+// The code of "lpadmin: Unable to connect to server:": the scheduler does
+// not answer. Its message says how to start CUPS, not a code.
+inline constexpr int kNoSchedulerCode = 0;
+
 // The answer with every LF made CR and surrounding white space removed.
 QString normaliseLpadminAnswer(const QString &raw);
 

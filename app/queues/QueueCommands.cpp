@@ -1,5 +1,6 @@
 #include "QueueCommands.h"
 
+#include "HelperMod.h"
 #include "PPDText.h"
 #include "PrinterVars.h"
 #include "QueueNames.h"
@@ -25,11 +26,22 @@ bool sameText(const QString &a, const char *b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-// A catalogue or advanced-strip number that goes into a device URI option.
-bool isPlainNumber(const QString &text)
+// The vusb options' ranges. No program of this suite reads them as
+// numbers: the vusb backends hand the URI on to CUPS's usb backend, which
+// has no use for them. They are the maker's backend's, which counts both in
+// whole units: the catalogue's one printer that sets them takes a delay of
+// 20 and chunks of 4096 bytes (printersDB.sql). The
+// upper bounds leave ample room above those (500 and 16 times) for a slow
+// printer, and keep a typo such as 99999999999999999999, which no integer
+// of a C program holds, out of the device URI.
+constexpr double kLongestTransferDelay = 10000;
+constexpr double kLargestChunkSize = 65536;
+
+QString wholeNumberProblem(const QString &what, const QString &text, double highest)
 {
-    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
-    return number.match(text).hasMatch();
+    if (text.isEmpty())
+        return QString();
+    return HelperMod::readTypedNumber(what, text, {0, highest, QString(), true}).message;
 }
 
 // The number at the start of a text, 0 when it starts with none.
@@ -202,6 +214,16 @@ QString encodeUriPath(const QString &text, bool keepSlash)
     return QString::fromLatin1(QUrl::toPercentEncoding(text, keepSlash ? QByteArray("/") : QByteArray()));
 }
 
+QString transferDelayProblem(const QString &text)
+{
+    return wholeNumberProblem(QStringLiteral("delay"), text, kLongestTransferDelay);
+}
+
+QString chunkSizeProblem(const QString &text)
+{
+    return wholeNumberProblem(QStringLiteral("chunk size"), text, kLargestChunkSize);
+}
+
 QString plainPpdPath(const QString &ppdLoc)
 {
     if (ppdLoc.isEmpty() || QFileInfo::exists(ppdLoc) || !ppdLoc.contains(QLatin1Char('\\')))
@@ -307,13 +329,11 @@ InstallPlan planInstall(PrinterVars &realRecord, int kind, int osVersion)
         if (record.text(Keys::Backend).contains(QLatin1String("vusb:"), Qt::CaseInsensitive)) {
             const QString slowdown = record.textOr(Keys::slowdown);
             const QString bufsize = record.textOr(Keys::bufsize);
-            if (!slowdown.isEmpty() && !isPlainNumber(slowdown)) {
-                plan.error = QStringLiteral("The delay \"%1\" is not a number.").arg(slowdown);
-                return plan;
-            }
-            if (!bufsize.isEmpty() && !isPlainNumber(bufsize)) {
-                plan.error = QStringLiteral("The chunk size \"%1\" is not a number.").arg(bufsize);
-                return plan;
+            for (const QString &problem : {transferDelayProblem(slowdown), chunkSizeProblem(bufsize)}) {
+                if (!problem.isEmpty()) {
+                    plan.error = problem;
+                    return plan;
+                }
             }
         }
         plan.deviceUri = deviceUriFromBackend(record, osVersion);

@@ -42,6 +42,14 @@ InstallPlan planInstall(PrinterVars &record, int kind, int osVersion);
 // vusb options appended and the vusbu or vusbo scheme chosen.
 QString deviceUriFromBackend(const PrinterVars &record, int osVersion);
 
+// The two numbers a vusb device URI carries for the maker's USB backend:
+// the delay between its sends ("&Buf=", the record's "slowdown") and the
+// size of each send ("&Chu=", "bufsize"). Why a text is not one of them,
+// with the range it must lie in, or "" for a good one and for an empty
+// text (which adds no option).
+QString transferDelayProblem(const QString &text);
+QString chunkSizeProblem(const QString &text);
+
 // The PPD path from the record's "PPDLoc", which the PPD writer stores in
 // shell-path form (backslash escapes); a plain path is returned as it is.
 QString plainPpdPath(const QString &ppdLoc);

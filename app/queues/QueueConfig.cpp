@@ -1,6 +1,7 @@
 #include "QueueConfig.h"
 
 #include "App.h"
+#include "System.h"
 
 Q_LOGGING_CATEGORY(lcQueues, "cardovel.queues")
 
@@ -87,14 +88,21 @@ bool schedulerRunning()
 
 QString schedulerDownText()
 {
+    // The command is the one that works here: "systemctl" does nothing on
+    // a machine that systemd does not run, such as a container. A restart
+    // starts CUPS again only where a service manager starts it at boot.
+    const QString restart = platform::systemdRuns() ? QStringLiteral(" (or restart the computer)") : QString();
     return QStringLiteral("The printing system (CUPS) is not running, so no printer can be reached. Start it with "
-                          "\"sudo systemctl start cups\" in a terminal (or restart the computer), then try again.");
+                          "\"%1\" in a terminal%2, then try again.")
+        .arg(platform::schedulerStartCommand(), restart);
 }
 
 QString explainToolFailure(const QString &toolOutput)
 {
     const QString said = toolOutput.trimmed();
-    if (schedulerRunning())
+    // A message that already tells how to start the scheduler (lpadmin's
+    // "Unable to connect to server") needs no second telling.
+    if (said.contains(schedulerDownText()) || schedulerRunning())
         return said;
     qCWarning(lcQueues) << "a CUPS tool failed while the scheduler is not running:" << said;
     return said.isEmpty() ? schedulerDownText() : said + QStringLiteral("\n\n") + schedulerDownText();

@@ -128,18 +128,27 @@ namespace {
 const char *const kPageSizeOptions[] = {"com.apple.print.PageToPaperMappingMediaName", "PageSize", "media"};
 } // namespace
 
-QString testLabelCommand(const QString &queue, const QString &pageSizeKeyword, const QString &file)
+QString testLabelTitle(const QString &file, bool document)
+{
+    const QString title = QStringLiteral("Test Label");
+    return document ? title + QStringLiteral(" - ") + QFileInfo(file).fileName() : title;
+}
+
+QString testLabelCommand(const QString &queue, const QString &pageSizeKeyword, const QString &file,
+                         const QString &title)
 {
     const QString keyword = ShellQuote::shellPath(pageSizeKeyword);
-    QString line = QStringLiteral("lpr -P ") + ShellQuote::shellPath(queue);
+    QString line = QStringLiteral("lpr -P ") + ShellQuote::shellPath(queue) + QStringLiteral(" -T ")
+        + ShellQuote::shellPath(title);
     for (const char *option : kPageSizeOptions)
         line += QStringLiteral(" -o ") + QLatin1String(option) + QLatin1Char('=') + keyword + QLatin1Char(' ');
     return line + ShellQuote::shellPath(file);
 }
 
-QStringList testLabelArguments(const QString &queue, const QString &pageSizeKeyword, const QString &file)
+QStringList testLabelArguments(const QString &queue, const QString &pageSizeKeyword, const QString &file,
+                               const QString &title)
 {
-    QStringList arguments{QStringLiteral("-P"), queue};
+    QStringList arguments{QStringLiteral("-P"), queue, QStringLiteral("-T"), title};
     for (const char *option : kPageSizeOptions)
         arguments << QStringLiteral("-o") << QLatin1String(option) + QLatin1Char('=') + pageSizeKeyword;
     return arguments << file;
@@ -225,12 +234,13 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
             result.printFile = file.path;
         }
 
-        result.command = testLabelCommand(queue, keyword, result.printFile);
+        const QString title = testLabelTitle(result.printFile, result.route == TestLabelResult::Document);
+        result.command = testLabelCommand(queue, keyword, result.printFile, title);
         ui.letEventsRun(10);
         if (!result.printFile.isEmpty() && QFileInfo::exists(result.printFile)) {
             platform::ToolCall call;
             call.program = QStringLiteral("lpr");
-            call.arguments = testLabelArguments(queue, keyword, result.printFile);
+            call.arguments = testLabelArguments(queue, keyword, result.printFile, title);
             call.errorsIntoOutput = true;
             call.keepEventsRunning = true; // the windows go on while the scheduler takes the job
             const platform::ToolResult run = platform::runTool(call);

@@ -27,11 +27,19 @@ int testLabelResolution(const QString &dpiText);
 // A null image when a side comes out below 1 or above 32767 pixels.
 QImage makeTestPicture(double widthInches, double heightInches, int resolution, int edition);
 
-// The print command: lpr to the queue with the page-size options for the
-// size keyword, then the file, each value one shell word.
-QString testLabelCommand(const QString &queue, const QString &pageSizeKeyword, const QString &file);
+// The print command: lpr to the queue with the job's title, the page-size
+// options for the size keyword, then the file, each value one shell word.
+QString testLabelCommand(const QString &queue, const QString &pageSizeKeyword, const QString &file,
+                         const QString &title);
 // The same command as lpr's arguments, each value one word as it stands.
-QStringList testLabelArguments(const QString &queue, const QString &pageSizeKeyword, const QString &file);
+QStringList testLabelArguments(const QString &queue, const QString &pageSizeKeyword, const QString &file,
+                               const QString &title);
+
+// The test label's job title, which the print queue window and lpq list:
+// "Test Label", and for a document of the user's also its file name. Left
+// to lpr, the job was named after its file: the picture's spool name
+// ("picTmp.jpg") or "label.pdf", which read as a job of the user's.
+QString testLabelTitle(const QString &file, bool document);
 
 // Prints a test label on the queue: the picture route, or the document
 // route for printers that cut labels out of pages. maintenance: the

@@ -15,6 +15,11 @@ class QNetworkAccessManager;
 namespace Wizard {
 
 inline constexpr char kCourierPrompt[] = "Choose Website Or Label Type Here";
+// What Next says with the prompt row chosen: the page's own words for its
+// choices.
+inline constexpr char kCourierChoiceNeeded[] =
+    "Please choose the website or label type you print from in the list, or choose \"Other Website Or "
+    "Application\" for printing from another website or application.";
 inline constexpr char kOtherWebsite[] = "Other Website Or Application";
 inline constexpr char kCourierListFile[] = "helplist.html";
 

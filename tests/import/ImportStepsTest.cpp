@@ -20,7 +20,9 @@ struct SettingsCase {
     const char *row;
     const char *connection;
     const char *queue;
-    bool queueShown, captionShown, findShown;
+    bool queueShown;
+    const char *caption; // nullptr: hidden
+    bool useDefaultShown, findShown;
 };
 
 class ProtocolSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
@@ -32,20 +34,21 @@ TEST_P(ProtocolSettingsTest, rowSetsPanelAndConnection)
     EXPECT_STREQ(s.connection, c.connection);
     EXPECT_STREQ(s.queueText, c.queue);
     EXPECT_EQ(s.queueShown, c.queueShown);
-    EXPECT_EQ(s.captionShown, c.captionShown);
+    EXPECT_STREQ(s.caption, c.caption);
+    EXPECT_EQ(s.useDefaultShown, c.useDefaultShown);
     EXPECT_EQ(s.findShown, c.findShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ProtocolSettingsTest,
-    ::testing::Values(SettingsCase{"Vivoz Print Server", "TCP-IP LPR/LPD", "printer_0", true, true, true},
-                      SettingsCase{"TCP-IP LPR/LPD", "TCP-IP LPR/LPD", "printer_0", true, true, true},
-                      SettingsCase{"IPP-Internet Printing Protocol", "TCP-IP IPP", "631", true, true, false},
-                      SettingsCase{"hp jet direct - raw", "TCP-IP RAW (Jet Direct)", "9100", true, false, true},
-                      SettingsCase{"SMB", "SMB", "", false, false, false},
+    ::testing::Values(SettingsCase{"Vivoz Print Server", "TCP-IP LPR/LPD", "printer_0", true, "Type a queue name.", true, true},
+                      SettingsCase{"TCP-IP LPR/LPD", "TCP-IP LPR/LPD", "printer_0", true, "Type a queue name.", true, true},
+                      SettingsCase{"IPP-Internet Printing Protocol", "TCP-IP IPP", "631", true, "Type a queue name.", true, false},
+                      SettingsCase{"hp jet direct - raw", "TCP-IP RAW (Jet Direct)", "9100", true, "Type a port number.", false, true},
+                      SettingsCase{"SMB", "SMB", "", false, nullptr, false, false},
                       // No row selected, or a text the table lacks: LPD.
-                      SettingsCase{"", "TCP-IP LPR/LPD", "printer_0", true, true, true},
-                      SettingsCase{"AppSocket", "TCP-IP LPR/LPD", "printer_0", true, true, true}));
+                      SettingsCase{"", "TCP-IP LPR/LPD", "printer_0", true, "Type a queue name.", true, true},
+                      SettingsCase{"AppSocket", "TCP-IP LPR/LPD", "printer_0", true, "Type a queue name.", true, true}));
 
 struct PortCase {
     const char *row;

@@ -111,6 +111,8 @@ private slots:
     void networkNextProbes_data();
     void networkNextProbes();
     void returnProbesAndStays();
+    void rawPortCheckedAsAPort_data();
+    void rawPortCheckedAsAPort();
     void naming_data();
     void naming();
     void overwriteAsksFirst();
@@ -240,9 +242,12 @@ void ImportUiTest::sharedInstanceAndFirstState()
         QCOMPARE(shown->connectionPop->ListCount(), 3);
         QCOMPARE(shown->connectionPop->Text(), QStringLiteral("USB Connected Printer"));
         shown->TextField3->setText("Typed");
-        // Return does not close it.
+        // Return on the name page presses its Next, and does not close it.
+        shown->MainTabs->setValue(2);
         QTest::keyClick(shown->TextField3, Qt::Key_Return);
         QVERIFY(shown->isVisible());
+        QCOMPARE(shown->MainTabs->value(), 3);
+        shown->MainTabs->setValue(0);
         QTest::keyClick(shown, Qt::Key_Escape); // Cancel on the first page
     });
     w->ShowModal();
@@ -272,9 +277,12 @@ void ImportUiTest::sharedInstanceAndFirstState()
     QCOMPARE(again->PopupMenu1->ListIndex(), -1);
     QCOMPARE(again->markState(), printerSelWindow::Mark::Blank);
     QCOMPARE(again->findprinters->text(), QStringLiteral("Find Network Printers"));
-    // "Install Printer" is the only default button.
-    for (QPushButton *b : again->findChildren<QPushButton *>())
-        QCOMPARE(b->isDefault() || b->autoDefault(), b == again->addPrinterBtn);
+    // One default button at a time: the shown page's way on (the first
+    // page's Next), never one Tab happens to leave the keyboard on.
+    for (QPushButton *b : again->findChildren<QPushButton *>()) {
+        QCOMPARE(b->isDefault(), b == again->nextBtn);
+        QVERIFY(!b->autoDefault());
+    }
 }
 
 // --- connection step --------------------------------------------------------------
@@ -411,14 +419,16 @@ void ImportUiTest::protocolRowsPerEdition()
 
     struct Expect {
         const char *connection, *queue;
-        bool queueShown, captionShown, findShown;
+        bool queueShown;
+        const char *caption; // "": hidden
+        bool useDefaultShown, findShown;
     };
     const QHash<QString, Expect> expected{
-        {"Vivoz Print Server", {"TCP-IP LPR/LPD", "printer_0", true, true, true}},
-        {"TCP-IP LPR/LPD", {"TCP-IP LPR/LPD", "printer_0", true, true, true}},
-        {"IPP-Internet Printing Protocol", {"TCP-IP IPP", "631", true, true, false}},
-        {"HP Jet Direct - RAW", {"TCP-IP RAW (Jet Direct)", "9100", true, false, true}},
-        {"SMB", {"SMB", "", false, false, false}},
+        {"Vivoz Print Server", {"TCP-IP LPR/LPD", "printer_0", true, "Type a queue name.", true, true}},
+        {"TCP-IP LPR/LPD", {"TCP-IP LPR/LPD", "printer_0", true, "Type a queue name.", true, true}},
+        {"IPP-Internet Printing Protocol", {"TCP-IP IPP", "631", true, "Type a queue name.", true, false}},
+        {"HP Jet Direct - RAW", {"TCP-IP RAW (Jet Direct)", "9100", true, "Type a port number.", false, true}},
+        {"SMB", {"SMB", "", false, "", false, false}},
     };
     for (const QString &row : rows) {
         w->TextField1->setText("typed queue");
@@ -427,8 +437,10 @@ void ImportUiTest::protocolRowsPerEdition()
         QCOMPARE(text(Keys::Connection), QLatin1String(e.connection));
         QCOMPARE(w->TextField1->text(), QLatin1String(e.queue));
         QCOMPARE(!w->TextField1->isHidden(), e.queueShown);
-        QCOMPARE(!w->Label4->isHidden(), e.captionShown);
-        QCOMPARE(!w->CheckBox1->isHidden(), e.captionShown);
+        QCOMPARE(!w->Label4->isHidden(), *e.caption != '\0');
+        if (*e.caption)
+            QCOMPARE(w->Label4->text(), QLatin1String(e.caption));
+        QCOMPARE(!w->CheckBox1->isHidden(), e.useDefaultShown);
         QCOMPARE(!w->findprinters->isHidden(), e.findShown);
     }
 }
@@ -498,6 +510,41 @@ void ImportUiTest::networkNextProbes()
     if (shown.isEmpty())
         QCOMPARE(text(Keys::QueueName), queue.trimmed());
     QVERIFY(w->nextBtn1->isEnabled() && w->backBtn1->isEnabled());
+}
+
+// RAW's port field holds a port: a text that is none is said beside that
+// field, before any probe, from Next and from Return in the address alike.
+void ImportUiTest::rawPortCheckedAsAPort_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("byReturn");
+    for (const char *port : {"abc", "0", "", "65536"}) {
+        QTest::newRow(qPrintable(QStringLiteral("Next, \"%1\"").arg(QLatin1String(port)))) << QString::fromLatin1(port) << false;
+        QTest::newRow(qPrintable(QStringLiteral("Return, \"%1\"").arg(QLatin1String(port)))) << QString::fromLatin1(port) << true;
+    }
+}
+
+void ImportUiTest::rawPortCheckedAsAPort()
+{
+    QFETCH(QString, port);
+    QFETCH(bool, byReturn);
+    printerSelWindow *w = networkPanel("HP Jet Direct - RAW");
+    QCOMPARE(w->Label4->text(), QStringLiteral("Type a port number."));
+    QVERIFY(!w->Label4->isHidden());
+    w->TextField2->setText(QStringLiteral("127.0.0.1"));
+    w->TextField1->setText(port);
+    if (byReturn)
+        QTest::keyClick(w->TextField2, Qt::Key_Return);
+    else
+        QTest::mouseClick(w->nextBtn1, Qt::LeftButton);
+    QVERIFY(DialogHook::shownTexts().isEmpty());
+    QCOMPARE(w->MainTabs->value(), 1);
+    QCOMPARE(w->markState(), printerSelWindow::Mark::Blank);
+    QVERIFY(!w->portHintLbl->isHidden());
+    QCOMPARE(w->portHintLbl->toolTip(),
+             QStringLiteral("The port must be a whole number from 1 to 65535 (\"%1\" is not).").arg(port));
+    QVERIFY(w->portHintLbl->geometry().left() >= w->TextField1->geometry().right());
+    QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->TextField1));
 }
 
 // Return in the address field probes and stays; the mark is the probe's.

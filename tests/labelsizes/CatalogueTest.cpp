@@ -36,16 +36,16 @@ struct MakeRow {
 const MakeRow kMakes[] = {
     {"vivozGeneric", "Vivoz", "Language", "E", 1, 0, 41, {5, 15, 20, 25, 30, 34, 36, 37, 40},
      {{0, "Label 4 x 6 inches 101.6 x 152.4 mm", 101.6, 152.4, "w288h432"},
-      {6, "Label  4 x  1 inches 101.6 x 25.4 mm", 101.6, 25.4, "w288h72"},
-      {14, "Label  4 x  11 inches 101.6 x 279.4 mm", 101.6, 279.4, "w288h792"},
-      {24, "Label  3 1/4 x  5 83/100 inches 82.55 x 148.08 mm", 82.55, 148.082, "w234h420"},
-      {26, "Label  2 x  1/2 inches 50.8 x 12.7 mm", 50.8, 12.7, "w144h36"},
-      {31, "Label  2 1/4 x  1/2 inches 57.15 x 12.7 mm", 57.15, 12.7, "w162h36"},
-      {38, "Label  1 1/2 x  1/2 inches 38.1 x 12.7 mm", 38.1, 12.7, "w108h36"}}},
+      {6, "Label 4 x 1 inches 101.6 x 25.4 mm", 101.6, 25.4, "w288h72"},
+      {14, "Label 4 x 11 inches 101.6 x 279.4 mm", 101.6, 279.4, "w288h792"},
+      {24, "Label 3 1/4 x 5 83/100 inches 82.55 x 148.08 mm", 82.55, 148.082, "w234h420"},
+      {26, "Label 2 x 1/2 inches 50.8 x 12.7 mm", 50.8, 12.7, "w144h36"},
+      {31, "Label 2 1/4 x 1/2 inches 57.15 x 12.7 mm", 57.15, 12.7, "w162h36"},
+      {38, "Label 1 1/2 x 1/2 inches 38.1 x 12.7 mm", 38.1, 12.7, "w108h36"}}},
     {"tscGeneric", "TSC", nullptr, nullptr, 2, 0, 41, {5, 40}, {}},
     {"vivozDecimalComma", "Vivoz", nullptr, nullptr, 1, 1, 41, {5, 36, 37, 40},
      {{4, "Label 4 x 6,25 inches 101,6 x 158,75 mm", 101.6, 158.75, "w288h450"},
-      {24, "Label  3 1/4 x  5 83/100 inches 82,55 x 148,08 mm", 82.55, 148.082, "w234h420"}}},
+      {24, "Label 3 1/4 x 5 83/100 inches 82,55 x 148,08 mm", 82.55, 148.082, "w234h420"}}},
     {"brotherZpl", "Brother", "Language", "z", 18, 0, 41, {5}, {}},
     {"brotherEpl", "Brother", "Language", "E", 18, 0, 17, {12, 16},
      {{0, "Label 17 x 54 mm", 17, 54, "w48h153"},
@@ -142,6 +142,8 @@ TEST_P(CatalogueTest, ListOfTheMake)
             << size->Name.toStdString();
         EXPECT_FALSE(row.isComma == 1 && size->Name.contains(QLatin1Char('.'))) << size->Name.toStdString();
         EXPECT_NE(size->Name, QStringLiteral("stale"));
+        // A name as the popup shows it: no doubled blank, none at either end.
+        EXPECT_EQ(size->Name, size->Name.simplified()) << size->Name.toStdString();
         if (size->Name != QLatin1String("-"))
             names << size->Name.toLower();
     }
@@ -236,8 +238,8 @@ TEST(GridTest, InchGridAppendsAllButTheLastHeight)
     makelabelsizes(1.25, {}, 0);
     ASSERT_EQ(defaultSizes.size(), 4);
     EXPECT_EQ(defaultSizes.at(0)->Name, QStringLiteral("first"));
-    EXPECT_EQ(defaultSizes.at(1)->Name, QStringLiteral("Continuous Label  2 1/4 x  1/2 inches 57.15 x 12.7 mm"));
-    EXPECT_EQ(defaultSizes.at(3)->Name, QStringLiteral("Continuous Label  2 1/4 x  4 inches 57.15 x 101.6 mm"));
+    EXPECT_EQ(defaultSizes.at(1)->Name, QStringLiteral("Continuous Label 2 1/4 x 1/2 inches 57.15 x 12.7 mm"));
+    EXPECT_EQ(defaultSizes.at(3)->Name, QStringLiteral("Continuous Label 2 1/4 x 4 inches 57.15 x 101.6 mm"));
     EXPECT_EQ(defaultSizes.at(3)->InternalName(), QStringLiteral("w162h288vrnCont"));
     EXPECT_EQ(defaultSizes.at(3)->WidthInches(), 2.25);
 }
@@ -288,7 +290,7 @@ TEST(GridTest, NamesDoNotDependOnTheLocale)
     EXPECT_EQ(formatTwoDecimals(1000), QStringLiteral("1000.00"));
     resetSizeLists();
     makelabelsizes(4, {6, 0}, 0);
-    EXPECT_EQ(defaultSizes.at(0)->Name, QStringLiteral("Label  4 x  6 inches 101.6 x 152.4 mm"));
+    EXPECT_EQ(defaultSizes.at(0)->Name, QStringLiteral("Label 4 x 6 inches 101.6 x 152.4 mm"));
     QLocale::setDefault(before);
     resetSizeLists();
 }

@@ -2,6 +2,7 @@
 // through their real controls. After every step the list rows, the sizes,
 // the popup and the default index must tell the same story.
 #include "App.h"
+#include "ArtifactsDir.h"
 #include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
@@ -126,7 +127,7 @@ QList<Step> script()
 {
     return {
         {"first catalogue size becomes the default", [](const Editor &ed) { pick(ed, 0); }, nullptr, {k4x6}, 0},
-        {"the grid's 4 x 6 is the same page", [](const Editor &ed) { pick(ed, 10); }, "\"Label  4 x  6 inches", {k4x6}, 0},
+        {"the grid's 4 x 6 is the same page", [](const Editor &ed) { pick(ed, 10); }, "\"Label 4 x 6 inches", {k4x6}, 0},
         {"a separator is no size", [](const Editor &ed) { pick(ed, 4); }, "Please choose a label size", {k4x6}, 0},
         {"Add Other Label Size is no size",
          [](const Editor &ed) {
@@ -201,6 +202,7 @@ private slots:
     void cleanupTestCase();
 
     void popupFilledWhenTheWindowOpens();
+    void separatorRowsAreLines();
     void wizardScript();
     void choosingARowAddsOnlyOnThePage();
     void wheelAndKeysOverThePopupAddNothing();
@@ -269,6 +271,34 @@ void SizeWindowsTest::popupFilledWhenTheWindowOpens()
     QCOMPARE(fresh.measPop()->Text(), QStringLiteral("in"));
     QCOMPARE(fresh.widTxt()->placeholderText(), QStringLiteral("Width (in)"));
     QCOMPARE(fresh.heiTxt()->placeholderText(), QStringLiteral("Height (in)"));
+}
+
+// The catalogue's "-" entries are the opened list's separator lines, as the
+// platform draws them: lower than a row of text, never chosen, and passed
+// over by the arrow keys.
+void SizeWindowsTest::separatorRowsAreLines()
+{
+    PopupMenu *pop = m_window->sizesPop();
+    // The line after the catalogue's top list of sizes.
+    int row = 0;
+    while (row < pop->ListCount() && pop->List(row) != QLatin1String("-"))
+        ++row;
+    QVERIFY(row > 0 && row < pop->ListCount());
+    // Only the line is drawn, no "-" beside it.
+    QVERIFY(pop->itemText(row).isEmpty());
+    pop->showPopup();
+    QTRY_VERIFY(pop->view()->isVisible());
+    QAbstractItemView *view = pop->view();
+    view->window()->grab().save(artifactsDir() + QStringLiteral("/sizes-popup-separators.png"));
+    const QModelIndex line = pop->model()->index(row, 0);
+    QVERIFY2(view->visualRect(line).height() < view->visualRect(pop->model()->index(row - 1, 0)).height(),
+             qPrintable(QStringLiteral("%1 high").arg(view->visualRect(line).height())));
+    QVERIFY(!(pop->model()->flags(line) & (Qt::ItemIsSelectable | Qt::ItemIsEnabled)));
+    view->setCurrentIndex(pop->model()->index(row - 1, 0));
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentIndex().row(), row + 1);
+    pop->hidePopup();
+    QVERIFY(UtilityMod::sizes.isEmpty());
 }
 
 void SizeWindowsTest::wizardScript()
@@ -448,20 +478,25 @@ void SizeWindowsTest::editorOpensWithTheStoredSizes()
 {
     UtilityMod::sizes = {std::make_shared<LabelSize>(QStringLiteral("label 2 X 1 inches 50.8 x 25.4 mm"), 2.0, 1.0, 0, false),
                          std::make_shared<LabelSize>(QStringLiteral("Stored"), 50.0, 30.0, 0, true),
-                         std::make_shared<LabelSize>(k3x2, 3.0, 2.0, 0, false)};
+                         std::make_shared<LabelSize>(k3x2, 3.0, 2.0, 0, false),
+                         // As a printer set up before the catalogue's names lost their doubled blanks stores it.
+                         std::make_shared<LabelSize>(QStringLiteral("Label  2 x  1/2 inches 50.8 x 12.7 mm"), 2.0, 0.5, 0, false)};
     defaultSizeIndex = 1;
     bool checked = false;
     DialogHook::pushScript([&](QDialog *d) {
         auto *e = qobject_cast<editSizesWin *>(d);
         QVERIFY(e);
-        QCOMPARE(e->sizesLst->ListCount(), 3);
+        QCOMPARE(e->sizesLst->ListCount(), 4);
         QCOMPARE(e->sizesLst->Cell(1, 3), SizeTexts::defaultMarker);
         QCOMPARE(e->sizesLst->Cell(0, 3), QString());
-        // Named like catalogue entries (case aside): tagged 1 and not offered.
-        QCOMPARE(SizeControls::listTags(e->sizesLst), (QList<int>{1, 0, 1}));
-        QCOMPARE(e->sizesPop->ListCount(), 41 - 2 + 1);
+        // Named like catalogue entries (case and runs of blanks aside):
+        // tagged 1 and not offered. The top list's 2 x 1 and 3 x 2 stand in
+        // the grids too, under the same names: both go, five entries in all.
+        QCOMPARE(SizeControls::listTags(e->sizesLst), (QList<int>{1, 0, 1, 1}));
+        QCOMPARE(e->sizesPop->ListCount(), 41 - 5 + 1);
         QCOMPARE(e->sizesPop->findText(k2x1), -1);
         QCOMPARE(e->sizesPop->findText(k3x2), -1);
+        QCOMPARE(e->sizesPop->findText(QStringLiteral("Label 2 x 1/2 inches 50.8 x 12.7 mm")), -1);
         QCOMPARE(e->sizesPop->ListIndex(), 0);
         QCOMPARE(e->measPop->Text(), QStringLiteral("in"));
         QCOMPARE(e->widTxt->placeholderText(), QStringLiteral("Width (in)"));

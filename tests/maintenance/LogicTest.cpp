@@ -91,13 +91,55 @@ TEST(ReinstallTest, ConnectionKinds)
         EXPECT_EQ(reinstallKind(QString::fromLatin1(text)), kind) << text;
 }
 
-TEST(ReinstallTest, StripFieldsTakeNumbersOnly)
+// The advanced strip's numbers: each checked by its range, with an upper
+// bound, and the message names the range. "" as the message: taken.
+struct StripRow {
+    const char *name;
+    StripField field;
+    const char *text;
+    const char *message;
+};
+
+class StripFieldTest : public ::testing::TestWithParam<StripRow> {};
+
+TEST_P(StripFieldTest, CheckedByItsRange)
 {
-    for (const char *good : {"", "0", "00", "512", "2.5"})
-        EXPECT_TRUE(stripFieldProblem("delay", QString::fromLatin1(good)).isEmpty()) << good;
-    for (const char *bad : {" 0", "5;", "5\"", "1&Opt=X", "-1", "1e3", "12 ", "1.2.3", "abc"})
-        EXPECT_FALSE(stripFieldProblem("delay", QString::fromLatin1(bad)).isEmpty()) << bad;
+    const StripRow &row = GetParam();
+    EXPECT_EQ(stripFieldProblem(row.field, QString::fromLatin1(row.text)), QString::fromLatin1(row.message));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Strip, StripFieldTest,
+    ::testing::ValuesIn(std::vector<StripRow>{
+        {"DelayEmptyRemovesIt", StripField::Delay, "", ""},
+        {"DelayZero", StripField::Delay, "0", ""},
+        {"DelayOfTheCatalogue", StripField::Delay, "20", ""},
+        {"DelayAtItsBound", StripField::Delay, "10000", ""},
+        {"DelayAboveItsBound", StripField::Delay, "10001",
+         "The delay must be a whole number from 0 to 10000 (\"10001\" is not)."},
+        {"DelayOfTwentyDigits", StripField::Delay, "99999999999999999999",
+         "The delay must be a whole number from 0 to 10000 (\"99999999999999999999\" is not)."},
+        {"DelayWithExponent", StripField::Delay, "1e9", "The delay must be a whole number from 0 to 10000 (\"1e9\" is not)."},
+        {"DelayWithFraction", StripField::Delay, "2.5", "The delay must be a whole number from 0 to 10000 (\"2.5\" is not)."},
+        {"DelayNegative", StripField::Delay, "-1", "The delay must be a whole number from 0 to 10000 (\"-1\" is not)."},
+        {"DelayWithUriOption", StripField::Delay, "1&Opt=X",
+         "The delay must be a whole number from 0 to 10000 (\"1&Opt=X\" is not)."},
+        {"ChunkOfTheCatalogue", StripField::ChunkSize, "4096", ""},
+        {"ChunkAtItsBound", StripField::ChunkSize, "65536", ""},
+        {"ChunkAboveItsBound", StripField::ChunkSize, "65537",
+         "The chunk size must be a whole number from 0 to 65536 (\"65537\" is not)."},
+        {"ChunkWithBlank", StripField::ChunkSize, "1 2",
+         "The chunk size must be a whole number from 0 to 65536 (\"1 2\" is not)."},
+        {"PauseWithFraction", StripField::Pause, "2.5", ""},
+        {"PauseAtItsBound", StripField::Pause, "10000", ""},
+        {"PauseAboveItsBound", StripField::Pause, "10000.5",
+         "The pause between labels must be a number from 0 to 10000 (\"10000.5\" is not)."},
+        {"PauseWithSettingsLine", StripField::Pause, "1;Backend=x",
+         "The pause between labels must be a number from 0 to 10000 (\"1;Backend=x\" is not)."},
+        {"PauseWithLeadingBlank", StripField::Pause, " 0",
+         "The pause between labels must be a number from 0 to 10000 (\" 0\" is not)."},
+    }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PrefsTest, BackendsThisSystemWrites)
 {

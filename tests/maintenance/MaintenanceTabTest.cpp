@@ -538,6 +538,18 @@ void MaintenanceTabTest::stripSavesReloadAndCheckFields()
     DialogHook::pushAnswer(QMessageBox::Ok);
     QTest::mouseClick(m_window->delChunkSaveBtn(), Qt::LeftButton);
     QCOMPARE(ppdBytes("Dock Printer"), before);
+    // A number past the delay's range never reaches the device address; the
+    // message gives the range, and the field (the strip shown) gets the keyboard.
+    m_window->showMaintenanceWithStrip();
+    choose(QStringLiteral("Dock Printer"));
+    m_window->chunkTxt()->setText("512");
+    m_window->delayTxt()->setText("99999999999999999999");
+    DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_window->delChunkSaveBtn(), Qt::LeftButton);
+    QCOMPARE(DialogHook::shownTexts().constLast(),
+             QStringLiteral("The delay must be a whole number from 0 to 10000 (\"99999999999999999999\" is not)."));
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_window->delayTxt()));
+    QCOMPARE(ppdBytes("Dock Printer"), before);
 }
 
 void MaintenanceTabTest::failedInstallKeepsOldPpd()
@@ -555,6 +567,9 @@ void MaintenanceTabTest::failedInstallKeepsOldPpd()
     QCOMPARE(DialogHook::shownTexts().value(0).left(46), QStringLiteral("An error occured while installing your printer"));
     // ... and why: the printing system does not answer.
     QVERIFY(DialogHook::shownTexts().value(0).endsWith(QueueConfig::schedulerDownText()));
+    // ... once, and with no "error code: 0", which read as no error.
+    QCOMPARE(DialogHook::shownTexts().value(0).count(QueueConfig::schedulerDownText()), 1);
+    QVERIFY(!DialogHook::shownTexts().value(0).contains(QLatin1String("error code")));
     QCOMPARE(ppdBytes("Dock Printer"), before);
     QVERIFY(QDir(platform::Paths::instance().ppdFolder()).entryList({"*.pending"}, QDir::Files | QDir::Hidden).isEmpty());
     QVERIFY(printerVars->text(Keys::PPDLoc).contains("DockPrinter.PPD"));

@@ -771,14 +771,14 @@ void StartUpTest::menuBarItems_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shortcut");
     const char *rows[][3] = {
-        {"FileMenu", "&File", ""}, {"FileInstallAPrinter", "Install A Printer", ""},
-        {"FileAboutCardovel", "About Cardovel", ""}, {"FileQuit", "Quit", "Ctrl+Q"},
-        {"EditMenu", "&Edit", ""}, {"EditUndo", "Undo", "Ctrl+Z"}, {"UntitledMenu0", "", ""},
-        {"EditCut", "Cut", "Ctrl+X"}, {"EditCopy", "Copy", "Ctrl+C"}, {"EditPaste", "Paste", "Ctrl+V"},
-        {"EditClear", "Clear", ""}, {"ViewMenu", "View", ""}, {"ViewInstall", "Install", ""},
-        {"ViewMaintenance", "Maintenance", ""},
-        {"ViewMaintenanceAdvanced", "Maintenance With Advanced Settings", ""}, {"HelpMenu", "Help", ""}, {"HelpSetup", "Setup Guides", ""},
-        {"HelpEmailTech", "Contact Customer Support", ""},
+        {"FileMenu", "&File", ""}, {"FileInstallAPrinter", "&Install A Printer", ""},
+        {"FileAboutCardovel", "&About Cardovel", ""}, {"FileQuit", "&Quit", "Ctrl+Q"},
+        {"EditMenu", "&Edit", ""}, {"EditUndo", "&Undo", "Ctrl+Z"}, {"UntitledMenu0", "", ""},
+        {"EditCut", "Cu&t", "Ctrl+X"}, {"EditCopy", "&Copy", "Ctrl+C"}, {"EditPaste", "&Paste", "Ctrl+V"},
+        {"EditClear", "Cle&ar", ""}, {"ViewMenu", "&View", ""}, {"ViewInstall", "&Install", ""},
+        {"ViewMaintenance", "&Maintenance", ""},
+        {"ViewMaintenanceAdvanced", "Maintenance With &Advanced Settings", ""}, {"HelpMenu", "&Help", ""},
+        {"HelpSetup", "&Setup Guides", ""}, {"HelpEmailTech", "&Contact Customer Support", ""},
     };
     for (const auto &row : rows)
         QTest::newRow(row[0]) << row[0] << row[1] << row[2];

@@ -160,6 +160,10 @@ private slots:
     void tabBarClickReachesTheWindow();
     void tabClicksKeepTheWizardsWork_data();
     void tabClicksKeepTheWizardsWork();
+    void tabQuestionKeepsTheWorkOnReturn_data();
+    void tabQuestionKeepsTheWorkOnReturn();
+    void pageChangePutsTheKeyboardOnThePage_data();
+    void pageChangePutsTheKeyboardOnThePage();
     void advancedStripRoutes_data();
     void advancedStripRoutes();
     void locksFollowTheWindowHeight();
@@ -526,6 +530,108 @@ void Window1Test::tabClicksKeepTheWizardsWork()
     w->PagePanel3()->setCurrentIndex(0);
 }
 
+// The question asked before a tab click throws the wizard's work away
+// answers No to Return, its default: a Return meant for the page, or a
+// hurried one, loses nothing. The real box, answered by the key.
+void Window1Test::tabQuestionKeepsTheWorkOnReturn_data()
+{
+    QTest::addColumn<int>("clicked");
+    QTest::newRow("Install tab: start again?") << 0;
+    QTest::newRow("Maintenance tab: leave the set-up?") << 1;
+}
+
+void Window1Test::tabQuestionKeepsTheWorkOnReturn()
+{
+    QFETCH(int, clicked);
+    Window1 *w = m_window;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->mainPanel()->setCurrentIndex(1);
+    {
+        const QSignalBlocker quiet(w->MainTabs());
+        w->MainTabs()->setSelectedTab(0);
+    }
+    w->TabPanel1()->setCurrentIndex(0);
+    w->PagePanel3()->setCurrentIndex(7);
+    UtilityMod::SetPrintSetDefaults();
+    UtilityMod::printerVars->setValue(UtilityMod::Keys::Name, QStringLiteral("Front Desk"));
+    bool asked = false;
+    DialogHook::pushScript([&asked](QDialog *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        QVERIFY(box);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        QTest::keyClick(box, Qt::Key_Return);
+        asked = true;
+    });
+    clickTab(w, clicked);
+    QVERIFY(asked);
+    QCOMPARE(w->TabPanel1()->currentIndex(), 0);
+    QCOMPARE(w->MainTabs()->SelectedTab(), qint64(0));
+    QCOMPARE(w->PagePanel3()->currentIndex(), 7);
+    QCOMPARE(UtilityMod::printerVars->textOr(UtilityMod::Keys::Name), QStringLiteral("Front Desk"));
+    w->PagePanel3()->setCurrentIndex(0);
+}
+
+// After a page change the keyboard is on the new page's first field, or its
+// default button, never on Back: it stayed where the last page left it or
+// went on to the next page's Back, and after the network page Return on the
+// model page went back. Each row comes from that page's Back, focused.
+void Window1Test::pageChangePutsTheKeyboardOnThePage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("start: Get Started") << 0 << "StartBtn";
+    QTest::newRow("connection: its popup") << 3 << "connectionPop";
+    QTest::newRow("network printer: the address") << 4 << "EditField5";
+    QTest::newRow("model: its popup") << 5 << "printerModelPop";
+    // A question without a default: the page itself, where Return answers
+    // nothing.
+    QTest::newRow("ribbon: the question's page") << 6 << "";
+    QTest::newRow("name: the name") << 7 << "EditField3";
+    QTest::newRow("location: the location") << 8 << "EditField4";
+    QTest::newRow("sizes: the size popup") << 9 << "sizesPop";
+    QTest::newRow("courier: its popup") << 10 << "courierPop";
+    QTest::newRow("second name: the name") << 13 << "nameFld2";
+    QTest::newRow("install: Install Printer") << 14 << "addPrinterBtn";
+    QTest::newRow("complete: the page") << 16 << "";
+    QTest::newRow("whole page: the first choice") << 18 << "FullPageLblSeg";
+    QTest::newRow("label type: its popup") << 19 << "labeltypepop";
+    QTest::newRow("print content: its popup") << 20 << "ditherpop";
+}
+
+void Window1Test::pageChangePutsTheKeyboardOnThePage()
+{
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    Window1 *w = m_window;
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->mainPanel()->setCurrentIndex(1);
+    {
+        const QSignalBlocker quiet(w->MainTabs());
+        w->MainTabs()->setSelectedTab(0);
+    }
+    w->TabPanel1()->setCurrentIndex(0);
+    // The network sub-page: its listing asks no system tool.
+    w->PagePanel4()->setCurrentIndex(1);
+    // Coming from the model page with its Back focused (the start page's
+    // row from the connection page's).
+    const int from = page == 5 ? 6 : page == 0 ? 3 : 5;
+    w->PagePanel3()->setValue(from);
+    auto *back = qobject_cast<QWidget *>(w->controlObject(from == 6 ? "backBtn6" : from == 3 ? "backBtn3" : "backBtn5"));
+    back->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), back);
+
+    w->PagePanel3()->setValue(page);
+    QWidget *expected = focus.isEmpty() ? w->PagePanel3()->widget(page) : qobject_cast<QWidget *>(w->controlObject(focus));
+    if (auto *segments = qobject_cast<SegmentedButton *>(expected))
+        expected = segments->segment(0);
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+    w->PagePanel3()->setValue(0);
+    w->PagePanel4()->setCurrentIndex(0);
+}
+
 // The advanced strip (and through its Send the raw command window) is
 // reached by Alt-click on the Maintenance tab, by Control-click (Alt with a
 // click is the window manager's on many desktops), and by its menu item.
@@ -666,11 +772,13 @@ void Window1Test::returnAndEscapePressTheShownButtons()
 }
 
 // With no model chosen, Return on the install page presses "Install
-// Printer", which says so and stays on its page.
+// Printer", which says so and stays on its page. The page is shown as the
+// wizard shows it (its change event runs), whatever page had the keyboard.
 void Window1Test::returnInstallsOnTheInstallPage()
 {
     m_window->mainPanel()->setCurrentIndex(1);
-    m_window->PagePanel3()->setCurrentIndex(14);
+    m_window->TabPanel1()->setCurrentIndex(0);
+    m_window->PagePanel3()->setValue(14);
     QSignalSpy install(m_window->addPrinterBtn(), &QPushButton::clicked);
     UtilityMod::model.reset();
     m_window->printerModelPop()->DeleteAllRows();

@@ -14,6 +14,7 @@
 #include "PrivateCupsd.h"
 #include "RefusedPort.h"
 #include "SmallWindows.h"
+#include "System.h"
 #include "Controls.h"
 #include "StandInAuthorization.h"
 #include "TempRoot.h"
@@ -335,7 +336,10 @@ void MediaTypeTest::temporaryQueueFailureIsACommunicationError()
     QCOMPARE(shown.size(), 2);
     QVERIFY2(shown.at(1).startsWith(QStringLiteral("An error occured while communicating with your printer.")),
              qPrintable(shown.at(1)));
-    QVERIFY(shown.at(1).contains(QStringLiteral(" error code: ")));
+    // No scheduler answers: the message says how to start it on this
+    // machine, and shows no "error code: 0", which reads as no error.
+    QVERIFY2(shown.at(1).contains(platform::schedulerStartCommand()), qPrintable(shown.at(1)));
+    QVERIFY(!shown.at(1).contains(QStringLiteral("error code")));
     QVERIFY(printer.m_jobs.isEmpty());
 }
 

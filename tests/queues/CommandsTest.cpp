@@ -208,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"EmptyAddress", 2, {{"Address", ""}}, "enter the printer's address"},
         {"DelayNotANumber", 1, {{"slowdown", "5&Opt=X"}}, "delay"},
         {"ChunkNotANumber", 1, {{"bufsize", "1 2"}}, "chunk size"},
+        // An imported record's delay is held to the strip's range, too.
+        {"DelayBeyondItsRange", 1, {{"slowdown", "99999999999999999999"}}, "delay must be a whole number from 0 to 10000"},
         {"UnknownKind", 6, {}, "Unknown connection kind 6"},
     }),
     [](const auto &info) { return std::string(info.param.name); });

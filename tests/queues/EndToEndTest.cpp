@@ -244,6 +244,8 @@ TEST_F(EndToEnd, SocketPrinterInstallCalibrateTestLabelDelete)
     ASSERT_TRUE(printer.waitForJobs(2)) << cupsd.errorLog().toStdString();
     const QString copy = waitForFile(QDir(records.path()), "filter.*.data");
     ASSERT_FALSE(copy.isEmpty()) << cupsd.errorLog().toStdString();
+    // Named as what it is, not after the spooled picture's file.
+    EXPECT_EQ(readFileBytes(QString(copy).replace(".data", ".title")), QByteArray("Test Label"));
     QProcess info;
     info.start("pdfinfo", {copy});
     ASSERT_TRUE(info.waitForFinished(20000));

@@ -11,6 +11,7 @@
 #include "RaceHarness.h"
 #include "RecordingUi.h"
 #include "StandInAuthorization.h"
+#include "System.h"
 #include "TempRoot.h"
 #include "TestLabel.h"
 #include "WriterPpd.h"
@@ -50,8 +51,15 @@ TEST_P(AnswerTest, Judged)
     const LpadminOutcome out = judgeLpadminAnswer(QString::fromUtf8(row.answer), row.exitStatus);
     EXPECT_EQ(out.kind, row.kind) << out.normalised.toStdString();
     EXPECT_EQ(out.code, row.code);
-    if (row.kind == LpadminOutcome::KnownError) {
+    if (row.kind == LpadminOutcome::KnownError && row.code != 0) {
         EXPECT_TRUE(out.message.endsWith(" error code: " + QString::number(row.code))) << out.message.toStdString();
+    }
+    // No scheduler: the message says how to start it, and shows no code 0
+    // (which reads as "no error").
+    if (row.code == 0) {
+        EXPECT_TRUE(out.message.startsWith("An error occured while installing your printer.\r\r"));
+        EXPECT_TRUE(out.message.contains(platform::schedulerStartCommand())) << out.message.toStdString();
+        EXPECT_FALSE(out.message.contains("error code")) << out.message.toStdString();
     }
     if (row.kind == LpadminOutcome::Unrecognised) {
         EXPECT_TRUE(out.message.startsWith("An error occurred Code: 99 \r\r")) << out.message.toStdString();
@@ -73,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
          LpadminOutcome::KnownError, 5},
         {"ClassNameCode3", "lpadmin: Class name can only contain printable characters.", 1, LpadminOutcome::KnownError, 3},
         {"OptionMessageCode20", "lpadmin: Expected device URI after \"-v\" option.\n", 1, LpadminOutcome::KnownError, 20},
+        {"NoSchedulerCode0", "lpadmin: Unable to connect to server: No such file or directory\n", 1,
+         LpadminOutcome::KnownError, 0},
         {"LowerCodeWins", "lpadmin: Unknown option \"z\".\nlpadmin: Unable to connect to server: x", 1,
          LpadminOutcome::KnownError, 0},
         {"TwoLinesByLf", "lpadmin: Unable to add a printer to the class:\n         You must specify a printer name first.",
@@ -460,9 +470,17 @@ TEST(PrivateSpool, PerUserFolder)
 
 TEST(TestPicture, CommandQuotesQueueAndPath)
 {
-    EXPECT_EQ(testLabelCommand("Front$Desk", "w288h432", "/Library/Application Support/Varnholt/picTmp.jpg"),
-              "lpr -P Front\\$Desk -o com.apple.print.PageToPaperMappingMediaName=w288h432  -o PageSize=w288h432 "
-              " -o media=w288h432 /Library/Application\\ Support/Varnholt/picTmp.jpg");
+    EXPECT_EQ(testLabelCommand("Front$Desk", "w288h432", "/Library/Application Support/Varnholt/picTmp.jpg",
+                               "Test Label"),
+              "lpr -P Front\\$Desk -T Test\\ Label -o com.apple.print.PageToPaperMappingMediaName=w288h432  -o "
+              "PageSize=w288h432  -o media=w288h432 /Library/Application\\ Support/Varnholt/picTmp.jpg");
+}
+
+// The job is named by what it is, not by the file that carries it.
+TEST(TestPicture, JobTitleNamesTheTestLabel)
+{
+    EXPECT_EQ(testLabelTitle("/run/user/1000/cardovel-spool/picTmp.jpg", false), "Test Label");
+    EXPECT_EQ(testLabelTitle("/home/ann/Shipping/label.pdf", true), "Test Label - label.pdf");
 }
 
 } // namespace

@@ -467,7 +467,8 @@ void WizardEndTest::courierRoads_data()
     QTest::addColumn<QString>("extrac");
     QTest::addColumn<QString>("extracRot");
     QTest::addColumn<bool>("message");
-    QTest::newRow("prompt") << kCourierPrompt << int(kCourierPage) << 0 << 0 << "True" << "7" << false;
+    // The prompt row says what to choose, and changes nothing.
+    QTest::newRow("prompt") << kCourierPrompt << int(kCourierPage) << 0 << 0 << "False" << "7" << true;
     QTest::newRow("manual") << "DPD" << int(kCourierPage) << 1 << 0 << "True" << "7" << false;
     QTest::newRow("other website") << kOtherWebsite << int(kCourierPage) << 1 << 0 << "True" << "7" << false;
     QTest::newRow("off") << "EVRi" << int(kInstallPage) << 0 << 1 << "False" << "0" << false;
@@ -513,6 +514,14 @@ void WizardEndTest::courierRoads()
     QCOMPARE(m_instructionsWindows, instructionsWindows);
     QCOMPARE(text(Keys::extrac), extrac);
     QCOMPARE(text(Keys::extracRot), extracRot);
+    if (row == QLatin1String(kCourierPrompt)) {
+        QCOMPARE(DialogHook::shownTexts(),
+                 QStringList{QStringLiteral("Please choose the website or label type you print from in the list, or "
+                                            "choose \"Other Website Or Application\" for printing from another "
+                                            "website or application.")});
+        App::setHelpFolder(QString());
+        return;
+    }
     QCOMPARE(m_window->nameFld2()->text(), QStringLiteral("Dock Printer"));
     if (row == "UPS" || row == "Yodel")
         QVERIFY2(UtilityMod::extractionImage.endsWith("/labels/" + row.toLower() + ".pdf"),

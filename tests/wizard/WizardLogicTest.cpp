@@ -123,7 +123,9 @@ TEST(Protocol, RowsPerMakeAndTable)
     EXPECT_STREQ(protocolRow("IPP-Internet Printing Protocol").connection, "TCP-IP IPP");
     EXPECT_FALSE(protocolRow("IPP-Internet Printing Protocol").findShown);
     EXPECT_STREQ(protocolRow("HP Jet Direct - RAW").queueText, "9100");
-    EXPECT_FALSE(protocolRow("HP Jet Direct - RAW").captionShown);
+    // RAW's field holds a port, and its caption says so; there is no default.
+    EXPECT_STREQ(protocolRow("HP Jet Direct - RAW").caption, "Type a port number.");
+    EXPECT_FALSE(protocolRow("HP Jet Direct - RAW").useDefaultShown);
     EXPECT_FALSE(protocolRow("SMB").queueShown);
     // Unknown texts are LPD, lower-case queue.
     EXPECT_STREQ(protocolRow("Token Ring").connection, "TCP-IP LPR/LPD");

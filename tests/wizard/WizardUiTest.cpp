@@ -53,6 +53,7 @@
 #include <QMessageBox>
 #include <QNetworkDatagram>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QUdpSocket>
@@ -125,6 +126,9 @@ private slots:
     void networkNextProbes_data();
     void networkNextProbes();
     void networkNextTimesOut();
+    void rawPortCheckedAsAPort_data();
+    void rawPortCheckedAsAPort();
+    void returnOnTheModelPageGoesOn();
     void findNetworkPrinters();
     void installAnotherKeepsTheProtocolsForm_data();
     void installAnotherKeepsTheProtocolsForm();
@@ -157,6 +161,9 @@ private:
     QString installOldPrinter(const QString &name);
     bool queueKnown(const QString &queue) const;
     void shot(const QString &name);
+    // The network page, active, with RAW chosen for 127.0.0.1 and the port;
+    // false when the window did not become active.
+    bool rawNetworkPage(const QString &port);
     int height() const { return m_window->content()->height(); }
 
     std::unique_ptr<TempRoot> m_root;
@@ -726,8 +733,6 @@ void WizardUiTest::networkNextProbes_data()
                                         << "The printer address \"127.0.0.1/x@evil\" is not a host name or IP address "
                                            "(optionally followed by \":\" and a port)."
                                         << "";
-    QTest::newRow("raw port not a number") << "HP Jet Direct - RAW" << "127.0.0.1" << "91o0" << true
-                                           << "The port \"91o0\" is not a number from 1 to 65535." << "";
     // Refused on this page, where it is typed, in the page's words: the
     // printer's settings cannot carry it.
     QTest::newRow("lpd queue not Latin-1") << "TCP-IP LPR/LPD" << "127.0.0.1:" + open << "Etiketten \u30e9\u30d9\u30eb"
@@ -776,6 +781,93 @@ void WizardUiTest::networkNextProbes()
     QCOMPARE(text(Keys::QueueName), storedQueue);
     QCOMPARE(printerVars->boolean(Keys::DefaultQueue), useDefault);
     QVERIFY(m_window->printerModelPop()->ListCount() > 0);
+}
+
+bool WizardUiTest::rawNetworkPage(const QString &port)
+{
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window))
+        return false;
+    printerVars->setValue(Keys::Connection, "Network Connected Printer");
+    m_window->PagePanel4()->setValue(Wizard::kNetworkSubPage);
+    m_window->PagePanel3()->setValue(Wizard::kPrinterPage);
+    UtilityMod::setpopupitem(*m_window->PopupMenu5(), "HP Jet Direct - RAW");
+    m_window->EditField5()->setText(QStringLiteral("127.0.0.1"));
+    m_window->EditField6()->setText(port);
+    return true;
+}
+
+// RAW's port field holds a port: a text that is none is said beside that
+// field, which gets the keyboard, whether Next or Return in the address
+// asked; nothing is knocked on, and the address's mark says nothing.
+void WizardUiTest::rawPortCheckedAsAPort_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("byReturn");
+    for (const bool byReturn : {false, true}) {
+        const char *how = byReturn ? "Return in the address" : "Next";
+        for (const char *port : {"abc", "0", "", "65536", "91o0", "-1", "99999999999999999999"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, \"%2\"").arg(QLatin1String(how), QLatin1String(port))))
+                << QString::fromLatin1(port) << byReturn;
+    }
+}
+
+void WizardUiTest::rawPortCheckedAsAPort()
+{
+    QFETCH(QString, port);
+    QFETCH(bool, byReturn);
+    QVERIFY(rawNetworkPage(port));
+    QCOMPARE(m_window->StaticText20()->text(), QStringLiteral("Type a port number."));
+    QVERIFY(m_window->StaticText20()->isVisibleTo(m_window));
+    QVERIFY(m_window->portHintLbl()->isHidden());
+
+    if (byReturn) {
+        m_window->EditField5()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window->EditField5(), Qt::Key_Return);
+    } else {
+        QTest::mouseClick(m_window->nextBtn4(), Qt::LeftButton);
+    }
+    QVERIFY(DialogHook::shownTexts().isEmpty());
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kPrinterPage));
+    QVERIFY(m_window->portHintLbl()->isVisibleTo(m_window));
+    QCOMPARE(m_window->portHintLbl()->text(), QStringLiteral("\u2717 Type a port from 1 to 65535."));
+    QCOMPARE(m_window->portHintLbl()->toolTip(),
+             QStringLiteral("The port must be a whole number from 1 to 65535 (\"%1\" is not).").arg(port));
+    // Beside the port field, not the address.
+    const QRect hint = m_window->portHintLbl()->geometry();
+    const QRect field = m_window->EditField6()->geometry();
+    QVERIFY(hint.left() >= field.right() && qAbs(hint.center().y() - field.center().y()) < field.height());
+    QVERIFY(m_window->valIPCanv()->backdrop().isNull());
+    QVERIFY(m_window->valIPCanv()->toolTip().isEmpty());
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_window->EditField6()));
+    if (port == QLatin1String("abc"))
+        shot("page04-network-raw-port-refused");
+    // Typing anew takes the message away.
+    QTest::keyClick(m_window->EditField6(), Qt::Key_9);
+    QVERIFY(m_window->portHintLbl()->isHidden());
+}
+
+// The finding: after the network page's Next the keyboard stayed on Back,
+// and Return on the model page went back. Now it is on the model popup, and
+// Return presses the model page's Next.
+void WizardUiTest::returnOnTheModelPageGoesOn()
+{
+    QVERIFY(rawNetworkPage(QString::number(m_open.serverPort())));
+    // Next pressed with the keyboard: Tab to it, then Return.
+    m_window->nextBtn4()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_window->nextBtn4(), Qt::Key_Return);
+    QCOMPARE(m_window->PagePanel3()->value(), int(Wizard::kModelPage));
+    // (The window's own focus: the probe's wait window may hold the
+    // desktop's for a moment.)
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_window->printerModelPop()));
+
+    QSignalSpy back(m_window->backBtn5(), &QPushButton::clicked);
+    QSignalSpy next(m_window->nextBtn5(), &QPushButton::clicked);
+    m_window->printerModelPop()->setListIndex(0);
+    QTest::keyClick(m_window->focusWidget(), Qt::Key_Return);
+    QCOMPARE(back.count(), 0);
+    QCOMPARE(next.count(), 1);
+    QVERIFY(m_window->PagePanel3()->value() != int(Wizard::kPrinterPage));
 }
 
 // An address that never answers: only inside a network namespace of the
@@ -854,12 +946,16 @@ void WizardUiTest::installAnotherKeepsTheProtocolsForm_data()
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QString>("field");     // the queue or port field
     QTest::addColumn<bool>("fieldShown");
-    QTest::addColumn<bool>("captionShown"); // the queue caption and "Use Default"
-    QTest::newRow("raw") << "HP Jet Direct - RAW" << "TCP-IP RAW (Jet Direct)" << "9100" << true << false;
-    QTest::newRow("ipp") << "IPP-Internet Printing Protocol" << "TCP-IP IPP" << "631" << true << true;
-    QTest::newRow("smb") << "SMB" << "SMB" << "" << false << false;
+    QTest::addColumn<QString>("caption"); // "": hidden
+    QTest::addColumn<bool>("useDefaultShown");
+    QTest::newRow("raw") << "HP Jet Direct - RAW" << "TCP-IP RAW (Jet Direct)" << "9100" << true << "Type a port number."
+                         << false;
+    QTest::newRow("ipp") << "IPP-Internet Printing Protocol" << "TCP-IP IPP" << "631" << true << "Type a queue name."
+                         << true;
+    QTest::newRow("smb") << "SMB" << "SMB" << "" << false << "" << false;
     // The LPD rows' form is the queue-name row that the connection step shows.
-    QTest::newRow("lpd") << "TCP-IP LPR/LPD" << "Network Connected Printer" << "Printer_0" << true << true;
+    QTest::newRow("lpd") << "TCP-IP LPR/LPD" << "Network Connected Printer" << "Printer_0" << true
+                         << "Type a queue name." << true;
 }
 
 void WizardUiTest::installAnotherKeepsTheProtocolsForm()
@@ -868,7 +964,8 @@ void WizardUiTest::installAnotherKeepsTheProtocolsForm()
     QFETCH(QString, connection);
     QFETCH(QString, field);
     QFETCH(bool, fieldShown);
-    QFETCH(bool, captionShown);
+    QFETCH(QString, caption);
+    QFETCH(bool, useDefaultShown);
     // The last installation was on this protocol.
     QTest::mouseClick(m_window->StartBtn(), Qt::LeftButton);
     m_window->connectionPop()->setListIndex(0);
@@ -890,8 +987,10 @@ void WizardUiTest::installAnotherKeepsTheProtocolsForm()
     QCOMPARE(text(Keys::Connection), connection);
     QCOMPARE(m_window->EditField6()->text(), field);
     QCOMPARE(!m_window->EditField6()->isHidden(), fieldShown);
-    QCOMPARE(!m_window->StaticText20()->isHidden(), captionShown);
-    QCOMPARE(!m_window->CheckBox1()->isHidden(), captionShown);
+    QCOMPARE(!m_window->StaticText20()->isHidden(), !caption.isEmpty());
+    if (!caption.isEmpty())
+        QCOMPARE(m_window->StaticText20()->text(), caption);
+    QCOMPARE(!m_window->CheckBox1()->isHidden(), useDefaultShown);
     if (!protocol.contains(QLatin1String("RAW")))
         return;
     shot("page04-network-raw-again");

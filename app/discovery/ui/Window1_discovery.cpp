@@ -16,6 +16,13 @@
 
 QString Window1::checkprinterip()
 {
+    // RAW knocks on the port field's port: one that is no port is said
+    // beside that field, and no attempt is made.
+    if (!rawPortTaken()) {
+        valIPCanv()->setBackdrop(QPixmap());
+        valIPCanv()->setToolTip(QString());
+        return portHintLbl()->toolTip();
+    }
     auto *wait = new waitWin;
     wait->mainLbl->setText(QStringLiteral("Checking connection to printer\n\nPlease Wait"));
     nextBtn4()->setEnabled(false);

@@ -54,11 +54,10 @@ choosenetworkprinter::choosenetworkprinter()
     place(PushButton2, "PushButton2", {332, 360, 118, 20});
     PushButton1 = new QPushButton(QStringLiteral("OK"), this);
     place(PushButton1, "PushButton1", {462, 360, 118, 20});
-    // Neither is the default button: Return presses neither.
-    for (QPushButton *button : {PushButton1, PushButton2}) {
+    // Return takes the chosen printer, as OK and a double click do.
+    for (QPushButton *button : {PushButton1, PushButton2})
         button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    PushButton1->setDefault(true);
 
     connect(PushButton1, &QPushButton::clicked, this, &choosenetworkprinter::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &choosenetworkprinter::PushButton2_Action);

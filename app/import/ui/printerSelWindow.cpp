@@ -12,6 +12,7 @@
 #include "ImportSteps.h"
 #include "Listings.h"
 #include "Pictures.h"
+#include "ProtocolRows.h"
 #include "PrinterVars.h"
 #include "QueueNames.h"
 #include "SmallWindows.h"
@@ -24,8 +25,11 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+
+#include <iterator>
 
 using UtilityMod::Keys;
 
@@ -77,7 +81,8 @@ QPushButton *button(QWidget *parent, const char *name, QPoint origin, int x, int
 {
     auto *b = place(new QPushButton(caption, parent), name, {x, y, w, 20}, origin);
     b->setFont(formFont(QStringLiteral("Arial"), 0));
-    // Return presses only "Install Printer"; no other button is a default.
+    // Return presses the shown page's forward button (pageShown), not the
+    // button Tab left the keyboard on.
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;
@@ -186,6 +191,8 @@ printerSelWindow::printerSelWindow()
     CheckBox1->setText(QStringLiteral("Use Default"));
     CheckBox1->setFont(formFont(QString(), 12));
     CheckBox1->setChecked(true);
+    portHintLbl = label(network, "portHintLbl", panel, QRect(432, 177, 182, 20), QString(), false, false);
+    portHintLbl->hide();
     findprinters = place(new PushButtonT(QStringLiteral("Find Network Printers"), network), "findprinters", {278, 76, 253, 20}, panel);
     findprinters->setFont(formFont(QStringLiteral("Helvetica Neue"), 0));
     findprinters->setAutoDefault(false);
@@ -208,8 +215,7 @@ printerSelWindow::printerSelWindow()
         "QFrame#RoundRectangle1 { border: 3px solid rgb(71, 180, 74); border-radius: 8px; background: white; }"));
     addPrinterBtn = place(new QPushButton(QStringLiteral("Install Printer"), RoundRectangle1), "addPrinterBtn", {233, 109, 134, 20}, QPoint(223, 99));
     addPrinterBtn->setFont(formFont(QString(), 12));
-    addPrinterBtn->setAutoDefault(true);
-    addPrinterBtn->setDefault(true);
+    addPrinterBtn->setAutoDefault(false);
 
     // Keyboard focus on the network panel: the address before the protocol,
     // although the protocol stands above it.
@@ -227,6 +233,9 @@ printerSelWindow::printerSelWindow()
     connect(TextField2, &TextField::TextChange, this, &printerSelWindow::TextField2_TextChange);
     connect(TextField2, &TextField::KeyDown, this,
             [this](const QString &key, bool *handled) { *handled = TextField2_KeyDown(key); });
+    // A port typed anew has not been checked: its old message goes.
+    connect(TextField1, &TextField::TextChange, portHintLbl, &QWidget::hide);
+    connect(MainTabs, &PagePanel::Change, this, &printerSelWindow::pageShown);
     connect(PopupMenu1, &PopupMenu::Open, this, &printerSelWindow::PopupMenu1_Open);
     connect(PopupMenu1, &PopupMenu::Change, this, &printerSelWindow::PopupMenu1_Change);
     connect(findprinters, &QPushButton::clicked, this, &printerSelWindow::findprinters_Action);
@@ -248,6 +257,31 @@ printerSelWindow::printerSelWindow()
     connectionPop_Open();
     PopupMenu1_Open();
     findprinters->open();
+    pageShown();
+}
+
+void printerSelWindow::pageShown()
+{
+    struct PageKeys {
+        QPushButton *forward;
+        QWidget *first;
+    };
+    const bool network = PagePanel1->value() == kNetworkPanel;
+    const PageKeys pages[] = {
+        {nextBtn, connectionPop},
+        {nextBtn1, network ? static_cast<QWidget *>(TextField2) : static_cast<QWidget *>(printerPop)},
+        {nextBtn2, TextField3},
+        {addPrinterBtn, addPrinterBtn},
+    };
+    const int page = MainTabs->value();
+    if (page < 0 || page >= int(std::size(pages)))
+        return;
+    // One default per dialog: setting it takes it from the page left.
+    pages[page].forward->setDefault(true);
+    QWidget *first = pages[page].first->isEnabled() ? pages[page].first : pages[page].forward;
+    first->setFocus(Qt::OtherFocusReason);
+    if (auto *field = qobject_cast<QLineEdit *>(first))
+        field->selectAll();
 }
 
 void printerSelWindow::Rectangle5_Paint(QPainter *g)
@@ -348,9 +382,27 @@ void printerSelWindow::PopupMenu1_Change()
     record().setValue(Keys::Connection, QLatin1String(row.connection));
     TextField1->setVisible(row.queueShown);
     TextField1->setText(QLatin1String(row.queueText));
-    Label4->setVisible(row.captionShown);
-    CheckBox1->setVisible(row.captionShown);
+    if (row.caption)
+        Label4->setText(QLatin1String(row.caption));
+    Label4->setVisible(row.caption != nullptr);
+    CheckBox1->setVisible(row.useDefaultShown);
     findprinters->setVisible(row.findShown);
+    portHintLbl->hide();
+}
+
+bool printerSelWindow::rawPortTaken()
+{
+    if (!same(PopupMenu1->Text(), Protocols::kRawRow))
+        return true;
+    const QString problem = AddressCheck::rawPortProblem(TextField1->text());
+    portHintLbl->setText(QString::fromUtf8(AddressCheck::kRawPortHint));
+    portHintLbl->setToolTip(problem);
+    portHintLbl->setVisible(!problem.isEmpty());
+    if (problem.isEmpty())
+        return true;
+    TextField1->setFocus(Qt::OtherFocusReason);
+    TextField1->selectAll();
+    return false;
 }
 
 void printerSelWindow::TextField2_TextChange()
@@ -362,11 +414,15 @@ void printerSelWindow::TextField2_TextChange()
     m_mark = Mark::Blank;
 }
 
+// Return checks the typed address and stays on the page: the key goes no
+// further, to the page's Next.
 bool printerSelWindow::TextField2_KeyDown(const QString &key)
 {
-    if (key == QLatin1String("\r") && nextBtn1->isEnabled())
+    if (key != QLatin1String("\r"))
+        return false;
+    if (nextBtn1->isEnabled())
         checkprinterip();
-    return false;
+    return true;
 }
 
 void printerSelWindow::findprinters_Action()
@@ -383,6 +439,10 @@ void printerSelWindow::nextBtn1_Action()
     const QString connection = r.textOr(Keys::Connection);
 
     if (!same(connection, "USB") && !same(connection, "Bonjour")) {
+        // A port that is no port is said beside its field, before the
+        // address is judged or knocked on at a port of nothing.
+        if (!rawPortTaken())
+            return;
         const QString address = TextField2->text().trimmed();
         if (!WizardUi::acceptTypedAddress(r, address, TextField1->text().trimmed(), CheckBox1->isChecked()))
             return;
@@ -424,6 +484,12 @@ QString printerSelWindow::checkconnection(const QString &host, const QString &po
 
 QString printerSelWindow::checkprinterip()
 {
+    if (!rawPortTaken()) {
+        valIPCanv->setBackdrop(QPixmap());
+        valIPCanv->setToolTip(QString());
+        m_mark = Mark::Blank;
+        return portHintLbl->toolTip();
+    }
     auto *wait = new waitWin;
     wait->mainLbl->setText(QStringLiteral("Checking connection to printer\n\nPlease Wait"));
     // Next and Back wait for the outcome: a second probe or a page change

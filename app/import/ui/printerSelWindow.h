@@ -59,6 +59,8 @@ public:
     QLabel *Label4;
     TextField *TextField1;
     CheckBox *CheckBox1;
+    // Beside the port field while RAW's port is no port; why, as its tooltip.
+    QLabel *portHintLbl;
     PushButtonT *findprinters;
     QLabel *Label10;
     QPushButton *nextBtn1;
@@ -109,6 +111,12 @@ private:
     printerSelWindow();
     void closeWindow();
     void advance(int by);
+    // After every page change: Return presses the page's forward button and
+    // the keyboard starts on its first field (or on that button).
+    void pageShown();
+    // With RAW chosen, whether the port field holds a port; if not, says so
+    // beside the field and gives it the keyboard.
+    bool rawPortTaken();
     Mark m_mark = Mark::Blank;
     bool m_closing = false;
     static QPointer<printerSelWindow> s_instance;

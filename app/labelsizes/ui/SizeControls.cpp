@@ -6,7 +6,6 @@
 #include "SmallWindows.h"
 
 #include <QPainter>
-#include <QStandardItemModel>
 
 namespace SizeControls {
 
@@ -46,23 +45,12 @@ QList<int> listTags(const Listbox *list)
     return tags;
 }
 
-void addCatalogueRow(PopupMenu *popup, const QString &name)
-{
-    popup->AddRow(name);
-    if (name == QLatin1String("-")) {
-        if (auto *model = qobject_cast<QStandardItemModel *>(popup->model())) {
-            if (QStandardItem *item = model->item(popup->ListCount() - 1))
-                item->setEnabled(false);
-        }
-    }
-}
-
 void fillPopup(PopupMenu *popup, const QList<UtilityMod::LabelSizeRef> &catalogue)
 {
     syncing([&] {
         popup->DeleteAllRows();
         for (const UtilityMod::LabelSizeRef &size : catalogue)
-            addCatalogueRow(popup, size->Name);
+            popup->AddRow(size->Name); // a "-" entry shows as the separator line
         popup->AddRow(UtilityMod::SizeTexts::addOtherRow);
     });
 }
@@ -76,7 +64,7 @@ void appendReturnedSize(PopupMenu *popup, const QString &name)
         // make without catalogue; never remove a size row in its place.
         if (last >= 0 && popup->List(last) == UtilityMod::SizeTexts::addOtherRow)
             popup->RemoveRow(last);
-        addCatalogueRow(popup, name);
+        popup->AddRow(name);
         popup->AddRow(UtilityMod::SizeTexts::addOtherRow);
         if (closingShown)
             popup->setListIndex(popup->ListCount() - 1);

@@ -20,9 +20,6 @@ void showList(Listbox *list, const UtilityMod::SizeEditState &state, int selectR
 // The list's row tags, in row order (a row without a tag reads as 0).
 QList<int> listTags(const Listbox *list);
 
-// Appends one catalogue row; a separator row is shown but cannot be chosen.
-void addCatalogueRow(PopupMenu *popup, const QString &name);
-
 // Fills the popup with one row per catalogue entry and "Add Other Label
 // Size" last; selects nothing.
 void fillPopup(PopupMenu *popup, const QList<UtilityMod::LabelSizeRef> &catalogue);

@@ -129,7 +129,7 @@ void Window1::sizesPop_Open()
     PopupMenu *popup = sizesPop();
     popup->AddRow(QStringLiteral("Choose a label size"));
     for (const LabelSizeRef &size : std::as_const(defaultSizes))
-        SizeControls::addCatalogueRow(popup, size->Name);
+        popup->AddRow(size->Name);
     popup->AddRow(SizeTexts::addOtherRow);
     popup->setListIndex(0);
     App::setupLayer = 0;

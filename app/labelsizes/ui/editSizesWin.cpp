@@ -29,7 +29,7 @@ PushButton *button(QWidget *parent, const char *name, const QString &caption, co
 {
     auto *b = place(new PushButton(parent), name, rect);
     b->setText(caption);
-    b->setAutoDefault(false); // no button answers Return
+    b->setAutoDefault(false); // Return means the window's default (keyPressEvent)
     return b;
 }
 
@@ -95,6 +95,7 @@ editSizesWin::editSizesWin(Window1 *mainWindow)
     sizesLst->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cancelBtn = button(this, "cancelBtn", QStringLiteral("Cancel"), {490, 148, 90, 20});
     doneBtn = button(this, "doneBtn", QStringLiteral("Done"), {586, 148, 90, 20});
+    doneBtn->setDefault(true);
 
     // The custom fields start hidden: the window opens choosing from the catalogue.
     for (QWidget *field : {static_cast<QWidget *>(widTxt), static_cast<QWidget *>(heiTxt),
@@ -140,12 +141,14 @@ void editSizesWin::fillFromPrinter()
     m_state.catalogue = defaultSizes;
 
     // A stored size named like a catalogue entry is that entry: tag it as a
-    // catalogue size and stop offering the entry.
+    // catalogue size and stop offering the entry. Runs of blanks count as
+    // one: the catalogue's names once had doubled blanks, which printers
+    // set up then still store.
     for (int i = 0; i < m_state.sizes.size(); ++i) {
-        const QString name = m_state.sizes.at(i)->Name;
+        const QString name = m_state.sizes.at(i)->Name.simplified();
         bool matched = false;
         for (int c = m_state.catalogue.size() - 1; c >= 0; --c) {
-            if (m_state.catalogue.at(c)->Name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (m_state.catalogue.at(c)->Name.simplified().compare(name, Qt::CaseInsensitive) == 0) {
                 m_state.catalogue.removeAt(c);
                 matched = true;
             }
@@ -325,9 +328,9 @@ void editSizesWin::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-// Escape declines the whole edit, as Cancel does. Return answers nothing:
-// the window has no default button, and Return in the custom fields must
-// not close it.
+// Escape declines the whole edit, as Cancel does. Return in the custom
+// size's fields adds that size, as on the wizard's size page, and does not
+// close the window; anywhere else it presses Done, the default.
 void editSizesWin::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
@@ -337,6 +340,11 @@ void editSizesWin::keyPressEvent(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
+        QWidget *focus = focusWidget();
+        const bool inCustomSize = focus == widTxt || focus == heiTxt || focus == sizNameFld || focus == measPop;
+        QPushButton *pressed = inCustomSize ? static_cast<QPushButton *>(sizeAddBtn) : static_cast<QPushButton *>(doneBtn);
+        if (pressed->isVisible() && pressed->isEnabled())
+            pressed->click();
         return;
     }
     QDialog::keyPressEvent(event);

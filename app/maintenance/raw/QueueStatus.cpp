@@ -197,6 +197,14 @@ QString queueStatusLine(const PrinterState &state, const JobWaits &jobs)
     return withHeldJobs(line, int(jobs.held.size()));
 }
 
+StatusBand statusBand(const PrinterState &state, const JobWaits &jobs)
+{
+    if (state.paused)
+        return StatusBand::Stopped;
+    // The same test as the status line's "The printer is waiting".
+    return state.idle && !jobs.waiting.isEmpty() ? StatusBand::Waiting : StatusBand::Ready;
+}
+
 QString withHeldJobs(const QString &statusLine, int held)
 {
     if (held <= 0)

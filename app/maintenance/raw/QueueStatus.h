@@ -65,6 +65,13 @@ JobWaits jobWaits(const QString &lpstatLongOutput, const QString &queue);
 // words; then the held jobs (withHeldJobs).
 QString queueStatusLine(const PrinterState &state, const JobWaits &jobs);
 
+// What the window's status band and its icon show, as the status line's
+// words say it: stopped (paused or not connected: red, the warning sign),
+// waiting (ready, yet jobs wait: amber, the clock), or ready or printing
+// (green, the tick).
+enum class StatusBand { Ready, Waiting, Stopped };
+StatusBand statusBand(const PrinterState &state, const JobWaits &jobs);
+
 // The status line with the number of held jobs added ("… - 2 jobs held"),
 // or the line as it stands when none is held.
 QString withHeldJobs(const QString &statusLine, int held);

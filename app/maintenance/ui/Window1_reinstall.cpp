@@ -96,9 +96,11 @@ void Window1::pauseSaveBtn_Action()
     if (name.isEmpty())
         return;
     const QString pause = pauseTxt()->text();
-    if (const QString problem = Maintenance::stripFieldProblem(QStringLiteral("pause between labels"), pause);
+    if (const QString problem = Maintenance::stripFieldProblem(Maintenance::StripField::Pause, pause);
         !problem.isEmpty()) {
         DialogHook::msgBox(problem);
+        pauseTxt()->setFocus(Qt::OtherFocusReason);
+        pauseTxt()->selectAll();
         return;
     }
     // The chosen queue's own record: another window (a cancelled import)
@@ -116,9 +118,13 @@ void Window1::delChunkSaveBtn_Action()
         return;
     const QString delay = delayTxt()->text();
     const QString chunk = chunkTxt()->text();
-    for (const auto &[label, text] : {std::pair{QStringLiteral("delay"), delay}, std::pair{QStringLiteral("chunk size"), chunk}}) {
-        if (const QString problem = Maintenance::stripFieldProblem(label, text); !problem.isEmpty()) {
+    // The refused field gets the keyboard, its text selected for typing over.
+    for (const auto &[field, control] : {std::pair{Maintenance::StripField::Delay, delayTxt()},
+                                         std::pair{Maintenance::StripField::ChunkSize, chunkTxt()}}) {
+        if (const QString problem = Maintenance::stripFieldProblem(field, control->text()); !problem.isEmpty()) {
             DialogHook::msgBox(problem);
+            control->setFocus(Qt::OtherFocusReason);
+            control->selectAll();
             return;
         }
     }

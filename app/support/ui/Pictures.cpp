@@ -37,6 +37,7 @@ struct PictureSlot {
     }
 CARDOVEL_PICTURE(exclaim, "exclaim.png")
 CARDOVEL_PICTURE(tick, "tick.png")
+CARDOVEL_PICTURE(waiting, "waiting.png")
 CARDOVEL_PICTURE(cross, "cross.png")
 CARDOVEL_PICTURE(paused, "paused.png")
 CARDOVEL_PICTURE(resume, "resume.png")

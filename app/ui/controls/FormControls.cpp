@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -141,10 +142,29 @@ void PopupMenu::setIndexQuietly(int row)
 void PopupMenu::AddRow(const QString &text, const QVariant &tag)
 {
     const int before = currentIndex();
-    addItem(text, tag);
+    // A "-" row divides the list: drawn as the platform draws a separator
+    // (the combo box's own mark, which its item painter turns into a line),
+    // and never chosen. It stays a row, so rows keep their numbers; it has
+    // no text, which the painter would draw beside the line as a heading.
+    const bool separator = text == kSeparatorRow;
+    addItem(separator ? QString() : text, tag);
+    if (separator) {
+        const int row = count() - 1;
+        setItemData(row, QStringLiteral("separator"), Qt::AccessibleDescriptionRole);
+        if (auto *items = qobject_cast<QStandardItemModel *>(model()))
+            if (QStandardItem *item = items->item(row))
+                item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+    }
     // QComboBox selects the first row it gets; a popup menu selects nothing.
     if (before < 0)
         setIndexQuietly(-1);
+}
+
+QString PopupMenu::List(int row) const
+{
+    return itemData(row, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator")
+        ? QString::fromLatin1(kSeparatorRow)
+        : itemText(row);
 }
 
 void PopupMenu::AddRows(const QStringList &texts)

@@ -91,7 +91,9 @@ public:
     int ListCount() const { return count(); }
     int ListIndex() const { return currentIndex(); }
     void setListIndex(int row);
-    QString List(int row) const { return itemText(row); }
+    // A row's text; "-" for a separator row.
+    QString List(int row) const;
+    static constexpr char kSeparatorRow[] = "-";
     QVariant RowTag(int row) const { return itemData(row); }
     void setRowTag(int row, const QVariant &tag) { setItemData(row, tag); }
     // Text of the selected row, "" with none.

@@ -28,27 +28,30 @@ struct MenuRow {
     const char *shortcut; // "Ctrl" is the Command key where there is one
 };
 
+// Every title and item has its letter for the keyboard ("&"): Alt and the
+// title's letter opens its menu, the item's letter then chooses the item.
+// Within a menu no two share a letter.
 constexpr MenuRow kMenuBar[] = {
     {0, "FileMenu", Kind::Title, "&File", ""},
-    {0, "FileInstallAPrinter", Kind::Plain, "Install A Printer", ""},
-    {0, "FileAboutCardovel", Kind::ApplicationMenu, "About Cardovel", ""},
-    {0, "FileQuit", Kind::Quit, "Quit", "Ctrl+Q"},
+    {0, "FileInstallAPrinter", Kind::Plain, "&Install A Printer", ""},
+    {0, "FileAboutCardovel", Kind::ApplicationMenu, "&About Cardovel", ""},
+    {0, "FileQuit", Kind::Quit, "&Quit", "Ctrl+Q"},
     {1, "EditMenu", Kind::Title, "&Edit", ""},
-    {1, "EditUndo", Kind::Plain, "Undo", "Ctrl+Z"},
+    {1, "EditUndo", Kind::Plain, "&Undo", "Ctrl+Z"},
     {1, "UntitledMenu0", Kind::Separator, "-", ""},
-    {1, "EditCut", Kind::Plain, "Cut", "Ctrl+X"},
-    {1, "EditCopy", Kind::Plain, "Copy", "Ctrl+C"},
-    {1, "EditPaste", Kind::Plain, "Paste", "Ctrl+V"},
-    {1, "EditClear", Kind::Plain, "Clear", ""},
-    {2, "ViewMenu", Kind::Title, "View", ""},
-    {2, "ViewInstall", Kind::Plain, "Install", ""},
-    {2, "ViewMaintenance", Kind::Plain, "Maintenance", ""},
+    {1, "EditCut", Kind::Plain, "Cu&t", "Ctrl+X"},
+    {1, "EditCopy", Kind::Plain, "&Copy", "Ctrl+C"},
+    {1, "EditPaste", Kind::Plain, "&Paste", "Ctrl+V"},
+    {1, "EditClear", Kind::Plain, "Cle&ar", ""},
+    {2, "ViewMenu", Kind::Title, "&View", ""},
+    {2, "ViewInstall", Kind::Plain, "&Install", ""},
+    {2, "ViewMaintenance", Kind::Plain, "&Maintenance", ""},
     // The advanced strip's way in for those whose desktop takes Alt with a
     // click for itself (and who do not know Control-click).
-    {2, "ViewMaintenanceAdvanced", Kind::Plain, "Maintenance With Advanced Settings", ""},
-    {3, "HelpMenu", Kind::Title, "Help", ""},
-    {3, "HelpSetup", Kind::Plain, "Setup Guides", ""},
-    {3, "HelpEmailTech", Kind::Plain, "Contact Customer Support", ""},
+    {2, "ViewMaintenanceAdvanced", Kind::Plain, "Maintenance With &Advanced Settings", ""},
+    {3, "HelpMenu", Kind::Title, "&Help", ""},
+    {3, "HelpSetup", Kind::Plain, "&Setup Guides", ""},
+    {3, "HelpEmailTech", Kind::Plain, "&Contact Customer Support", ""},
 };
 
 // The Edit items act on the focused text field or area by the same names.

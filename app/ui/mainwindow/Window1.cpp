@@ -10,13 +10,18 @@
 #include "Pictures.h"
 #include "TabView.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QMenuBar>
+#include <QLineEdit>
 #include <QLoggingCategory>
-#include <QApplication>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+
+#include <optional>
+#include <tuple>
 
 Q_LOGGING_CATEGORY(lcMainWindow, "cardovel.ui.mainwindow")
 
@@ -406,11 +411,17 @@ void Window1::bindEvents()
     connect(ChoosePrinterRect(), &Canvas::Paint, this, &Window1::ChoosePrinterRect_Paint);
     connect(EditField5(), &TextField::KeyDown, this, [this](const QString &key, bool *handled) { *handled = EditField5_KeyDown(key); });
     connect(EditField5(), &TextField::TextChange, this, &Window1::EditField5_TextChange);
+    // A port typed anew has not been checked: its old message goes.
+    connect(EditField6(), &TextField::TextChange, portHintLbl(), &QWidget::hide);
     connect(IPCheckTimer(), &Timer::Action, this, &Window1::IPCheckTimer_Action);
     connect(MainTabs(), &TabView::SelectedTabChanged, this, &Window1::MainTabs_SelectedTabChanged);
     connect(OverlayCanvas(), &Canvas::MouseDown, this, [this](int x, int y, bool *handled) { *handled = OverlayCanvas_MouseDown(x, y); });
     connect(OverlayCanvas(), &Canvas::Paint, this, &Window1::OverlayCanvas_Paint);
     connect(PagePanel3(), &PagePanel::Change, this, &Window1::PagePanel3_Change);
+    // Back on the Install tab, or out of the busy page: the wizard's page
+    // takes the keyboard as at a page change (it left a control hidden).
+    connect(TabPanel1(), &PagePanel::Change, this, &Window1::focusWizardPage);
+    connect(mainPanel(), &PagePanel::Change, this, &Window1::focusWizardPage);
     connect(PopupMenu5(), &PopupMenu::Change, this, &Window1::PopupMenu5_Change);
     connect(PopupMenu5(), &PopupMenu::Open, this, &Window1::PopupMenu5_Open);
     connect(PushButton10(), &QPushButton::clicked, this, [this] { PushButton10_Action(); });
@@ -677,6 +688,54 @@ bool Window1::isShownOnPage(QWidget *widget) const
     return true;
 }
 
+// Left to itself the keyboard stayed on the control of the page left, or
+// went on along the chain to the next page's Back: after the network page
+// Return on the model page went back.
+void Window1::focusWizardPage()
+{
+    if (mainPanel()->value() != 1 || TabPanel1()->value() != 0 || (OverlayedControl && OverlayedControl->isVisible()))
+        return;
+    QWidget *page = PagePanel3()->currentWidget();
+    if (!page)
+        return;
+    struct Stop {
+        QWidget *widget;
+        int rank; // 0 text field, 1 other field, 2 default button
+        QPoint at;
+    };
+    std::optional<Stop> best;
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(page) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        int rank = -1;
+        auto *button = qobject_cast<QPushButton *>(w);
+        if (auto *field = qobject_cast<QLineEdit *>(w))
+            rank = field->isReadOnly() ? -1 : 0;
+        else if (qobject_cast<QComboBox *>(w) || (button && button->isCheckable()))
+            rank = 1; // a popup, or a segment of a choice
+        else if (button && button->property("default").toBool())
+            rank = 2;
+        if (rank < 0)
+            continue;
+        const QPoint at = w->mapTo(m_content, QPoint(0, 0));
+        const auto before = [](const Stop &a, int rank, QPoint at) {
+            return std::make_tuple(rank, at.y(), at.x()) < std::make_tuple(a.rank, a.at.y(), a.at.x());
+        };
+        if (!best || before(*best, rank, at))
+            best = Stop{w, rank, at};
+    }
+    // A question without a default (Yes or No) keeps the keyboard on the
+    // page itself: Return answers nothing there, and Tab starts at its
+    // first control.
+    if (!best) {
+        page->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    best->widget->setFocus(Qt::OtherFocusReason);
+    if (auto *field = qobject_cast<QLineEdit *>(best->widget))
+        field->selectAll();
+}
+
 // --- accessors -------------------------------------------------------------
 
 PagePanel *Window1::mainPanel() const { return control<PagePanel>("mainPanel"); }
@@ -721,6 +780,7 @@ TextField *Window1::EditField5() const { return control<TextField>("EditField5")
 LabelT *Window1::StaticText17() const { return control<LabelT>("StaticText17"); }
 LabelT *Window1::StaticText18() const { return control<LabelT>("StaticText18"); }
 CheckBox *Window1::CheckBox1() const { return control<CheckBox>("CheckBox1"); }
+LabelT *Window1::portHintLbl() const { return control<LabelT>("portHintLbl"); }
 Canvas *Window1::valIPCanv() const { return control<Canvas>("valIPCanv"); }
 PopupMenu *Window1::PopupMenu5() const { return control<PopupMenu>("PopupMenu5"); }
 LabelT *Window1::StaticText171() const { return control<LabelT>("StaticText171"); }

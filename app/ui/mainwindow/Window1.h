@@ -138,6 +138,8 @@ public:
     LabelT *StaticText17() const;
     LabelT *StaticText18() const;
     CheckBox *CheckBox1() const;
+    // Beside the port field while RAW's port is no port: why (its tooltip).
+    LabelT *portHintLbl() const;
     Canvas *valIPCanv() const;
     PopupMenu *PopupMenu5() const;
     LabelT *StaticText171() const;
@@ -321,7 +323,16 @@ public:
     // the time when hideRefresh.
     void refillPrinterChooser(bool reread, bool selectFirst, bool hideRefresh = true);
     QString checkprinterip();
+    // With RAW chosen: whether the port field holds a port; if not, says so
+    // beside the field and gives it the keyboard. Other protocols: true.
+    bool rawPortTaken();
     void loadRelayonPrinterList();
+    // Puts the keyboard on the wizard page shown: its first field in reading
+    // order (a text field before a popup or choice), else its default
+    // button, else the page itself (a question Return must not answer).
+    // Every page change runs it; nothing happens while the Install tab is
+    // not shown.
+    void focusWizardPage();
 
     // --- handlers bound to the controls' events ---
     void AddPrinterBackBtn_Action();

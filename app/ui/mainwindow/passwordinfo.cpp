@@ -94,8 +94,9 @@ passwordinfo::passwordinfo(QWidget *parent)
 
     m_continue = new QPushButton(QStringLiteral("Continue"), m_body);
     place(m_continue, "cancelBtn", {285, 401 - kBodyTop, 155, 45});
+    // The notice's one way on: Return and Escape both press it.
     m_continue->setAutoDefault(false);
-    m_continue->setDefault(false);
+    m_continue->setDefault(true);
     connect(m_continue, &QPushButton::clicked, this, &passwordinfo::cancelBtn_Action);
 
     m_message = new QLabel(displayText(messageText()), m_body);

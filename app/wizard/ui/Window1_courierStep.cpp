@@ -130,12 +130,20 @@ void Window1::whatAppBackBtn_Action()
 void Window1::nextBtn821_Action()
 {
     UtilityMod::PrinterVars &r = record();
-    r.setValue(Keys::extrac, true);
-    nameFld2()->setText(r.textOr(Keys::Name));
     const int row = courierPop()->ListIndex();
     const QString tag = row >= 0 ? courierPop()->RowTag(row).toString() : QString();
+    const CourierRoute route = courierRoute(courierPop()->Text(), tag);
+    if (route == CourierRoute::Prompt) {
+        // The list's first row only asks for a choice: say what to choose,
+        // and change nothing.
+        DialogHook::msgBox(QLatin1String(kCourierChoiceNeeded));
+        courierPop()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    r.setValue(Keys::extrac, true);
+    nameFld2()->setText(r.textOr(Keys::Name));
 
-    switch (courierRoute(courierPop()->Text(), tag)) {
+    switch (route) {
     case CourierRoute::Prompt:
         return;
     case CourierRoute::Manual:

@@ -6,6 +6,7 @@
 
 #include "Controls.h"
 
+#include "AddressCheck.h"
 #include "App.h"
 #include "AvailablePrinter.h"
 #include "ComboBoxPopup.h"
@@ -135,9 +136,27 @@ void Window1::PopupMenu5_Change()
     record().setValue(Keys::Connection, QLatin1String(row.connection));
     EditField6()->setText(QLatin1String(row.queueText));
     EditField6()->setVisible(row.queueShown);
-    StaticText20()->setVisible(row.captionShown);
-    CheckBox1()->setVisible(row.captionShown);
+    if (row.caption)
+        StaticText20()->setText(QLatin1String(row.caption));
+    StaticText20()->setVisible(row.caption != nullptr);
+    CheckBox1()->setVisible(row.useDefaultShown);
     findprinters()->setVisible(row.findShown);
+    portHintLbl()->hide();
+}
+
+bool Window1::rawPortTaken()
+{
+    if (QLatin1String(protocolRow(PopupMenu5()->Text()).text) != QLatin1String(Protocols::kRawRow))
+        return true;
+    const QString problem = AddressCheck::rawPortProblem(EditField6()->text());
+    portHintLbl()->setText(QString::fromUtf8(AddressCheck::kRawPortHint));
+    portHintLbl()->setToolTip(problem);
+    portHintLbl()->setVisible(!problem.isEmpty());
+    if (problem.isEmpty())
+        return true;
+    EditField6()->setFocus(Qt::OtherFocusReason);
+    EditField6()->selectAll();
+    return false;
 }
 
 // Return checks the typed address and stays on the page: it is not the
@@ -161,6 +180,10 @@ void Window1::nextBtn4_Action()
     const QString connection = r.textOr(Keys::Connection);
 
     if (!takesListPath(connection)) {
+        // A port that is no port is said beside its field, before the
+        // address is judged or knocked on at a port of nothing.
+        if (!rawPortTaken())
+            return;
         const QString address = EditField5()->text().trimmed();
         if (!WizardUi::acceptTypedAddress(r, address, EditField6()->text().trimmed(), CheckBox1()->isChecked()))
             return;

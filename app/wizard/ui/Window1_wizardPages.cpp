@@ -145,6 +145,8 @@ void Window1::PagePanel3_Change()
     if (page == kCourierPage && courierPop()->ListCount() > 0)
         courierPop()->setListIndex(0);
     App::setupLayer = page == kSizePage ? 2 : 0;
+    // The page that shows now (a nested change above may have replaced it).
+    focusWizardPage();
 }
 
 // "Get Started": a new installation from the sizes of the make, the reset

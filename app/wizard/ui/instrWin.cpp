@@ -225,6 +225,8 @@ void instrWin::openFor(const QString &courierCaption, const QString &tag)
     closeBtn->setEnabled(true);
     prevBtn->hide();
     nextBtn->hide();
+    // The guide's one button: Return closes it.
+    closeBtn->setDefault(true);
     PagePanel1->setValue(1);
     setWidth(kHelpWidth);
     closeBtn->move((width() - closeBtn->width()) / 2, closeBtn->y());
@@ -276,6 +278,8 @@ void instrWin::stepPictureMode(const QString &notice)
     pageOn = 0;
     nextBtn->show();
     nextBtn->setText(QStringLiteral("Next"));
+    // Return steps on, and closes the window after the last step.
+    nextBtn->setDefault(true);
     prevBtn->show();
     prevBtn->setEnabled(false);
     closeBtn->hide();

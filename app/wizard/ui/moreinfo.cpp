@@ -67,7 +67,9 @@ moreinfo::moreinfo()
 
     cancelBtn = new QPushButton(QStringLiteral("Close"), this);
     place(cancelBtn, "cancelBtn", {324, 455, 80, 20});
+    // The window's one button: Return closes it, as Escape does.
     cancelBtn->setAutoDefault(false);
+    cancelBtn->setDefault(true);
     connect(cancelBtn, &QPushButton::clicked, this, &moreinfo::cancelBtn_Action);
 }
 

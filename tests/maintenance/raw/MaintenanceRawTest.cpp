@@ -6,6 +6,7 @@
 // (CI is root; elsewhere a stand-in runs it with the test's rights).
 #include "../../queues/WriterPpd.h"
 
+#include "ArtifactsDir.h"
 #include "CommandWin.h"
 #include "DialogCase.h"
 #include "DialogHook.h"
@@ -461,6 +462,11 @@ void MaintenanceRawTest::queueWindowSaysWaiting()
     QVERIFY(win);
     QCOMPARE(win->queuelist->ListCount(), 2);
     QCOMPARE(win->queuestatus->text(), QStringLiteral("The printer is waiting - 1 job waiting: resources are not ready"));
+    // The band and its icon say it too: not the green "ready" band and its tick.
+    QCOMPARE(win->band, Maintenance::StatusBand::Waiting);
+    win->grab().save(artifactsDir() + QStringLiteral("/print-queue-waiting.png"));
+    const QColor band = win->isOkCanv->grab().toImage().pixelColor(300, 20);
+    QVERIFY2(band != QColor(148, 190, 94) && band != QColor(193, 73, 75), qPrintable(band.name()));
     win->close();
     QTRY_VERIFY(!win);
     qputenv("CUPS_SERVER", server);
@@ -744,7 +750,10 @@ void MaintenanceRawTest::schedulerDownIsSaid()
     UtilityMod::mainWindowInstallStatus = nullptr;
     QStringList shown = DialogHook::shownTexts();
     QVERIFY2(!shown.isEmpty() && shown.join('\n').contains(QueueConfig::schedulerDownText()), qPrintable(shown.join('|')));
-    QVERIFY(shown.join('\n').contains(QLatin1String("systemctl start cups")));
+    // The command that starts CUPS on this machine: "systemctl" only where
+    // systemd runs (not in a container).
+    QVERIFY(shown.join('\n').contains(platform::schedulerStartCommand()));
+    QCOMPARE(shown.join('\n').contains(QLatin1String("systemctl")), platform::systemdRuns());
 
     // The queue status: lpq prints nothing.
     DialogHook::reset();

@@ -226,6 +226,7 @@ struct WaitCase {
     const char *lpstat;     // lpstat -p
     const char *jobs;       // lpstat -l -o
     const char *line;
+    StatusBand band;        // what the band and its icon show beside the line
 };
 
 class WaitCases : public ::testing::TestWithParam<WaitCase> {};
@@ -236,34 +237,35 @@ TEST_P(WaitCases, StatusLine)
     const PrinterState state = stateFromLpstat(QString::fromUtf8(c.lpstat), QStringLiteral("Desk"));
     const JobWaits jobs = jobWaits(QString::fromUtf8(c.jobs), QStringLiteral("Desk"));
     EXPECT_EQ(queueStatusLine(state, jobs).toStdString(), std::string(c.line));
+    EXPECT_EQ(statusBand(state, jobs), c.band);
 }
 
 const char kIdle[] = "printer Desk is idle.  enabled since Thu 17 Dec 2026 04:00:00 PM UTC\n";
 const WaitCase kWaitCases[] = {
-    {"ReadyNoJobs", kIdle, "", "The printer is ready to print"},
+    {"ReadyNoJobs", kIdle, "", "The printer is ready to print", StatusBand::Ready},
     {"OneJobWaitsForResources", kIdle,
      "Desk-12                 root              1024   Thu 17 Dec 2026 04:00:00 PM UTC\n"
      "\tStatus: \n\tAlerts: resources-are-not-ready\n\tqueued for Desk\n",
-     "The printer is waiting - 1 job waiting: resources are not ready"},
+     "The printer is waiting - 1 job waiting: resources are not ready", StatusBand::Waiting},
     {"TwoJobsOneReason", kIdle,
      "Desk-12  root  1024  Thu\n\tAlerts: resources-are-not-ready\n"
      "Desk-13  root  2048  Thu\n\tAlerts: resources-are-not-ready\n",
-     "The printer is waiting - 2 jobs waiting: resources are not ready"},
+     "The printer is waiting - 2 jobs waiting: resources are not ready", StatusBand::Waiting},
     {"WaitsWithoutAReason", kIdle, "Desk-12  root  1024  Thu\n\tAlerts: none\n",
-     "The printer is waiting - 1 job waiting"},
+     "The printer is waiting - 1 job waiting", StatusBand::Waiting},
     {"HeldJobOnly", kIdle, "Desk-12  root  1024  Thu\n\tAlerts: job-hold-until-specified\n",
-     "The printer is ready to print - 1 job held"},
+     "The printer is ready to print - 1 job held", StatusBand::Ready},
     {"HeldAndWaiting", kIdle,
      "Desk-12  root  1024  Thu\n\tAlerts: job-hold-until-specified\n"
      "Desk-13  root  1024  Thu\n\tAlerts: resources-are-not-ready\n",
-     "The printer is waiting - 1 job waiting: resources are not ready - 1 job held"},
+     "The printer is waiting - 1 job waiting: resources are not ready - 1 job held", StatusBand::Waiting},
     {"PrintingIsNotWaiting", "printer Desk now printing Desk-12.  enabled since Thu\n",
      "Desk-12  root  1024  Thu\n\tAlerts: job-printing\nDesk-13  root  1024  Thu\n\tAlerts: none\n",
-     "The printer is printing"},
+     "The printer is printing", StatusBand::Ready},
     {"PausedIsNotWaiting", "printer Desk disabled since Thu -\n\treason unknown\n",
-     "Desk-12  root  1024  Thu\n\tAlerts: none\n", "The printer is paused"},
+     "Desk-12  root  1024  Thu\n\tAlerts: none\n", "The printer is paused", StatusBand::Stopped},
     {"AnotherQueuesJobs", kIdle, "Desktop-12  root  1024  Thu\n\tAlerts: resources-are-not-ready\n",
-     "The printer is ready to print"},
+     "The printer is ready to print", StatusBand::Ready},
 };
 
 INSTANTIATE_TEST_SUITE_P(Maintenance, WaitCases, ::testing::ValuesIn(kWaitCases),

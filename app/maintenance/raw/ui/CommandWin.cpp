@@ -58,7 +58,9 @@ AddCharWin::AddCharWin(QWidget *parent)
     place(valueTxt, "valueTxt", {118, 19, 130, 22});
     doneBtn = new QPushButton(QStringLiteral("Ok"), this);
     place(doneBtn, "doneBtn", {258, 20, 80, 20});
+    // Return in the field takes the value, as the window's one button does.
     doneBtn->setAutoDefault(false);
+    doneBtn->setDefault(true);
     connect(doneBtn, &QPushButton::clicked, this, &AddCharWin::doneBtn_Action);
 }
 

@@ -186,6 +186,7 @@ void returneddata::clearFor(const QString &queue)
     m_shownName.clear();
     m_jobs = JobWaits();
     gpaused = 0;
+    band = StatusBand::Ready;
     queuename->setText(QStringLiteral("Untitled"));
     queuestatus->setText(QStringLiteral("Untitled"));
     queuelist->DeleteAllRows();
@@ -202,6 +203,7 @@ void returneddata::showListing(const QueueListing &listing, const QString &shown
     queuename->setText(QStringLiteral("Queue ") + shownName);
     queuestatus->setText(listing.statusLine);
     gpaused = listing.paused ? 1 : 0;
+    band = listing.paused ? StatusBand::Stopped : StatusBand::Ready;
     const int selected = queuelist->ListIndex();
     const QString selectedJob = selected >= 0 ? queuelist->Cell(selected, 2) : QString();
     queuelist->setHorizontalHeaderLabels(listing.headings + QStringList{QString()});
@@ -258,6 +260,7 @@ void returneddata::checkPrinterState(const QString &queue)
     queuestatus->setText(queueStatusLine(state, m_jobs));
     // Paused or not is what the printer is now, whatever ran before.
     gpaused = state.paused ? 1 : 0;
+    band = statusBand(state, m_jobs);
     showStatusColours();
     checkCanv->repaint();
 }
@@ -284,18 +287,38 @@ void returneddata::drawcellline(QPainter *g, int row, bool selected, int width, 
     g->drawLine(1, 0, 1, height);
 }
 
+namespace {
+// The band's colour for each state: red for stopped, amber for jobs that
+// wait, green for ready.
+QColor bandColour(StatusBand band)
+{
+    switch (band) {
+    case StatusBand::Stopped:
+        return QColor(193, 73, 75);
+    case StatusBand::Waiting:
+        return QColor(232, 170, 40);
+    case StatusBand::Ready:
+        break;
+    }
+    return QColor(148, 190, 94);
+}
+} // namespace
+
 void returneddata::showStatusColours()
 {
-    // White reads on the red bar; on the green one the status is black.
-    queuestatus->setStyleSheet(gpaused == 1 ? QStringLiteral("color: rgb(255, 254, 254); background: transparent;")
-                                            : QStringLiteral("color: black; background: transparent;"));
+    // White reads on the red bar; on the amber and green ones the status is black.
+    queuestatus->setStyleSheet(band == StatusBand::Stopped
+                                   ? QStringLiteral("color: rgb(255, 254, 254); background: transparent;")
+                                   : QStringLiteral("color: black; background: transparent;"));
+    isOkCanv->update();
+    checkCanv->update();
 }
 
 void returneddata::isOkCanv_Paint(QPainter *g)
 {
     const int w = isOkCanv->width();
     const int h = isOkCanv->height();
-    g->fillRect(0, 1, w, h, gpaused == 1 ? QColor(193, 73, 75) : QColor(148, 190, 94));
+    g->fillRect(0, 1, w, h, bandColour(band));
     g->setPen(QColor(255, 255, 255, 255 * 30 / 100));
     g->drawLine(0, 0, w, 0);
     g->setPen(QColor(0, 0, 0, 255 * 30 / 100));
@@ -304,7 +327,10 @@ void returneddata::isOkCanv_Paint(QPainter *g)
 
 void returneddata::checkCanv_Paint(QPainter *g)
 {
-    drawScaled(g, gpaused == 1 ? _x_exclaim::exclaim() : _x_tick::tick(), QRect(0, 0, 25, 25));
+    const QPixmap *icon = band == StatusBand::Stopped ? _x_exclaim::exclaim()
+                          : band == StatusBand::Waiting ? _x_waiting::waiting()
+                                                        : _x_tick::tick();
+    drawScaled(g, icon, QRect(0, 0, 25, 25));
 }
 
 void returneddata::pauseCanv_Paint(QPainter *g)
@@ -340,6 +366,7 @@ void returneddata::pauseCanv_MouseUp(int, int)
     }
     // The queue read anew, not only the printer: whether its jobs now print
     // or still wait is part of what the status line says.
+    band = gpaused == 1 ? StatusBand::Stopped : StatusBand::Ready;
     refresh(m_shownName);
     showStatusColours();
     update();

@@ -31,6 +31,9 @@ public:
 
     QString cport;
     int gpaused = 0;
+    // What the band under the headline and its icon show: what the status
+    // line's words say, not only whether the printer is paused.
+    Maintenance::StatusBand band = Maintenance::StatusBand::Ready;
 
     Canvas *Rectangle2;
     Canvas *isOkCanv;
