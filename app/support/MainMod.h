@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "Authorization.h"
@@ -33,6 +34,11 @@ extern platform::RootRequest lastRequest;
 // ended a tool). Outside a RootSession the broker is started for this
 // request and ends with it.
 platform::ToolResult runAsRoot(const platform::RootRequest &request);
+
+// Where the user is told, once in the run, that root work is refused because
+// another program traces Cardovel (the window shows it in a message box);
+// without one it goes to the log only.
+void setTracedNotice(std::function<void(const QString &text)> notice);
 
 // How long a root request may run before it is ended (milliseconds).
 void setShellTimeout(int milliseconds);

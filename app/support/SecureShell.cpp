@@ -36,6 +36,9 @@ int g_sessionDepth = 0;
 // the prompt of its piece was cancelled.
 OnCancel g_onCancel = OnCancel::EndApplication;
 bool g_pieceCancelled = false;
+// Where the refusal of a traced process is said, and whether it was.
+std::function<void(const QString &)> g_tracedNotice;
+bool g_tracedNoticeShown = false;
 // Whether the worker's last launch started a broker.
 bool g_launched = false;
 // What the broker wrote that is not taken yet.
@@ -312,6 +315,10 @@ platform::ToolResult runAsRoot(const platform::RootRequest &request)
         const QString traced = platform::tracedProblem();
         if (!traced.isEmpty()) {
             qCritical().noquote() << traced;
+            if (g_tracedNotice && !g_tracedNoticeShown) {
+                g_tracedNoticeShown = true;
+                g_tracedNotice(traced);
+            }
             return platform::ToolResult::notRun(traced);
         }
         switch (startBroker()) {
@@ -333,6 +340,12 @@ platform::ToolResult runAsRoot(const platform::RootRequest &request)
     if (g_sessionDepth == 0)
         endBroker();
     return result;
+}
+
+void setTracedNotice(std::function<void(const QString &text)> notice)
+{
+    g_tracedNotice = std::move(notice);
+    g_tracedNoticeShown = false;
 }
 
 void setShellTimeout(int milliseconds)

@@ -127,12 +127,16 @@ TEST_P(TracedStart, RootWorkOnlyUntraced)
     EXPECT_NE(run.output.find("started 0\n"), std::string::npos) << run.output;
     if (GetParam().refusal) {
         EXPECT_NE(run.output.find("asked 0\n"), std::string::npos) << run.output;
+        // Told once, however often root work is refused.
+        const size_t notice = run.output.find(std::string("notice: ") + GetParam().refusal);
+        EXPECT_NE(notice, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("notice: ", notice + 1), std::string::npos) << run.output;
         EXPECT_NE(run.output.find(std::string("refused: ") + GetParam().refusal + " another program (process "),
                   std::string::npos)
             << run.output;
         EXPECT_NE(run.output.find("it does no work as root"), std::string::npos) << run.output;
     } else {
-        EXPECT_NE(run.output.find("asked 1\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("asked 2\n"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("traced"), std::string::npos) << run.output;
     }
 }

@@ -15,9 +15,10 @@
 //   broker_client traced
 //       A start that may be traced: says "started DUMPABLE" (whether the
 //       process was open to its user's other programs when main() began),
-//       waits for a line on its standard input, then runs one root request
-//       in a root session and says "asked N" (how many brokers it asked the
-//       authorization for) and "refused: REASON" when the request did not run.
+//       waits for a line on its standard input, then runs two root requests,
+//       each a piece of work of its own, and says "asked N" (how many brokers
+//       it asked the authorization for), "refused: REASON" when the first did
+//       not run, and "notice: TEXT" for each time the user was told.
 //   broker_client attack FOLDER PID...
 //       The user's other program: writes a request of its own (a folder
 //       "injected" in FOLDER) into every descriptor of the processes PID...
@@ -88,20 +89,26 @@ int traced(int dumpableAtMain)
     auto counting = std::make_unique<Counting>();
     Counting *authorization = counting.get();
     platform::setAuthorization(std::move(counting));
+    QStringList notices;
+    MainMod::setTracedNotice([&notices](const QString &text) { notices << text; });
     std::printf("started %d\n", dumpableAtMain);
     std::fflush(stdout);
     char go[16];
     if (!std::fgets(go, sizeof go, stdin))
         return 1;
     platform::ToolResult r;
-    {
+    for (int piece = 0; piece < 2; ++piece) {
         MainMod::RootSession session;
-        r = MainMod::runRootTool({QStringLiteral("mkdir"), QStringLiteral("755"), QStringLiteral("root:root"),
-                                  QStringLiteral("/nonexistent/traced")});
+        const platform::ToolResult run = MainMod::runRootTool(
+            {QStringLiteral("mkdir"), QStringLiteral("755"), QStringLiteral("root:root"), QStringLiteral("/nonexistent/traced")});
+        if (piece == 0)
+            r = run;
     }
     std::printf("asked %d\n", authorization->asked);
     if (!r.ran())
         std::printf("refused: %s\n", qPrintable(r.errorText));
+    for (const QString &notice : notices)
+        std::printf("notice: %s\n", qPrintable(notice));
     std::fflush(stdout);
     return 0;
 }

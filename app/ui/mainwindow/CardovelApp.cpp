@@ -90,6 +90,8 @@ CardovelApp::CardovelApp(int &argc, char **argv)
     // which holds the Wi-Fi key, is taken back and purged from the spool,
     // and the root broker ends with its work.
     platform::onQuitSignals(this, [](int) { quitUnattended(); });
+    // A traced Cardovel does no root work; the user reads why, once.
+    MainMod::setTracedNotice([](const QString &text) { DialogHook::msgBox(text); });
     connect(this, &QGuiApplication::commitDataRequest, this, &CardovelApp::sessionEnding, Qt::DirectConnection);
 }
 
