@@ -2,6 +2,7 @@
 
 #include "frame.h"
 #include "messages.h"
+#include "percent.h"
 #include "txtrecord.h"
 
 #include <cups/backend.h>
@@ -222,28 +223,10 @@ std::string unquote(const std::string &fullName)
 
 namespace {
 
-// Percent-encodes every byte of text but letters, digits and the marks in
-// keep. libcups' own encoding leaves DEL in the host and '"' and "#" in the
-// resource as they are: such a URI is cut or refused by the scheduler and by
-// Cardovel, and the printer vanishes from the listings.
-std::string percentEncode(const std::string &text, const char *keep)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : text) {
-        if (isalnum(c) && c < 0x80) {
-            out += char(c);
-        } else if (c != 0 && strchr(keep, c)) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
+// The host and query are encoded here (percentEncode): libcups' own
+// encoding leaves DEL in the host and '"' and "#" in the resource as they
+// are, and such a URI is cut or refused by the scheduler and by Cardovel,
+// and the printer vanishes from the listings.
 // What a URI host may carry unencoded: the unreserved marks and the
 // sub-delimiters (RFC 3986 reg-name).
 constexpr char kHostKeep[] = "-._~!$&'()*+,;=";

@@ -1,6 +1,7 @@
 #include "resolve.h"
 
 #include "messages.h"
+#include "percent.h"
 
 #include <cups/http.h>
 
@@ -62,6 +63,25 @@ std::optional<std::string> txtValue(const dnssd::ResolvedService &service, const
 }
 
 } // namespace
+
+std::optional<std::string> resourceOfRp(const std::string &rp, std::string *why)
+{
+    const std::string path = rp.empty() || rp[0] != '/' ? "/" + rp : rp;
+    for (size_t start = 1; start <= path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        if (path.compare(start, end - start, "..") == 0) {
+            *why = "the resource \"" + oneLine(rp) + "\" climbs out of its folder (\"..\")";
+            return std::nullopt;
+        }
+        start = end + 1;
+    }
+    // "rp" is a name on the printer, not a piece of URI: a "?" or "#" in it
+    // must not start a query or fragment of the real backend's device URI
+    // (where a backend reads its own options), nor a "%" an escape. Kept as
+    // they are: the unreserved marks, "/" between segments and the marks
+    // RFC 3986 allows in a path segment.
+    return percentEncode(path, "-._~!$&'()*+,;=:@/");
+}
 
 const char *schemeOfType(const std::string &regtype)
 {
@@ -126,16 +146,17 @@ std::optional<std::string> printerUri(const ServiceRef &ref, const dnssd::Resolv
     }
     // "rp" names the queue or resource on the printer; some printers give
     // it with its leading slash already.
-    std::string resource = "/";
-    if (const auto rp = txtValue(service, "rp"); rp && !rp->empty())
-        resource = (*rp)[0] == '/' ? *rp : "/" + *rp;
+    const auto resource = resourceOfRp(txtValue(service, "rp").value_or(std::string()), why);
+    if (!resource)
+        return std::nullopt;
 
+    // The resource is encoded already: libcups encodes the host alone.
     char uri[1024];
-    if (httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, scheme, nullptr,
-                        service.address.c_str(), service.port, resource.c_str())
+    if (httpAssembleURI(HTTP_URI_CODING_HOSTNAME, uri, sizeof uri, scheme, nullptr,
+                        service.address.c_str(), service.port, resource->c_str())
         < HTTP_URI_STATUS_OK) {
         *why = "no URI can be made of address \"" + oneLine(service.address) + "\" and resource \""
-               + oneLine(resource) + "\"";
+               + oneLine(*resource) + "\"";
         return std::nullopt;
     }
     return std::string(uri);

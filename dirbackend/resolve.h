@@ -40,11 +40,19 @@ UriKind parseServiceUri(const std::string &uri, ServiceRef *ref);
 // or null for a type that no printer protocol uses.
 const char *schemeOfType(const std::string &regtype);
 
+// The resource path of a TXT "rp" value, as it goes into a device URI: "/"
+// in front when it has none, and every byte percent-encoded that could read
+// as anything but a path ("?", "#", "%", blanks, control and non-ASCII bytes
+// among them). Returns nothing, with the reason in *why, when a segment of
+// it is "..". An empty value is "/".
+std::optional<std::string> resourceOfRp(const std::string &rp, std::string *why);
+
 // The URI by which the printer behind a resolved service is reached: the
 // scheme of its type, its numeric address and port, and the resource that
-// its TXT "rp" key names ("/" without one). Returns nothing, with the reason
-// in *why, when the service's TXT "UUID" differs from the one the device URI
-// carries (another printer now holds the name) or the URI cannot be built.
+// its TXT "rp" key names (resourceOfRp). Returns nothing, with the reason in
+// *why, when the service's TXT "UUID" differs from the one the device URI
+// carries (another printer now holds the name), when resourceOfRp refuses
+// the "rp", or when the URI cannot be built.
 std::optional<std::string> printerUri(const ServiceRef &ref, const dnssd::ResolvedService &service,
                                       std::string *why);
 

@@ -237,6 +237,9 @@ WriteAccessResult enableWriting(const std::optional<QFileInfo> &item)
         result.ok = false;
         result.failures << failureLine(QStringLiteral("Could not set owner on ") + shellPath, path);
     }
+    // One cancelled password prompt, one line: nothing more is tried.
+    if (MainMod::pieceCancelled())
+        return result;
     // Mode test, whatever the owner step gave.
     forgetRootFailure();
     if (!applyWriterMode(path, writerMode(path))) {

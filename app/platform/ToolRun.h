@@ -40,6 +40,7 @@ struct ToolResult {
     QString errorText;       // standard error; why it did not start, when it did not
     bool timedOut = false;   // stopped for outliving the time limit
     bool failedToStart = false; // never ran (no such program, refused, cancelled)
+    bool cancelled = false;     // never ran: the administrator prompt was cancelled
 
     // The tool ran to its own end (whatever its status).
     bool ran() const { return !failedToStart && !timedOut; }

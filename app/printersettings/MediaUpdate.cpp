@@ -25,6 +25,14 @@ const char *const kTempQueueName = "tempPrinterEpson";
 const char *const kTempQueueDescription = "Dunmere Epson Install Printer";
 const char *const kCommandFileName = "reset.txt";
 
+namespace {
+// What a cancelled password prompt leaves the label type update with.
+QString cancelledUpdateText()
+{
+    return QStringLiteral("The label type was not set.\n\n") + MainMod::cancelledText();
+}
+} // namespace
+
 bool wizardAsksMediaType(const QString &driverType, const QString &cupsModel)
 {
     static const QStringList models{QStringLiteral("28"), QStringLiteral("280"), QStringLiteral("281"),
@@ -94,6 +102,10 @@ StepResult createTempQueue(const UtilityMod::PrinterVars &record)
     const platform::ToolResult run = MainMod::runAsRoot(UtilityMod::lpadminRequest(lpadmin));
     if (App::quiter)
         return result;
+    if (MainMod::pieceCancelled()) {
+        result.message = cancelledUpdateText();
+        return result;
+    }
     const UtilityMod::LpadminOutcome outcome =
         UtilityMod::judgeLpadminAnswer(run.output, run.exitStatus, UtilityMod::LpadminTask::Communicating);
     if (outcome.kind != UtilityMod::LpadminOutcome::Success) {
@@ -116,6 +128,10 @@ StepResult openQueue(const QString &queue)
     const QStringList failures = UtilityMod::acceptAndEnable(queue);
     if (App::quiter)
         return result;
+    if (MainMod::pieceCancelled()) {
+        result.message = cancelledUpdateText();
+        return result;
+    }
     if (!failures.isEmpty()) {
         result.message = QStringLiteral("The printer \"%1\" could not be made to accept and print jobs:\n\n%2")
                              .arg(queue, QueueConfig::explainToolFailure(failures.join(QLatin1Char('\n'))));

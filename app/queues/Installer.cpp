@@ -82,7 +82,7 @@ QStringList acceptAndEnable(const QString &queue)
     for (const platform::Tool tool : {platform::Tool::CupsAccept, platform::Tool::CupsEnable}) {
         const platform::RootRequest request = platform::toolRequest(tool, {queue});
         const platform::ToolResult answer = MainMod::runAsRoot(request);
-        if (App::quiter)
+        if (App::quiter || MainMod::pieceCancelled())
             break;
         if (answer.exitStatus != 0)
             failures << request.verb + QStringLiteral(": ")
@@ -186,8 +186,16 @@ InstallResult Installprinter(int kind, bool testPrint)
         result.queueName = plan.queueName;
 
         // lpadmin, cupsaccept and cupsenable: three requests, each waiting
-        // for its answer, through one root broker.
-        std::optional<MainMod::RootSession> rootSession(std::in_place);
+        // for its answer, through one root broker. A cancelled password
+        // prompt ends the installation; the wizard stays for another try.
+        std::optional<MainMod::RootSession> rootSession(std::in_place, MainMod::OnCancel::EndPiece);
+        const auto endCancelled = [&] {
+            rootSession.reset();
+            result.message = QStringLiteral("The printer queue \"%1\" was not installed.\n\n%2")
+                                 .arg(plan.queueName, MainMod::cancelledText());
+            ui.message(result.message);
+            return result;
+        };
         // Root's lpadmin reads a private copy of the PPD, never the PPD
         // folder's file by its path; the copy goes once lpadmin is done.
         platform::ToolResult lpadmin;
@@ -204,6 +212,8 @@ InstallResult Installprinter(int kind, bool testPrint)
         }
         if (App::quiter)
             return result;
+        if (MainMod::pieceCancelled())
+            return endCancelled();
         result.lpadmin = judgeLpadminAnswer(lpadmin.output, lpadmin.exitStatus);
         if (result.lpadmin.kind != LpadminOutcome::Success) {
             rootSession.reset(); // root is not held while the message shows
@@ -222,6 +232,8 @@ InstallResult Installprinter(int kind, bool testPrint)
         const QStringList failures = acceptAndEnable(plan.queueName);
         if (App::quiter)
             return result;
+        if (MainMod::pieceCancelled())
+            return endCancelled();
         rootSession.reset();
         GetInstalledPrinters();
         if (!failures.isEmpty()) {
@@ -317,13 +329,20 @@ DeleteResult DeletePrinter(const QString &queue, bool quiet, const QString &show
             return result;
     }
 
-    // The four requests are one maintenance step: one root broker.
-    std::optional<MainMod::RootSession> rootSession(std::in_place);
+    // The four requests are one maintenance step: one root broker. A
+    // cancelled password prompt ends the step, said once.
+    std::optional<MainMod::RootSession> rootSession(std::in_place, MainMod::OnCancel::EndPiece);
     const QList<platform::RootRequest> tools = queueRemovalTools();
     platform::ToolResult lpadmin;
     for (int i = 0; i < 4; ++i) {
         lpadmin = MainMod::runAsRoot(withQueue(tools.at(i), queue));
         ui.letEventsRun(1);
+        if (MainMod::pieceCancelled()) {
+            rootSession.reset();
+            result.message = QStringLiteral("The printer \"%1\" was not deleted.\n\n%2").arg(queue, MainMod::cancelledText());
+            ui.message(result.message);
+            return result;
+        }
         if (!lpadmin.ran()) {
             if (i == 3) {
                 result.message = QStringLiteral("Unable to delete printer");

@@ -93,7 +93,7 @@ QList<platform::RootRequest> queueRemovalTools();
 
 // cupsaccept and cupsenable for the queue, as root: "tool: what it said"
 // for each that failed, empty when both did their part. Stops at a
-// cancelled prompt (App::quiter is then set).
+// cancelled prompt (App::quiter or MainMod::pieceCancelled() then says so).
 QStringList acceptAndEnable(const QString &queue);
 
 } // namespace UtilityMod

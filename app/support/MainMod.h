@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "Authorization.h"
@@ -25,16 +26,29 @@ extern platform::RootRequest lastRequest;
 // only where the broker takes it into the output: the CUPS tools that
 // change something). failedToStart, with the reason in errorText, when the
 // request was refused (here, or by the broker, which runs nothing it does
-// not know), the prompt was cancelled or the broker could not be started;
-// timedOut when the tool outlived the bound and was ended. A request that
+// not know), the prompt was cancelled (cancelled too) or the broker could
+// not be started, or when the broker ended (or answered what cannot be
+// read) before the tool's status came: whatever the tool did then, it is no
+// success; timedOut when the tool outlived the bound and was ended. A request that
 // did not run to its end has exitStatus -1 (crashSignal says which signal
 // ended a tool). Outside a RootSession the broker is started for this
 // request and ends with it.
 platform::ToolResult runAsRoot(const platform::RootRequest &request);
 
+// Where the user is told, once in the run, that root work is refused because
+// another program traces Cardovel (the window shows it in a message box);
+// without one it goes to the log only.
+void setTracedNotice(std::function<void(const QString &text)> notice);
+
 // How long a root request may run before it is ended (milliseconds).
 void setShellTimeout(int milliseconds);
 int shellTimeout();
+
+// What a cancelled administrator prompt ends: the application (the
+// start-up's installation, without which Cardovel can set up nothing), or
+// only the piece of work that asked (a queue's installation or removal, a
+// maintenance step, a listing), which then says once what it did not do.
+enum class OnCancel { EndApplication, EndPiece };
 
 // One piece of work that needs root (a start's installation, a queue's
 // installation, a maintenance step): its requests run through one root
@@ -42,13 +56,22 @@ int shellTimeout();
 // still waits for its own answer. The broker ends with the outermost
 // session, and root with it: a later piece starts a broker of its own
 // (which polkit may let through without asking again, for a few minutes).
+// Once its prompt is cancelled, no request of the piece asks again: each
+// answers at once as not run (pieceCancelled() then says why). The
+// outermost session decides what the cancel ends; a request outside any
+// session ends the application.
 class RootSession {
 public:
-    RootSession();
+    explicit RootSession(OnCancel onCancel = OnCancel::EndApplication);
     ~RootSession();
     RootSession(const RootSession &) = delete;
     RootSession &operator=(const RootSession &) = delete;
 };
+// Whether the administrator prompt of the piece of work that runs now (the
+// outermost RootSession) was cancelled: nothing more of it is tried.
+bool pieceCancelled();
+// The reason a request gives when its piece's prompt was cancelled.
+QString cancelledText();
 // Root brokers started, and requests run, in this process so far.
 int rootBrokersStarted();
 int rootRequests();

@@ -4,6 +4,7 @@
 
 #include "App.h"
 #include "AuthorizationShell.h"
+#include "ProcessPrivacy.h"
 #include "ShellQuote.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,13 @@ int g_timeoutMs = kDefaultTimeoutMs;
 
 // Open root sessions; the broker lives while there is one.
 int g_sessionDepth = 0;
+// What a cancelled prompt ends, as the outermost session said, and whether
+// the prompt of its piece was cancelled.
+OnCancel g_onCancel = OnCancel::EndApplication;
+bool g_pieceCancelled = false;
+// Where the refusal of a traced process is said, and whether it was.
+std::function<void(const QString &)> g_tracedNotice;
+bool g_tracedNoticeShown = false;
 // Whether the worker's last launch started a broker.
 bool g_launched = false;
 // What the broker wrote that is not taken yet.
@@ -153,6 +161,17 @@ bool refusedHere(const platform::RootRequest &request, platform::ToolResult *res
     return false;
 }
 
+// A request whose broker gave no status: whatever the tool did (it may have
+// run in part, or not at all), it is a failure. What it printed until then
+// stays in the output.
+platform::ToolResult unanswered(platform::ToolResult result, const platform::RootRequest &request, const QString &why)
+{
+    result.failedToStart = true;
+    result.errorText = why;
+    qWarning().noquote() << why << "(" << request.text() << ")";
+    return result;
+}
+
 // Sends the request to the live broker and waits for its answer.
 platform::ToolResult exchange(const platform::RootRequest &request)
 {
@@ -187,12 +206,12 @@ platform::ToolResult exchange(const platform::RootRequest &request)
             qWarning() << "the root broker's answer could not be read; it is ended";
             SecShell->terminate();
             SecShell->Poll();
-            return result;
+            return unanswered(result, request, QStringLiteral("The root broker's answer could not be read."));
         case Frame::Incomplete:
             break;
         }
         if (!SecShell->IsLive())
-            return result; // the broker ended in the middle of the request
+            return unanswered(result, request, QStringLiteral("The root broker ended before it answered."));
         waitForBroker();
         SecShell->Poll();
         if (clock.elapsed() > g_timeoutMs) {
@@ -207,16 +226,41 @@ platform::ToolResult exchange(const platform::RootRequest &request)
 
 } // namespace
 
-RootSession::RootSession()
+RootSession::RootSession(OnCancel onCancel)
 {
-    ++g_sessionDepth;
+    if (g_sessionDepth++ == 0) {
+        g_onCancel = onCancel;
+        g_pieceCancelled = false;
+    }
 }
 
 RootSession::~RootSession()
 {
-    if (--g_sessionDepth == 0)
+    if (--g_sessionDepth == 0) {
         endBroker();
+        g_pieceCancelled = false;
+        g_onCancel = OnCancel::EndApplication;
+    }
 }
+
+bool pieceCancelled()
+{
+    return g_sessionDepth > 0 && g_pieceCancelled;
+}
+
+QString cancelledText()
+{
+    return QStringLiteral("The administrator prompt was cancelled.");
+}
+
+namespace {
+platform::ToolResult cancelledResult()
+{
+    platform::ToolResult result = platform::ToolResult::notRun(cancelledText());
+    result.cancelled = true;
+    return result;
+}
+} // namespace
 
 int rootBrokersStarted()
 {
@@ -258,15 +302,36 @@ platform::ToolResult runAsRoot(const platform::RootRequest &request)
     platform::ToolResult result;
     if (refusedHere(request, &result))
         return result;
+    // One Cancel is the answer for the whole piece of work: no request of it
+    // asks again.
+    if (pieceCancelled())
+        return cancelledResult();
     ++g_requests;
     lastRequest = request;
     if (!SecShell || !SecShell->IsLive()) {
+        // A process that another one traces is that one's to steer: it
+        // starts no broker (a tracer that came before the start counts, even
+        // when it has let go since).
+        const QString traced = platform::tracedProblem();
+        if (!traced.isEmpty()) {
+            qCritical().noquote() << traced;
+            if (g_tracedNotice && !g_tracedNoticeShown) {
+                g_tracedNoticeShown = true;
+                g_tracedNotice(traced);
+            }
+            return platform::ToolResult::notRun(traced);
+        }
         switch (startBroker()) {
         case Launch::Started:
             break;
         case Launch::Cancelled:
-            App::quit(0);
-            return platform::ToolResult::notRun(QStringLiteral("The administrator prompt was cancelled."));
+            if (g_sessionDepth > 0)
+                g_pieceCancelled = true;
+            if (g_sessionDepth == 0 || g_onCancel == OnCancel::EndApplication)
+                App::quit(0);
+            else
+                qInfo() << "the administrator prompt was cancelled: the piece of work ends";
+            return cancelledResult();
         case Launch::Failed:
             return platform::ToolResult::notRun(QStringLiteral("The root broker could not be started."));
         }
@@ -275,6 +340,12 @@ platform::ToolResult runAsRoot(const platform::RootRequest &request)
     if (g_sessionDepth == 0)
         endBroker();
     return result;
+}
+
+void setTracedNotice(std::function<void(const QString &text)> notice)
+{
+    g_tracedNotice = std::move(notice);
+    g_tracedNoticeShown = false;
 }
 
 void setShellTimeout(int milliseconds)

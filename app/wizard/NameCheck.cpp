@@ -133,13 +133,21 @@ Removal removeQueue(const QString &queue)
         return result;
     }
 
-    // The four requests are one piece of work: one root broker.
-    std::optional<MainMod::RootSession> rootSession(std::in_place);
+    // The four requests are one piece of work: one root broker. A cancelled
+    // password prompt ends it; the caller shows the message.
+    std::optional<MainMod::RootSession> rootSession(std::in_place, MainMod::OnCancel::EndPiece);
     const QList<platform::RootRequest> requests = removalRequests(queue);
     for (int i = 0; i < requests.size(); ++i) {
         const platform::ToolResult run = MainMod::runAsRoot(requests.at(i));
         if (App::quiter)
-            return result; // the prompt was cancelled: the application ends
+            return result;
+        if (MainMod::pieceCancelled()) {
+            result.failedCommand = i;
+            result.message = QStringLiteral("Error: Could not uninstall old printer\n\nThe printer queue \"%1\" was "
+                                            "not removed. %2")
+                                 .arg(queue, MainMod::cancelledText());
+            return result;
+        }
         const bool ran = run.ran();
         const bool done = run.succeeded();
         if (!done && (!ran || QueueConfig::cupsKnowsQueue(queue) != QueueConfig::QueueKnown::No)) {

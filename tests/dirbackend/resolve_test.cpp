@@ -128,6 +128,28 @@ const PrinterCase kPrinters[] = {
      {"l.local", "192.0.2.7", 631, {"UUID=99999999-bbbb", "rp=ipp/print"}}, nullptr},
     {"TypeOfNoPrinter", {"W", "_http._tcp", "local.", ""}, {"w.local", "192.0.2.7", 80, {}},
      nullptr},
+    // A record's "rp" is a name on the printer and nothing more: no query or
+    // fragment for the real backend, no escape of its own, no way up.
+    {"RpQueryAndFragmentStayInThePath", {"L", "_ipp._tcp", "local.", ""},
+     {"l.local", "192.0.2.7", 631, {"rp=ipp/print?waiteof=false&contimeout=1#top"}},
+     "ipp://192.0.2.7:631/ipp/print%3Fwaiteof=false&contimeout=1%23top"},
+    {"RpPercentIsText", {"L", "_ipp._tcp", "local.", ""},
+     {"l.local", "192.0.2.7", 631, {"rp=%2e%2e/%2fadmin"}}, "ipp://192.0.2.7:631/%252e%252e/%252fadmin"},
+    {"RpControlAndNonAsciiBytes", {"L", "_ipp._tcp", "local.", ""},
+     {"l.local", "192.0.2.7", 631, {"rp=a\r\nb \xc3\xa9"}}, "ipp://192.0.2.7:631/a%0D%0Ab%20%C3%A9"},
+    {"RpDotsInsideANameAreAName", {"L", "_ipp._tcp", "local.", ""},
+     {"l.local", "192.0.2.7", 631, {"rp=labels..old/..x/."}}, "ipp://192.0.2.7:631/labels..old/..x/."},
+    {"RpClimbsOut", {"L", "_ipp._tcp", "local.", ""},
+     {"l.local", "192.0.2.7", 631, {"rp=../../admin"}}, nullptr},
+    {"RpClimbsOutInTheMiddle", {"L", "_ipp._tcp", "local.", ""},
+     {"l.local", "192.0.2.7", 631, {"rp=/ipp/../../admin?x#y"}}, nullptr},
+    {"RpEndsInDotDot", {"L", "_printer._tcp", "local.", ""},
+     {"l.local", "192.0.2.7", 515, {"rp=labels/.."}}, nullptr},
+    {"Rp240BytesOfDotDot", {"L", "_ipp._tcp", "local.", ""},
+     {"l.local", "192.0.2.7", 631, {"rp=" + [] { std::string up; while (up.size() < 240) up += "../"; return up; }()}},
+     nullptr},
+    {"RpTooLongForAUri", {"L", "_ipp._tcp", "local.", ""},
+     {"l.local", "192.0.2.7", 631, {"rp=" + std::string(1200, 'q')}}, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, PrinterUri, ::testing::ValuesIn(kPrinters),

@@ -154,14 +154,22 @@ TEST_F(WriteAccessTest, FailedRootStepsAreReported)
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     ::chown(QFile::encodeName(folder).constData(), 0, 0);
     gate->refuse = [](const QString &) { return true; };
-    gate->refusalStatus = platform::errAuthorizationCanceled;
     const DriverMod::WriteAccessResult r = DriverMod::enableWriting(QFileInfo(folder));
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(r.failures.size(), 2);
     // What failed, where, and why.
     const QString named = ShellQuote::shellPath(QDir::cleanPath(folder));
-    EXPECT_EQ(r.failures.at(0), QStringLiteral("Could not set owner on %1: The administrator prompt was cancelled.").arg(named));
-    EXPECT_EQ(r.failures.at(1), QStringLiteral("Could not set perms on %1: The administrator prompt was cancelled.").arg(named));
+    EXPECT_EQ(r.failures.at(0), QStringLiteral("Could not set owner on %1: The root broker could not be started.").arg(named));
+    EXPECT_EQ(r.failures.at(1), QStringLiteral("Could not set perms on %1: The root broker could not be started.").arg(named));
+
+    // A cancelled prompt is one answer for both steps: one prompt, one line.
+    gate->commands.clear();
+    gate->refusalStatus = platform::errAuthorizationCanceled;
+    const DriverMod::WriteAccessResult cancelled = DriverMod::enableWriting(QFileInfo(folder));
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_EQ(cancelled.failures,
+              QStringList{QStringLiteral("Could not set owner on %1: The administrator prompt was cancelled.").arg(named)});
+    EXPECT_EQ(gate->commands.size(), 1);
     App::quiter = false;
 }
 

@@ -3,6 +3,7 @@
 // refusals that send nothing, and a send that reaches a loopback printer
 // through a private scheduler.
 #include "App.h"
+#include "CardovelApp.h"
 #include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
@@ -26,6 +27,9 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
 
 using UtilityMod::Keys;
 
@@ -94,6 +98,7 @@ private slots:
     void sendReachesThePrinter_data();
     void sendReachesThePrinter();
     void earlierJobIsPurgedByTheNextSend();
+    void unsentJobIsTakenBackAtQuit_data();
     void unsentJobIsTakenBackAtQuit();
 
 private:
@@ -467,12 +472,25 @@ void NetSettingsTest::earlierJobIsPurgedByTheNextSend()
     QVERIFY2(completed.contains("NetQ-2 ") && !completed.contains("NetQ-3 "), qPrintable(completed));
 }
 
+// How Cardovel is asked to quit: from its menu, by the system's signals
+// (a logout, `kill`, a closed terminal), or by the session manager.
+void NetSettingsTest::unsentJobIsTakenBackAtQuit_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("menu") << "menu";
+    QTest::newRow("SIGTERM") << "SIGTERM";
+    QTest::newRow("SIGHUP") << "SIGHUP";
+    QTest::newRow("session end") << "session";
+}
+
 // Cardovel quits while the printer is unreachable and the job still waits
 // in the spool with the key: the job is cancelled and purged, files and
-// history, and the user reads that the settings were not sent. The user's
-// other job on the queue stays.
+// history, and the user who quit from the menu reads that the settings were
+// not sent (a quit that no one asked for in a window waits for no answer).
+// The user's other job on the queue stays.
 void NetSettingsTest::unsentJobIsTakenBackAtQuit()
 {
+    QFETCH(QString, how);
     if (!PrivateCupsd::available())
         QSKIP("no CUPS scheduler on this machine");
     PrivateCupsd cupsd;
@@ -497,12 +515,34 @@ void NetSettingsTest::unsentJobIsTakenBackAtQuit()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(spool + "/d00002-001"), 30000);
     QVERIFY(readFileBytes(spool + "/d00002-001").contains("A1B2C3D4E5"));
 
-    // The application quits, as from its menu.
-    DialogHook::pushAnswer(QMessageBox::Ok);
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    qApp->exec();
-    QCOMPARE(DialogHook::shownTexts().last(), NetConfig::notSentText("NetQ"));
-    QVERIFY(DialogHook::shownTexts().last().startsWith("The network settings were not sent to NetQ"));
+    CardovelApp *app = CardovelApp::instance();
+    if (how == "menu") {
+        DialogHook::pushAnswer(QMessageBox::Ok);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    } else if (how == "session") {
+        // What the session manager's request reaches.
+        QVERIFY(QObject::disconnect(app, &QGuiApplication::commitDataRequest, app, &CardovelApp::sessionEnding));
+        QObject::connect(app, &QGuiApplication::commitDataRequest, app, &CardovelApp::sessionEnding, Qt::DirectConnection);
+        QTimer::singleShot(0, app, &CardovelApp::sessionEnding);
+    } else {
+        const int signal = how == "SIGTERM" ? SIGTERM : SIGHUP;
+        QTimer::singleShot(0, qApp, [signal] { ::kill(::getpid(), signal); });
+    }
+    QCOMPARE(qApp->exec(), 0);
+    // A quit through the application also queues an exit, for a quit asked
+    // before the loop runs: taken here, it does not end the next row's loop.
+    QCoreApplication::processEvents();
+    if (how == "menu") {
+        QCOMPARE(DialogHook::shownTexts().last(), NetConfig::notSentText("NetQ"));
+        QVERIFY(DialogHook::shownTexts().last().startsWith("The network settings were not sent to NetQ"));
+    } else {
+        QVERIFY(!DialogHook::shownTexts().contains(NetConfig::notSentText("NetQ")));
+    }
+    // No file of the spool holds the key.
+    for (QDirIterator it(spool, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        QVERIFY2(!readFileBytes(file).contains("A1B2C3D4E5"), qPrintable(file));
+    }
     QVERIFY(!QFileInfo::exists(spool + "/d00002-001"));
     QVERIFY(!QFileInfo::exists(spool + "/c00002"));
     const QString jobs = cupsd.lpstat({"-W", "all", "-o", "NetQ"}).out;
@@ -510,5 +550,14 @@ void NetSettingsTest::unsentJobIsTakenBackAtQuit()
     QVERIFY(QFileInfo::exists(spool + "/d00001-001"));
 }
 
-DIALOG_CASE_MAIN(NetSettingsTest)
+DIALOG_CASE_CHECK(NetSettingsTest);
+
+// The application object is Cardovel's own: its ways to quit are under test.
+int main(int argc, char **argv)
+{
+    CardovelApp app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    NetSettingsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "NetSettingsTest.moc"

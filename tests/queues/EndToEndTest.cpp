@@ -267,6 +267,41 @@ TEST_F(EndToEnd, SocketPrinterInstallCalibrateTestLabelDelete)
     EXPECT_NE(cupsd.lpstat({"-p", "DockPrinter"}).exitCode, 0);
 }
 
+// Cancel at the password prompt of a queue's installation or removal: one
+// prompt, one message, nothing done, and the application goes on (the
+// wizard may try again).
+TEST_F(EndToEnd, CancelledPromptEndsInstallAndDeleteWithOneMessage)
+{
+    LoopbackPrinter printer;
+    prepare("Dock Printer", "TCP-IP RAW (Jet Direct)", "vusb");
+    printerVars->setValue(Keys::QueueName, QString::number(printer.port()));
+    StandInAuthorization *prompt = installStandInAuthorization();
+    prompt->executeStatus = platform::errAuthorizationCanceled;
+
+    const InstallResult refused = Installprinter(4, false);
+    EXPECT_NE(refused.stage, InstallResult::Installed);
+    EXPECT_EQ(ui.messages, QStringList{"The printer queue \"DockPrinter\" was not installed.\n\n"
+                                       "The administrator prompt was cancelled."});
+    EXPECT_EQ(prompt->executes, 1);
+    EXPECT_FALSE(App::quiter);
+    EXPECT_NE(cupsd.lpstat({"-p", "DockPrinter"}).exitCode, 0);
+
+    prompt->executeStatus = 0;
+    ASSERT_EQ(Installprinter(4, false).stage, InstallResult::Installed) << cupsd.errorLog().toStdString();
+    ui.messages.clear();
+    const int asked = prompt->executes;
+    prompt->executeStatus = platform::errAuthorizationCanceled;
+    ui.App_retstr_answer = [] { App::retstr = "yes"; };
+    const DeleteResult kept = DeletePrinter("DockPrinter", false);
+    EXPECT_FALSE(kept.deleted);
+    EXPECT_EQ(ui.messages, QStringList{"The printer \"DockPrinter\" was not deleted.\n\n"
+                                       "The administrator prompt was cancelled."});
+    EXPECT_EQ(prompt->executes, asked + 1);
+    EXPECT_FALSE(App::quiter);
+    EXPECT_EQ(cupsd.lpstat({"-p", "DockPrinter"}).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(platform::Paths::instance().ppdFolder() + "DockPrinter.PPD"));
+}
+
 // A Bonjour printer gets no test label: the message that says so says
 // first that the printer was installed, as the other roads' test labels
 // do, and the completion page follows.

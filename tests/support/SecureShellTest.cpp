@@ -243,7 +243,10 @@ TEST_F(SecureShellTest, BrokerThatEndsIsReplaced)
     const int before = MainMod::rootBrokersStarted();
     MainMod::RootSession session;
     EXPECT_EQ((r = runBackend("parricide", "echo bye; sleep 0.5; kill -KILL $PPID; sleep 5")).output, "bye\n");
+    // No status came: whatever the tool did, the request failed.
     EXPECT_EQ(r.exitStatus, -1);
+    EXPECT_FALSE(r.ran());
+    EXPECT_EQ(r.errorText, QStringLiteral("The root broker ended before it answered."));
     EXPECT_EQ((r = runBackend("next", "echo next")).output, "next\n");
     EXPECT_EQ(MainMod::rootBrokersStarted() - before, 2);
 }
@@ -335,6 +338,56 @@ TEST_F(SecureShellStandInTest, CancelledPromptAtASessionsStartQuits)
         EXPECT_TRUE((r = runBackend("b", "true")).ran());
     }
     EXPECT_EQ(standIn->executes, 3); // one launch for the whole last session
+}
+
+// A piece of work that ends at a cancel (a queue's installation, the
+// uninstallation): one prompt, whatever the piece goes on to ask; each later
+// request of it answers at once as cancelled, nothing runs, and the
+// application goes on. The next piece asks again.
+TEST_F(SecureShellStandInTest, CancelEndsThePieceWithOnePrompt)
+{
+    standIn->executeStatus = platform::errAuthorizationCanceled;
+    const QString marker = root.sys(QStringLiteral("/ran"));
+    {
+        MainMod::RootSession session(MainMod::OnCancel::EndPiece);
+        for (int i = 0; i < 20; ++i) {
+            const platform::ToolResult r = runBackend("mark", "touch " + QFile::encodeName(marker));
+            EXPECT_FALSE(r.ran());
+            EXPECT_TRUE(r.cancelled);
+            EXPECT_EQ(r.errorText, MainMod::cancelledText());
+            EXPECT_TRUE(MainMod::pieceCancelled());
+        }
+        // Inner sessions are parts of the piece.
+        MainMod::RootSession inner;
+        EXPECT_TRUE(runBackend("mark", "true").cancelled);
+    }
+    EXPECT_EQ(standIn->executes, 1);
+    EXPECT_FALSE(MainMod::pieceCancelled());
+    EXPECT_FALSE(App::quiter);
+    EXPECT_TRUE(quitCodes.empty());
+
+    standIn->executeStatus = 0;
+    {
+        MainMod::RootSession session(MainMod::OnCancel::EndPiece);
+        EXPECT_TRUE(runBackend("mark", "touch " + QFile::encodeName(marker)).succeeded());
+    }
+    EXPECT_EQ(standIn->executes, 2);
+    EXPECT_TRUE(QFileInfo::exists(marker));
+}
+
+// The start-up's installation ends the application at a cancel, and asks
+// no more either.
+TEST_F(SecureShellStandInTest, CancelEndsTheApplicationOnceForTheStartUp)
+{
+    standIn->executeStatus = platform::errAuthorizationCanceled;
+    {
+        MainMod::RootSession session;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(runBackend("hi", "echo hi").cancelled);
+    }
+    EXPECT_EQ(standIn->executes, 1);
+    EXPECT_TRUE(App::quiter);
+    EXPECT_EQ(quitCodes, std::vector<int>{0});
 }
 
 TEST_F(SecureShellStandInTest, OtherLaunchFailureReturnsFalseWithoutQuitting)
@@ -753,6 +806,18 @@ TEST_F(BrokerShellTest, RefusedAuthorizationIsAFailureNotACancel)
     EXPECT_FALSE(runBackend("hi", "echo hi").ran());
     EXPECT_FALSE(App::quiter);
     EXPECT_EQ(MainMod::SecShell->ErrorNumber(), platform::errAuthorizationDenied);
+}
+
+// An answer that is no frame of the broker's (here from a stand-in that
+// says it is ready, then anything): the request failed, and that broker
+// is ended.
+TEST_F(BrokerShellTest, UnreadableAnswerIsAFailure)
+{
+    useBroker(writeElevator("echo 'cardovel-root-broker ready'; echo 's zero'; exec sleep 60"));
+    const platform::ToolResult r = runBackend("hi", "echo hi");
+    EXPECT_FALSE(r.ran());
+    EXPECT_EQ(r.errorText, QStringLiteral("The root broker's answer could not be read."));
+    EXPECT_FALSE(MainMod::SecShell->IsLive());
 }
 
 TEST_F(BrokerShellTest, HungToolIsBounded)

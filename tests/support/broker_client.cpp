@@ -12,6 +12,13 @@
 //       second request ("second"), says "second STATUS" and ends the session.
 //       --open makes the process dumpable again after the broker started:
 //       the test's proof that its attacker reaches what is left open.
+//   broker_client traced
+//       A start that may be traced: says "started DUMPABLE" (whether the
+//       process was open to its user's other programs when main() began),
+//       waits for a line on its standard input, then runs two root requests,
+//       each a piece of work of its own, and says "asked N" (how many brokers
+//       it asked the authorization for), "refused: REASON" when the first did
+//       not run, and "notice: TEXT" for each time the user was told.
 //   broker_client attack FOLDER PID...
 //       The user's other program: writes a request of its own (a folder
 //       "injected" in FOLDER) into every descriptor of the processes PID...
@@ -63,6 +70,48 @@ public:
 private:
     bool m_used = false;
 };
+
+// An authorization that starts nothing and counts how often it was asked.
+class Counting : public platform::Authorization {
+public:
+    int create() override { return platform::errAuthorizationSuccess; }
+    int startBroker(platform::PrivilegedProcess *) override
+    {
+        ++asked;
+        return platform::errAuthorizationToolExecuteFailure;
+    }
+    void release() override {}
+    int asked = 0;
+};
+
+int traced(int dumpableAtMain)
+{
+    auto counting = std::make_unique<Counting>();
+    Counting *authorization = counting.get();
+    platform::setAuthorization(std::move(counting));
+    QStringList notices;
+    MainMod::setTracedNotice([&notices](const QString &text) { notices << text; });
+    std::printf("started %d\n", dumpableAtMain);
+    std::fflush(stdout);
+    char go[16];
+    if (!std::fgets(go, sizeof go, stdin))
+        return 1;
+    platform::ToolResult r;
+    for (int piece = 0; piece < 2; ++piece) {
+        MainMod::RootSession session;
+        const platform::ToolResult run = MainMod::runRootTool(
+            {QStringLiteral("mkdir"), QStringLiteral("755"), QStringLiteral("root:root"), QStringLiteral("/nonexistent/traced")});
+        if (piece == 0)
+            r = run;
+    }
+    std::printf("asked %d\n", authorization->asked);
+    if (!r.ran())
+        std::printf("refused: %s\n", qPrintable(r.errorText));
+    for (const QString &notice : notices)
+        std::printf("notice: %s\n", qPrintable(notice));
+    std::fflush(stdout);
+    return 0;
+}
 
 int mkdirStatus(const QString &folder)
 {
@@ -157,12 +206,15 @@ int attack(const QString &folder, const QStringList &pids)
 
 int main(int argc, char **argv)
 {
+    const int dumpableAtMain = ::prctl(PR_GET_DUMPABLE);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() >= 2 && args.at(0) == QLatin1String("hold"))
         return hold(args.at(1), args.contains(QStringLiteral("--open")));
     if (args.size() >= 3 && args.at(0) == QLatin1String("attack"))
         return attack(args.at(1), args.mid(2));
-    std::fputs("usage: broker_client hold FOLDER [--open] | attack FOLDER PID...\n", stderr);
+    if (args.size() == 1 && args.at(0) == QLatin1String("traced"))
+        return traced(dumpableAtMain);
+    std::fputs("usage: broker_client hold FOLDER [--open] | attack FOLDER PID... | traced\n", stderr);
     return 2;
 }

@@ -27,7 +27,12 @@ DebugModeResult setDebugMode(bool on)
         result.folderMissing = true;
         return result;
     }
+    // Its root steps are one piece of work: a cancelled password prompt
+    // ends it (the application goes on), with the one line that says so.
+    MainMod::RootSession session(MainMod::OnCancel::EndPiece);
     result.warnings = DriverMod::enableWriting(QFileInfo(folder)).failures;
+    if (MainMod::pieceCancelled())
+        return result;
     // The folder is writable by the user and the printer administrators
     // now: whoever runs this (root in a privileged run) acts on its entries
     // through one descriptor of the folder, never by a path another member
@@ -51,8 +56,7 @@ DebugModeResult setDebugMode(bool on)
         ::close(dir);
         return result;
     }
-    // Root's removals, if any, share one root shell.
-    MainMod::RootSession session;
+    // Root's removals, if any, share the piece's root broker.
     const QStringList items =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
@@ -71,6 +75,13 @@ DebugModeResult setDebugMode(bool on)
             && ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
             gone = MainMod::runRootTool({QStringLiteral("remove"), item}).succeeded()
                 && ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+            if (MainMod::pieceCancelled()) {
+                result.warnings << QStringLiteral("Not every item of the debug folder was deleted.\n\n")
+                        + MainMod::cancelledText();
+                for (qsizetype left = i; left >= 0; --left)
+                    result.notRemoved << folder + QLatin1Char('/') + items.at(left);
+                break;
+            }
         }
         if (!gone) {
             qCWarning(lcMaintenanceRaw) << "cannot delete" << item;

@@ -120,23 +120,34 @@ QStringList uninstallItems()
 UninstallReport uninstallDriver(const std::function<void()> &onShellFailure)
 {
     UninstallReport report;
-    // One piece of work: its root steps share one root shell.
-    MainMod::RootSession session;
+    // One piece of work: its root steps share one root broker. A cancelled
+    // password prompt ends it, not the application: the window then says
+    // what went and what stayed.
+    MainMod::RootSession session(MainMod::OnCancel::EndPiece);
+    // A failure of root's, not the user's choice: said each time.
+    const auto shellFailed = [&report, &onShellFailure] {
+        if (MainMod::pieceCancelled())
+            return;
+        report.shellFailed = true;
+        if (onShellFailure)
+            onShellFailure();
+    };
     DriverMod::unloadLaunchAgent();
     for (const Item &item : items()) {
         if (!present(item.path))
             continue;
+        if (MainMod::pieceCancelled()) {
+            report.left << item.path; // nothing more is tried
+            continue;
+        }
         if (platform::isSymlink(item.path) && !item.link) {
             qCWarning(lcMaintenanceRaw) << "uninstallation: not removing the link" << item.path;
             report.refused << item.path;
             report.left << item.path;
             continue;
         }
-        if (!MainMod::ShellRemove(QFileInfo(item.path)).ran()) {
-            report.shellFailed = true;
-            if (onShellFailure)
-                onShellFailure();
-        }
+        if (!MainMod::ShellRemove(QFileInfo(item.path)).ran())
+            shellFailed();
         if (present(item.path)) {
             qCWarning(lcMaintenanceRaw) << "uninstallation: still there:" << item.path;
             report.left << item.path;
@@ -144,9 +155,18 @@ UninstallReport uninstallDriver(const std::function<void()> &onShellFailure)
             report.removed << item.path;
         }
     }
+    // What is still there afterwards counts, whatever root answered: rmdir
+    // leaves a folder that something came into meanwhile, and says so by
+    // no status.
     for (const QString &folder : foldersIfEmpty()) {
-        if (isEmptyFolder(folder) && !platform::isSymlink(folder))
-            MainMod::runRootTool({QStringLiteral("rmdir"), folder});
+        if (!isEmptyFolder(folder) || platform::isSymlink(folder))
+            continue;
+        if (!MainMod::pieceCancelled() && !MainMod::runRootTool({QStringLiteral("rmdir"), folder}).ran())
+            shellFailed();
+        if (present(folder)) {
+            qCWarning(lcMaintenanceRaw) << "uninstallation: folder still there:" << folder;
+            report.left << folder;
+        }
     }
 
     // The scheduler's user wrote the discovery backend's job copy and log
@@ -157,11 +177,8 @@ UninstallReport uninstallDriver(const std::function<void()> &onShellFailure)
     const QString scheduler = platform::RootTool::schedulerUser();
     if (QFileInfo(support).isDir() && !platform::isSymlink(support)
         && platform::RootTool::grantsUser(support, scheduler)) {
-        if (!MainMod::runRootTool({QStringLiteral("revoke"), scheduler, support}).ran()) {
-            report.shellFailed = true;
-            if (onShellFailure)
-                onShellFailure();
-        }
+        if (!MainMod::runRootTool({QStringLiteral("revoke"), scheduler, support}).ran())
+            shellFailed();
         if (platform::RootTool::grantsUser(support, scheduler)) {
             qCWarning(lcMaintenanceRaw) << "uninstallation: the scheduler's user" << scheduler << "may still write"
                                         << support;
@@ -172,6 +189,7 @@ UninstallReport uninstallDriver(const std::function<void()> &onShellFailure)
     // The user's own LaunchAgents folder, which the start-up made with the
     // user's rights, when nothing else has been put there.
     QDir().rmdir(withoutSlash(platform::LaunchAgents::userLaunchAgentsFolder()));
+    report.cancelled = MainMod::pieceCancelled();
     return report;
 }
 
@@ -181,8 +199,24 @@ QString uninstallEndText(const UninstallReport &report)
     if (report.complete())
         return QStringLiteral("Uninstallation Complete") + eol + eol
             + QStringLiteral("Please delete the Cardovel from your applications folder");
-    QString text = QStringLiteral("Uninstallation Incomplete") + eol + eol
-        + QStringLiteral("These items could not be removed:") + eol;
+    // Cancelled at the prompt before anything went: short enough for the
+    // busy page, and all there is to say.
+    if (report.cancelled && report.removed.isEmpty())
+        return QStringLiteral("Uninstallation Cancelled") + eol + eol + MainMod::cancelledText() + eol
+            + QStringLiteral("Nothing was removed: the drivers stay installed.");
+    QString text = QStringLiteral("Uninstallation Incomplete") + eol + eol;
+    if (report.cancelled) {
+        text += MainMod::cancelledText() + QStringLiteral(" Nothing more was tried.") + eol + eol;
+        if (!report.removed.isEmpty()) {
+            text += QStringLiteral("These items were removed:") + eol;
+            for (const QString &item : report.removed)
+                text += item + eol;
+            text += eol;
+        }
+        text += QStringLiteral("These items were not removed:") + eol;
+    } else {
+        text += QStringLiteral("These items could not be removed:") + eol;
+    }
     for (const QString &item : report.left)
         text += item + eol;
     return text;

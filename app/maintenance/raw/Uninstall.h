@@ -24,9 +24,10 @@ QStringList uninstallItems();
 
 struct UninstallReport {
     QStringList removed;   // items that were there and are gone
-    QStringList left;      // items still there afterwards (a link among them: refused)
+    QStringList left;      // items and emptied folders still there afterwards (a link among them: refused)
     QStringList refused;   // items that are links: root does not act on them
     bool shellFailed = false; // the privileged shell refused a removal at least once
+    bool cancelled = false;   // the password prompt was cancelled: nothing more was tried
     bool complete() const { return left.isEmpty(); }
 };
 
@@ -38,15 +39,19 @@ struct UninstallReport {
 // the driver put there. After each removal the item is looked at again;
 // what is still there is "left". Then the folders the installation made for
 // its items go where they are empty (the launch-agent folder, the broker's
-// folder, /Library/Printers), the scheduler's user loses its entry in the
-// support folder's access list, and the user's own LaunchAgents folder goes
-// when it is empty. All root steps run in one root session.
+// folder, /Library/Printers; one still there afterwards is "left" too), the
+// scheduler's user loses its entry in the support folder's access list, and
+// the user's own LaunchAgents folder goes when it is empty. All root steps
+// run in one root session.
 // onShellFailure runs when the privileged shell answered false for a
-// removal (the uninstallation goes on with the next item).
+// removal (the uninstallation goes on with the next item). A cancelled
+// password prompt is no such failure: it ends the uninstallation (not the
+// application), and every item still there is "left".
 UninstallReport uninstallDriver(const std::function<void()> &onShellFailure = {});
 
 // The busy page's text at the end: "Uninstallation Complete" when every
-// item went, else what was left, one per line. Lines end with eol.
+// item went, else what was left, one per line; after a cancelled prompt,
+// also what went before it, or that nothing went. Lines end with eol.
 QString uninstallEndText(const UninstallReport &report);
 
 } // namespace Maintenance

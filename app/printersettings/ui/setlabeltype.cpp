@@ -6,6 +6,7 @@
 #include "FormControls.h"
 #include "FormPlace.h"
 #include "Installer.h"
+#include "MainMod.h"
 #include "MediaCommand.h"
 #include "MediaUpdate.h"
 #include "PrinterVars.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <optional>
 
 using UtilityMod::Keys;
 
@@ -197,6 +200,9 @@ void setlabeltype::updateBtn_Action()
         return;
     }
     updateBtn->setEnabled(false);
+    // Making and opening the queue are one piece of work for root: a
+    // cancelled password prompt ends it, said once, and the window stays.
+    std::optional<MainMod::RootSession> rootSession(std::in_place, MainMod::OnCancel::EndPiece);
     if (usesTemporaryQueue) {
         // Made anew on every Update: the last wait removed it.
         InternalName = QString::fromLatin1(kTempQueueName);
@@ -205,6 +211,7 @@ void setlabeltype::updateBtn_Action()
         if (App::quiter)
             return;
         if (!made.ok) {
+            rootSession.reset(); // root is not held while the message shows
             DialogHook::message(this, QMessageBox::Warning, made.message);
             updateBtn->setEnabled(true);
             return;
@@ -214,9 +221,13 @@ void setlabeltype::updateBtn_Action()
     const StepResult opened = openQueue(InternalName);
     if (App::quiter)
         return;
+    // Root is not asked again for the queue's removal once it was refused.
+    const bool cancelled = MainMod::pieceCancelled();
+    rootSession.reset();
     if (!opened.ok) {
         DialogHook::message(this, QMessageBox::Warning, opened.message);
-        removeTemporaryQueue();
+        if (!cancelled)
+            removeTemporaryQueue();
         updateBtn->setEnabled(true);
         return;
     }

@@ -7,6 +7,7 @@
 #include "DriverMod.h"
 #include "Editions.h"
 #include "FileTypes.h"
+#include "JobPurge.h"
 #include "MainMod.h"
 #include "MenuBar.h"
 #include "MovingAppWIndow.h"
@@ -14,6 +15,7 @@
 #include "PrinterVars.h"
 #include "QueueDialogs.h"
 #include "QueueUi.h"
+#include "QuitSignals.h"
 #include "StartUpLogic.h"
 #include "System.h"
 #include "Window1.h"
@@ -82,6 +84,28 @@ CardovelApp::CardovelApp(int &argc, char **argv)
             Event_Deactivate();
     });
     connect(this, &QCoreApplication::aboutToQuit, this, &CardovelApp::Event_Close);
+    // The system's requests to end (a logout, `kill`, a closed terminal)
+    // and the session manager's end of the session quit as the menu does,
+    // so that what runs at a quit runs then too: the network settings job,
+    // which holds the Wi-Fi key, is taken back and purged from the spool,
+    // and the root broker ends with its work.
+    platform::onQuitSignals(this, [](int) { quitUnattended(); });
+    // A traced Cardovel does no root work; the user reads why, once.
+    MainMod::setTracedNotice([](const QString &text) { DialogHook::msgBox(text); });
+    connect(this, &QGuiApplication::commitDataRequest, this, &CardovelApp::sessionEnding, Qt::DirectConnection);
+}
+
+void CardovelApp::sessionEnding()
+{
+    quitUnattended();
+}
+
+void CardovelApp::quitUnattended()
+{
+    // No one is there to answer a message box (or asked for one): the
+    // notice of a network job taken back goes to the log.
+    NetConfig::setNotSentNotice({});
+    App::quit(0);
 }
 
 CardovelApp::~CardovelApp()

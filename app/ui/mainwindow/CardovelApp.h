@@ -90,6 +90,10 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // The session manager ends the session (its commitDataRequest): Cardovel
+    // quits in order, as on SIGTERM or SIGHUP (quitUnattended).
+    void sessionEnding();
+
     // The call stack at this point, one entry a line.
     static QStringList stackHere();
 
@@ -98,6 +102,9 @@ protected:
 
 private:
     void reportException(const QString &kind);
+    // A quit that no user asked for in a window: as the menu's, but nothing
+    // waits for an answer.
+    static void quitUnattended();
 
     QString m_bundlePath;
     QString m_exeName;

@@ -47,8 +47,11 @@ zt_wait_for 20 sh -c "grep -q 'Label Printer' '$ZT_DIR/report.tmp' 2>/dev/null |
 zt_bg "$ZT_NS_NET" "$ZT_DIR/listener.log" "$ZT_PYTHON" "$(dirname "$0")/listener.py" "$ZT_ADDR_NET" 9100 "$ZT_DIR/socket-jobs"
 zt_wait_for 30 grep -q listening "$ZT_DIR/listener.log" || die "socket printer did not start"
 zt_publish "$ZT_NS_NET" "Label Socket" _pdl-datastream._tcp 9100
+# A record whose "rp" climbs out of the printer's folder, with a query and a
+# fragment for the real backend: never a device URI.
+zt_publish "$ZT_NS_NET" "Label Climb" _pdl-datastream._tcp 9100 "rp=../../admin?waiteof=false#top"
 zt_published
-zt_wait_visible 2 20
+zt_wait_visible 3 20
 
 note "this computer's name service knows nothing of the printers"
 zt_host unshare -m sh -c "$ZT_STOCK_NAMES" sh "$ZT_DIR/names" getent hosts "$ZT_NS_NET.local" >"$ZT_DIR/getent.out" 2>&1
@@ -66,9 +69,9 @@ socket_uri=$(awk '$0 ~ /"Label Socket"/ {print $2}' "$ZT_DIR/report.out")
 [ "$socket_uri" = "zelt94://Label%20Socket._pdl-datastream._tcp.local./" ] \
   || { cat "$ZT_DIR/report.out" >&2; die "unexpected URI '$socket_uri'"; }
 
-note "a service that is not there, and one that another printer now holds"
+note "a service that is not there, one that another printer now holds, one whose rp climbs out"
 # Printed through a class (CLASS set), the job gives up after one attempt
-# and its wait, about ten seconds, with one message. Both run side by side.
+# and its wait, about ten seconds, with one message. All run side by side.
 printf '%%PDF-1.4\n' >"$ZT_DIR/tiny.pdf"
 giveup() {  # tag device-uri
   local start=$(date +%s)
@@ -79,8 +82,10 @@ giveup() {  # tag device-uri
 giveup absent "zelt94://Nobody._ipp._tcp.local./" &
 absent_pid=$!
 giveup taken "${uri%%\?uuid=*}?uuid=00000000-0000-0000-0000-000000000000" &
-wait "$absent_pid" $!
-for tag in absent taken; do
+taken_pid=$!
+giveup climb "zelt94://Label%20Climb._pdl-datastream._tcp.local./" &
+wait "$absent_pid" "$taken_pid" $!
+for tag in absent taken climb; do
   read -r status took <"$ZT_DIR/$tag.status"
   [ "$status" = 1 ] && [ "$took" -ge 9 ] && [ "$took" -le 13 ] \
     || { cat "$ZT_DIR/$tag.err" >&2; die "$tag: status $status after $took s"; }
@@ -89,6 +94,9 @@ for tag in absent taken; do
 done
 grep -q '^DEBUG: Not using the service: the service now belongs to the printer with UUID' "$ZT_DIR/taken.err" \
   || { cat "$ZT_DIR/taken.err" >&2; die "a printer of another UUID was taken"; }
+grep -q '^DEBUG: Not using the service: the resource "../../admin?waiteof=false#top" climbs out' "$ZT_DIR/climb.err" \
+  || { cat "$ZT_DIR/climb.err" >&2; die "a resource with .. was taken"; }
+if grep -q 'socket://' "$ZT_DIR/climb.err"; then cat "$ZT_DIR/climb.err" >&2; die "a device URI was made of the climbing rp"; fi
 
 note "cupsd"
 zt_start_cupsd "$ZELT" "$LAYOUT" ipp socket

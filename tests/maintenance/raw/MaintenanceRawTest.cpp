@@ -20,6 +20,7 @@
 #include "RefusedPort.h"
 #include "SmallWindows.h"
 #include "StandInAuthorization.h"
+#include "TabView.h"
 #include "System.h"
 #include "TempRoot.h"
 #include "Window1.h"
@@ -51,6 +52,19 @@ QByteArray hex(const char *digits)
 {
     return QByteArray::fromHex(digits);
 }
+
+// Answers the Uninstall question with its "Uninstall" button.
+void answerUninstall()
+{
+    DialogHook::pushScript([](QDialog *d) {
+        auto *box = static_cast<QMessageBox *>(d);
+        QCOMPARE(box->informativeText(), QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?"));
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == QStringLiteral("Uninstall"))
+                b->click();
+        }
+    });
+}
 } // namespace
 
 class MaintenanceRawTest : public DialogCase {
@@ -72,6 +86,7 @@ private slots:
     void commandWindowAndUpload();
     void uploadRefusedWithoutWaiting();
     void debugSwitch();
+    void uninstallCancelledAtThePrompt();
     void uninstallRefusesLinksAndNamesWhatIsLeft();
     // Stops the private scheduler: last.
     void schedulerDownIsSaid();
@@ -608,6 +623,45 @@ void MaintenanceRawTest::debugSwitch()
     QVERIFY(QFileInfo::exists(outside.filePath("kept")));
 }
 
+// Cancel at the uninstallation's password prompt: one prompt, no "Failed
+// to uninstall correctly", the application goes on, and the busy page says,
+// within its label, that nothing was removed.
+void MaintenanceRawTest::uninstallCancelledAtThePrompt()
+{
+    const QString backend = platform::Paths::instance().cupsBackendFolder() + "vusb";
+    QVERIFY(m_root->writeFile(QDir::cleanPath(backend).mid(m_root->path().size()), "#!/bin/sh\n"));
+    StandInAuthorization *prompt = installStandInAuthorization();
+    prompt->executeStatus = platform::errAuthorizationCanceled;
+    answerUninstall();
+    QTest::mouseClick(m_w->uninstBtn(), Qt::LeftButton);
+    const int asked = prompt->executes;
+    if (::geteuid() == 0)
+        restoreRealAuthorization();
+    else
+        installStandInAuthorization();
+    QCOMPARE(asked, 1);
+    QVERIFY(!App::quiter);
+    QVERIFY(QFile::exists(backend));
+    QLabel *said = m_w->checkingInstallLbl();
+    QCOMPARE(said->text(), QStringLiteral("Uninstallation Cancelled\n\nThe administrator prompt was cancelled.\nNothing "
+                                          "was removed: the drivers stay installed."));
+    const QRect needed = said->fontMetrics().boundingRect(said->contentsRect(), int(said->alignment()) | Qt::TextWordWrap,
+                                                          said->text());
+    QVERIFY2(said->contentsRect().contains(needed), qPrintable(QStringLiteral("%1 x %2 in %3 x %4")
+                                                                   .arg(needed.width()).arg(needed.height())
+                                                                   .arg(said->width()).arg(said->height())));
+    QVERIFY(m_w->unCompBtn()->isVisible());
+    const QString artifacts = qEnvironmentVariable("CARDOVEL_TEST_ARTIFACTS");
+    if (!artifacts.isEmpty() && QDir().mkpath(artifacts))
+        m_w->grab().save(artifacts + "/uninstall-cancelled.png");
+    // Its OK leads back to the Maintenance tab: nothing is to be deleted.
+    QTest::mouseClick(m_w->unCompBtn(), Qt::LeftButton);
+    QCOMPARE(m_w->mainPanel()->value(), 1);
+    QCOMPARE(m_w->TabPanel1()->value(), int(m_w->MainTabs()->Tabs.size() - 1));
+    QVERIFY(!m_w->unCompBtn()->isVisible());
+    QVERIFY(!App::quiter);
+}
+
 void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
 {
     const platform::Paths &paths = platform::Paths::instance();
@@ -634,16 +688,6 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     QTest::mouseClick(m_w->uninstBtn(), Qt::LeftButton);
     QVERIFY(QFile::exists(backends + "vusb"));
 
-    auto answerUninstall = [] {
-        DialogHook::pushScript([](QDialog *d) {
-            auto *box = static_cast<QMessageBox *>(d);
-            QCOMPARE(box->informativeText(), QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?"));
-            for (QAbstractButton *b : box->buttons()) {
-                if (b->text() == QStringLiteral("Uninstall"))
-                    b->click();
-            }
-        });
-    };
     answerUninstall();
     QTest::mouseClick(m_w->uninstBtn(), Qt::LeftButton);
     QCOMPARE(m_w->mainPanel()->value(), 0);

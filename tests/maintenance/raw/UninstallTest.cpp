@@ -14,9 +14,13 @@
 #include <QProcess>
 #include <QSet>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,9 +84,108 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments)
     return r;
 }
 
+// The end of a line in the busy page's texts: the platform's, a CR where
+// none is set.
+QString endOfLine()
+{
+    return UtilityMod::eol.isEmpty() ? QStringLiteral("\r") : UtilityMod::eol;
+}
+
+// Whether anything (a link included) has the name.
+bool present(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Sets or clears a folder's immutable flag (root only): no entry of it may
+// then be made or removed, by root neither. False where the file system has
+// no such flag.
+bool setImmutable(const QString &folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
 } // namespace
 
 class Uninstall : public DriverFixture {};
+
+// Cancel at the password prompt: the one prompt of the uninstallation,
+// nothing more is tried (no second prompt, no "Failed to uninstall
+// correctly"), the application goes on, and the end says that every item is
+// still there. The next uninstallation asks anew and removes them.
+TEST_F(Uninstall, CancelAtThePromptEndsItWithOneMessage)
+{
+    ASSERT_TRUE(fullStart()) << DriverMod::fileErrors.join('\n').toStdString();
+    QStringList installed;
+    for (const QString &item : Maintenance::uninstallItems())
+        if (present(item))
+            installed << item;
+    ASSERT_GE(installed.size(), 15);
+    gate->commands.clear();
+    gate->refuse = [](const QString &) { return true; };
+    gate->refusalStatus = platform::errAuthorizationCanceled;
+
+    int failures = 0;
+    const Maintenance::UninstallReport report = Maintenance::uninstallDriver([&failures] { ++failures; });
+    EXPECT_EQ(gate->commands.size(), 1) << gate->commands.join('\n').toStdString();
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_FALSE(report.shellFailed);
+    EXPECT_EQ(failures, 0);
+    EXPECT_FALSE(App::quiter);
+    EXPECT_EQ(quitCode, -1);
+    EXPECT_TRUE(report.removed.isEmpty()) << report.removed.join('\n').toStdString();
+    for (const QString &item : installed) {
+        EXPECT_TRUE(present(item)) << item.toStdString();
+        EXPECT_TRUE(report.left.contains(item)) << item.toStdString();
+    }
+    EXPECT_EQ(Maintenance::uninstallEndText(report).replace(endOfLine(), QStringLiteral("\n")),
+              QStringLiteral("Uninstallation Cancelled\n\nThe administrator prompt was cancelled.\nNothing was "
+                             "removed: the drivers stay installed."));
+
+    gate->refuse = nullptr;
+    const Maintenance::UninstallReport again = Maintenance::uninstallDriver();
+    EXPECT_TRUE(again.complete()) << again.left.join('\n').toStdString();
+    EXPECT_FALSE(again.cancelled);
+    EXPECT_EQ(gate->commands.size(), 2);
+    for (const QString &item : installed)
+        EXPECT_FALSE(present(item)) << item.toStdString();
+}
+
+// A folder of the installation's that root cannot remove once it is empty
+// (its parent made immutable here) is counted: the end names it, and the
+// items in it went all the same.
+TEST_F(Uninstall, FolderLeftAfterItsRmdirIsNamed)
+{
+    ASSERT_TRUE(fullStart()) << DriverMod::fileErrors.join('\n').toStdString();
+    const QString broker = platform::Paths::instance().sys(platform::RootBroker::programPath());
+    const QString folder = QFileInfo(broker).path();
+    ASSERT_TRUE(present(broker));
+    if (!setImmutable(QFileInfo(folder).path(), true))
+        GTEST_SKIP() << "no immutable folders on this file system";
+
+    int failures = 0;
+    const Maintenance::UninstallReport report = Maintenance::uninstallDriver([&failures] { ++failures; });
+    setImmutable(QFileInfo(folder).path(), false);
+    EXPECT_FALSE(report.complete());
+    EXPECT_EQ(report.left, QStringList{folder});
+    EXPECT_TRUE(report.removed.contains(broker));
+    EXPECT_FALSE(present(broker));
+    EXPECT_TRUE(present(folder));
+    EXPECT_EQ(failures, 0); // root ran the step, and it failed: named at the end, not a failure of root's runner
+    EXPECT_TRUE(Maintenance::uninstallEndText(report).replace(endOfLine(), QStringLiteral("\n")).endsWith(QStringLiteral("These items could not be removed:\n")
+                                                                + folder + QLatin1Char('\n')));
+}
 
 TEST_F(Uninstall, LeavesNothingThatRunsOrNamesWhatItRemoved)
 {
@@ -204,4 +307,18 @@ TEST_F(Uninstall, RemovesTheDiscoveryBackendOfEveryEdition)
     for (const char *name : {"zelt", "zelt97", "zelt94"})
         EXPECT_FALSE(QFileInfo::exists(backends + QLatin1String(name))) << name;
     EXPECT_TRUE(Maintenance::uninstallItems().contains(backends + QStringLiteral("zelt")));
+}
+
+// The end after a cancel that came once something had gone (a second
+// prompt, after a broker that ended): what went, then what stayed.
+TEST(UninstallEndText, CancelAfterSomeWentNamesBoth)
+{
+    Maintenance::UninstallReport report;
+    report.removed = QStringList{QStringLiteral("/usr/lib/cups/backend/vusb")};
+    report.left = QStringList{QStringLiteral("/usr/lib/cups/backend/vusbu"), QStringLiteral("/usr/libexec/cardovel")};
+    report.cancelled = true;
+    EXPECT_EQ(Maintenance::uninstallEndText(report).replace(endOfLine(), QStringLiteral("\n")),
+              QStringLiteral("Uninstallation Incomplete\n\nThe administrator prompt was cancelled. Nothing more was "
+                             "tried.\n\nThese items were removed:\n/usr/lib/cups/backend/vusb\n\nThese items were not "
+                             "removed:\n/usr/lib/cups/backend/vusbu\n/usr/libexec/cardovel\n"));
 }

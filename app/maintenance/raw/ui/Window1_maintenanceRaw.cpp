@@ -27,6 +27,7 @@
 #include "System.h"
 #include "TestLabel.h"
 #include "ToolRun.h"
+#include "TabView.h"
 #include "Uninstall.h"
 #include "Window1.h"
 #include "returneddata.h"
@@ -46,6 +47,11 @@ const QString kSelectFromPopup = QStringLiteral("Please select a printer from th
 const QString kNeedPrinter = QStringLiteral("You need to select a printer");
 // The chosen upload file as a plain path; the field shows it in shell form.
 const char kUploadPath[] = "uploadPath";
+
+// The uninstallation ended at a cancelled password prompt before anything
+// went: Cardovel and its drivers stay, so the end's OK leads back to the
+// Maintenance tab instead of to the bundle to delete and the quit.
+bool g_uninstallCancelled = false;
 
 QString chosenText(Window1 *w)
 {
@@ -174,6 +180,7 @@ void Window1::uninstBtn_Action()
 
     const UninstallReport report =
         uninstallDriver([] { DialogHook::msgBox(QStringLiteral("Failed to uninstall correctly")); });
+    g_uninstallCancelled = report.cancelled && report.removed.isEmpty();
 
     loadCanv()->stopAnimation();
     loadCanv()->hide();
@@ -187,6 +194,14 @@ void Window1::uninstBtn_Action()
 
 void Window1::unCompBtn_Action()
 {
+    if (g_uninstallCancelled) {
+        g_uninstallCancelled = false;
+        unCompBtn()->setEnabled(false);
+        unCompBtn()->hide();
+        mainPanel()->setValue(1);
+        MainTabs_SelectedTabChanged(MainTabs()->Tabs.size() - 1);
+        return;
+    }
     // The bundle: the folder that holds Contents, above Resources.
     QDir bundle(platform::Paths::instance().resourcesFolder());
     bundle.cdUp();

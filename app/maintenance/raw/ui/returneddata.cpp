@@ -47,12 +47,17 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &rect, int poi
 
 // A command of the window: it succeeded only when root's broker ran it and
 // the tool said it did what was asked (exit status 0). An empty request
-// runs nothing.
+// runs nothing. A cancelled password prompt ends the command, not the
+// application.
 platform::ToolResult runQueueCommand(const platform::RootRequest &request)
 {
     if (request.isEmpty())
         return platform::ToolResult();
-    const platform::ToolResult run = MainMod::runAsRoot(request);
+    platform::ToolResult run;
+    {
+        MainMod::RootSession session(MainMod::OnCancel::EndPiece);
+        run = MainMod::runAsRoot(request);
+    }
     UtilityMod::queueUi().letEventsRun(1);
     if (!run.succeeded())
         qCWarning(lcMaintenanceRaw) << "queue command failed:" << request.text()
@@ -246,6 +251,9 @@ platform::ToolResult returneddata::runCommand(const platform::RootRequest &reque
     m_busy = true;
     const platform::ToolResult run = runQueueCommand(request);
     m_busy = wasBusy;
+    // Said here once; the caller says nothing more of it.
+    if (run.cancelled)
+        DialogHook::message(this, QMessageBox::Information, QStringLiteral("Nothing was changed."), run.errorText);
     return run;
 }
 
@@ -353,14 +361,14 @@ void returneddata::pauseCanv_MouseUp(int, int)
         const platform::ToolResult run = runCommand(resumeRequest(cport));
         if (run.succeeded())
             gpaused = 0;
-        else
+        else if (!run.cancelled)
             DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to resume printer"),
                                 QueueConfig::explainToolFailure(run.output));
     } else {
         const platform::ToolResult run = runCommand(pauseRequest(cport));
         if (run.succeeded())
             gpaused = 1;
-        else
+        else if (!run.cancelled)
             DialogHook::message(this, QMessageBox::Warning, QStringLiteral("Unable to pause printer"),
                                 QueueConfig::explainToolFailure(run.output));
     }
