@@ -120,6 +120,10 @@ QStringList uninstallItems()
 UninstallReport uninstallDriver(const std::function<void()> &onShellFailure)
 {
     UninstallReport report;
+    // The folders the installation made, read before the record goes with
+    // launchctl's state folder.
+    const QStringList madeFolders =
+        platform::LaunchAgents::recordedFolders(platform::LaunchAgents::madeFoldersRecord(platform::Paths::instance().root()));
     // One piece of work: its root steps share one root shell.
     MainMod::RootSession session;
     DriverMod::unloadLaunchAgent();
@@ -144,7 +148,7 @@ UninstallReport uninstallDriver(const std::function<void()> &onShellFailure)
             report.removed << item.path;
         }
     }
-    for (const QString &folder : foldersIfEmpty()) {
+    for (const QString &folder : foldersIfEmpty() + madeFolders) {
         if (isEmptyFolder(folder) && !platform::isSymlink(folder))
             MainMod::runRootTool({QStringLiteral("rmdir"), folder});
     }
@@ -170,8 +174,15 @@ UninstallReport uninstallDriver(const std::function<void()> &onShellFailure)
     }
 
     // The user's own LaunchAgents folder, which the start-up made with the
-    // user's rights, when nothing else has been put there.
-    QDir().rmdir(withoutSlash(platform::LaunchAgents::userLaunchAgentsFolder()));
+    // user's rights, when nothing else has been put there, and then the
+    // folders it made above it (~/.local), when they hold nothing either.
+    const QString userRecord = platform::LaunchAgents::userMadeFoldersRecord();
+    const QStringList userMade = platform::LaunchAgents::recordedFolders(userRecord);
+    QFile::remove(userRecord);
+    if (QDir().rmdir(withoutSlash(platform::LaunchAgents::userLaunchAgentsFolder()))) {
+        for (const QString &folder : userMade)
+            QDir().rmdir(folder);
+    }
     return report;
 }
 
