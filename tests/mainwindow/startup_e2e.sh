@@ -73,6 +73,11 @@ fi
 mkdir -p "$ARTIFACTS"
 WORK=$(mktemp -d "/var/tmp/$NAME.XXXXXX")
 chmod 755 "$WORK"
+# Root's starts keep their user files (the LaunchAgents folder, Qt's
+# settings) in a home of the test's, removed with it, not in /root.
+mkdir -m 0700 "$WORK/root-home"
+export HOME="$WORK/root-home"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 BACKUP="$WORK/backup"
 mkdir "$BACKUP"
 BUNDLE="$BUILD/Cardovel.app"
@@ -84,7 +89,7 @@ BUNDLE="$BUILD/Cardovel.app"
 # action are named one by one: their folders hold other programs' files.
 BACKENDS=$(ls "$BUNDLE/Contents/Resources/Varnholt/Backend")
 LABEL=com.varnholt-group.helper
-PLACES="/Applications /Library /var/lib/cardovel /root/.local/LaunchAgents
+PLACES="/Applications /Library /var/lib/cardovel
  /etc/xdg/autostart/$LABEL.desktop /etc/systemd/user/$LABEL.service /etc/systemd/user/$LABEL.timer
  /etc/systemd/user/timers.target.wants/$LABEL.timer /usr/libexec/cardovel
  /usr/share/polkit-1/actions/$ACTION.policy"
