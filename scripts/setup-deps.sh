@@ -28,29 +28,38 @@ missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-if [ -n "$missing" ]; then
-  # Root installs directly; anyone else through sudo, or su when sudo is not
-  # there (a Debian installed with a root password has no sudo).
-  install="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends$missing"
-  if [ "$(id -u)" -eq 0 ]; then
-    sh -c "$install"
-  elif command -v sudo >/dev/null 2>&1; then
-    sudo sh -c "$install"
-  else
-    echo "Installing packages needs root: enter the root password."
-    su root -c "$install"
+# as_root COMMAND WHAT: runs the shell command as root. Root runs it
+# directly. Anyone else through sudo, when sudo lets them (at once, or once
+# their password is given); otherwise through su with root's password, as a
+# login shell ("su -"), whose PATH holds the administrators' folders
+# (/usr/sbin) that a user's lacks. A user whom adduser made is in no sudo
+# group yet, so on a machine with a root password su is the way in. The
+# way is chosen once, so that sudo asks at most once.
+root_way=""
+as_root() {
+  if [ -z "$root_way" ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+      root_way=direct
+    elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || sudo -v; }; then
+      root_way=sudo
+    else
+      root_way=su
+    fi
   fi
+  case $root_way in
+    direct) sh -c "$1" ;;
+    sudo) sudo sh -c "$1" ;;
+    su)
+      echo "$2 needs root: enter root's password."
+      su - root -c "$1" ;;
+  esac
+}
+if [ -n "$missing" ]; then
+  as_root "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends$missing" \
+    "Installing packages"
 fi
 # The tests of numbers written in a decimal-comma locale need de_DE.UTF-8,
 # which a fresh Debian has not generated.
 if [ -n "${1:-}" ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  generate="localedef -i de_DE -c -f UTF-8 de_DE.UTF-8"
-  if [ "$(id -u)" -eq 0 ]; then
-    sh -c "$generate"
-  elif command -v sudo >/dev/null 2>&1; then
-    sudo sh -c "$generate"
-  else
-    echo "Generating the de_DE.UTF-8 locale needs root: enter the root password."
-    su root -c "$generate"
-  fi
+  as_root "localedef -i de_DE -c -f UTF-8 de_DE.UTF-8" "Generating the de_DE.UTF-8 locale"
 fi

@@ -552,7 +552,8 @@ std::string checkRootfs(const std::vector<std::string> &args, Plan *plan)
     if (op == "rmdir") {
         // Uninstall also takes away the folders the installation made above
         // the suite's own, once they are empty; no other parent folder.
-        static const char *const kMadeParents[] = {"/Library/Printers", "/etc/systemd/user/timers.target.wants"};
+        static const char *const kMadeParents[] = {"/Library/Printers", "/etc/systemd/user/timers.target.wants",
+                                                   "/etc/systemd/user", "/etc/xdg/autostart"};
         if (rest.size() != 1)
             return "rmdir takes one path";
         std::string clean;

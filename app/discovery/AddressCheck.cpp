@@ -3,11 +3,9 @@
 #include "DiscoveryLog.h"
 #include "HelperMod.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QHostAddress>
 #include <QTcpSocket>
-#include <QThread>
 
 namespace AddressCheck {
 
@@ -63,36 +61,20 @@ QString checkconnection(const QString &host, const QString &portText, int limitM
         qCInfo(lcDiscovery) << "address check" << host << portText << "->" << kMalformed;
         return QLatin1String(kMalformed);
     }
-    QString outcome = QLatin1String(kLost);
     QTcpSocket socket;
     socket.connectToHost(host.trimmed(), quint16(leadingPort(portText)));
-    QElapsedTimer started;
-    started.start();
-    for (;;) {
-        if (socket.state() == QAbstractSocket::ConnectedState)
-            break;
-        // A short wait that ran out leaves a time-out "error" behind; only
-        // what the connection itself reported counts.
-        const QAbstractSocket::SocketError error = socket.error();
-        if (error != QAbstractSocket::UnknownSocketError && error != QAbstractSocket::SocketTimeoutError) {
-            outcome = QLatin1String(error == QAbstractSocket::HostNotFoundError ? kNotFound : kSocketError);
-            break;
-        }
-        const qint64 left = limitMs - started.elapsed();
-        if (left <= 0) {
-            outcome = QLatin1String(kTimedOut);
-            break;
-        }
-        // Short waits, so the limit is kept to a few milliseconds. Once a
-        // wait has run out Qt may return at once; a pause keeps the loop
-        // from spinning the processor for the whole limit.
-        const qint64 before = started.elapsed();
-        socket.waitForConnected(int(qMin<qint64>(left, 20)));
-        if (started.elapsed() - before < 2)
-            QThread::msleep(5);
-    }
-    if (socket.state() == QAbstractSocket::ConnectedState)
+    // One wait for the whole limit: a wait of Qt's that runs out abandons
+    // the attempt, so shorter waits would give up on a printer whose answer
+    // comes after the first of them (a busy machine, a slow network).
+    QString outcome;
+    if (socket.waitForConnected(qMax(limitMs, 0)))
         outcome = QLatin1String(kOpen);
+    else if (socket.error() == QAbstractSocket::SocketTimeoutError)
+        outcome = QLatin1String(kTimedOut);
+    else if (socket.error() == QAbstractSocket::HostNotFoundError)
+        outcome = QLatin1String(kNotFound);
+    else
+        outcome = QLatin1String(kSocketError);
     qCInfo(lcDiscovery) << "address check" << host << portText << "->" << outcome;
     socket.abort();
     return outcome;

@@ -198,12 +198,16 @@ void makeFolders()
         if (!QFileInfo(systemAgents).isDir())
             makeSystemFolder(systemAgents);
 
-        // The user's own folder: made with the user's rights, parents too.
+        // The user's own folder: made with the user's rights, parents too;
+        // the parents it made are noted in it for the uninstallation.
         const QString agents = platform::LaunchAgents::userLaunchAgentsFolder();
-        QDir().mkpath(QFileInfo(QDir::cleanPath(agents)).path());
+        QStringList madeParents;
+        platform::LaunchAgents::makePath(QFileInfo(QDir::cleanPath(agents)).path(), &madeParents);
         forgetRootFailure();
         if (!makeFolder(agents))
             fileErrors << failureLine(QStringLiteral("Could not create LaunchAgents Folder"), agents);
+        else
+            platform::LaunchAgents::recordMadeFolders(platform::LaunchAgents::userMadeFoldersRecord(), madeParents);
         tick();
     } catch (...) {
         qCWarning(lcDriver) << "the folder trees ended early";

@@ -14,6 +14,7 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -99,6 +100,56 @@ QString userLaunchAgentsFolder()
     if (data.isEmpty())
         data = QDir::homePath() + QStringLiteral("/.local/share");
     return Paths::instance().sys(QFileInfo(QDir::cleanPath(data)).path() + QStringLiteral("/LaunchAgents/"));
+}
+
+QString madeFoldersRecord(const QString &root)
+{
+    return stateFolder(root) + QStringLiteral("made-folders");
+}
+
+QString userMadeFoldersRecord()
+{
+    return userLaunchAgentsFolder() + QStringLiteral(".made-folders");
+}
+
+bool makePath(const QString &folder, QStringList *made)
+{
+    QStringList missing;
+    for (QString at = QDir::cleanPath(folder); !QFileInfo::exists(at) && !QFileInfo(at).isSymLink();
+         at = QFileInfo(at).path())
+        missing.prepend(at);
+    for (const QString &each : missing) {
+        if (!QDir().mkdir(each))
+            break;
+        made->append(each);
+    }
+    return QFileInfo(folder).isDir();
+}
+
+void recordMadeFolders(const QString &record, const QStringList &made)
+{
+    if (made.isEmpty())
+        return;
+    QFile file(record);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(made.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
+
+QStringList recordedFolders(const QString &record)
+{
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList folders;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QString folder = QString::fromUtf8(line);
+        if (folder.startsWith(QLatin1Char('/')) && !folders.contains(folder))
+            folders << folder;
+    }
+    // The longer of two nested paths is the deeper one.
+    std::sort(folders.begin(), folders.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return folders;
 }
 
 bool parseAgentPlist(const QByteArray &plist, AgentPlist *agent, QString *why)
@@ -425,9 +476,23 @@ QString desktopExecWord(const QString &program)
     return QLatin1Char('"') + word + QLatin1Char('"');
 }
 
+// The session files' folders, made when missing; one this made is noted in
+// root's record for the uninstallation. Folders above it that were missing
+// too (only below a test's root; a system has /etc/xdg) are not: they are
+// no place of the suite's, and root's file steps leave them.
+bool makeSessionFolder(const QString &folder)
+{
+    QStringList made;
+    const bool ok = makePath(folder, &made);
+    const QString clean = QDir::cleanPath(folder);
+    if (made.contains(clean))
+        recordMadeFolders(madeFoldersRecord(Paths::instance().root()), {clean});
+    return ok;
+}
+
 bool writeRootFile(const QString &path, const QString &text)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    makeSessionFolder(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) != text.toUtf8().size())
         return false;
@@ -518,7 +583,7 @@ bool writeSessionFiles(const Agent &agent, QTextStream &err)
                                   .arg(agent.hour, 2, 10, QLatin1Char('0'))
                                   .arg(agent.minute, 2, 10, QLatin1Char('0'));
         ok = writeRootFile(timerPath(agent.label), timer)
-            && QDir().mkpath(QFileInfo(timerWantsLinkPath(agent.label)).absolutePath())
+            && makeSessionFolder(QFileInfo(timerWantsLinkPath(agent.label)).absolutePath())
             && QFile::link(QStringLiteral("../") + agent.label + QStringLiteral(".timer"), timerWantsLinkPath(agent.label));
     }
     if (!ok)

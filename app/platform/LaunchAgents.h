@@ -66,6 +66,24 @@ QString stateFolder(const QString &root);
 // ~/Library/LaunchAgents; here beside ~/.local/share), below the root.
 QString userLaunchAgentsFolder();
 
+// The folders the installation made, so that the uninstallation takes away
+// those (when empty) and no folder that was there before it, which another
+// program may rely on: records of one path a line. Root's record, in the
+// stand-in's state folder below the root, holds what the session files'
+// folders needed (on a machine without a desktop /etc/xdg/autostart); the
+// user's, in the user's LaunchAgents folder, what that folder needed above
+// it (~/.local on a new account).
+QString madeFoldersRecord(const QString &root);
+QString userMadeFoldersRecord();
+// Makes `folder` with its missing parents; the folders it made, the
+// outermost first. False when the folder is not there afterwards.
+bool makePath(const QString &folder, QStringList *made);
+// Adds folders to a record (made with the writer's rights).
+void recordMadeFolders(const QString &record, const QStringList &made);
+// The folders a record names, each once, the deepest first (so that a
+// parent comes after what it holds); none when there is no record.
+QStringList recordedFolders(const QString &record);
+
 // The keys of a launchd property list that the stand-in acts on.
 struct AgentPlist {
     QString label;

@@ -50,13 +50,34 @@ if [ -z "${CARDOVEL_E2E_INSIDE:-}" ]; then
     CARDOVEL_E2E_INSIDE=1 exec unshare -m --propagation private sh "$0" "$@"
 fi
 
-# Other helpers' tests use the same real folders: one at a time.
-exec 9>/tmp/cardovel-system.lock
-flock 9
+# Other helpers' tests use the same real folders: one at a time. The wait
+# is bounded well inside the test's own time limit (its work takes a few
+# minutes): a lock held longer, by another run of this test or the start
+# benchmark, ends in a skip that names the holder instead of a failure.
+LOCK=/tmp/cardovel-system.lock
+exec 9>"$LOCK"
+if ! flock -w 240 9; then
+    # The processes that have the lock file open (the kernel's list of
+    # locks names only the flock that took it, long gone).
+    held_by=""
+    for fd in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$LOCK" 2>/dev/null 9>&-); do
+        pid=${fd#/proc/}
+        pid=${pid%%/*}
+        [ "$pid" != $$ ] || continue
+        held_by="$held_by pid $pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-160))"
+    done
+    echo "skipped: the system folders' lock $LOCK was held for 240 s by${held_by:- another process}"
+    exit 77
+fi
 
 mkdir -p "$ARTIFACTS"
 WORK=$(mktemp -d "/var/tmp/$NAME.XXXXXX")
 chmod 755 "$WORK"
+# Root's starts keep their user files (the LaunchAgents folder, Qt's
+# settings) in a home of the test's, removed with it, not in /root.
+mkdir -m 0700 "$WORK/root-home"
+export HOME="$WORK/root-home"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 BACKUP="$WORK/backup"
 mkdir "$BACKUP"
 BUNDLE="$BUILD/Cardovel.app"
@@ -68,7 +89,7 @@ BUNDLE="$BUILD/Cardovel.app"
 # action are named one by one: their folders hold other programs' files.
 BACKENDS=$(ls "$BUNDLE/Contents/Resources/Varnholt/Backend")
 LABEL=com.varnholt-group.helper
-PLACES="/Applications /Library /var/lib/cardovel /root/.local/LaunchAgents
+PLACES="/Applications /Library /var/lib/cardovel
  /etc/xdg/autostart/$LABEL.desktop /etc/systemd/user/$LABEL.service /etc/systemd/user/$LABEL.timer
  /etc/systemd/user/timers.target.wants/$LABEL.timer /usr/libexec/cardovel
  /usr/share/polkit-1/actions/$ACTION.policy"

@@ -120,6 +120,10 @@ QStringList uninstallItems()
 UninstallReport uninstallDriver(const std::function<void()> &onShellFailure)
 {
     UninstallReport report;
+    // The folders the installation made, read before the record goes with
+    // launchctl's state folder.
+    const QStringList madeFolders =
+        platform::LaunchAgents::recordedFolders(platform::LaunchAgents::madeFoldersRecord(platform::Paths::instance().root()));
     // One piece of work: its root steps share one root broker. A cancelled
     // password prompt ends it, not the application: the window then says
     // what went and what stayed.
@@ -158,7 +162,7 @@ UninstallReport uninstallDriver(const std::function<void()> &onShellFailure)
     // What is still there afterwards counts, whatever root answered: rmdir
     // leaves a folder that something came into meanwhile, and says so by
     // no status.
-    for (const QString &folder : foldersIfEmpty()) {
+    for (const QString &folder : foldersIfEmpty() + madeFolders) {
         if (!isEmptyFolder(folder) || platform::isSymlink(folder))
             continue;
         if (!MainMod::pieceCancelled() && !MainMod::runRootTool({QStringLiteral("rmdir"), folder}).ran())
@@ -187,9 +191,20 @@ UninstallReport uninstallDriver(const std::function<void()> &onShellFailure)
     }
 
     // The user's own LaunchAgents folder, which the start-up made with the
-    // user's rights, when nothing else has been put there.
-    QDir().rmdir(withoutSlash(platform::LaunchAgents::userLaunchAgentsFolder()));
+    // user's rights, when nothing else has been put there, and then the
+    // folders it made above it (~/.local), when they hold nothing either.
+    // A cancelled uninstallation leaves the agents in place, and so their
+    // folders and the record of them.
     report.cancelled = MainMod::pieceCancelled();
+    if (!report.cancelled) {
+        const QString userRecord = platform::LaunchAgents::userMadeFoldersRecord();
+        const QStringList userMade = platform::LaunchAgents::recordedFolders(userRecord);
+        QFile::remove(userRecord);
+        if (QDir().rmdir(withoutSlash(platform::LaunchAgents::userLaunchAgentsFolder()))) {
+            for (const QString &folder : userMade)
+                QDir().rmdir(folder);
+        }
+    }
     return report;
 }
 

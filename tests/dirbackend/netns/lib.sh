@@ -11,6 +11,10 @@
 # a check fails.
 
 SKIP=77
+# The daemons and administrators' tools (cupsd, avahi-daemon, lpadmin,
+# ippeveprinter) live in /usr/sbin, which a user's PATH lacks: a check by
+# name must not take one that is there for missing.
+PATH="$PATH:/usr/sbin:/sbin"
 ZT_PIDS=""
 ZT_TAG="zt$$"
 ZT_NS_HOST="${ZT_TAG}h"

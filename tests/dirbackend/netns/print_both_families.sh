@@ -14,6 +14,8 @@ set -u
 ZELT=$1
 LAYOUT=$2
 . "$(dirname "$0")/lib.sh"
+# Root first: without it nothing below can run, whatever is installed.
+zt_require_root
 for tool in cupsd lpadmin lp; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool not installed" >&2; exit $SKIP; }
 done

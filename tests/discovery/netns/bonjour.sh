@@ -8,6 +8,8 @@ set -u
 PROBE=$(readlink -f "$1")
 ZELT=$(readlink -f "$2")
 . "$(dirname "$0")/../../dirbackend/netns/lib.sh"
+# Root first: without it nothing below can run, whatever is installed.
+zt_require_root
 command -v cupsd >/dev/null 2>&1 || { echo "SKIP: cupsd not installed" >&2; exit $SKIP; }
 zt_setup
 

@@ -6,6 +6,10 @@
 # every process is ended by pid and both namespaces are deleted on exit.
 
 SKIP=77
+# The daemons and administrators' tools (cupsd, avahi-daemon, lpadmin,
+# ippeveprinter) live in /usr/sbin, which a user's PATH lacks: a check by
+# name must not take one that is there for missing.
+PATH="$PATH:/usr/sbin:/sbin"
 DT_PIDS=""
 DT_TAG="dt$$"
 DT_NS_HOST="${DT_TAG}h"

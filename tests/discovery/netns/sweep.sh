@@ -29,6 +29,23 @@ got=$(dt_host "$PROBE" check "$SILENT" 515 1500 2>"$DT_DIR/silent.err")
 [ "$got" = "[No connection ]" ] || die "silent address: $got"
 ms=$(probe_ms check "$DT_DIR/silent.err")
 [ -n "$ms" ] && [ "$ms" -ge 1400 ] && [ "$ms" -lt 4000 ] || die "silent address answered after ${ms:-?} ms"
+note "address check: a printer whose first answer is lost, as on a busy machine or network"
+# The network side has no address .9 yet and forwards nothing: the first
+# connection attempt to it is dropped without a word. Once it has been sent,
+# .9 comes up; the kernel's retry a second later finds the listener, well
+# inside the check's limit.
+dt_responders tcp 0.0.0.0 7777
+dt_host "$PROBE" check "${P}9" 7777 >"$DT_DIR/late-check" 2>/dev/null &
+late=$!
+end=$(( $(date +%s) + 60 ))
+until dt_host ss -Htn state syn-sent dst "${P}9" | grep -q .; do
+  kill -0 "$late" 2>/dev/null && [ "$(date +%s)" -lt "$end" ] || die "no connection attempt to ${P}9"
+  sleep 0.05
+done
+ip -n "$DT_NS_NET" addr add "${P}9/24" brd + dev "${DT_TAG}b" || die "cannot add ${P}9"
+wait "$late"
+[ "$(cat "$DT_DIR/late-check")" = "[Open TCP Port]" ] || die "late answer: $(cat "$DT_DIR/late-check")"
+
 note "mode 0: LPD lines, then RAW lines, in ascending host number"
 dt_host "$PROBE" sweep 0 >"$DT_DIR/mode0" 2>"$DT_DIR/mode0.err" || die "sweep status $?"
 ms=$(probe_ms sweep "$DT_DIR/mode0.err")

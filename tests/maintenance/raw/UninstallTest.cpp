@@ -234,10 +234,15 @@ TEST_F(Uninstall, LeavesNothingThatRunsOrNamesWhatItRemoved)
             continue;
         EXPECT_TRUE(isFolder(root.sys(item))) << "a file of the installation is left";
     }
+    // The root had none of these: the installation made them, and they go.
     for (const char *gone : {"/Library/Printers", "/Library/LaunchAgents", "/usr/libexec/cardovel", "/var/lib/cardovel",
-                             "/etc/systemd/user/timers.target.wants"})
+                             "/etc/systemd/user/timers.target.wants", "/etc/systemd/user", "/etc/xdg/autostart"})
         EXPECT_FALSE(after.contains(QLatin1String(gone))) << gone;
-    EXPECT_FALSE(QFileInfo::exists(platform::LaunchAgents::userLaunchAgentsFolder()));
+    // Nor the user's folders: the LaunchAgents folder, and every folder on
+    // the way to it that the start-up made (as ~/.local of a new account).
+    const QString home = QDir::homePath();
+    ASSERT_TRUE(before.contains(home + QStringLiteral("/.local/LaunchAgents")));
+    EXPECT_FALSE(after.contains(home.section(QLatin1Char('/'), 0, 1))) << home.toStdString();
 
     // Nothing left names anything removed: no session file starts the
     // helper, no record of launchctl names its property list.
