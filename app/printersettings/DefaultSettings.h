@@ -48,11 +48,12 @@ double hundredthsOf(const QString &field, const QLocale &locale);
 
 // The millimetres a printer offset field takes: the 100 mm either way the
 // driver reads (UtilityMod::kMostPrintOffsetMM) and, for the top offset of a
-// ZPL printer, no further up than ZPL's label top (^LT) moves a label: 120
-// dot rows at the printer's resolution down the label (the second number of
-// "DPI" when it has two), 15.01 mm at 203 dpi (labelfilter::
-// leastTopOffsetMM, the limit the filter sends). why says where a narrower
-// bound comes from, for the message; empty for the plain range.
+// ZPL printer, no further up than ZPL's label top (^LT, -120 to 120 dot
+// rows in the language's description) moves a label at the printer's
+// resolution down the label (the second number of "DPI" when it has two):
+// 15.01 mm at 203 dpi, the limit the filter sends (leastTopOffsetMM). why
+// says where a narrower bound comes from, for the message; empty for the
+// plain range.
 struct OffsetRange {
     double least = 0;
     double most = 0;
