@@ -109,6 +109,43 @@ QString genericNameFor(const QString &make, const QString &modelName)
     return QString();
 }
 
+QString catalogueHeadWidth(const QString &make, const QString &modelName)
+{
+    QString model = modelName;
+    for (const GenericRow &row : kGenericRows) {
+        if (genericNameFor(make, QLatin1String(row.reference)).compare(modelName, Qt::CaseInsensitive) == 0)
+            model = QLatin1String(row.reference);
+    }
+    QSqlDatabase handle = db();
+    const bool wasOpen = handle.isOpen();
+    // Without the database (the catalogue's own build says so where it
+    // matters) the head width is only not known.
+    if (!wasOpen && (!QFileInfo::exists(handle.databaseName()) || !handle.open()))
+        return QString();
+    QString width;
+    {
+        // The catalogue joins makes (Honeywell - Intermec): the make is one
+        // of the edition's, bound like the model.
+        QSqlQuery query(handle);
+        query.setForwardOnly(true);
+        QString statement = QStringLiteral("SELECT headwidth FROM printers WHERE model = ? COLLATE NOCASE AND (");
+        const QStringList makes = catalogueMakes(make);
+        for (int i = 0; i < makes.size(); ++i)
+            statement += (i ? QStringLiteral(" OR ") : QString()) + QStringLiteral("make = ? COLLATE NOCASE");
+        statement += QLatin1Char(')');
+        if (!makes.isEmpty() && query.prepare(statement)) {
+            query.addBindValue(model);
+            for (const QString &m : makes)
+                query.addBindValue(m);
+            if (query.exec() && query.next())
+                width = query.value(0).toString();
+        }
+    }
+    if (!wasOpen)
+        handle.close();
+    return width;
+}
+
 CatalogueResult GetPrinterModels()
 {
     printerModels.clear();

@@ -43,6 +43,11 @@ struct GenericRow {
 // matching row of the table wins.
 QString genericNameFor(const QString &make, const QString &modelName);
 
+// The catalogue's head width (inches, as text) of a make's model, also of a
+// model listed under its generic name ("Other ZPL Vivoz Printer"); empty
+// when the catalogue has no such model or cannot be read.
+QString catalogueHeadWidth(const QString &make, const QString &modelName);
+
 // Rebuilds printerModels for the make App.driverType: the make's rows in
 // ascending model order, then the generic rows in the order their reference
 // models came, then the last row named "Other POS Printer". When the database

@@ -1,6 +1,7 @@
 #include "SizeListEdit.h"
 
 #include "PPDText.h"
+#include "PrinterVars.h"
 
 #include <QLocale>
 #include <cmath>
@@ -17,6 +18,8 @@ SizeEditState SizeEditState::fromModule(const QList<int> &tags)
         state.tags.append(i < tags.size() ? tags.at(i) : 0);
     state.defaultIndex =
         defaultSizeIndex >= 0 && defaultSizeIndex < state.sizes.size() ? defaultSizeIndex : -1;
+    if (printerVars)
+        state.limits = printerSizeLimits(*printerVars);
     return state;
 }
 
@@ -74,6 +77,8 @@ SizeEditOutcome addCatalogueSize(SizeEditState &state, int row)
     const LabelSizeRef size = state.catalogue.at(row);
     if (!size || isSeparator(*size))
         return refused(SizeTexts::chooseCatalogueSize);
+    if (const QString problem = printerSizeProblem(*size, state.limits); !problem.isEmpty())
+        return refused(problem);
     const int same = sameKeywordIndex(state.sizes, *size);
     if (same >= 0)
         return refused(duplicateMessage(*size, *state.sizes.at(same)));
@@ -144,6 +149,8 @@ SizeEditOutcome addCustomSize(SizeEditState &state, const LabelSizeRef &size)
 {
     if (!size || isSeparator(*size))
         return refused(SizeTexts::needWidth);
+    if (const QString problem = printerSizeProblem(*size, state.limits); !problem.isEmpty())
+        return refused(problem);
     const int same = sameKeywordIndex(state.sizes, *size);
     if (same >= 0)
         return refused(duplicateMessage(*size, *state.sizes.at(same)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LabelSize.h"
+#include "PPDText.h"
 
 #include <QList>
 #include <QString>
@@ -52,10 +53,14 @@ struct SizeEditState {
     QList<int> tags;
     QList<LabelSizeRef> catalogue;
     int defaultIndex = -1;
+    // What of the printer bounds every size added (its head width, ZPL's
+    // length); nothing when there is no record.
+    PrinterSizeLimits limits;
 
     // The module's lists (UtilityMod::sizes, defaultSizes, defaultSizeIndex)
     // with the given tags; missing tags read as 0 (a catalogue size), and an
-    // index outside the list reads as -1.
+    // index outside the list reads as -1. The limits are the settings
+    // record's printer's.
     static SizeEditState fromModule(const QList<int> &tags);
     // Writes the three lists back into the module.
     void toModule() const;
@@ -81,8 +86,9 @@ int sameKeywordIndex(const QList<LabelSizeRef> &sizes, const LabelSize &size);
 
 // Moves catalogue entry row into the list (tagged row). The first size of an
 // empty list becomes the default. Refused for a row outside the catalogue
-// (the "Add Other Label Size" row, none chosen), a separator, or a size
-// whose page-size keyword is already in the list.
+// (the "Add Other Label Size" row, none chosen), a separator, a size the
+// printer cannot print (printerSizeProblem), or a size whose page-size
+// keyword is already in the list.
 SizeEditOutcome addCatalogueSize(SizeEditState &state, int row);
 
 // A typed size, checked: the name, width and height must not be blank
@@ -97,7 +103,8 @@ CustomSizeCheck checkCustomSize(const QString &name, const QString &widthText, c
                                 bool metric);
 
 // Appends a checked typed size (tag -1); never made the default. Refused
-// when its page-size keyword is already in the list.
+// when the printer cannot print it or its page-size keyword is already in
+// the list.
 SizeEditOutcome addCustomSize(SizeEditState &state, const LabelSizeRef &size);
 
 // Removes entry row. A catalogue size goes back to the end of the

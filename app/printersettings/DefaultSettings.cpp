@@ -1,6 +1,8 @@
 #include "DefaultSettings.h"
 
 #include "MainMod.h"
+#include "PPDText.h"
+#include "ValueRules.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -107,6 +109,29 @@ double hundredthsOf(const QString &field, const QLocale &locale)
     const double mm = l.toDouble(field.trimmed(), &ok);
     // Hundredths are whole: 1.005 mm is not a length the printer takes.
     return ok ? std::round(mm * 100) : 0.0;
+}
+
+OffsetRange printerOffsetRange(bool top, const QString &language, const QString &dpiText)
+{
+    OffsetRange range{-UtilityMod::kMostPrintOffsetMM, UtilityMod::kMostPrintOffsetMM, QString()};
+    const labelfilter::Language limits = labelfilter::limitsOf(language.trimmed().toStdString());
+    const QStringList dpi = dpiText.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int down = dpi.isEmpty() ? 0 : int(wholeNumber(dpi.last()));
+    if (!top || limits != labelfilter::Language::ZPL || language.trimmed().isEmpty() || down <= 0)
+        return range;
+    // Whole hundredths within the limit, as the field stores them.
+    range.least = std::ceil(labelfilter::leastTopOffsetMM(limits, down) * 100) / 100;
+    range.why = QStringLiteral("A ZPL printer moves a label up by at most %1 dot rows: %2 mm at %3 dpi.")
+                    .arg(labelfilter::kMostZplUpwardDots)
+                    .arg(numberText(-range.least))
+                    .arg(down);
+    return range;
+}
+
+bool barOffsetIsOff(const QString &defBarOff)
+{
+    const QString t = defBarOff.trimmed();
+    return t.isEmpty() || t == QLatin1String("-1");
 }
 
 CutterChoice cutterChoice(const QString &comboText)

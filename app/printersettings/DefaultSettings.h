@@ -46,6 +46,28 @@ QString millimetreText(double hundredths, const QLocale &locale);
 // or unreadable field is 0.
 double hundredthsOf(const QString &field, const QLocale &locale);
 
+// The millimetres a printer offset field takes: the 100 mm either way the
+// driver reads (UtilityMod::kMostPrintOffsetMM) and, for the top offset of a
+// ZPL printer, no further up than ZPL's label top (^LT, -120 to 120 dot
+// rows in the language's description) moves a label at the printer's
+// resolution down the label (the second number of "DPI" when it has two):
+// 15.01 mm at 203 dpi, the limit the filter sends (leastTopOffsetMM). why
+// says where a narrower bound comes from, for the message; empty for the
+// plain range.
+struct OffsetRange {
+    double least = 0;
+    double most = 0;
+    QString why;
+};
+OffsetRange printerOffsetRange(bool top, const QString &language, const QString &dpiText);
+
+// The text the bar offset's read-out shows for a printer without a bar
+// offset (defBarOff empty or "-1", as the catalogue marks such models): no
+// number the slider could stand at.
+inline const QString kBarOffsetOff = QStringLiteral("Off");
+// Whether a stored bar offset switches the option off.
+bool barOffsetIsOff(const QString &defBarOff);
+
 // The cutter keys for the cutter presentation from the count box's text:
 // "Off" no cut, "End Of Job" 999, else the leading number (letters and all).
 struct CutterChoice {

@@ -1,7 +1,9 @@
 #include "TestLabel.h"
 
 #include "App.h"
+#include "JobFollow.h"
 #include "LabelSize.h"
+#include "PPDText.h"
 #include "PrinterVars.h"
 #include "PrivateSpool.h"
 #include "QueueConfig.h"
@@ -154,6 +156,44 @@ QStringList testLabelArguments(const QString &queue, const QString &pageSizeKeyw
     return arguments << file;
 }
 
+QList<int> testLabelSizeIndexes()
+{
+    const PrinterSizeLimits limits = printerVars ? printerSizeLimits(*printerVars) : PrinterSizeLimits{};
+    QList<int> offered;
+    for (int i = 0; i < sizes.size(); ++i) {
+        if (sizes.at(i) && printerSizeProblem(*sizes.at(i), limits).isEmpty())
+            offered << i;
+    }
+    return offered;
+}
+
+namespace {
+
+// What the user is told of a job the scheduler ended unprinted; empty for
+// one that printed or is still on its way. A stopped job is cancelled: the
+// filter's refusal of it does not change, and it would wait in the queue.
+QString unprintedJob(const QString &queue, const JobEnd &end)
+{
+    const QString head = QStringLiteral("The test label was not printed on \"%1\": ").arg(queue);
+    switch (end.kind) {
+    case JobEnd::Stopped:
+    case JobEnd::Aborted: {
+        QString why = end.message.isEmpty()
+            ? QStringLiteral("the print system stopped its job (%1).").arg(end.reasons)
+            : end.message;
+        if (end.kind == JobEnd::Stopped && cancelJob(end.jobId))
+            why += QStringLiteral("\n\nThe test label's job was removed from the queue.");
+        return head + why;
+    }
+    case JobEnd::Cancelled:
+        return head + QStringLiteral("its job was cancelled.");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
 TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
 {
     TestLabelResult result;
@@ -207,6 +247,10 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
             if (!isNumber || !(chosen >= 0) || chosen >= double(sizes.size()) || !sizes.at(int(chosen)))
                 throw TestLabelFailure{QStringLiteral("no label size was chosen")};
             const LabelSizeRef size = sizes.at(int(chosen));
+            if (QString problem = printerSizeProblem(*size, printerSizeLimits(record)); !problem.isEmpty()) {
+                problem.chop(1); // the message adds its own full stop
+                throw TestLabelFailure{problem};
+            }
             keyword = size->InternalName();
             const QString dpi = record.text(Keys::DPI);
             const int resolution = testLabelResolution(dpi);
@@ -238,6 +282,9 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
         result.command = testLabelCommand(queue, keyword, result.printFile, title);
         ui.letEventsRun(10);
         if (!result.printFile.isEmpty() && QFileInfo::exists(result.printFile)) {
+            // lpr says no job number: the job is the first after the newest
+            // one the queue has now.
+            const int newestBefore = newestJobId(queue);
             platform::ToolCall call;
             call.program = QStringLiteral("lpr");
             call.arguments = testLabelArguments(queue, keyword, result.printFile, title);
@@ -250,11 +297,26 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
                                     << run.output.trimmed();
                 ui.message(QStringLiteral("The test label could not be sent to the printer \"%1\".\n\n%2")
                                .arg(queue, QueueConfig::explainToolFailure(run.output)));
+            } else if (newestBefore >= 0) {
+                const JobEnd end = followJob(queue, newestBefore, QFileInfo(result.printFile).fileName(),
+                                             kTestLabelFollowMs, [&ui](int ms) { ui.letEventsRun(ms); });
+                result.refusal = unprintedJob(queue, end);
+                result.printed = result.refusal.isEmpty();
+                if (end.kind == JobEnd::Waiting)
+                    qCInfo(lcQueues) << "test label on" << queue << ": job" << end.jobId << "still waiting:" << end.message;
             }
         }
         ui.letEventsRun(100);
         if (!keep)
             QFile::remove(result.printFile);
+        if (!result.refusal.isEmpty()) {
+            // It did not print: the wizard's question whether it printed
+            // would ask about nothing.
+            qCWarning(lcQueues) << "test label on" << queue << "refused:" << result.refusal;
+            ui.message(result.refusal);
+            status(maintenance ? 3 : 1);
+            return result;
+        }
         status(maintenance ? 3 : 0);
     } catch (const TestLabelFailure &failure) {
         endWithMessage(failure.why);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,8 @@ class LabelSize;
 struct TestLabelResult {
     enum Route { None, Picture, Document };
     Route route = None;
-    bool printed = false;   // lpr took the job (a failure is shown and logged)
+    bool printed = false;   // lpr took the job and the scheduler did not end it refused (a failure is shown and logged)
+    QString refusal;        // why the scheduler ended the job unprinted (the filter's message), as shown
     QString command;        // the print command line
     QString printFile;
     int finalStatus = -1;   // the last install status shown, -1 for none
@@ -41,13 +43,27 @@ QStringList testLabelArguments(const QString &queue, const QString &pageSizeKeyw
 // ("picTmp.jpg") or "label.pdf", which read as a job of the user's.
 QString testLabelTitle(const QString &file, bool document);
 
+// The places in UtilityMod::sizes offered as test labels, in list order:
+// every size the printer prints (printerSizeProblem); the filter would
+// refuse the others.
+QList<int> testLabelSizeIndexes();
+
+// How long the test label's job is followed at the scheduler: a label at a
+// printer that takes it has left the filter long before.
+constexpr int kTestLabelFollowMs = 20000;
+
 // Prints a test label on the queue: the picture route, or the document
 // route for printers that cut labels out of pages. maintenance: the
 // Maintenance tab asked (final status 3 instead of 0; Cancel allowed in the
-// document chooser). Needs the main window. A failure (no label sizes, an
-// unreadable resolution, a picture that cannot be made or stored) is shown
-// with its reason and ends the run with status 1 (3 from the Maintenance
-// tab), so the install page does not keep waiting.
+// document chooser). Needs the main window. A failure (no label sizes, a
+// size wider than the printer prints, an unreadable resolution, a picture
+// that cannot be made or stored) is shown with its reason and ends the run
+// with status 1 (3 from the Maintenance tab), so the install page does not
+// keep waiting. The job lpr sent is followed to its end (followJob, for
+// kTestLabelFollowMs at most): one the scheduler ended unprinted (the
+// filter refused it, or it was cancelled) is told with the job's own
+// message and ends the run the same way; a stopped one, which would wait
+// in the queue for ever, is cancelled.
 TestLabelResult PrintTestLabel(const QString &queue, bool maintenance);
 
 } // namespace UtilityMod

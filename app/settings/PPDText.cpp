@@ -3,8 +3,10 @@
 #include "PPDText.h"
 #include "SettingsPrivate.h"
 
+#include "Catalogue.h"
 #include "FilterSettings.h"
 #include "HelperMod.h"
+#include "NumberText.h"
 #include "LabelSize.h"
 #include "PrinterVars.h"
 #include "Resources.h"
@@ -13,6 +15,8 @@
 #include <QRegularExpression>
 #include <QStringConverter>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace UtilityMod {
@@ -80,7 +84,7 @@ bool isChoiceKeyword(const QString &value)
 enum class Rule {
     Resolution,  // "203" or "300 600": dots per inch across, and down when it differs
     Orientation, // "-1" (not set), "0", "1", or "180" in degrees
-    Threshold,   // a whole number from 0 to 255
+    Number,      // a number of its option as the raster filter reads it (numberRange)
     Keyword,     // one word: a choice of its option
     SwitchOff,   // a choice, or empty, which leaves its option out
     ModelNumber, // empty (the writer derives it), or a whole number
@@ -90,6 +94,10 @@ struct OptionRule {
     Key key;
     const char *what;
     Rule rule;
+    // Rule::Number: the filter's option, whose range holds; with
+    // switchable, an empty value or "-1" leaves the option out.
+    const char *option = nullptr;
+    bool switchable = false;
 };
 
 // The record's values that become choices of a PPD option. The bar offset,
@@ -98,22 +106,22 @@ struct OptionRule {
 constexpr OptionRule kOptionRules[] = {
     {Keys::DPI, "resolution", Rule::Resolution},
     {Keys::orient, "print orientation", Rule::Orientation},
-    {Keys::darkThreshold, "darkness threshold", Rule::Threshold},
-    {Keys::minHeat, "lowest darkness", Rule::Keyword},
-    {Keys::defHeat, "darkness", Rule::Keyword},
-    {Keys::maxHeat, "highest darkness", Rule::Keyword},
-    {Keys::minSpeed, "lowest print speed", Rule::Keyword},
-    {Keys::defSpeed, "print speed", Rule::Keyword},
-    {Keys::maxSpeed, "highest print speed", Rule::Keyword},
-    {Keys::minGap, "smallest label gap", Rule::Keyword},
-    {Keys::defGap, "label gap", Rule::Keyword},
-    {Keys::maxGap, "largest label gap", Rule::Keyword},
+    {Keys::darkThreshold, "darkness threshold", Rule::Number, "vpThresh"},
+    {Keys::minHeat, "lowest darkness", Rule::Number, "vpTemp"},
+    {Keys::defHeat, "darkness", Rule::Number, "vpTemp"},
+    {Keys::maxHeat, "highest darkness", Rule::Number, "vpTemp"},
+    {Keys::minSpeed, "lowest print speed", Rule::Number, "vpSpeed"},
+    {Keys::defSpeed, "print speed", Rule::Number, "vpSpeed"},
+    {Keys::maxSpeed, "highest print speed", Rule::Number, "vpSpeed"},
+    {Keys::minGap, "smallest label gap", Rule::Number, "vpGap"},
+    {Keys::defGap, "label gap", Rule::Number, "vpGap"},
+    {Keys::maxGap, "largest label gap", Rule::Number, "vpGap"},
     {Keys::minBarOff, "smallest bar offset", Rule::SwitchOff},
     {Keys::defBarOff, "bar offset", Rule::SwitchOff},
     {Keys::maxBarOff, "largest bar offset", Rule::SwitchOff},
-    {Keys::minBlackMark, "smallest black mark", Rule::SwitchOff},
-    {Keys::defBlackMark, "black mark", Rule::SwitchOff},
-    {Keys::maxBlackMark, "largest black mark", Rule::SwitchOff},
+    {Keys::minBlackMark, "smallest black mark", Rule::Number, "vpBlackMark", true},
+    {Keys::defBlackMark, "black mark", Rule::Number, "vpBlackMark", true},
+    {Keys::maxBlackMark, "largest black mark", Rule::Number, "vpBlackMark", true},
     {Keys::defCutter, "cutter interval", Rule::SwitchOff},
     {Keys::defPeelRew, "peeler action", Rule::SwitchOff},
     {Keys::defReverse, "printer reverse", Rule::Keyword},
@@ -138,10 +146,39 @@ bool isResolution(const QString &value)
     return re.match(value).hasMatch();
 }
 
-QString ruleProblem(const OptionRule &rule, const QString &value)
+bool switchedOff(const OptionRule &rule, const QString &value)
+{
+    return rule.switchable && (value.isEmpty() || value == QLatin1String("-1"));
+}
+
+// A value as the filter reads it: a plain decimal in the option's range.
+bool filterTakes(const OptionRule &rule, const QString &value, labelfilter::Language language)
+{
+    const labelfilter::NumberRange range = labelfilter::numberRange(rule.option, language).value_or(labelfilter::NumberRange{});
+    double v = 0;
+    return labelfilter::parseNumber(value.toStdString(), v) && v >= range.low && v <= range.high;
+}
+
+// strict: the value as the filter reads it, in the record's language (what
+// the writer writes); otherwise any number, in any of the older forms the
+// writer brings into the filter's (a value read from a settings file).
+QString ruleProblem(const OptionRule &rule, const QString &value, labelfilter::Language language = labelfilter::Language::ZPL,
+                    bool strict = false)
 {
     const QString what = QString::fromLatin1(rule.what);
     switch (rule.rule) {
+    case Rule::Number: {
+        if (switchedOff(rule, value))
+            return QString();
+        const labelfilter::NumberRange range = *labelfilter::numberRange(rule.option, language);
+        const bool fine = strict ? filterTakes(rule, value, language)
+                                 : labelfilter::nearestNumberText(value.toStdString(), range).has_value();
+        if (fine)
+            return QString();
+        return QStringLiteral("The %1 \"%2\" is not a number from %3 to %4.")
+            .arg(what, value.left(40), QString::fromStdString(labelfilter::plainNumberText(range.low)),
+                 QString::fromStdString(labelfilter::plainNumberText(range.high)));
+    }
     case Rule::Resolution:
         if (!isResolution(value))
             return QStringLiteral("The %1 \"%2\" is not a resolution: it must be dots per inch, such as 203 or 300 600.")
@@ -152,12 +189,6 @@ QString ruleProblem(const OptionRule &rule, const QString &value)
             && value != QLatin1String("180"))
             return QStringLiteral("The %1 \"%2\" is not one a printer offers: it must be 0 or 180 degrees.").arg(what, value);
         return QString();
-    case Rule::Threshold: {
-        static const QRegularExpression number(QStringLiteral("^[0-9]{1,3}$"));
-        if (!number.match(value).hasMatch() || value.toInt() > 255)
-            return QStringLiteral("The %1 \"%2\" is not a whole number from 0 to 255.").arg(what, value);
-        return QString();
-    }
     case Rule::ModelNumber: {
         // Nine digits at most: every such number fits the filter's int.
         static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
@@ -397,28 +428,39 @@ QString recordProblem(const PrinterVars &record)
         if (connection.compare(QLatin1String(typed), Qt::CaseInsensitive) == 0 && carriesCredentials(value(Keys::Address)))
             return credentialsProblem(connection.compare(QLatin1String("SMB"), Qt::CaseInsensitive) == 0);
     }
+    // The numbers as the filter reads them, in the ranges of the queue's language.
+    const labelfilter::Language language = labelfilter::limitsOf(value(Keys::Language).toStdString());
+    const auto isOff = [&value](const KeyRange &range) {
+        const QString def = value(range.def);
+        return def.isEmpty() || def == QLatin1String("-1");
+    };
     for (int i = 0; i < record.count(); ++i) {
         const QString key = record.key(i);
         const QString text = PrinterVars::textForm(record.valueAt(i));
         QString problem = recordValueProblem(key, text);
         // The options left out of the PPD need no valid values.
         const bool cutterOff = key.compare(Keys::defCutter.name(), Qt::CaseInsensitive) == 0 && value(Keys::cutter) != QLatin1String("1");
-        if (problem.isEmpty() && !cutterOff)
+        const OptionRule *rule = ruleOf(key);
+        if (problem.isEmpty() && rule && rule->rule == Rule::Number) {
+            if (!(rule->switchable && isOff(kBlackMarkRange)))
+                problem = ruleProblem(*rule, text, language, true);
+        } else if (problem.isEmpty() && !cutterOff) {
             problem = optionValueProblem(key, text);
+        }
         if (!problem.isEmpty())
             return problem;
     }
     // A range option with its default on needs its lowest and highest value.
     for (const KeyRange &range : {kBarOffRange, kBlackMarkRange}) {
-        const QString def = value(range.def);
-        if (def.isEmpty() || def == QLatin1String("-1"))
+        if (isOff(range))
             continue;
         for (const Key key : {range.min, range.max}) {
-            if (!isChoiceKeyword(record.textOr(key))) {
-                OptionRule needed = *ruleOf(key.toString());
+            OptionRule needed = *ruleOf(key.toString());
+            needed.switchable = false;
+            if (needed.rule == Rule::SwitchOff)
                 needed.rule = Rule::Keyword;
-                return ruleProblem(needed, record.textOr(key));
-            }
+            if (const QString problem = ruleProblem(needed, record.textOr(key), language, true); !problem.isEmpty())
+                return problem;
         }
     }
     const QString dpi = value(Keys::DPI);
@@ -438,6 +480,78 @@ QString recordProblem(const PrinterVars &record)
                 .arg(action, peeler ? QStringLiteral(", 1 peels") : QString(),
                      rewinder ? QStringLiteral(", 2 rewinds") : QString());
     }
+    return QString();
+}
+
+QStringList bringNumbersIntoFilterForm(PrinterVars &record)
+{
+    QStringList notes;
+    const labelfilter::Language language = labelfilter::limitsOf(record.textOr(Keys::Language).toStdString());
+    for (const OptionRule &rule : kOptionRules) {
+        if (rule.rule != Rule::Number || !record.hasKey(rule.key))
+            continue;
+        const QString text = record.textOr(rule.key);
+        if (switchedOff(rule, text) || filterTakes(rule, text, language))
+            continue;
+        const std::optional<std::string> nearest =
+            labelfilter::nearestNumberText(text.toStdString(), *labelfilter::numberRange(rule.option, language));
+        if (!nearest)
+            continue;
+        const QString written = QString::fromStdString(*nearest);
+        record.setValue(rule.key, written);
+        notes << QStringLiteral("the %1 \"%2\" is written as %3, the nearest value the driver takes")
+                     .arg(QString::fromLatin1(rule.what), text.left(40), written);
+    }
+    return notes;
+}
+
+double headWidthInches(const PrinterVars &record)
+{
+    const double own = leadingNumber(record.textOr(Keys::headwidth));
+    if (own > 0)
+        return own;
+    return std::max(0.0, leadingNumber(catalogueHeadWidth(record.textOr(Keys::Make), record.textOr(Keys::Model))));
+}
+
+PrinterSizeLimits printerSizeLimits(const PrinterVars &record)
+{
+    PrinterSizeLimits limits;
+    limits.headWidthInches = headWidthInches(record);
+    const QString code =
+        QString::fromStdString(labelfilter::languageCode(record.textOr(Keys::Language).trimmed().toStdString()));
+    const bool raw = record.hasKey(Keys::RawOut) && record.boolean(Keys::RawOut);
+    const bool zpl = sameText(code, QStringLiteral("Z"));
+    limits.printedByFilter = !raw && (zpl || sameText(code, QStringLiteral("E")));
+    if (limits.printedByFilter && zpl) {
+        const QStringList dpi = record.textOr(Keys::DPI).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        limits.zplDotsDown = dpi.isEmpty() ? 0 : int(std::max(0.0, leadingNumber(dpi.last())));
+    }
+    return limits;
+}
+
+QString printerSizeProblem(const LabelSize &size, const PrinterSizeLimits &limits)
+{
+    const auto inches = [](double v) { return QString::number(std::round(v * 100) / 100); };
+    const auto mm = [](double v) { return QString::number(std::lround(v * 25.4)); };
+    if (!labelfilter::fitsHead(size.WidthInches() * 72.0, limits.headWidthInches)) {
+        const double widest = labelfilter::widestLabelInches(limits.headWidthInches);
+        return QStringLiteral("The label size \"%1\" is %2 inches (%3 mm) wide: wider than this printer prints. Its "
+                              "head is %4 inches across, so its labels may be at most %5 inches (%6 mm) wide.")
+            .arg(cut(size.Name), inches(size.WidthInches()), mm(size.WidthInches()), inches(limits.headWidthInches),
+                 inches(widest), mm(widest));
+    }
+    if (limits.printedByFilter
+        && (size.WidthInches() > labelfilter::kLargestLabelInches || size.HeightInches() > labelfilter::kLargestLabelInches))
+        return QStringLiteral("The label size \"%1\" is %2 x %3 inches: larger than this printer's driver prints (%4 "
+                              "inches at most each way).")
+            .arg(cut(size.Name), inches(size.WidthInches()), inches(size.HeightInches()),
+                 QString::number(labelfilter::kLargestLabelInches));
+    if (limits.zplDotsDown > 0 && !labelfilter::zplLengthFits(size.HeightInches() * 72.0, limits.zplDotsDown))
+        return QStringLiteral("The label size \"%1\" is %2 inches long: longer than ZPL prints at %3 dpi (32000 "
+                              "dots, %4 inches at most).")
+            .arg(cut(size.Name), inches(size.HeightInches()))
+            .arg(limits.zplDotsDown)
+            .arg(QString::fromStdString(labelfilter::plainNumberText(labelfilter::longestZplLabelInches(limits.zplDotsDown))));
     return QString();
 }
 

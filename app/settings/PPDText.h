@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ValueRules.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -30,7 +32,7 @@ constexpr int kMaxLocationLength = 127;
 constexpr qint64 kMaxPpdBytes = 16 * 1024 * 1024;
 // The printer offsets the driver takes, each way, in millimetres: its filter
 // reads at most 10000 hundredths.
-constexpr double kMostPrintOffsetMM = 100;
+constexpr double kMostPrintOffsetMM = labelfilter::kMostPrintOffset / 100;
 // The longest move or gap on a sheet, in millimetres (the label of the
 // second and later pages moved either way, the gap between labels of one
 // sheet): a metre is more than any sheet a courier prints labels on.
@@ -80,9 +82,10 @@ QString sizeProblem(const LabelSize &size);
 QString recordValueProblem(const QString &key, const QString &value);
 
 // The message for a value that its PPD option cannot offer (a resolution
-// that is no number, an orientation other than 0 or 180, a darkness
-// threshold outside 0 to 255, a darkness, speed or gap that is no single
-// word, ...), or empty. Keys without an option are never refused here.
+// that is no number, an orientation other than 0 or 180, a darkness,
+// speed, gap, black mark or darkness threshold that is no number in any
+// form the writer brings into the raster filter's, ...), or empty. Keys
+// without an option are never refused here.
 QString optionValueProblem(const QString &key, const QString &value);
 
 // Whether a printer address carries a user name (and password) before its
@@ -105,6 +108,39 @@ QString recordProblem(const PrinterVars &record);
 // or holds a blank, a default that names no choice of its option, an option
 // without choices. Empty when there is none.
 QString ppdStructureProblem(const QString &ppd);
+
+// Brings the record's numbers that the raster filter reads as options
+// (darkness, print speed, label gap, black mark, darkness threshold) into
+// the form and range it takes (labelfilter::numberRange in the record's
+// language), where an older record holds them otherwise: a decimal comma
+// ("7,5"), an exponent ("1e1", "1e-05"), a value past the range. Each
+// becomes the nearest value the filter takes ("7.5", "10", "0.00001").
+// Returns one line per value changed, naming it, for the log. A value that
+// is no number at all stays, for recordProblem to refuse.
+QStringList bringNumbersIntoFilterForm(PrinterVars &record);
+
+// The print head width, in inches, of the record's printer: its
+// "headwidth", or, for a record without one (an older record or settings
+// file), the catalogue's for its make and model; 0 when neither says.
+double headWidthInches(const PrinterVars &record);
+
+// What of a printer bounds its label sizes, as the raster filter tests
+// them: its head width; for a printer whose jobs the filter writes (ZPL or
+// EPL, not raw) the largest label it takes, and for ZPL its resolution
+// down the label.
+struct PrinterSizeLimits {
+    double headWidthInches = 0;   // headWidthInches; 0 when not known
+    bool printedByFilter = false; // labels at most labelfilter::kLargestLabelInches either way
+    int zplDotsDown = 0;          // the second number of "300 600"; 0 for another language
+};
+PrinterSizeLimits printerSizeLimits(const PrinterVars &record);
+
+// The message for a label size the printer cannot print, naming why: wider
+// than its head prints (labelfilter::fitsHead, naming both widths), larger
+// than the filter prints, or longer than ZPL prints at its resolution
+// (labelfilter::zplLengthFits). Empty when the filter prints it; a head
+// width not known bounds nothing.
+QString printerSizeProblem(const LabelSize &size, const PrinterSizeLimits &limits);
 
 // The first of the finished PPD text's values that the raster filter reads
 // as the queue's own (print offset, print width, media sensing, the

@@ -258,9 +258,10 @@ FilledPPD fillTemplate(const QString &templateText)
     tt.value(QStringLiteral("@!APPLOC"), paths.printerSubfolder(QStringLiteral("Utility")) + bundle.dirName());
     tt.value(QStringLiteral("@!LANGUAGE"), r.text(Keys::Language));
     // The catalogue's head width, which the filter holds a label's width
-    // to; a record without one (an older or imported settings file) lets
-    // the filter print any width, as before.
-    const double headWidth = leadingNumber(r.textOr(Keys::headwidth));
+    // to; a record without one (an older or imported settings file) gets
+    // its model's from the catalogue, and only a model the catalogue does
+    // not know prints any width.
+    const double headWidth = headWidthInches(r);
     tt.value(QStringLiteral("@!HEADWIDTH"), headWidth > 0 ? MainMod::plainDecimal(headWidth) : QString());
     QString resolution = r.text(Keys::DPI);
     resolution.replace(QLatin1Char(' '), QLatin1Char('x'));
@@ -380,14 +381,25 @@ MakePPDResult MakePPD(bool keepOld)
         return result;
     };
 
+    // An older record's numbers in a form the filter refuses (every job of
+    // the queue would fail) are written as the nearest it takes, and the
+    // log says so; they stay so in the record only when the PPD is written.
+    const QStringList repaired = bringNumbersIntoFilterForm(*printerVars);
     // Values CUPS would refuse, or show garbled, stop the writer before it
     // writes anything, with a message that names them.
     if (const QString problem = recordProblem(*printerVars); !problem.isEmpty())
         return fail(problem);
     if (sizes.isEmpty() && !(printerVars->hasKey(Keys::extrac) && printerVars->boolean(Keys::extrac)))
         return fail(QStringLiteral("The printer has no label sizes. Add at least one label size."));
+    // A size the printer cannot print (wider than its head, longer than
+    // ZPL goes) would fail every job that chose it, and be offered as a
+    // test label.
+    const PrinterSizeLimits limits = printerSizeLimits(*printerVars);
     for (const LabelSizeRef &size : std::as_const(sizes)) {
-        if (const QString problem = size ? sizeProblem(*size) : QStringLiteral("A label size is missing."); !problem.isEmpty())
+        QString problem = size ? sizeProblem(*size) : QStringLiteral("A label size is missing.");
+        if (problem.isEmpty())
+            problem = printerSizeProblem(*size, limits);
+        if (!problem.isEmpty())
             return fail(problem);
     }
 
@@ -432,6 +444,8 @@ MakePPDResult MakePPD(bool keepOld)
         return fail(written.error);
 
     printerVars->setValue(Keys::PPDLoc, ShellQuote::shellPath(path));
+    for (const QString &note : repaired)
+        qCWarning(lcSettings).noquote() << "PPD of" << filled.fileName << ":" << note;
     result.ok = true;
     result.path = path;
     result.finalPath = finalPath;

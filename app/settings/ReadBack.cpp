@@ -422,6 +422,19 @@ ReadBackResult getprinteroptions(const QString &printerName, const QString &cont
     SizesRead read;
     if (fromFile) {
         read = readSettingsFileSizes(text);
+        // A size the printer cannot print would fail every job that chose
+        // it; the file's record says which printer (its head width, or its
+        // model's in the catalogue, its language and resolution).
+        const PrinterSizeLimits limits = printerSizeLimits(*printerVars);
+        for (int i = read.sizes.size() - 1; i >= 0; --i) {
+            const QString problem = printerSizeProblem(*read.sizes.at(i), limits);
+            if (problem.isEmpty())
+                continue;
+            read.refused.prepend(problem + QStringLiteral(" It was not taken."));
+            read.sizes.removeAt(i);
+            if (read.defaultIndex >= i)
+                read.defaultIndex = read.defaultIndex == i ? -1 : read.defaultIndex - 1;
+        }
     } else {
         // The default keyword, from the *DefaultPageSize line.
         QString defaultKeyword;

@@ -15,6 +15,7 @@
 #include "LabelBytes.h"
 #include "LoopbackPrinter.h"
 #include "PrivateCupsd.h"
+#include "TestLabel.h"
 #include "TestPdfs.h"
 #include "../queues/RecordingUi.h"
 
@@ -105,6 +106,9 @@ protected:
         ASSERT_TRUE(runtime.isValid() && docs.isValid());
         savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        // Finished jobs stay listed, as on a stock scheduler: what a job
+        // said is read after it has ended.
+        cupsd.keepFinishedJobs();
         ASSERT_TRUE(startPrintingScheduler(cupsd)) << cupsd.lastError().toStdString();
         ASSERT_TRUE(installDriverFilter(root, QStringLiteral("rastertovarnholtP")));
         pdf = docs.filePath(QStringLiteral("label.pdf"));
@@ -424,6 +428,55 @@ TEST_F(FilterCups, OtherLanguageSendsNothing)
     printer.waitForJobs(1, 3000);
     for (const QByteArray &job : printer.jobs())
         EXPECT_TRUE(job.isEmpty()) << job.left(40).toHex().constData();
+}
+
+// A blank page prints a blank label and says so; the note is still the
+// job's message once the job has completed and later lines came, where
+// lpstat shows it.
+TEST_F(FilterCups, BlankLabelNoteStaysWithTheFinishedJob)
+{
+    LoopbackPrinter printer;
+    const QString queue = install(QStringLiteral("Dock Blank"), "Z", printer);
+    ASSERT_FALSE(queue.isEmpty());
+    const QString blank = docs.filePath(QStringLiteral("blank.pdf"));
+    ASSERT_TRUE(writePagePdf(blank, 288, 432, [](QPainter &) {}));
+    ASSERT_EQ(cupsd.run(QStringLiteral("lp"), {QStringLiteral("-d"), queue, blank}).exitCode, 0);
+    ASSERT_TRUE(printer.waitForJobs(1)) << cupsd.errorLog().toStdString();
+    QString finished;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000) {
+        finished = cupsd.lpstat({QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-l"),
+                                 QStringLiteral("-o"), queue})
+                       .out;
+        if (finished.contains(queue + QLatin1Char('-')))
+            break;
+        QThread::msleep(100);
+    }
+    EXPECT_TRUE(finished.contains(QLatin1String("Status: Page 1 has nothing in its label area: a blank label was printed.")))
+        << finished.toStdString() << cupsd.errorLog().right(3000).toStdString();
+}
+
+// The test label that the queue's filter refuses is told with the filter's
+// own message from the Maintenance tab's Test, not taken for printed; its
+// stopped job, which would wait in the queue for ever, is gone.
+TEST_F(FilterCups, RefusedTestLabelIsToldWithTheFiltersMessage)
+{
+    LoopbackPrinter printer;
+    const QString queue = install(QStringLiteral("Dock Refusing"), "TSPL", printer);
+    ASSERT_FALSE(queue.isEmpty());
+    ui.messages.clear();
+    ui.statuses.clear();
+    const UtilityMod::TestLabelResult result = UtilityMod::PrintTestLabel(queue, true);
+    EXPECT_FALSE(result.printed);
+    EXPECT_EQ(ui.statuses, (QList<int>{2, 3}));
+    ASSERT_EQ(ui.messages.size(), 1) << ui.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ui.messages.first().startsWith(QStringLiteral("The test label was not printed on \"%1\": The printer "
+                                                              "language TSPL is not supported by this driver yet")
+                                                   .arg(queue)))
+        << ui.messages.first().toStdString();
+    EXPECT_EQ(result.refusal, ui.messages.first());
+    EXPECT_TRUE(cupsd.lpstat({QStringLiteral("-o"), queue}).out.trimmed().isEmpty());
 }
 
 } // namespace

@@ -19,11 +19,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <clocale>
 #include <csignal>
 #include <functional>
 
@@ -162,8 +164,9 @@ TEST_F(FilterJob, PagePrintsAsPrintedNotAsViewed)
 
 // A recipe that cuts a 2 x 1 in area at (36, 36) points of Letter pages:
 // page 2 has nothing there (its content lies elsewhere). Each of the three
-// pages gives a label, page 2 a blank one, and the log says which; an
-// ordinary queue's blank page does the same.
+// pages gives a label, page 2 a blank one, and the log says which (as a
+// warning, which the scheduler keeps as the job's message); an ordinary
+// queue's blank page does the same.
 TEST_F(FilterJob, EveryPageGivesALabelAndABlankOneIsSaidSo)
 {
     const QString pages = doc("three.pdf");
@@ -182,8 +185,8 @@ TEST_F(FilterJob, EveryPageGivesALabelAndABlankOneIsSaidSo)
             dots = dots || b;
         EXPECT_EQ(dots, i != 1) << "page " << i + 1;
     }
-    EXPECT_EQ(linesOf(cut.log, QStringLiteral("INFO: Page")),
-              QStringList{QStringLiteral("INFO: Page 2 has nothing in its label area: a blank label was printed.")});
+    EXPECT_EQ(linesOf(cut.log, QStringLiteral("WARNING: Page")),
+              QStringList{QStringLiteral("WARNING: Page 2 has nothing in its label area: a blank label was printed.")});
     EXPECT_EQ(linesOf(cut.log, QStringLiteral("PAGE:")),
               (QStringList{QStringLiteral("PAGE: 1 1"), QStringLiteral("PAGE: 2 1"), QStringLiteral("PAGE: 3 1")}));
 
@@ -195,32 +198,38 @@ TEST_F(FilterJob, EveryPageGivesALabelAndABlankOneIsSaidSo)
     const FilterRun whole = runFilter(queue(), blank);
     ASSERT_EQ(whole.exitCode, 0) << whole.log.toStdString();
     EXPECT_EQ(labelCount(whole.out), 2);
-    EXPECT_EQ(linesOf(whole.log, QStringLiteral("INFO: Page")),
-              QStringList{QStringLiteral("INFO: Page 2 has nothing in its label area: a blank label was printed.")});
+    EXPECT_EQ(linesOf(whole.log, QStringLiteral("WARNING: Page")),
+              QStringList{QStringLiteral("WARNING: Page 2 has nothing in its label area: a blank label was printed.")});
 }
 
 // --- labels the printer can take ---------------------------------------------
 
 struct WidthRow {
     const char *name;
-    const char *headWidth; // the catalogue's, inches; "" for a record without one
+    RecordSettings settings; // the record's head width ("" for none) and model
     std::vector<SizeRow> sizes;
     const char *options;
-    const char *refusal; // in the ERROR line; nullptr: the label prints
+    const char *writerRefusal; // in the writer's message; nullptr: the PPD is written
+    const char *filterRefusal; // in the ERROR line; nullptr: the label prints
 };
 
 class LabelWidth : public FilterJob, public ::testing::WithParamInterface<WidthRow> {};
 
-TEST_P(LabelWidth, WiderThanTheHeadIsRefusedNamingTheSize)
+TEST_P(LabelWidth, SizeThePrinterCannotPrintIsRefusedNamingWhy)
 {
     const WidthRow &row = GetParam();
+    const BundleCatalogue catalogue;
     const QString pdf = doc("label.pdf");
     ASSERT_TRUE(writeWhitePdf(pdf, 288, 432, 1, [](QPainter &p, int) { p.fillRect(QRectF(20, 20, 100, 100), Qt::black); }));
-    const UtilityMod::MakePPDResult written =
-        writeQueuePpd(QStringLiteral("Width Queue"), {{"headwidth", row.headWidth}}, row.sizes);
+    const UtilityMod::MakePPDResult written = writeQueuePpd(QStringLiteral("Width Queue"), row.settings, row.sizes);
+    if (row.writerRefusal) {
+        EXPECT_FALSE(written.ok);
+        EXPECT_TRUE(written.error.contains(QLatin1String(row.writerRefusal))) << written.error.toStdString();
+        return;
+    }
     ASSERT_TRUE(written.ok) << written.error.toStdString();
     const FilterRun run = runFilter(written.path, pdf, QString::fromLatin1(row.options));
-    if (!row.refusal) {
+    if (!row.filterRefusal) {
         EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
         EXPECT_EQ(labelCount(run.out), 1);
         return;
@@ -229,24 +238,41 @@ TEST_P(LabelWidth, WiderThanTheHeadIsRefusedNamingTheSize)
     EXPECT_TRUE(run.out.isEmpty()) << run.out.left(80).toStdString();
     const QStringList errors = linesOf(run.log, QStringLiteral("ERROR:"));
     ASSERT_EQ(errors.size(), 1) << run.log.toStdString();
-    EXPECT_TRUE(errors.first().contains(QLatin1String(row.refusal))) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().contains(QLatin1String(row.filterRefusal))) << errors.first().toStdString();
     EXPECT_TRUE(errors.first().contains(QLatin1String("wider than this printer prints"))) << errors.first().toStdString();
 }
 
-// Every ordinary queue's PPD lists the extraction placeholder "Choose Label
-// Size Here", a sheet of A4 (8.27 x 11.69 in, 210 x 297 mm) or, in a US
-// locale, Letter (8.5 x 11 in): chosen as a job's page size on a 4-inch
-// printer it is refused. A head prints a little wider than its class (a
-// 4 in head 104 to 108 mm): a 4.25 in label prints, a 6 in one does not.
+// A head prints a little wider than its class (a 4 in head 104 to 108 mm):
+// a label up to a tenth wider prints, 4.4 in on a 4 in head exactly (the
+// PPD holds it as 317 points); 4.5 in, a 6 in or 8 in label on a 4 in head
+// are never written into a PPD, the message naming both widths. Every
+// ordinary queue's PPD lists the extraction placeholder "Choose Label Size
+// Here", a sheet of A4 (8.27 x 11.69 in) or, in a US locale, Letter (8.5 x
+// 11 in): chosen as a job's page size on a 4-inch printer the filter
+// refuses it, also where the record names no head width and the catalogue
+// gives its model's. Only a model the catalogue does not know prints any
+// width.
 INSTANTIATE_TEST_SUITE_P(
     Sizes, LabelWidth,
     ::testing::ValuesIn(std::vector<WidthRow>{
-        {"PlaceholderOnAFourInchHead", "4", {{"4 x 6", 4, 6, 0}}, "PageSize=vrncExtrac", " x 11"},
-        {"SixInchesAcrossOnFour", "4", {{"6 x 4", 6, 4, 0}}, "", "6 x 4 inches (152 x 102 mm)"},
-        {"FourInchesOnTwo", "2", {{"4 x 6", 4, 6, 0}}, "", "4 x 6 inches (102 x 152 mm)"},
-        {"QuarterInchOverFourPrints", "4", {{"4.25 x 6", 4.25, 6, 0}}, "", nullptr},
-        {"HundredAndTwoMillimetresPrints", "4", {{"102 x 152 mm", 102 / 25.4, 152 / 25.4, 0}}, "", nullptr},
-        {"NoHeadWidthKnown", "", {{"6 x 4", 6, 4, 0}}, "", nullptr},
+        {"PlaceholderOnAFourInchHead", {{"headwidth", "4"}}, {{"4 x 6", 4, 6, 0}}, "PageSize=vrncExtrac", nullptr,
+         " x 11"},
+        {"OlderRecordGetsTheCataloguesHead", {}, {{"4 x 6", 4, 6, 0}}, "PageSize=vrncExtrac", nullptr,
+         "(4 inches across)"},
+        {"SixInchesAcrossOnFour", {{"headwidth", "4"}}, {{"6 x 4", 6, 4, 0}}, "", "is 6 inches (152 mm) wide", nullptr},
+        {"FourInchesOnTwo", {{"headwidth", "2"}}, {{"4 x 6", 4, 6, 0}}, "",
+         "is 4 inches (102 mm) wide: wider than this printer prints. Its head is 2 inches across", nullptr},
+        {"EightInchesOnACataloguedFour", {}, {{"Wide 8x4", 8, 4, 0}}, "", "at most 4.4 inches (112 mm) wide", nullptr},
+        {"JustPastTheTenth", {{"headwidth", "4"}}, {{"4.5 x 6", 4.5, 6, 0}}, "", "\"4.5 x 6\" is 4.5 inches", nullptr},
+        {"TenthOverFourPrints", {{"headwidth", "4"}}, {{"4.4 x 6", 4.4, 6, 0}}, "", nullptr, nullptr},
+        {"QuarterInchOverFourPrints", {{"headwidth", "4"}}, {{"4.25 x 6", 4.25, 6, 0}}, "", nullptr, nullptr},
+        {"HundredAndTwoMillimetresPrints", {{"headwidth", "4"}}, {{"102 x 152 mm", 102 / 25.4, 152 / 25.4, 0}}, "",
+         nullptr, nullptr},
+        {"ModelTheCatalogueDoesNotKnow", {{"Model", "Custom ZPL"}}, {{"6 x 4", 6, 4, 0}}, "", nullptr, nullptr},
+        // ZPL's label length ends at 32000 dots: 53.3 in at 600 dpi.
+        {"SixtyInchesOfZplAt600", {{"headwidth", "4"}, {"DPI", "600"}, {"DPIOpts", "600"}, {"defEdge", "1"}},
+         {{"4 x 60", 4, 60, 1}}, "", "is 60 inches long: longer than ZPL prints at 600 dpi (32000 dots, 53.3 inches at most)",
+         nullptr},
     }),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -309,37 +335,67 @@ TEST_F(FilterJob, JobsCopiesWinOverANoteLeftInTheFile)
 struct NumberRow {
     const char *name;
     UtilityMod::Key key;
-    QString value; // as the application's number writers put it
-    bool prints;   // else the PPD writer refuses it, naming it
+    QString value;        // as the application's number writers put it, or an older record holds it
+    const char *refusal;  // in the writer's message; nullptr: the PPD is written and the job prints
+    const char *ppdLine;  // a line of the PPD, the value as written (nullptr: none to look for)
+    const char *command;  // a command of the label (nullptr: none to look for)
 };
 
 class WrittenNumbers : public FilterJob, public ::testing::WithParamInterface<NumberRow> {};
 
-// Each number written at the ends of what its key allows (the print
-// offset 100 mm either way, the page-2 adjustment and the recipe's lengths
-// 1000 in, the scale 1 to 1000 %, the head width up to 100 in) and the
-// smallest the extraction window can produce (a page-2 adjustment of a
-// ten-millionth of a millimetre): written by the PPD writer into an
-// extraction queue, the two-page job prints through the filter. A value
-// beyond the range is refused when the PPD is written, not by every job.
-TEST_P(WrittenNumbers, PrintThroughTheFilterAtBothEnds)
+// Every number the filter reads from a queue's PPD, written by the PPD
+// writer into an extraction queue (ZPL, a 4-inch printer) and printed
+// through the filter on a two-page job: each at the ends of what its key
+// allows (the darkness of ZPL 0 to 30, the speed 1 to 14 in/s, gap and
+// black mark 0 to 50 mm, the threshold 0 to 255, the print offset 100 mm
+// either way, the page-2 adjustment and the recipe's lengths 1000 in, the
+// scale 1 to 1000 %, the head width up to 100 in), the smallest the
+// extraction window can produce (a page-2 adjustment of a ten-millionth of
+// a millimetre), and the forms an older record holds ("7,5", "1e1",
+// "1e-05", a darkness past the language's range), which are written as the
+// nearest value the filter takes. A value that is no number, or a length
+// beyond its range, is refused when the PPD is written, not by every job.
+// The same in the C locale and in German, whose decimal comma the C
+// library's number reading and writing would use.
+TEST_P(WrittenNumbers, WriterValueIsReadByTheFilterAndPrints)
 {
     const NumberRow &row = GetParam();
-    ASSERT_FALSE(row.value.contains(QLatin1Char('e'))) << row.value.toStdString();
+    // The application's own number writers never write an exponent; only
+    // an older record's forms do, and their rows name what is written.
+    if (!row.ppdLine && !row.refusal) {
+        ASSERT_FALSE(row.value.contains(QLatin1Char('e'))) << row.value.toStdString();
+    }
     const QString pages = doc("two.pdf");
     ASSERT_TRUE(writeWhitePdf(pages, 612, 792, 2, [](QPainter &p, int) { p.fillRect(QRectF(60, 60, 100, 100), Qt::black); }));
-    extractionQueue(QPointF(36, 36), QSizeF(288, 432));
-    UtilityMod::printerVars->setValue(row.key, row.value);
-    const UtilityMod::MakePPDResult written = UtilityMod::MakePPD();
-    if (!row.prints) {
-        EXPECT_FALSE(written.ok);
-        EXPECT_TRUE(written.error.contains(QLatin1String("driver would refuse"))) << written.error.toStdString();
-        return;
+    const std::string cLocale = std::setlocale(LC_ALL, nullptr);
+    for (const char *locale : {"C", "de_DE.UTF-8"}) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr)
+            << "the locale " << locale << " is missing: add it to /etc/locale.gen and run locale-gen";
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale).section(QLatin1Char('.'), 0, 0)));
+        extractionQueue(QPointF(36, 36), QSizeF(288, 432));
+        UtilityMod::printerVars->setValue(row.key, row.value);
+        const UtilityMod::MakePPDResult written = UtilityMod::MakePPD();
+        std::setlocale(LC_ALL, cLocale.c_str());
+        QLocale::setDefault(QLocale::c());
+        if (row.refusal) {
+            EXPECT_FALSE(written.ok) << locale;
+            EXPECT_TRUE(written.error.contains(QLatin1String(row.refusal))) << locale << ": " << written.error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(written.ok) << locale << ": " << written.error.toStdString();
+        if (row.ppdLine) {
+            EXPECT_TRUE(QString::fromLatin1(written.bytes).split(QLatin1Char('\n')).contains(QLatin1String(row.ppdLine)))
+                << locale << ": no " << row.ppdLine;
+        }
+        const FilterRun run = runFilter(written.path, pages);
+        EXPECT_EQ(run.exitCode, 0) << locale << ": " << run.log.toStdString();
+        const QList<PrintedLabel> labels = labelbytes::parseZpl(run.out);
+        ASSERT_EQ(labels.size(), 2) << locale;
+        if (row.command) {
+            EXPECT_TRUE(labels.first().hasCommand(QLatin1String(row.command)))
+                << locale << ": no " << row.command << " in " << labels.first().commands.join(QLatin1Char(' ')).toStdString();
+        }
     }
-    ASSERT_TRUE(written.ok) << written.error.toStdString();
-    const FilterRun run = runFilter(written.path, pages);
-    EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
-    EXPECT_EQ(labelCount(run.out), 2);
 }
 
 QString offset(double top, double left)
@@ -350,22 +406,43 @@ QString offset(double top, double left)
 INSTANTIATE_TEST_SUITE_P(
     Keys, WrittenNumbers,
     ::testing::ValuesIn(std::vector<NumberRow>{
-        {"OffsetMost", Keys::printOff, offset(10000, 10000), true},
-        {"OffsetLeast", Keys::printOff, offset(-10000, -10000), true},
-        {"OffsetBeyond", Keys::printOff, offset(10000.5, 0), false},
-        {"PageTwoTiniest", Keys::VAdjust, Extraction::plainNumber(Extraction::fieldNumber(QStringLiteral("0.0000001")) * 100), true},
-        {"PageTwoMost", Keys::VAdjust, Extraction::plainNumber(2540000), true},
-        {"PageTwoLeast", Keys::VAdjust, Extraction::plainNumber(-2540000), true},
-        {"PageTwoBeyond", Keys::VAdjust, Extraction::plainNumber(2540000.5), false},
-        {"ScaleLeast", Keys::extracScale, Extraction::plainNumber(1), true},
-        {"ScaleThird", Keys::extracScale, Extraction::plainNumber(100.0 / 3.0), true},
-        {"ScaleMost", Keys::extracScale, Extraction::plainNumber(1000), true},
-        {"ScaleBeyond", Keys::extracScale, Extraction::plainNumber(1000.5), false},
-        {"LeftMost", Keys::extracLeft, Extraction::plainNumber(2540000), true},
-        {"LeftBeyond", Keys::extracLeft, Extraction::plainNumber(-2540001), false},
-        {"HeadWidthMost", Keys::headwidth, Extraction::plainNumber(100), true},
-        {"HeadWidthNone", Keys::headwidth, Extraction::plainNumber(0), true},
-        {"HeadWidthBeyond", Keys::headwidth, Extraction::plainNumber(100.5), false},
+        {"DarknessLeast", Keys::defHeat, QStringLiteral("0"), nullptr, "*DefaultvpTemp: 0", "~SD00"},
+        {"DarknessMostOfZpl", Keys::defHeat, QStringLiteral("30"), nullptr, "*DefaultvpTemp: 30", "~SD30"},
+        {"DarknessHalf", Keys::defHeat, QStringLiteral("7.5"), nullptr, "*DefaultvpTemp: 7.5", "~SD08"},
+        {"DarknessDecimalComma", Keys::defHeat, QStringLiteral("7,5"), nullptr, "*DefaultvpTemp: 7.5", "~SD08"},
+        {"DarknessExponent", Keys::defHeat, QStringLiteral("1e1"), nullptr, "*DefaultvpTemp: 10", "~SD10"},
+        {"DarknessPastZpl", Keys::defHeat, QStringLiteral("45"), nullptr, "*DefaultvpTemp: 30", "~SD30"},
+        {"DarknessNoNumber", Keys::defHeat, QStringLiteral("dark"), "The darkness \"dark\" is not a number from 0 to 30", nullptr, nullptr},
+        {"HighestDarknessExponent", Keys::maxHeat, QStringLiteral("3e1"), nullptr, "*vpTemp 30/30: \"\"", "~SD07"},
+        {"LowestDarknessBelowNone", Keys::minHeat, QStringLiteral("-2"), nullptr, "*vpTemp 0/0: \"\"", "~SD07"},
+        {"SpeedDecimalComma", Keys::defSpeed, QStringLiteral("3,5"), nullptr, "*DefaultvpSpeed: 3.5", "^PR4"},
+        {"SpeedMost", Keys::maxSpeed, QStringLiteral("14"), nullptr, "*vpSpeed 14/14 Inch Sec: \"\"", "^PR5"},
+        {"SpeedPastZpl", Keys::maxSpeed, QStringLiteral("1e2"), nullptr, "*vpSpeed 14/14 Inch Sec: \"\"", "^PR5"},
+        {"SpeedNone", Keys::defSpeed, QString(), "The print speed \"\" is not a number from 1 to 14", nullptr, nullptr},
+        {"GapTiny", Keys::defGap, QStringLiteral("1e-05"), nullptr, "*DefaultvpGap: 0.00001", "^MNY"},
+        {"GapDecimalComma", Keys::maxGap, QStringLiteral("7,5"), nullptr, "*vpGap 7.5/7.5: \"\"", "^MNY"},
+        {"GapMost", Keys::maxGap, QStringLiteral("50"), nullptr, "*vpGap 50/50: \"\"", "^MNY"},
+        {"BlackMarkDecimalComma", Keys::defBlackMark, QStringLiteral("2,5"), nullptr, "*DefaultvpBlackMark: 2.5", "^MNY"},
+        {"ThresholdExponent", Keys::darkThreshold, QStringLiteral("1.3e2"), nullptr, "*DefaultvpThresh: 130", nullptr},
+        {"ThresholdNone", Keys::darkThreshold, QString(), "The darkness threshold \"\" is not a number from 0 to 255", nullptr, nullptr},
+        {"OffsetMost", Keys::printOff, offset(10000, 10000), nullptr, "*vrnPrintOffset: \"10000,10000\"", "^LH799,799"},
+        {"OffsetLeast", Keys::printOff, offset(-10000, -10000), nullptr, "*vrnPrintOffset: \"-10000,-10000\"", "^LS799"},
+        {"OffsetBeyond", Keys::printOff, offset(10000.5, 0), "driver would refuse", nullptr, nullptr},
+        {"PageTwoTiniest", Keys::VAdjust, Extraction::plainNumber(Extraction::fieldNumber(QStringLiteral("0.0000001")) * 100), nullptr, nullptr, nullptr},
+        {"PageTwoMost", Keys::VAdjust, Extraction::plainNumber(2540000), nullptr, nullptr, nullptr},
+        {"PageTwoLeast", Keys::VAdjust, Extraction::plainNumber(-2540000), nullptr, nullptr, nullptr},
+        {"PageTwoBeyond", Keys::VAdjust, Extraction::plainNumber(2540000.5), "driver would refuse", nullptr, nullptr},
+        {"ScaleLeast", Keys::extracScale, Extraction::plainNumber(1), nullptr, nullptr, nullptr},
+        {"ScaleThird", Keys::extracScale, Extraction::plainNumber(100.0 / 3.0), nullptr, nullptr, nullptr},
+        {"ScaleMost", Keys::extracScale, Extraction::plainNumber(1000), nullptr, nullptr, nullptr},
+        {"ScaleBeyond", Keys::extracScale, Extraction::plainNumber(1000.5), "driver would refuse", nullptr, nullptr},
+        {"LeftMost", Keys::extracLeft, Extraction::plainNumber(2540000), nullptr, nullptr, nullptr},
+        {"LeftBeyond", Keys::extracLeft, Extraction::plainNumber(-2540001), "driver would refuse", nullptr, nullptr},
+        {"HeadWidthMost", Keys::headwidth, Extraction::plainNumber(100), nullptr, "*vrnHeadWidth: \"100\"", nullptr},
+        {"HeadWidthOfTheLabel", Keys::headwidth, Extraction::plainNumber(4), nullptr, "*vrnHeadWidth: \"4\"", nullptr},
+        {"HeadWidthBeyond", Keys::headwidth, Extraction::plainNumber(100.5), "driver would refuse", nullptr, nullptr},
+        // The queue's 4 x 6 in label and recipe on a 3 in head.
+        {"HeadNarrowerThanTheLabel", Keys::headwidth, Extraction::plainNumber(3), "wider than this printer prints", nullptr, nullptr},
     }),
     [](const auto &info) { return std::string(info.param.name); });
 

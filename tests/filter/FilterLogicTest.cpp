@@ -1,6 +1,8 @@
 // The filter's pure parts: ZPL's row compression against its published
 // scheme (and read back by the test's own decoder), EPL's speed values,
-// the strict number reader, pdftopdf's copies note and the job's copies,
+// the strict number reader and the rules the application's writer shares
+// (the nearest value of an older record's number, the print width's
+// margin, ZPL's upward offset), pdftopdf's copies note and the job's copies,
 // the dot threshold and the ditherer's carried error, and the filter's
 // reading of its renderer's messages.
 #include "ExtractionRecipe.h"
@@ -10,9 +12,11 @@
 #include "LabelCommands.h"
 #include "NumberText.h"
 #include "RenderMessages.h"
+#include "ValueRules.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <clocale>
 #include <vector>
 
 using namespace labelfilter;
@@ -114,6 +118,111 @@ TEST(Numbers, OnlyPlainDecimalsRead)
     }
     EXPECT_EQ(printableValue("7\n^XA\x01"), "7?^XA?");
     EXPECT_EQ(printableValue(std::string(100, 'a')).size(), 83u);
+}
+
+// The application asks these same readers in the user's locale, where the
+// C library's number reading and writing use a decimal comma.
+TEST(Numbers, ReadAndWrittenAlikeInAGermanLocale)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the locale de_DE.UTF-8 is missing: add it to /etc/locale.gen and run locale-gen";
+    double v = 0;
+    const bool read = parseNumber("100.5", v);
+    const std::string written = plainNumberText(7.5);
+    const std::optional<std::string> nearest = nearestNumberText("7,5", {0, 30});
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_TRUE(read);
+    EXPECT_EQ(v, 100.5);
+    EXPECT_EQ(written, "7.5");
+    EXPECT_EQ(nearest, std::optional<std::string>("7.5"));
+}
+
+// An older record's number in another form becomes the nearest value the
+// reader takes, within the option's range; what is no number stays none.
+TEST(Numbers, NearestValueOfAnOlderForm)
+{
+    const NumberRange darkness{0, 30};
+    const struct {
+        const char *text;
+        std::optional<std::string> nearest;
+    } rows[] = {
+        {"7,5", "7.5"}, {"1e1", "10"},   {"1e-05", "0.00001"}, {" 12 ", "12"}, {"99", "30"},     {"-3", "0"},
+        {"7.25", "7.25"}, {"+4", "4"},   {"1e-30", "0"},       {"7 8", {}},    {"1.000,5", {}},  {"abc", {}},
+        {"", {}},        {"--1", {}},    {"nan", {}},          {"1e400", {}},  {"0x10", {}},     {",", {}},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(nearestNumberText(row.text, darkness), row.nearest) << '"' << row.text << '"';
+        double v = 0;
+        if (row.nearest) {
+            EXPECT_TRUE(parseNumber(*row.nearest, v)) << *row.nearest; // the reader takes what it gives
+        }
+    }
+}
+
+// A label up to a tenth wider than the catalogue's head width prints: on a
+// 4 in head 4.4 in (316.8 pt, which a PPD holds as 317) fits whether asked
+// with the typed width or the PPD's points; a little more does not, and
+// neither does 4.5 in. Unknown head widths fit anything.
+TEST(HeadWidth, TenthWiderFitsWhateverTheRounding)
+{
+    const struct {
+        double widthPt;
+        double head;
+        bool fits;
+    } rows[] = {
+        {4.0 * 72, 4, true}, {4.4 * 72, 4, true}, {317, 4, true},  {4.41 * 72, 4, false}, {318, 4, false},
+        {4.5 * 72, 4, false}, {8.0 * 72, 4, false}, {2.2 * 72, 2, true}, {2.21 * 72, 2, false},
+        {6.6 * 72, 6, true},  {6.7 * 72, 6, false}, {100 * 72, 0, true},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(fitsHead(row.widthPt, row.head), row.fits) << row.widthPt << " pt on " << row.head << " in";
+    EXPECT_DOUBLE_EQ(widestLabelInches(4), 4.4);
+}
+
+// The filter itself, on a queue of a 4 in head: the 4.4 in label that the
+// PPD writer wrote as 317 points prints, 4.5 in (324) is refused naming the
+// head's width.
+TEST(HeadWidth, FilterTakesWhatTheMarginAdmits)
+{
+    PpdValues ppd;
+    ppd.attributes = {{"vrnLanguage", "Z"}, {"vrnHeadWidth", "4"}, {"DefaultResolution", "203dpi"}};
+    ppd.sizes = {{"w317h432", {317, 432}}, {"w324h432", {324, 432}}};
+    ppd.defaults = {{"PageSize", "w317h432"}};
+    EXPECT_TRUE(readSettings(ppd, {}, "1").settings.has_value()) << readSettings(ppd, {}, "1").error;
+    const SettingsResult wide = readSettings(ppd, {{"PageSize", "w324h432"}}, "1");
+    EXPECT_FALSE(wide.settings.has_value());
+    EXPECT_NE(wide.error.find("4.5 x 6 inches (114 x 152 mm) is wider than this printer prints (4 inches across)"),
+              std::string::npos)
+        << wide.error;
+}
+
+// ZPL's ^LT moves a label up by 120 dot rows at most: 15.01 mm at 203 dpi,
+// 10.16 at 300. EPL's picture is moved by the filter itself, any way.
+TEST(Offsets, ZplMovesALabelUpOneHundredAndTwentyRows)
+{
+    EXPECT_TRUE(topOffsetFits(-15.01, Language::ZPL, 203));
+    EXPECT_FALSE(topOffsetFits(-15.2, Language::ZPL, 203));
+    EXPECT_FALSE(topOffsetFits(-20, Language::ZPL, 203));
+    EXPECT_TRUE(topOffsetFits(-10.16, Language::ZPL, 300));
+    EXPECT_FALSE(topOffsetFits(-10.3, Language::ZPL, 300));
+    EXPECT_TRUE(topOffsetFits(-20, Language::EPL, 203));
+    EXPECT_TRUE(topOffsetFits(100, Language::ZPL, 203));
+    EXPECT_FALSE(topOffsetFits(-100.01, Language::EPL, 203));
+    EXPECT_NEAR(leastTopOffsetMM(Language::ZPL, 203), -15.0148, 1e-4);
+    EXPECT_EQ(leastTopOffsetMM(Language::EPL, 203), -100);
+
+    // A queue written before the window refused it: the filter sends the
+    // most ZPL takes and says so in a warning.
+    PpdValues ppd;
+    ppd.attributes = {{"vrnLanguage", "Z"}, {"vrnPrintOffset", "-2000,0"}, {"DefaultResolution", "203dpi"}};
+    ppd.sizes = {{"w288h432", {288, 432}}};
+    ppd.defaults = {{"PageSize", "w288h432"}};
+    const SettingsResult read = readSettings(ppd, {}, "1");
+    ASSERT_TRUE(read.settings.has_value()) << read.error;
+    ASSERT_EQ(read.notes.size(), 1u);
+    EXPECT_NE(read.notes.front().find("top offset of -20 mm"), std::string::npos) << read.notes.front();
+    EXPECT_NE(read.notes.front().find("15.01 mm at 203 dpi"), std::string::npos) << read.notes.front();
 }
 
 // The job's own copies win; pdftopdf's note counts when this job's pdftopdf
@@ -293,6 +402,16 @@ TEST(Recipe, FrameMapsBackToThePageAsTheWindowShowedIt)
     none["vrnExtractionWidth"] = "0";
     EXPECT_FALSE(readRecipe(none, error));
     EXPECT_TRUE(error.empty());
+
+    // The queue's own values, as the PPD writer asks them: the recipe's
+    // label (4 x 2 in, turned) is every job's, and a 3 in head cannot print it.
+    std::map<std::string, std::string> queue = keys;
+    queue["vrnHeadWidth"] = "4";
+    EXPECT_EQ(queueValuesProblem(queue), "");
+    queue["vrnHeadWidth"] = "3";
+    EXPECT_NE(queueValuesProblem(queue).find("4 x 2 inches (102 x 51 mm) is wider than this printer prints (3 inches across)"),
+              std::string::npos)
+        << queueValuesProblem(queue);
 }
 
 // A recipe with a shipment instructions area prints it first, whole, then

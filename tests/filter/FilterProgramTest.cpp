@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -181,6 +182,29 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// "Use Printer Settings": the printer keeps its own darkness and speed, so
+// the label carries neither (ZPL's ~SD and ^PR, EPL's D and S); without it
+// the queue's darkness 7 and speed 5 go with every label.
+TEST_F(FilterProgram, PrinterSettingsSendNoDarknessOrSpeed)
+{
+    static const QRegularExpression darknessOrSpeed(QStringLiteral("^(\\^PR|~SD|[DS][0-9])"));
+    for (const char *language : {"Z", "E"}) {
+        const bool zpl = language[0] == 'Z';
+        for (const bool own : {true, false}) {
+            const FilterRun run = runFilter(
+                ppd({{"Language", language}, {"usePrinterSettings", own ? "True" : "False"}}), label);
+            ASSERT_EQ(run.exitCode, 0) << run.log.toStdString();
+            const QList<PrintedLabel> labels = labelsOf(run.out, zpl);
+            ASSERT_EQ(labels.size(), 1);
+            EXPECT_TRUE(labels.first().hasCommand(zpl ? QStringLiteral("^PW812") : QStringLiteral("q812")));
+            const QStringList sent = labels.first().commands.filter(darknessOrSpeed);
+            const QStringList queues = zpl ? QStringList{QStringLiteral("^PR5"), QStringLiteral("~SD07")}
+                                           : QStringList{QStringLiteral("D7"), QStringLiteral("S5")};
+            EXPECT_EQ(sent, own ? QStringList() : queues) << language << (own ? " own" : " queue's");
+        }
+    }
+}
+
 // --- the picture -------------------------------------------------------------
 
 TEST_F(FilterProgram, PictureIsPopplersRenderingInZplAndEpl)
@@ -246,8 +270,10 @@ TEST_F(FilterProgram, ZplPictureGoesInGraphicFieldsWithinTheirByteCounts)
 }
 
 // ZPL's label length (^LL) and field places (^FO) end at 32000 dots: a
-// continuous label of 60 in prints at 300 dpi (18000 dots) and is refused
-// at 600 dpi (36000), where ^LL would be set to the limit and the label cut.
+// continuous label of 60 in prints at 300 dpi (18000 dots) and a job that
+// asks for the head's 600 dpi (36000) is refused, where ^LL would be set to
+// the limit and the label cut. (A queue of 600 dpi is never written with
+// it: the PPD writer asks the same rule.)
 TEST_F(FilterProgram, ZplLabelLongerThanItsLengthCountIsRefused)
 {
     const QString longLabel = docs.filePath(QStringLiteral("long.pdf"));
@@ -257,14 +283,15 @@ TEST_F(FilterProgram, ZplLabelLongerThanItsLengthCountIsRefused)
         p.fillRect(QRectF(20, 60 * 72 - 120, 100, 100), Qt::black);
     }));
     const std::vector<SizeRow> size{{"4 x 60", 4, 60, 1}};
-    const FilterRun fits = runFilter(ppd({{"DPI", "300"}, {"DPIOpts", "300"}, {"defEdge", "1"}}, size), longLabel);
+    const QString queue = ppd({{"DPI", "300"}, {"DPIOpts", "300,600"}, {"defEdge", "1"}}, size);
+    const FilterRun fits = runFilter(queue, longLabel);
     ASSERT_EQ(fits.exitCode, 0) << fits.log.toStdString();
     const QList<PrintedLabel> labels = labelbytes::parseZpl(fits.out);
     ASSERT_EQ(labels.size(), 1);
     EXPECT_TRUE(labels.first().hasCommand(QStringLiteral("^LL18000")));
     EXPECT_TRUE(labels.first().dot(100, 18000 - 100)); // the block at its foot
 
-    const FilterRun tooLong = runFilter(ppd({{"DPI", "600"}, {"DPIOpts", "600"}, {"defEdge", "1"}}, size), longLabel);
+    const FilterRun tooLong = runFilter(queue, longLabel, QStringLiteral("Resolution=600dpi"));
     EXPECT_EQ(tooLong.exitCode, 1);
     EXPECT_TRUE(tooLong.out.isEmpty()) << tooLong.out.left(100).toStdString();
     EXPECT_TRUE(tooLong.log.startsWith(QStringLiteral("ERROR: ")) && tooLong.log.contains(QLatin1String("32000 dots")))

@@ -1,6 +1,7 @@
 // The size editors' rules on the lists: what may enter, what goes back to
 // the catalogue, and a default index that always names the marked size.
 #include "App.h"
+#include "PrinterVars.h"
 #include "SizeCatalogue.h"
 #include "SizeListEdit.h"
 
@@ -107,6 +108,73 @@ TEST(SizeListEditTest, DefaultFollowsItsSize)
         names << size->Name;
     EXPECT_EQ(names, (QStringList{"a", "c", "b"}));
     EXPECT_TRUE(state.tags.isEmpty());
+}
+
+// The printer bounds every size that enters, from the catalogue or typed,
+// in either unit: up to a tenth wider than a 4 in head (4.4 in, 111.76 mm)
+// prints, more does not, and the message names both widths; a head width
+// that is not known bounds nothing. A ZPL printer's resolution bounds the
+// length, and the filter takes no label longer than 100 in.
+TEST(SizeListEditTest, SizesThePrinterCannotPrintStayOut)
+{
+    SizeEditState state = catalogueOf({inches("Wide 8x4", 8, 4), inches("4x6", 4, 6)});
+    state.limits.headWidthInches = 4;
+    const SizeEditOutcome wide = addCatalogueSize(state, 0);
+    EXPECT_FALSE(wide.ok);
+    EXPECT_EQ(wide.message, QStringLiteral("The label size \"Wide 8x4\" is 8 inches (203 mm) wide: wider than this "
+                                           "printer prints. Its head is 4 inches across, so its labels may be at most "
+                                           "4.4 inches (112 mm) wide."));
+    EXPECT_TRUE(state.sizes.isEmpty());
+    EXPECT_EQ(state.catalogue.size(), 2);
+    ASSERT_TRUE(addCatalogueSize(state, 1).ok);
+
+    const struct {
+        const char *width;
+        const char *height;
+        bool metric;
+        bool fits;
+    } typed[] = {{"4.4", "6", false, true}, {"4.5", "6", false, false}, {"111.76", "152", true, true},
+                 {"113", "152", true, false}};
+    for (const auto &t : typed) {
+        const CustomSizeCheck check = checkCustomSize(QStringLiteral("T %1").arg(QLatin1String(t.width)),
+                                                      QLatin1String(t.width), QLatin1String(t.height), t.metric);
+        ASSERT_TRUE(check.size) << t.width;
+        const SizeEditOutcome outcome = addCustomSize(state, check.size);
+        EXPECT_EQ(outcome.ok, t.fits) << t.width << (t.metric ? " mm" : " in") << ": " << outcome.message.toStdString();
+        if (!t.fits) {
+            EXPECT_TRUE(outcome.message.contains(QLatin1String("Its head is 4 inches across"))) << t.width;
+        }
+    }
+    EXPECT_EQ(state.sizes.size(), 3);
+
+    state.limits.headWidthInches = 0;
+    EXPECT_TRUE(addCatalogueSize(state, 0).ok);
+
+    // A ZPL printer at 600 dpi prints 53.3 in down a label at most (32000
+    // dots); the editors take the limits of the printer being set up.
+    state.limits.zplDotsDown = 600;
+    EXPECT_TRUE(addCustomSize(state, inches("Roll 53", 4, 53)).ok);
+    const SizeEditOutcome roll = addCustomSize(state, inches("Roll 60", 4, 60));
+    EXPECT_FALSE(roll.ok);
+    EXPECT_EQ(roll.message, QStringLiteral("The label size \"Roll 60\" is 60 inches long: longer than ZPL prints at 600 "
+                                           "dpi (32000 dots, 53.3 inches at most)."));
+    // The filter takes no label longer than 100 in, in EPL either.
+    state.limits.zplDotsDown = 0;
+    state.limits.printedByFilter = true;
+    EXPECT_TRUE(addCustomSize(state, inches("Roll 100", 4, 100)).ok);
+    EXPECT_EQ(addCustomSize(state, inches("Roll 101", 4, 101)).message,
+              QStringLiteral("The label size \"Roll 101\" is 4 x 101 inches: larger than this printer's driver prints "
+                             "(100 inches at most each way)."));
+    SetPrintSetDefaults();
+    printerVars->setValue(Keys::headwidth, QStringLiteral("2"));
+    printerVars->setValue(Keys::Language, QStringLiteral("Z"));
+    printerVars->setValue(Keys::DPI, QStringLiteral("300 600"));
+    EXPECT_EQ(SizeEditState::fromModule({}).limits.headWidthInches, 2);
+    EXPECT_EQ(SizeEditState::fromModule({}).limits.zplDotsDown, 600);
+    EXPECT_TRUE(SizeEditState::fromModule({}).limits.printedByFilter);
+    printerVars.reset();
+    EXPECT_EQ(SizeEditState::fromModule({}).limits.headWidthInches, 0);
+    SetPrintSetDefaults();
 }
 
 TEST(SizeListEditTest, ModuleRoundTripRepairsAStrayIndex)

@@ -163,6 +163,13 @@ QList<Step> script()
         {"the forward Delete key removes as Backspace does", [](const Editor &ed) { key(ed, 0, Qt::Key_Delete, "\x7f"); },
          nullptr, {k4x6}, 0},
         {"Delete with none selected", [](const Editor &ed) { key(ed, -1, Qt::Key_Delete, "\x7f"); }, nullptr, {k4x6}, 0},
+        // The printer is a 4-inch one: a label up to a tenth wider prints.
+        {"typed wider than the printer prints", [](const Editor &ed) { typeSize(ed, "in", "Wide 8x4", "8", "4"); },
+         "The label size \"Wide 8x4\" is 8 inches (203 mm) wide: wider than this printer prints. Its head is 4 inches "
+         "across, so its labels may be at most 4.4 inches (112 mm) wide.",
+         {k4x6}, 0},
+        {"typed a tenth wider than the head", [](const Editor &ed) { typeSize(ed, "in", "Wide 4.4", "4.4", "6"); },
+         nullptr, {k4x6, "Wide 4.4"}, 0},
     };
 }
 
@@ -236,6 +243,7 @@ void SizeWindowsTest::initTest()
     App::resetState();
     App::driverType = QStringLiteral("Vivoz");
     SetPrintSetDefaults();
+    printerVars->setValue(Keys::headwidth, QStringLiteral("4")); // as the model step copies it
     DialogHook::reset();
     DialogHook::setScripted(true);
     SizeStep::resetLabelSizeStep(m_window);

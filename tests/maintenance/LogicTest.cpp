@@ -293,6 +293,33 @@ TEST_F(PrefsFileTest, NumberOfSizesIsBounded)
     }
 }
 
+// The file's printer is a 4-inch one: a size it cannot print would fail
+// every job that chose it, so the file is refused whole, the reason naming
+// both widths; a size a tenth wider than the head imports.
+TEST_F(PrefsFileTest, SizeWiderThanThePrinterPrintsIsRefused)
+{
+    set(Keys::headwidth, QStringLiteral("4"));
+    const QString text = prefsFileText();
+    ASSERT_TRUE(text.contains(QStringLiteral("Roll 4!-!4!-!6!-!1")));
+    set(Keys::Name, QStringLiteral("Front Desk"));
+    const auto recordBefore = record();
+    const QStringList sizesBefore = sizes().names;
+    const ImportResult wide = applyPrefsFile(QString(text).replace(QStringLiteral("Roll 4!-!4!-!6!-!1"),
+                                                                  QStringLiteral("Wide 8x4!-!8!-!4!-!0")));
+    EXPECT_FALSE(wide.applied);
+    EXPECT_EQ(wide.reasons, QStringList{QStringLiteral(
+                                "The label size \"Wide 8x4\" is 8 inches (203 mm) wide: wider than this printer prints. "
+                                "Its head is 4 inches across, so its labels may be at most 4.4 inches (112 mm) wide. "
+                                "It was not taken.")});
+    EXPECT_EQ(record(), recordBefore);
+    EXPECT_EQ(sizes().names, sizesBefore);
+
+    const ImportResult tenth = applyPrefsFile(QString(text).replace(QStringLiteral("Roll 4!-!4!-!6!-!1"),
+                                                                   QStringLiteral("Wide 4.4!-!4.4!-!6!-!0")));
+    EXPECT_TRUE(tenth.applied) << tenth.reasons.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(sizes().names.contains(QStringLiteral("Wide 4.4")));
+}
+
 struct BadFile {
     const char *name;
     const char *from; // replaced in the exported text...

@@ -154,6 +154,8 @@ private slots:
     void save();
     void typedValues_data();
     void typedValues();
+    void offsetFields_data();
+    void offsetFields();
     void cancelAndClose_data();
     void cancelAndClose();
     void returnSavesAndEachOpeningIsFresh();
@@ -202,7 +204,7 @@ void AdvancedSettingsTest::fill_data()
                                              "darknessSlider.range=0-15", "darknessSlider=7", "darknessLbl=7",
                                              "speedSlider.range=1-5", "speedLbl=5\"/s", "edgePop=Die Cut Labels On Roll",
                                              "gapDescLbl=Label Gap:", "gapSlider.range=0-10", "gapLbl=0 mm",
-                                             "barOffSlider.range=0-0", "barOffLbl= mm", "presentpop=Label Tear Off",
+                                             "barOffSlider.range=0-0", "barOffLbl=Off", "presentpop=Label Tear Off",
                                              "cutterCombo.hidden=true", "revPop.count=2",
                                              "revPop=Reverse at end of label", "oriPop.hidden=false",
                                              "oriPop=0 degrees", "win.origRot=0", "record.origRot=0",
@@ -247,6 +249,14 @@ void AdvancedSettingsTest::fill_data()
         << QStringList{"offTopFld.hidden=false", "printerSetCheck.hidden=true"};
     QTest::newRow("no language") << QVariantMap{{"Language", "<absent>"}} << "Vivoz" << 1
                                  << QStringList{"revPop.count=0", "offTopFld.hidden=true"};
+    // The catalogue's "-1": a model without a bar offset. The read-out says
+    // so instead of "-1 mm" beside a slider that stands at 0.
+    QTest::newRow("model without a bar offset")
+        << QVariantMap{{"defBarOff", "-1"}} << "Vivoz" << 1
+        << QStringList{"barOffSlider.range=0-0", "barOffSlider=0", "barOffLbl=Off"};
+    QTest::newRow("model with a bar offset")
+        << QVariantMap{{"minBarOff", "-120"}, {"maxBarOff", "120"}, {"defBarOff", "-12"}} << "Vivoz" << 1
+        << QStringList{"barOffSlider.range=-120-120", "barOffSlider=-12", "barOffLbl=-12 mm"};
 }
 
 void AdvancedSettingsTest::fill()
@@ -286,6 +296,7 @@ void AdvancedSettingsTest::untouchedSaveChangesNothing_data()
         << "C";
     QTest::newRow("turned record") << QVariantMap{{"extracRot", "270"}, {"origRot", "90"}, {"orient", "0"}} << "de_DE";
     QTest::newRow("fraction read-outs") << QVariantMap{{"defHeat", "7.5"}, {"defGap", "2.5"}, {"origRot", "0"}} << "C";
+    QTest::newRow("no bar offset stays off") << QVariantMap{{"defBarOff", "-1"}, {"origRot", "0"}} << "C";
 }
 
 void AdvancedSettingsTest::untouchedSaveChangesNothing()
@@ -421,9 +432,14 @@ void AdvancedSettingsTest::typedValues_data()
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("message");      // "" when taken
     QTest::addColumn<QVariantMap>("expected"); // when taken
+    // The record's printer speaks ZPL at 203 dpi: ^LT moves a label up by
+    // 120 dot rows at most, 15.01 mm.
     const auto offsets = [](const char *which, const char *typed) {
-        return QStringLiteral("The %1 printer offset must be a number from -100 to 100 mm (\"%2\" is not).")
-            .arg(QLatin1String(which), QString::fromUtf8(typed));
+        const bool top = QLatin1String(which) == QLatin1String("top");
+        return QStringLiteral("The %1 printer offset must be a number from %2 to 100 mm (\"%3\" is not).%4")
+            .arg(QLatin1String(which), top ? QStringLiteral("-15.01") : QStringLiteral("-100"), QString::fromUtf8(typed),
+                 top ? QStringLiteral(" A ZPL printer moves a label up by at most 120 dot rows: 15.01 mm at 203 dpi.")
+                     : QString());
     };
     const auto pageTwo = [](const char *typed) {
         return QStringLiteral("The page 2+ offset must be a number from -1000 to 1000 mm (\"%1\" is not).")
@@ -483,6 +499,69 @@ void AdvancedSettingsTest::typedValues()
     const QString typed = actions.last().section(QRegularExpression(QStringLiteral("[=~]")), 1);
     const QString field = actions.last().section(QRegularExpression(QStringLiteral("[=~]")), 0, 0);
     QCOMPARE(probe(w, field), typed);
+}
+
+// The printer offset fields, typed, stored and shown again at the next
+// opening, by the printer's language and resolution: ZPL's ^LT moves a
+// label up by 120 dot rows at most (15.01 mm at 203 dpi, 10.16 at 300, 5.08
+// at 600, down the label: the second number of "300 600"), so a larger
+// upward offset is refused where it is typed instead of cut short by the
+// filter; EPL's picture is moved by the filter itself, and left, right and
+// down take the whole 100 mm either way.
+void AdvancedSettingsTest::offsetFields_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("dpi");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");  // printOff; "" when refused
+    QTest::addColumn<QString>("refusal"); // the message's end when refused
+    QTest::newRow("zpl up 15 mm") << "Z" << "203" << "offTopFld" << "-15" << "-1500,0" << "";
+    QTest::newRow("zpl up as far as it goes") << "Z" << "203" << "offTopFld" << "-15.01" << "-1501,0" << "";
+    QTest::newRow("zpl up 20 mm") << "Z" << "203" << "offTopFld" << "-20" << ""
+                                  << "A ZPL printer moves a label up by at most 120 dot rows: 15.01 mm at 203 dpi.";
+    QTest::newRow("zpl up 15.1 mm") << "Z" << "203" << "offTopFld" << "-15.1" << "" << "15.01 mm at 203 dpi.";
+    QTest::newRow("zpl 300 dpi up 10.16 mm") << "Z" << "300" << "offTopFld" << "-10.16" << "-1016,0" << "";
+    QTest::newRow("zpl 300 dpi up 10.2 mm") << "Z" << "300" << "offTopFld" << "-10.2" << "" << "10.16 mm at 300 dpi.";
+    QTest::newRow("zpl 300 by 600 dpi up 6 mm") << "Z" << "300 600" << "offTopFld" << "-6" << "" << "5.08 mm at 600 dpi.";
+    QTest::newRow("zpl down 100 mm") << "Z" << "203" << "offTopFld" << "100" << "10000,0" << "";
+    QTest::newRow("zpl left 20 mm") << "Z" << "203" << "offLeftFld" << "-20" << "0,-2000" << "";
+    QTest::newRow("zpl right 12.5 mm") << "Z" << "203" << "offLeftFld" << "12.5" << "0,1250" << "";
+    QTest::newRow("epl up 20 mm") << "E" << "203" << "offTopFld" << "-20" << "-2000,0" << "";
+    QTest::newRow("epl up 100.5 mm") << "E" << "203" << "offTopFld" << "-100.5" << ""
+                                     << "must be a number from -100 to 100 mm (\"-100.5\" is not).";
+}
+
+void AdvancedSettingsTest::offsetFields()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, dpi);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, refusal);
+    makeRecord({{"Language", language}, {"DPI", dpi}, {"printOff", "0,0"}, {"origRot", "0"}});
+    advancedSettings *w = advancedSettings::instance();
+    const QMap<QString, QString> before = snapshot();
+    act(w, field + QLatin1Char('=') + typed);
+    if (!refusal.isEmpty())
+        DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(w->saveBtn, Qt::LeftButton);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(DialogHook::shownTexts().size(), 1);
+        QVERIFY2(DialogHook::shownTexts().first().endsWith(refusal), qPrintable(DialogHook::shownTexts().first()));
+        QCOMPARE(advancedSettings::current(), w);
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(probe(w, field), typed);
+        w->cancelBtn->click();
+        return;
+    }
+    QVERIFY(!advancedSettings::current());
+    QCOMPARE(printerVars->textOr(Keys::printOff), stored);
+    // Opened again, the field shows what was typed.
+    w = advancedSettings::instance();
+    QCOMPARE(probe(w, field), typed);
+    w->cancelBtn->click();
 }
 
 void AdvancedSettingsTest::cancelAndClose_data()

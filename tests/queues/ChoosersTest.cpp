@@ -2,6 +2,7 @@
 #include "DialogCase.h"
 #include "DialogHook.h"
 #include "LabelSize.h"
+#include "PrinterVars.h"
 #include "QueueUi.h"
 #include "pdfSelect.h"
 #include "sizeWin.h"
@@ -63,6 +64,29 @@ private slots:
         w.doneBtn->click();
         QCOMPARE(w.response, response);
         QVERIFY(!w.isVisible());
+    }
+
+    // A size wider than the printer prints is no test label (the filter
+    // would refuse it): it gets no row, and the rows after it answer with
+    // their sizes' own places.
+    void sizeWinOffersOnlySizesThePrinterPrints()
+    {
+        UtilityMod::SetPrintSetDefaults();
+        UtilityMod::printerVars->setValue(UtilityMod::Keys::headwidth, QStringLiteral("4"));
+        UtilityMod::sizes << std::make_shared<UtilityMod::LabelSize>("4 x 6", 4.0, 6.0, 0, false)
+                          << std::make_shared<UtilityMod::LabelSize>("Wide 8x4", 8.0, 4.0, 0, false)
+                          << std::make_shared<UtilityMod::LabelSize>("Wide 4.4", 4.4, 6.0, 0, false);
+        sizeWin w;
+        w.hideCancel();
+        w.show();
+        QStringList rows;
+        for (int i = 0; i < w.sizesPop->count(); ++i)
+            rows << w.sizesPop->itemText(i);
+        QCOMPARE(rows, (QStringList{"4 x 6 Test Label", "Wide 4.4 Test Label"}));
+        w.sizesPop->setCurrentIndex(1);
+        w.doneBtn->click();
+        QCOMPARE(w.response, QString("2"));
+        UtilityMod::SetPrintSetDefaults();
     }
 
     // With its Cancel shown, Escape declines as Cancel does.

@@ -394,9 +394,36 @@ INSTANTIATE_TEST_SUITE_P(
         {"EmptyPlaceInTheList", "203", {std::nan(""), 0}, false, "no label size"},
         {"ResolutionNotANumber", "dpi", {4, 6}, false, "resolution \"dpi\""},
         {"ResolutionAfterABlank", " 300", {4, 6}, true, "resolution \" 300\""},
-        {"LabelTooLongForAPicture", "203", {162, 1}, false, "162 x 1 inches at 203"},
+        // 36000 pixels; a label the printer prints (within 100 in).
+        {"LabelTooLongForAPicture", "600", {60, 1}, false, "60 x 1 inches at 600"},
     }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A size the printer cannot print is no test label: only the sizes its
+// head prints are offered, and one chosen all the same (the only size of a
+// record written before such sizes were refused) is refused naming both
+// widths, nothing printed.
+TEST(TestPicture, SizesWiderThanTheHeadAreNoTestLabels)
+{
+    RecordingUi ui;
+    SetPrintSetDefaults();
+    printerVars->setValue(Keys::headwidth, "4");
+    resetSizeLists();
+    sizes << std::make_shared<LabelSize>("4 x 6", 4.0, 6.0, 0, false)
+          << std::make_shared<LabelSize>("Wide 8x4", 8.0, 4.0, 0, false)
+          << std::make_shared<LabelSize>("Wide 4.4", 4.4, 6.0, 0, false);
+    EXPECT_EQ(testLabelSizeIndexes(), (QList<int>{0, 2}));
+
+    sizes = {std::make_shared<LabelSize>("Wide 8x4", 8.0, 4.0, 0, false)};
+    const TestLabelResult result = PrintTestLabel(QStringLiteral("Q"), true);
+    EXPECT_FALSE(result.printed);
+    EXPECT_TRUE(result.command.isEmpty());
+    EXPECT_EQ(ui.messages, QStringList{"The test label could not be printed on \"Q\": The label size \"Wide 8x4\" is 8 "
+                                       "inches (203 mm) wide: wider than this printer prints. Its head is 4 inches "
+                                       "across, so its labels may be at most 4.4 inches (112 mm) wide."});
+    EXPECT_EQ(ui.statuses, (QList<int>{2, 3}));
+    resetSizeLists();
+}
 
 // A record that lacks a value the installation reads says which one, and
 // nothing runs.

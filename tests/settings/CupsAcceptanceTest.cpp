@@ -67,10 +67,12 @@ const RecordRow kRecords[] = {
       {"vpPrinterSpec", "K5"}},
      {"*cupsModelNumber: 400", "*vrnThermalTransfer: \"1\"", "*DefaultvpBarOffset: 3", "*DefaultvpBlackMark: 2"},
      {"vpBarOffset/Bar Offset: 0 *3 10 Custom.STRING", "vpBlackMark/Black Mark: 0 *2 5 Custom.STRING", "vpPrinterSpec/Printer Spec: *K5"}},
+    // The 4-inch model: the rows' 4 x 6 in label is wider than the 2-inch
+    // ones print.
     {"dymoEdition", "Dymo",
-     {{"Name", "Dymo 450"}, {"Make", "Dymo"}, {"Model", "LabelWriter 450 Twin"}, {"Language", "DY"}, {"cupsModel", ""},
-      {"headwidth", "2"}, {"DPI", "300 600"}, {"DPIOpts", "300 600"}},
-     {"*cupsModelNumber: 60025", "*DefaultResolution: 300x600dpi"},
+     {{"Name", "Dymo 4XL"}, {"Make", "Dymo"}, {"Model", "LabelWriter 4XL"}, {"Language", "DY"}, {"cupsModel", ""},
+      {"headwidth", "4"}, {"DPI", "300 600"}, {"DPIOpts", "300 600"}},
+     {"*cupsModelNumber: 60045", "*DefaultResolution: 300x600dpi"},
      {"Resolution/Resolution: *300x600dpi"},
      0,
      true},

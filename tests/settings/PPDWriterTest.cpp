@@ -351,9 +351,10 @@ const RefusedRow kRefused[] = {
     {"dpiNoNumber", {{"DPI", "fine"}}, "The resolution \"fine\" is not a resolution"},
     {"dpiListItem", {{"DPIOpts", "203,3OO"}}, "holds \"3OO\", which is not a resolution"},
     {"orientationFive", {{"orient", "5"}}, "The print orientation \"5\""},
-    {"emptyThreshold", {{"darkThreshold", ""}}, "The darkness threshold \"\" is not a whole number from 0 to 255"},
-    {"thresholdPast255", {{"darkThreshold", "256"}}, "The darkness threshold \"256\""},
-    {"heatTwoWords", {{"defHeat", "7 8"}}, "The darkness \"7 8\" cannot be a printer option"},
+    {"emptyThreshold", {{"darkThreshold", ""}}, "The darkness threshold \"\" is not a number from 0 to 255"},
+    {"thresholdNoNumber", {{"darkThreshold", "grey"}}, "The darkness threshold \"grey\""},
+    // The record's language is EPL, whose darkness runs to 15.
+    {"heatTwoWords", {{"defHeat", "7 8"}}, "The darkness \"7 8\" is not a number from 0 to 15"},
     {"emptySpeed", {{"maxSpeed", ""}}, "The highest print speed \"\""},
     {"barOffsetWithoutRange", {{"defBarOff", "3"}, {"maxBarOff", ""}}, "The largest bar offset \"\""},
     {"peelerActionMissing", {{"peeler", "1"}, {"defPeelRew", "2"}}, "The peeler action \"2\" is not one this printer has"},
@@ -383,6 +384,35 @@ const RefusedRow kRefused[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rows, RefusedValueTest, ::testing::ValuesIn(kRefused),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// An older record's numbers in a form the raster filter refuses (a decimal
+// comma, an exponent, a value past the language's range) are written as the
+// nearest value it takes, the record with them, and the log names each.
+TEST_F(PPDWriterTest, OlderNumbersAreWrittenAsTheFilterTakesThemWithANote)
+{
+    set(Keys::Language, QStringLiteral("Z"));
+    set(Keys::defHeat, QStringLiteral("7,5"));
+    set(Keys::maxHeat, QStringLiteral("40"));
+    set(Keys::defGap, QStringLiteral("1e-05"));
+    set(Keys::darkThreshold, QStringLiteral("1.3e2"));
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
+    const UtilityMod::MakePPDResult r = MakePPD();
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QString ppd = QString::fromLatin1(r.bytes);
+    for (const char *line : {"*DefaultvpTemp: 7.5", "*vpTemp 30/30: \"\"", "*DefaultvpGap: 0.00001", "*DefaultvpThresh: 130"})
+        EXPECT_TRUE(ppd.split(QLatin1Char('\n')).contains(QLatin1String(line))) << line;
+    EXPECT_EQ(text(Keys::defHeat), QStringLiteral("7.5"));
+    EXPECT_EQ(text(Keys::maxHeat), QStringLiteral("30"));
+    EXPECT_EQ(logged.filter(QStringLiteral("MyPrinter2.PPD")),
+              (QStringList{"PPD of MyPrinter2.PPD : the darkness threshold \"1.3e2\" is written as 130, the nearest value the driver takes",
+                           "PPD of MyPrinter2.PPD : the darkness \"7,5\" is written as 7.5, the nearest value the driver takes",
+                           "PPD of MyPrinter2.PPD : the highest darkness \"40\" is written as 30, the nearest value the driver takes",
+                           "PPD of MyPrinter2.PPD : the label gap \"1e-05\" is written as 0.00001, the nearest value the driver takes"}));
+}
 
 // "@" stands in a device's name ("Label Printer @ desk", as CUPS names a
 // shared queue) and may stand in an SMB share's name: only a user name before

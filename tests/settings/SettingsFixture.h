@@ -3,6 +3,7 @@
 // maker's PPD folder, the templates of this source tree, a fresh record with
 // the start-up text conventions, and empty size lists.
 #include "App.h"
+#include "Catalogue.h"
 #include "LabelSize.h"
 #include "Paths.h"
 #include "PrinterModel.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <gtest/gtest.h>
 
 using UtilityMod::Keys;
@@ -44,6 +46,26 @@ inline void leaveSettingsWorld()
     UtilityMod::resetResourcesCache();
     _x_zpl::resetCache();
 }
+
+// The bundle's model database as the catalogue's for one scope: the clean
+// settings world's templates come from the source tree, which holds the
+// database only as its SQL script.
+struct BundleCatalogue {
+    BundleCatalogue()
+    {
+        QSqlDatabase handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bundle-catalogue"));
+        handle.setDatabaseName(QStringLiteral(CARDOVEL_RESOURCES_DIR "/printersDB"));
+        handle.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        UtilityMod::setDb(handle);
+        EXPECT_TRUE(QFile::exists(handle.databaseName())) << "build the bundle's printersDB first";
+    }
+    ~BundleCatalogue()
+    {
+        UtilityMod::resetDb();
+        QSqlDatabase::database(QStringLiteral("bundle-catalogue"), false).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("bundle-catalogue"));
+    }
+};
 
 class SettingsFixture : public ::testing::Test {
 protected:

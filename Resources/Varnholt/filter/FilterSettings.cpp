@@ -10,13 +10,7 @@ namespace labelfilter {
 namespace {
 
 constexpr double kPointsPerInch = 72.0;
-// No label printer takes media longer or wider than this; ZPL's label
-// length ends at 32000 dots, about 157 inches at 203 dpi.
-constexpr double kLargestLabelPt = 100 * kPointsPerInch;
-// The print offset moves the picture at most 100 mm either way.
-constexpr double kMostOffset = 10000;
-// How much wider than the catalogue's head width a label may be.
-constexpr double kHeadWidthMargin = 1.1;
+constexpr double kLargestLabelPt = kLargestLabelInches * kPointsPerInch;
 
 // The record's language codes and the names users know them by.
 struct LanguageRow {
@@ -48,31 +42,30 @@ std::string find(const std::map<std::string, std::string> &m, const std::string 
     return it == m.end() ? std::string() : it->second;
 }
 
-// A label's size for a message: "4 x 6 inches (102 x 152 mm)".
+// A label's size for a message: "4 x 6 inches (102 x 152 mm)". The
+// application asks the same checks in the user's locale: nothing here may
+// write a decimal comma.
 std::string sizeText(double widthPt, double lengthPt)
 {
-    char text[96];
-    const auto inches = [](double pt) { return std::round(pt / kPointsPerInch * 100) / 100; };
-    std::snprintf(text, sizeof text, "%g x %g inches (%.0f x %.0f mm)", inches(widthPt), inches(lengthPt),
-                  widthPt / kPointsPerInch * 25.4, lengthPt / kPointsPerInch * 25.4);
-    return text;
+    const auto inches = [](double pt) { return plainNumberText(std::round(pt / kPointsPerInch * 100) / 100); };
+    const auto mm = [](double pt) { return std::to_string(std::lround(pt / kPointsPerInch * 25.4)); };
+    return inches(widthPt) + " x " + inches(lengthPt) + " inches (" + mm(widthPt) + " x " + mm(lengthPt) + " mm)";
 }
 
-std::string format(double v)
+// Why a label of this size (sizeText) is not printed on the head.
+std::string tooWide(const std::string &size, double headWidthInches)
 {
-    std::string s = std::to_string(v);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
-    return s;
+    return "The label of " + size + " is wider than this printer prints (" + plainNumberText(headWidthInches)
+           + " inches across), so nothing was printed.";
 }
 
 // Reads the job's options in place of the PPD's defaults, checking each.
 class OptionReader {
 public:
-    OptionReader(const PpdValues &ppd, const JobOptions &job)
+    OptionReader(const PpdValues &ppd, const JobOptions &job, Language language)
         : m_ppd(ppd)
         , m_job(job)
+        , m_language(language)
     {
     }
     std::string error;
@@ -85,16 +78,19 @@ public:
     }
     bool fromJob(const std::string &name) const { return m_job.count(name) != 0; }
 
-    // A number within the range the PPD offers for the option (its smallest
-    // and largest numeric choice), or within [low, high] when the PPD offers
-    // fewer than two. A missing option gives fallback.
-    double number(const std::string &name, double low, double high, double fallback)
+    // A number within the option's range in the queue's language
+    // (numberRange), and within the range the PPD offers for it (its
+    // smallest and largest numeric choice) when it offers two or more. A
+    // missing option gives fallback.
+    double number(const std::string &name, double fallback)
     {
         if (!error.empty())
             return fallback;
         const std::string text = value(name);
         if (text.empty() && !fromJob(name))
             return fallback;
+        const NumberRange range = numberRange(name, m_language).value_or(NumberRange{});
+        double low = range.low, high = range.high;
         std::vector<double> offered;
         const auto choices = m_ppd.choices.find(name);
         if (choices != m_ppd.choices.end()) {
@@ -105,13 +101,13 @@ public:
             }
         }
         if (offered.size() >= 2) {
-            low = *std::min_element(offered.begin(), offered.end());
-            high = *std::max_element(offered.begin(), offered.end());
+            low = std::max(low, *std::min_element(offered.begin(), offered.end()));
+            high = std::min(high, *std::max_element(offered.begin(), offered.end()));
         }
         double v = 0;
         if (!parseNumber(text, v) || v < low || v > high) {
             error = "The option " + name + " has the value \"" + printableValue(text)
-                    + "\", which is not a number from " + format(low) + " to " + format(high) + ".";
+                    + "\", which is not a number from " + plainNumberText(low) + " to " + plainNumberText(high) + ".";
             return fallback;
         }
         return v;
@@ -140,6 +136,7 @@ public:
 private:
     const PpdValues &m_ppd;
     const JobOptions &m_job;
+    Language m_language;
 };
 
 // The chosen page size: the job's PageSize, or the first size its media
@@ -228,8 +225,8 @@ std::string readQueueValues(const std::map<std::string, std::string> &attributes
         const std::size_t comma = offset.find(',');
         double top = 0, left = 0;
         if (comma == std::string::npos || !parseNumber(offset.substr(0, comma), top)
-            || !parseNumber(offset.substr(comma + 1), left) || std::fabs(top) > kMostOffset
-            || std::fabs(left) > kMostOffset)
+            || !parseNumber(offset.substr(comma + 1), left) || std::fabs(top) > kMostPrintOffset
+            || std::fabs(left) > kMostPrintOffset)
             return "The queue's print offset \"" + printableValue(offset)
                    + "\" is not two numbers from -10000 to 10000 (hundredths of a millimetre).";
         s.offsetTopMM = top / 100.0;
@@ -247,8 +244,15 @@ std::string queueValuesProblem(const std::map<std::string, std::string> &attribu
 {
     FilterSettings s;
     std::string problem = readQueueValues(attributes, s);
-    if (problem.empty())
-        readRecipe(attributes, problem);
+    if (!problem.empty())
+        return problem;
+    const std::optional<ExtractionRecipe> recipe = readRecipe(attributes, problem);
+    // The recipe's label is every job's label of an extraction queue.
+    if (recipe && problem.empty()) {
+        const double width = recipe->labelWidthMM() / 25.4 * kPointsPerInch;
+        if (!fitsHead(width, s.headWidthInches))
+            problem = tooWide(sizeText(width, recipe->labelLengthMM() / 25.4 * kPointsPerInch), s.headWidthInches);
+    }
     return problem;
 }
 
@@ -296,7 +300,7 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
         return fail("The printer language " + languageName(code)
                     + " is not supported by this driver yet: it prints ZPL and EPL only, so nothing was sent.");
 
-    OptionReader o(ppd, options);
+    OptionReader o(ppd, options, s.language);
     // A PPD without a Resolution option still names its resolution.
     std::string dpi = o.value("Resolution");
     if (dpi.empty())
@@ -319,11 +323,11 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
                         + printableValue(list) + ").");
     }
 
-    s.darkness = int(std::lround(o.number("vpTemp", 0, s.language == Language::ZPL ? 30 : 15, 0)));
-    s.speed = o.number("vpSpeed", 1, 14, 0);
-    s.gapMM = o.number("vpGap", 0, 50, 0);
-    s.blackMarkMM = o.number("vpBlackMark", 0, 50, 0);
-    s.threshold = int(std::lround(o.number("vpThresh", 0, 255, 130)));
+    s.darkness = int(std::lround(o.number("vpTemp", 0)));
+    s.speed = o.number("vpSpeed", 0);
+    s.gapMM = o.number("vpGap", 0);
+    s.blackMarkMM = o.number("vpBlackMark", 0);
+    s.threshold = int(std::lround(o.number("vpThresh", 130)));
     const std::string orient = o.keyword("vpOrient", {"0", "1"}, "");
     const std::string extract = o.keyword("vpExtrac", {"On", "Off"}, "Off");
     if (!o.error.empty())
@@ -336,7 +340,11 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
     if (!queueProblem.empty())
         return fail(queueProblem);
 
-    const bool forced = find(ppd.attributes, "vrnSpecialOptions").find("2|") != std::string::npos;
+    // The special options, "1|2|3|" run together: 2 forced extraction, 3
+    // the printer's own darkness and speed.
+    const std::string special = find(ppd.attributes, "vrnSpecialOptions");
+    const bool forced = special.find("2|") != std::string::npos;
+    s.printerSettings = special.find("3|") != std::string::npos;
     if (extract == "On" || forced) {
         std::string error;
         s.recipe = readRecipe(ppd.attributes, error);
@@ -358,19 +366,18 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
     if (!(s.labelWidthPt >= 1 && s.labelLengthPt >= 1 && s.labelWidthPt <= kLargestLabelPt
           && s.labelLengthPt <= kLargestLabelPt))
         return fail("The label of " + size + " is larger than any label printer takes (100 inches at most).");
-    // A catalogue's head width is the printer's class: a "4 inch" head
-    // prints 104 to 108 mm, a "2 inch" one 56 mm, a "6 inch" one 168 mm. A
-    // label up to a tenth wider than that is printed (its edges blank on the
-    // head's margin); a wider one would go largely off the head.
-    if (s.headWidthInches > 0 && s.labelWidthPt > s.headWidthInches * kPointsPerInch * kHeadWidthMargin)
-        return fail("The label of " + size + " is wider than this printer prints (" + format(s.headWidthInches)
-                    + " inches across), so nothing was printed. Choose one of the queue's label sizes.");
-    // ZPL's label length (^LL) and field places (^FO) end at 32000 dots; a
-    // longer label would be cut at the limit.
-    constexpr double kMostZplDots = 32000;
-    if (s.language == Language::ZPL && std::lround(s.labelLengthPt / kPointsPerInch * s.dpiY) > kMostZplDots)
+    if (!fitsHead(s.labelWidthPt, s.headWidthInches))
+        return fail(tooWide(size, s.headWidthInches) + " Choose one of the queue's label sizes.");
+    if (!topOffsetFits(s.offsetTopMM, s.language, s.dpiY)) {
+        const double most = -leastTopOffsetMM(s.language, s.dpiY);
+        result.notes.push_back("The queue's top offset of " + plainNumberText(s.offsetTopMM)
+                               + " mm moves the label up further than ZPL takes (120 dot rows, "
+                               + plainNumberText(std::floor(most * 100) / 100) + " mm at " + std::to_string(s.dpiY)
+                               + " dpi): it was moved up that far.");
+    }
+    if (s.language == Language::ZPL && !zplLengthFits(s.labelLengthPt, s.dpiY))
         return fail("The label of " + size + " is longer than ZPL prints at " + std::to_string(s.dpiY)
-                    + " dpi (32000 dots, " + format(std::floor(kMostZplDots / s.dpiY * 10) / 10)
+                    + " dpi (32000 dots, " + plainNumberText(longestZplLabelInches(s.dpiY))
                     + " inches at most), so nothing was printed.");
     result.settings = s;
     return result;

@@ -4,6 +4,7 @@
 
 #include "ExtractionRecipe.h"
 #include "LabelBitmap.h"
+#include "ValueRules.h"
 
 #include <map>
 #include <optional>
@@ -31,8 +32,6 @@ struct PpdValues {
 // The job's options (argument 5), parsed: name -> value.
 using JobOptions = std::map<std::string, std::string>;
 
-enum class Language { ZPL, EPL };
-
 // Media sensing, the queue's "vrnMediaSensing" (the wizard's label type row).
 enum class MediaSensing { Gap, Continuous, Reflective, BlackMark };
 
@@ -59,6 +58,9 @@ struct FilterSettings {
     // The printer's print width in inches ("vrnHeadWidth", the catalogue's
     // head width); 0 when the queue does not say.
     double headWidthInches = 0;
+    // "3|" among the queue's special options: the printer's own darkness and
+    // speed, so the label carries none.
+    bool printerSettings = false;
     std::optional<ExtractionRecipe> recipe; // when the queue cuts labels out of pages
 };
 
@@ -70,6 +72,10 @@ std::string languageName(const std::string &code);
 struct SettingsResult {
     std::optional<FilterSettings> settings;
     std::string error; // one line, for "ERROR: ", when settings is empty
+    // Lines for "WARNING: ": a value printed otherwise than the queue says
+    // (an upward offset beyond what ZPL sends, from a PPD written before
+    // the application refused it).
+    std::vector<std::string> notes;
 };
 
 // Reads the settings: the PPD's values, each job option in place of the
@@ -84,8 +90,9 @@ SettingsResult readSettings(const PpdValues &ppd, const JobOptions &options, con
 // checked as a job checks them: the flags, media sensing, print offset
 // (hundredths of a millimetre, -10000 to 10000), print width (inches, 0 to
 // 100) and, when the queue carries an extraction area, its recipe (see
-// readRecipe). Empty, or the message naming the first value a job would
-// refuse; what the PPD writer asks before it writes a queue's PPD.
+// readRecipe), whose label must fit the print width (fitsHead). Empty, or
+// the message naming the first value a job would refuse; what the PPD
+// writer asks before it writes a queue's PPD.
 std::string queueValuesProblem(const std::map<std::string, std::string> &attributes);
 
 // The copies that CUPS's pdftopdf leaves to the printer: it makes the copies

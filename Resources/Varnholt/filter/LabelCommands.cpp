@@ -9,16 +9,10 @@ namespace labelfilter {
 
 namespace {
 
-constexpr double kMMPerInch = 25.4;
 // ^GF gives its byte counts as 1 to 99999 and sets a larger one to that
 // limit, which would cut the picture short: a picture of more bytes goes as
 // several graphic fields, one under the other.
 constexpr long kMostGraphicFieldBytes = 99999;
-
-long dots(double mm, int dpi)
-{
-    return std::lround(mm / kMMPerInch * dpi);
-}
 
 std::string number(long v)
 {
@@ -43,12 +37,13 @@ public:
         out += "^PW" + number(width) + "\n";  // print width
         out += "^LL" + number(height) + "\n"; // label length
         // Label home: the offsets that move the picture right and down;
-        // ^LT moves it up (at most 120 dot rows) and ^LS left.
-        const long left = dots(m_s.offsetLeftMM, m_s.dpiX);
-        const long top = dots(m_s.offsetTopMM, m_s.dpiY);
+        // ^LT moves it up (at most 120 dot rows: readSettings notes a
+        // larger offset for the job's log) and ^LS left.
+        const long left = millimetreDots(m_s.offsetLeftMM, m_s.dpiX);
+        const long top = millimetreDots(m_s.offsetTopMM, m_s.dpiY);
         out += "^LH" + number(std::max(0L, left)) + "," + number(std::max(0L, top)) + "\n";
         if (top < 0)
-            out += "^LT" + number(std::max(-120L, top)) + "\n";
+            out += "^LT" + number(std::max(-kMostZplUpwardDots, top)) + "\n";
         if (left < 0)
             out += "^LS" + number(std::min(9999L, -left)) + "\n";
         // Media tracking: Y web (gap) sensing, N continuous, M mark sensing.
@@ -64,11 +59,14 @@ public:
             break;
         }
         out += m_s.thermalTransfer ? "^MTT\n" : "^MTD\n"; // media type: ribbon or direct thermal
-        if (m_s.speed > 0)
+        // The printer's own darkness and speed: neither is sent.
+        if (m_s.speed > 0 && !m_s.printerSettings)
             out += "^PR" + number(std::clamp(std::lround(m_s.speed), 1L, 14L)) + "\n";
-        char darkness[8];
-        std::snprintf(darkness, sizeof darkness, "%02d", std::clamp(m_s.darkness, 0, 30));
-        out += std::string("~SD") + darkness + "\n";
+        if (!m_s.printerSettings) {
+            char darkness[8];
+            std::snprintf(darkness, sizeof darkness, "%02d", std::clamp(m_s.darkness, 0, 30));
+            out += std::string("~SD") + darkness + "\n";
+        }
         out += m_s.turned ? "^POI\n" : "^PON\n";
     }
     void row(std::string &out, const uint8_t *bits) override
@@ -149,17 +147,19 @@ public:
             out += "Q" + number(height) + "," + number(gapDots(m_s.gapMM)) + "\n";
             break;
         }
-        out += "D" + number(std::clamp(m_s.darkness, 0, 15)) + "\n";
-        if (m_s.speed > 0)
-            out += "S" + number(eplSpeedCode(m_s.speed)) + "\n";
+        if (!m_s.printerSettings) {
+            out += "D" + number(std::clamp(m_s.darkness, 0, 15)) + "\n";
+            if (m_s.speed > 0)
+                out += "S" + number(eplSpeedCode(m_s.speed)) + "\n";
+        }
         out += m_s.thermalTransfer ? "O\n" : "OD\n"; // OD: direct thermal; O alone: ribbon
         out += m_s.turned ? "ZT\n" : "ZB\n";         // ZB: printed from the bottom, the usual way
         // The reference point moves the picture right and down; R takes no
         // negative values, so the picture itself moves up (its first rows
         // left out, blank rows after its last) and left (each row's first
         // dots left out).
-        const long left = dots(m_s.offsetLeftMM, m_s.dpiX);
-        const long top = dots(m_s.offsetTopMM, m_s.dpiY);
+        const long left = millimetreDots(m_s.offsetLeftMM, m_s.dpiX);
+        const long top = millimetreDots(m_s.offsetTopMM, m_s.dpiY);
         out += "R" + number(std::max(0L, left)) + "," + number(std::max(0L, top)) + "\n";
         out += "GW0,0," + number(m_bytesPerRow) + "," + number(height) + ",";
         m_row.resize(std::size_t(m_bytesPerRow));
@@ -214,7 +214,7 @@ private:
     long gapDots(double mm) const
     {
         const long least = m_s.dpiY >= 300 ? 18 : 16;
-        return std::clamp(dots(mm > 0 ? mm : 3.0, m_s.dpiY), least, 240L);
+        return std::clamp(millimetreDots(mm > 0 ? mm : 3.0, m_s.dpiY), least, 240L);
     }
 
     const FilterSettings &m_s;

@@ -1,7 +1,7 @@
 #include "NumberText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace labelfilter {
 
@@ -25,8 +25,16 @@ bool parseNumber(const std::string &text, double &value)
     }
     if (!digits)
         return false;
-    // strtod reads the C locale's point: the filter never sets a locale.
-    value = std::strtod(text.c_str(), nullptr);
+    // from_chars reads a point whatever the locale: the application, which
+    // asks these same rules before it writes a PPD, runs in the user's
+    // locale, where strtod would stop at the point of "4.5" under de_DE.
+    const std::size_t start = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    double magnitude = 0;
+    const auto [end, error] =
+        std::from_chars(text.data() + start, text.data() + text.size(), magnitude, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    value = text[0] == '-' ? -magnitude : magnitude;
     return std::isfinite(value);
 }
 

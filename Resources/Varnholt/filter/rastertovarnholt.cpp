@@ -418,8 +418,12 @@ int printJob(const std::string &path, TemporaryFile &spooled, const FilterSettin
                     stop = g_cancelled ? Stop::Cancelled : Stop::Printer;
                 break;
             case RenderMessage::PageDone:
+                // A warning, not information: the scheduler keeps a job's
+                // last warning as its state message once the job is done
+                // (lpstat -l), while the next information line replaces an
+                // information line at once.
                 if (e.b)
-                    std::fprintf(stderr, "INFO: Page %u has nothing in its label area: a blank label was printed.\n", e.a);
+                    std::fprintf(stderr, "WARNING: Page %u has nothing in its label area: a blank label was printed.\n", e.a);
                 std::fprintf(stderr, "PAGE: %u %d\n", e.a, s.copies);
                 break;
             case RenderMessage::Failed:
@@ -505,6 +509,8 @@ int runFilter(int argc, char **argv)
     if (!read.settings)
         return fail(read.error);
     FilterSettings s = *read.settings;
+    for (const std::string &note : read.notes)
+        std::fprintf(stderr, "WARNING: %s\n", note.c_str());
 
     int in = 0;
     if (argc == 7 && (in = ::open(argv[6], O_RDONLY | O_CLOEXEC)) < 0)

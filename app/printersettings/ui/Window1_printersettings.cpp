@@ -48,6 +48,10 @@ void Window1::setadvanced()
                   QStringLiteral(" mm"));
     w->loadSlider(w->barOffSlider, w->barOffLbl, Keys::minBarOff, Keys::maxBarOff,
                   Keys::defBarOff, QStringLiteral(" mm"));
+    // "-1" (or nothing) is no offset but the option switched off: the
+    // read-out says so rather than "-1 mm" beside a slider at 0.
+    if (barOffsetIsOff(text(Keys::defBarOff)))
+        w->barOffLbl->setText(kBarOffsetOff);
     // 7. Presentation: the last device that applies wins.
     int present = 0;
     if (is(Keys::peeler, "1"))

@@ -468,26 +468,36 @@ bool advancedSettings::typedValuesPass()
         QString text;
         QString what;
         HelperMod::NumberRange range;
+        QString why; // where a narrower range comes from
     };
-    const HelperMod::NumberRange offsets{-UtilityMod::kMostPrintOffsetMM, UtilityMod::kMostPrintOffsetMM,
-                                         QStringLiteral("mm")};
+    // The offsets the printer takes, by its language and resolution: an
+    // upward offset ZPL cannot send is refused here, not cut short by the
+    // filter at every job.
+    const auto offsets = [](bool top) {
+        const OffsetRange r = printerOffsetRange(top, key(Keys::Language), key(Keys::DPI));
+        return std::pair{HelperMod::NumberRange{r.least, r.most, QStringLiteral("mm")}, r.why};
+    };
     std::vector<Typed> typed;
-    if (!offTopFld->isHidden())
-        typed.push_back({offTopFld, offTopFld->text().trimmed(), QStringLiteral("top printer offset"), offsets});
-    if (!offLeftFld->isHidden())
-        typed.push_back({offLeftFld, offLeftFld->text().trimmed(), QStringLiteral("left printer offset"), offsets});
+    if (!offTopFld->isHidden()) {
+        const auto [range, why] = offsets(true);
+        typed.push_back({offTopFld, offTopFld->text().trimmed(), QStringLiteral("top printer offset"), range, why});
+    }
+    if (!offLeftFld->isHidden()) {
+        const auto [range, why] = offsets(false);
+        typed.push_back({offLeftFld, offLeftFld->text().trimmed(), QStringLiteral("left printer offset"), range, why});
+    }
     typed.push_back({PDFVAdjustFld, PDFVAdjustFld->text().trimmed(), QStringLiteral("page 2+ offset"),
-                     {-UtilityMod::kLongestSheetMM, UtilityMod::kLongestSheetMM, QStringLiteral("mm")}});
+                     {-UtilityMod::kLongestSheetMM, UtilityMod::kLongestSheetMM, QStringLiteral("mm")}, QString()});
     if (peelRewSel == 3 && isCustCut)
         typed.push_back({cutterCombo, cutterCombo->currentText().trimmed(),
-                         QStringLiteral("number of labels between cuts"), {1, 998, QString(), true}});
+                         QStringLiteral("number of labels between cuts"), {1, 998, QString(), true}, QString()});
     for (const Typed &t : typed) {
         // An empty field is 0, as it always was.
         if (t.text.isEmpty())
             continue;
         const HelperMod::TypedNumber n = HelperMod::readTypedNumber(t.what, t.text, t.range, mark);
         if (!n.ok) {
-            DialogHook::msgBox(n.message);
+            DialogHook::msgBox(t.why.isEmpty() ? n.message : n.message + QLatin1Char(' ') + t.why);
             t.control->setFocus();
             if (auto *field = qobject_cast<QLineEdit *>(t.control))
                 field->selectAll();
@@ -510,7 +520,10 @@ void advancedSettings::saveBtn_Action()
     r->setValue(Keys::defSpeed, QString::number(speedSlider->value()));
     r->setValue(Keys::defHeat, darknessLbl->text());
     r->setValue(Keys::defGap, mmLess(gapLbl->text()));
-    r->setValue(Keys::defBarOff, mmLess(barOffLbl->text()));
+    // A printer without a bar offset keeps its stored "off" (the read-out
+    // says Off until the slider is moved).
+    r->setValue(Keys::defBarOff,
+                barOffLbl->text() == kBarOffsetOff ? key(Keys::defBarOff) : mmLess(barOffLbl->text()));
 
     for (const UtilityMod::Key k : {Keys::cutter, Keys::peeler, Keys::rewinder, Keys::defPeelRew, Keys::defCutter})
         r->setValue(k, QStringLiteral("0"));

@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "FormPlace.h"
 #include "LabelSize.h"
+#include "TestLabel.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -83,13 +84,11 @@ void sizeWin::showEvent(QShowEvent *event)
 void sizeWin::Event_Open()
 {
     sizesPop->clear();
-    // Empty places in the size list get no row, so a row's number is not
-    // the size's index: each row carries its size's index.
-    for (int i = 0; i < UtilityMod::sizes.size(); ++i) {
-        const UtilityMod::LabelSizeRef &size = UtilityMod::sizes.at(i);
-        if (size)
-            sizesPop->addItem(size->Name + QStringLiteral(" Test Label"), i);
-    }
+    // Empty places in the size list, and sizes wider than the printer
+    // prints (the filter would refuse them), get no row, so a row's number
+    // is not the size's index: each row carries its size's index.
+    for (const int i : UtilityMod::testLabelSizeIndexes())
+        sizesPop->addItem(UtilityMod::sizes.at(i)->Name + QStringLiteral(" Test Label"), i);
     if (sizesPop->count() > 0)
         sizesPop->setCurrentIndex(0);
 }
