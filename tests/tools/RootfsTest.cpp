@@ -138,7 +138,7 @@ struct InstallRow {
 
 class RootfsInstall : public RootfsTest, public ::testing::WithParamInterface<InstallRow> {};
 
-TEST_P(RootfsInstall, CopyKeepsModeAndTimeAndReplacesWhatWasThere)
+TEST_P(RootfsInstall, CopyKeepsTimeAndReplacesWhatWasThere)
 {
     const InstallRow &row = GetParam();
     QString source = sys("/bundle/comp");
@@ -166,7 +166,7 @@ TEST_P(RootfsInstall, CopyKeepsModeAndTimeAndReplacesWhatWasThere)
     EXPECT_FALSE(QFileInfo(dest).isSymLink());
     const QString prog = row.sourceIsFolder ? dest + "/Contents/MacOS/prog" : dest;
     EXPECT_EQ(readFileBytes(prog), "new");
-    EXPECT_EQ(modeOf(prog), 0750);
+    EXPECT_EQ(modeOf(prog), 0755); // a program's mode, not the source's 0750
     EXPECT_EQ(QFileInfo(dest).lastModified(), sourceTime);
     EXPECT_FALSE(QFileInfo::exists(dest + "/old"));
     EXPECT_EQ(readFileBytes(sys("/outside/secret")), "s");
@@ -181,22 +181,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, RootfsInstall,
                                            InstallRow{"FolderOverALink", "link", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Root's copy of what its user could write is no set-id program, in a file
-// named or in a folder copied; the sticky bit and the rest of the mode stay.
-TEST_F(RootfsTest, CopyMakesNoSetIdProgram)
+// Root's copy takes the mode of its kind, never its source's: no set-id
+// program, nothing others may write (a source that another program of the
+// user made 0666 between a check and the copy), nothing only root may read.
+TEST_F(RootfsTest, CopyTakesTheModeOfItsKind)
 {
+    const struct {
+        const char *path;
+        mode_t mode;
+        mode_t copied;
+    } items[] = {
+        {"/bundle/tree/sub/prog", 04711, 0755}, {"/bundle/tree/sub/open", 0666, 0644},
+        {"/bundle/tree/sub/private", 0600, 0644}, {"/bundle/tree/sub/run", 0700, 0755},
+    };
+    for (const auto &item : items) {
+        ASSERT_TRUE(root.writeFile(item.path, "x"));
+        setMode(sys(item.path), item.mode);
+    }
+    setMode(sys("/bundle/tree/sub"), 03777);
     ASSERT_TRUE(root.writeFile("/bundle/prog", "x"));
-    ASSERT_TRUE(root.writeFile("/bundle/tree/sub/prog", "x"));
     setMode(sys("/bundle/prog"), 06755);
-    setMode(sys("/bundle/tree/sub/prog"), 04711);
-    setMode(sys("/bundle/tree/sub"), 03775);
+    ASSERT_TRUE(root.writeFile("/bundle/data", "x"));
+    setMode(sys("/bundle/data"), 0666);
     QDir().mkpath(sys("/dest"));
     QString err;
     ASSERT_EQ(run({"install", sys("/bundle/prog"), sys("/dest/prog")}, &err), 0) << err.toStdString();
+    ASSERT_EQ(run({"install", sys("/bundle/data"), sys("/dest/data")}, &err), 0) << err.toStdString();
     ASSERT_EQ(run({"install", sys("/bundle/tree"), sys("/dest/tree")}, &err), 0) << err.toStdString();
     EXPECT_EQ(modeOf(sys("/dest/prog")), 0755);
-    EXPECT_EQ(modeOf(sys("/dest/tree/sub/prog")), 0711);
-    EXPECT_EQ(modeOf(sys("/dest/tree/sub")), 01775);
+    EXPECT_EQ(modeOf(sys("/dest/data")), 0644);
+    EXPECT_EQ(modeOf(sys("/dest/tree/sub")), 0755);
+    for (const auto &item : items)
+        EXPECT_EQ(modeOf(sys("/dest/tree/sub/") + QFileInfo(item.path).fileName()), int(item.copied)) << item.path;
 }
 
 TEST_F(RootfsTest, ALinkOnTheWayIsRefusedByEveryVerb)
