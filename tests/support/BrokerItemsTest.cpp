@@ -23,18 +23,6 @@
 
 namespace {
 
-int modeOf(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
-uid_t ownerOf(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
-}
-
 class BrokerItemsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -132,13 +120,13 @@ TEST_F(BrokerItemsTest, ItemsTakeTheModeOfTheirKind)
         SCOPED_TRACE(row.installed.toStdString());
         const platform::ToolResult r = install(row.source, row.installed);
         ASSERT_TRUE(r.succeeded()) << r.errorText.toStdString();
-        EXPECT_EQ(modeOf(row.installed), row.mode);
-        EXPECT_EQ(ownerOf(row.installed), 0u);
+        EXPECT_EQ(itemMode(row.installed), row.mode);
+        EXPECT_EQ(itemOwner(row.installed), 0u);
     }
     const QString helper = rows[2].installed + "/Contents/";
-    EXPECT_EQ(modeOf(helper + "MacOS/Halvorn"), 0755);
-    EXPECT_EQ(modeOf(helper + "Info.plist"), 0644);
-    EXPECT_EQ(modeOf(helper + "MacOS"), 0755);
+    EXPECT_EQ(itemMode(helper + "MacOS/Halvorn"), 0755);
+    EXPECT_EQ(itemMode(helper + "Info.plist"), 0644);
+    EXPECT_EQ(itemMode(helper + "MacOS"), 0755);
     EXPECT_EQ(readFileBytes(policy), platform::RootBroker::policyText());
 }
 
