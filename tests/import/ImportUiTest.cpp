@@ -193,7 +193,7 @@ void ImportUiTest::cleanupTest()
 
 void ImportUiTest::usbPrinters(int count)
 {
-    QVERIFY(writeUsbListings(m_resources, count));
+    QVERIFY(writeUsbListings(count));
 }
 
 void ImportUiTest::bonjourPrinters(int count)

@@ -428,7 +428,8 @@ FAKE="$WORK/fake-root"
 mkdir -p "$FAKE/Library/Printers/Varnholt"
 chmod -R 755 "$FAKE"
 ITEM="$FAKE/Library/Printers/Varnholt/made"
-printf '5\n6\nrootfs\n5\nmkdir\n3\n755\n9\nroot:root\n%s\n%s' "${#ITEM}" "$ITEM" >"$WORK/request"
+# The request: the number of words, then each word's length and bytes.
+printf '5\n6\nrootfs5\nmkdir3\n7559\nroot:root%s\n%s' "${#ITEM}" "$ITEM" >"$WORK/request"
 chmod 644 "$WORK/request"
 su "$E2E_USER" -c "CARDOVEL_BROKER_ROOT='$FAKE' pkexec $BROKER <'$WORK/request'" >"$WORK/pkexec-env.out" 2>&1 || true
 grep -q "^cardovel-root-broker ready" "$WORK/pkexec-env.out" || fail "pkexec did not run $BROKER: $(cat "$WORK/pkexec-env.out")"
