@@ -364,23 +364,24 @@ int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process, Pare
         return errAuthorizationInternal;
     }
 
+    // Built before the fork: the child of a process with threads only execs.
+    const auto pointers = [](QList<QByteArray> &words) {
+        std::vector<char *> list;
+        for (QByteArray &word : words)
+            list.push_back(word.data());
+        list.push_back(nullptr);
+        return list;
+    };
     QList<QByteArray> args;
     for (const QString &a : argv)
         args.append(QFile::encodeName(a));
-    std::vector<char *> cargv;
-    for (QByteArray &a : args)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    // Built before the fork: the child of a process with threads only execs.
     QList<QByteArray> envs;
     for (char **e = environ; *e; ++e)
         envs.append(QByteArray(*e));
     for (const QString &e : environment)
         envs.append(QFile::encodeName(e));
-    std::vector<char *> cenv;
-    for (QByteArray &e : envs)
-        cenv.push_back(e.data());
-    cenv.push_back(nullptr);
+    std::vector<char *> cargv = pointers(args);
+    std::vector<char *> cenv = pointers(envs);
 
     const bool launched = parent == Parent::Launcher;
     pid_t pid;
