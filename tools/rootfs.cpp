@@ -33,10 +33,12 @@
 // mkdir    makes the folder PATH when it is missing and gives it exactly
 //          MODE, USER and GROUP; anything else in its place (a file, a link)
 //          is refused.
-// install  copies SOURCE (a file or a folder tree, modes and times kept, but
-//          no set-user-id or set-group-id bit)
-//          under a fresh name beside PATH and then puts it in PATH's place in
-//          one rename; an old item there (file, folder or link) is removed.
+// install  copies SOURCE (a file or a folder tree, times kept) under a fresh
+//          name beside PATH and then puts it in PATH's place in one rename;
+//          an old item there (file, folder or link) is removed. The copy's
+//          mode is its kind's, never the source's: folders 0755, a file
+//          that anyone may run 0755, any other 0644 (the root broker names
+//          the kind of each item of the suite itself).
 //          SOURCE is opened like PATH, one component at a time from "/", and
 //          a link anywhere in it or below it ends the copy: whoever may
 //          change the source (the user whose bundle it is) must not make root
@@ -81,6 +83,7 @@
 #include <vector>
 
 #include "UniqueFd.h"
+#include "rootfs.h"
 
 namespace {
 
@@ -97,10 +100,25 @@ using platform::Fd;
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+// Whether the reader has the right `ownerBit` (S_IRUSR, S_IXUSR) on an item
+// with this status: the owner's bits for its owner, the group's for its
+// groups, the others' for anyone else, as the kernel decides.
+bool readerMay(const rootfs::Reader &reader, const struct stat &st, mode_t ownerBit)
+{
+    if (reader.uid == 0)
+        return true;
+    if (st.st_uid == reader.uid)
+        return (st.st_mode & ownerBit) != 0;
+    if (st.st_gid == reader.gid
+        || std::find(reader.groups.begin(), reader.groups.end(), st.st_gid) != reader.groups.end())
+        return (st.st_mode & (ownerBit >> 3)) != 0;
+    return (st.st_mode & (ownerBit >> 6)) != 0;
+}
+
 // Opens the folder that holds the last component of `path`, walking from
 // "/" one component at a time and refusing every link on the way. *name
 // gets the last component. Invalid descriptor (errno set) on failure.
-Fd openParent(const std::string &path, std::string *name)
+Fd openParent(const std::string &path, std::string *name, const rootfs::Reader *reader = nullptr)
 {
     if (path.empty() || path[0] != '/') {
         errno = EINVAL;
@@ -125,8 +143,20 @@ Fd openParent(const std::string &path, std::string *name)
         return Fd();
     }
     Fd dir(::open("/", kDirFlags));
-    for (size_t i = 0; dir.ok() && i + 1 < parts.size(); ++i)
+    for (size_t i = 0; dir.ok() && i + 1 < parts.size(); ++i) {
+        // Root goes no way that the reader could not go.
+        struct stat st;
+        if (reader && (::fstat(dir.get(), &st) != 0 || !readerMay(*reader, st, S_IXUSR))) {
+            errno = EACCES;
+            return Fd();
+        }
         dir.reset(::openat(dir.get(), parts[i].c_str(), kDirFlags));
+    }
+    struct stat last;
+    if (reader && dir.ok() && (::fstat(dir.get(), &last) != 0 || !readerMay(*reader, last, S_IXUSR))) {
+        errno = EACCES;
+        return Fd();
+    }
     *name = parts.back();
     return dir;
 }
@@ -377,11 +407,25 @@ bool copyBytes(int in, int out)
     }
 }
 
+// How one install copies: the named item's kind, whose read rights it keeps
+// to, and who decides on the copy of a named file.
+struct CopyRules {
+    rootfs::Kind kind = rootfs::Kind::Data;
+    const rootfs::Reader *reader = nullptr;
+    const rootfs::Acceptance *accept = nullptr;
+};
+
+// Why the last copy was not taken, when its acceptance said so.
+std::string g_refusal;
+
 // Copies the item `srcName` of the open folder `srcDir` to the new entry
-// `dstName` of the open folder `dstDir`, which must not exist yet. Modes
-// and modification times are kept (as cp -p keeps them, so the next start's
-// newer test finds the copy current); the owner is root's, the caller's.
-bool copyAt(int srcDir, const char *srcName, int dstDir, const char *dstName)
+// `dstName` of the open folder `dstDir`, which must not exist yet: the
+// named item (`named`) as the rules' kind, what lies below it as a bundle's
+// items. Modification times are kept (as cp -p keeps them, so the next
+// start's newer test finds the copy current); the mode is the kind's, never
+// the source's; the owner is root's, the caller's. Each file and folder is
+// taken only when the reader may read it.
+bool copyAt(int srcDir, const char *srcName, int dstDir, const char *dstName, const CopyRules &rules, bool named)
 {
     struct stat st;
     if (::fstatat(srcDir, srcName, &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -392,6 +436,10 @@ bool copyAt(int srcDir, const char *srcName, int dstDir, const char *dstName)
         return false;
     }
     if (S_ISREG(st.st_mode)) {
+        if (named && rules.kind == rootfs::Kind::Folder) {
+            errno = ENOTDIR;
+            return false;
+        }
         // What is read is what was looked at: an item swapped in since the
         // look (another file, a link) is not copied.
         Fd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -402,13 +450,31 @@ bool copyAt(int srcDir, const char *srcName, int dstDir, const char *dstName)
                 errno = ESTALE;
             return false;
         }
-        Fd out(::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        // Root's copy of a file someone else could write is no set-id program.
-        return out.ok() && copyBytes(in.get(), out.get()) && ::fchmod(out.get(), st.st_mode & 01777) == 0
+        if (rules.reader && !readerMay(*rules.reader, opened, S_IRUSR)) {
+            errno = EACCES;
+            return false;
+        }
+        const bool program = named ? rules.kind == rootfs::Kind::Program : (opened.st_mode & 0111) != 0;
+        // Root's own copy, 0600 until it is what it should be.
+        Fd out(::openat(dstDir, dstName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.ok() || !copyBytes(in.get(), out.get()))
+            return false;
+        if (named && rules.accept && *rules.accept) {
+            g_refusal = (*rules.accept)(out.get());
+            if (!g_refusal.empty()) {
+                errno = EPERM;
+                return false;
+            }
+        }
+        return ::fchmod(out.get(), program ? rootfs::kProgramMode : rootfs::kDataMode) == 0
             && ::futimens(out.get(), times) == 0;
     }
     if (!S_ISDIR(st.st_mode)) {
         errno = EINVAL; // devices, pipes and sockets are no components
+        return false;
+    }
+    if (named && rules.kind != rootfs::Kind::Folder) {
+        errno = EISDIR;
         return false;
     }
     Fd in(::openat(srcDir, srcName, kDirFlags));
@@ -416,6 +482,10 @@ bool copyAt(int srcDir, const char *srcName, int dstDir, const char *dstName)
     if (!in.ok() || ::fstat(in.get(), &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
         if (in.ok())
             errno = ESTALE;
+        return false;
+    }
+    if (rules.reader && (!readerMay(*rules.reader, opened, S_IRUSR) || !readerMay(*rules.reader, opened, S_IXUSR))) {
+        errno = EACCES;
         return false;
     }
     if (::mkdirat(dstDir, dstName, 0700) != 0)
@@ -427,14 +497,21 @@ bool copyAt(int srcDir, const char *srcName, int dstDir, const char *dstName)
     if (!listing)
         return false;
     bool ok = true;
-    while (const dirent *entry = ::readdir(listing)) {
+    // One refusal ends the copy: a tree that holds a file its user could not
+    // read is not copied at all.
+    while (const dirent *entry = ok ? ::readdir(listing) : nullptr) {
         if (!strcmp(entry->d_name, ".") || !strcmp(entry->d_name, ".."))
             continue;
-        ok = copyAt(in.get(), entry->d_name, out.get(), entry->d_name) && ok;
+        ok = copyAt(in.get(), entry->d_name, out.get(), entry->d_name, rules, false);
     }
+    const int err = errno;
     ::closedir(listing);
+    if (!ok) {
+        errno = err;
+        return false;
+    }
     // The folder's own time last: adding its entries changed it.
-    return ok && ::fchmod(out.get(), st.st_mode & 01777) == 0 && ::futimens(out.get(), times) == 0;
+    return ::fchmod(out.get(), rootfs::kProgramMode) == 0 && ::futimens(out.get(), times) == 0;
 }
 
 // Puts the entry `fresh` of `dir` in place of `name`: in one rename when
@@ -455,7 +532,7 @@ std::string freshName(const std::string &name, const char *kind)
     return "." + name + ".cardovel-" + kind + "." + std::to_string(long(::getpid()));
 }
 
-int install(const std::string &source, const std::string &path)
+int install(const std::string &source, const std::string &path, const CopyRules &rules)
 {
     std::string name;
     Fd parent = openParent(path, &name);
@@ -467,15 +544,21 @@ int install(const std::string &source, const std::string &path)
     // application, who may change it while root reads: it is walked like
     // PATH, and a link on the way or inside it ends the copy.
     std::string sourceName;
-    Fd srcDir = openParent(source, &sourceName);
+    Fd srcDir = openParent(source, &sourceName, rules.reader);
     if (!srcDir.ok()) {
         fail(source, errno);
         return 1;
     }
     const std::string fresh = freshName(name, "new");
     removeAt(parent.get(), fresh.c_str());
-    if (!copyAt(srcDir.get(), sourceName.c_str(), parent.get(), fresh.c_str())) {
-        fail(source, errno);
+    g_refusal.clear();
+    if (!copyAt(srcDir.get(), sourceName.c_str(), parent.get(), fresh.c_str(), rules, true)) {
+        if (g_refusal.empty()) {
+            fail(source, errno);
+        } else {
+            fprintf(stderr, "cardovel-rootfs %s: %s: %s\n", g_verb, source.c_str(), g_refusal.c_str());
+            g_failed = true;
+        }
         removeAt(parent.get(), fresh.c_str());
         return 1;
     }
@@ -741,8 +824,17 @@ int runStep(const std::vector<std::string> &words)
         const int status = makeFolder(args[0], args[1], args[2]);
         return status == 2 ? usage() : status;
     }
-    if (verb == "install" && args.size() == 2)
-        return install(args[0], args[1]);
+    if (verb == "install" && args.size() == 2) {
+        // Run by hand, the kind is the source's: a folder is a bundle's, a
+        // file that anyone may run a program, any other file data.
+        struct stat st;
+        CopyRules rules;
+        if (::lstat(args[0].c_str(), &st) == 0)
+            rules.kind = S_ISDIR(st.st_mode) ? rootfs::Kind::Folder
+                : (st.st_mode & 0111)        ? rootfs::Kind::Program
+                                             : rootfs::Kind::Data;
+        return install(args[0], args[1], rules);
+    }
     if (verb == "remove" && args.size() == 1)
         return removeItem(args[0]);
     if (verb == "rmdir" && args.size() == 1)
@@ -854,19 +946,67 @@ int readRequest(std::vector<std::string> *words)
 
 } // namespace
 
-// One step for the root broker, which links this file
-// (CARDOVEL_ROOTFS_STEP_ONLY): the words as on the command line.
-int cardovelRootfsStep(const std::vector<std::string> &words)
+namespace rootfs {
+
+int step(const std::vector<std::string> &words)
 {
     ::umask(022);
     return runStep(words);
 }
 
-// The broker reads its requests as serve does.
-int cardovelRootfsReadRequest(std::vector<std::string> *words)
+int install(const std::string &source, const std::string &path, Kind kind, const Reader *reader,
+            const Acceptance &accept)
 {
-    return readRequest(words);
+    ::umask(022);
+    g_verb = "install";
+    g_failed = false;
+    CopyRules rules;
+    rules.kind = kind;
+    rules.reader = reader;
+    rules.accept = &accept;
+    return ::install(source, path, rules);
 }
+
+bool readWhole(int fd, std::string *content, size_t limit)
+{
+    content->clear();
+    char block[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, block, sizeof block, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        content->append(block, size_t(n));
+        at += n;
+        if (content->size() > limit)
+            return false;
+    }
+}
+
+bool readFile(const std::string &path, const Reader *reader, std::string *content, size_t limit)
+{
+    std::string name;
+    Fd parent = openParent(path, &name, reader);
+    Fd in(parent.ok() ? ::openat(parent.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
+    struct stat st;
+    if (!in.ok() || ::fstat(in.get(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode) || (reader && !readerMay(*reader, st, S_IRUSR))) {
+        errno = EACCES;
+        return false;
+    }
+    return readWhole(in.get(), content, limit);
+}
+
+int readRequest(std::vector<std::string> *words)
+{
+    return ::readRequest(words);
+}
+
+} // namespace rootfs
 
 #ifndef CARDOVEL_ROOTFS_STEP_ONLY
 int main(int argc, char **argv)

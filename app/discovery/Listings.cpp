@@ -165,21 +165,23 @@ QString top()
 
 QString suiteUsbBackendToRun(int osVersion, QString *why)
 {
-    const QString name = QFileInfo(suiteUsbBackendPath(osVersion)).fileName();
-    const platform::Paths &paths = platform::Paths::instance();
-    // It runs as root: only a copy that no one but root can change will do.
-    // The installed copy first, then the running bundle's (which may lie in
-    // a folder of the user's).
-    QStringList reasons;
-    for (const QString &candidate : {paths.printerSubfolder(QStringLiteral("Backend")) + name, suiteUsbBackendPath(osVersion)}) {
-        QString reason;
-        if (platform::safeForRoot(candidate, &reason, top()))
-            return candidate;
-        reasons << candidate + QStringLiteral(": ") + reason;
-    }
-    *why = reasons.join(QStringLiteral("; "));
+    const QString installed =
+        platform::Paths::instance().cupsBackendFolder() + QFileInfo(suiteUsbBackendPath(osVersion)).fileName();
+    QString reason;
+    if (platform::safeForRoot(installed, &reason, top()))
+        return installed;
+    *why = installed + QStringLiteral(": ") + reason;
     return QString();
 }
+
+namespace {
+// A request for the root broker to run a backend of CUPS's backend folder,
+// which it takes by its name alone.
+platform::RootRequest backendRequest(const QString &backend, const QStringList &options = {})
+{
+    return {QStringLiteral("backend"), options + QStringList{QFileInfo(backend).fileName()}};
+}
+} // namespace
 
 bool GetAvailableUSBPrinters()
 {
@@ -192,7 +194,7 @@ bool GetAvailableUSBPrinters()
     if (suiteBackend.isEmpty())
         qCWarning(lcDiscovery) << "the suite's USB backend is not run as root:" << why;
     else
-        suite = MainMod::runAsRoot({QStringLiteral("backend"), {suiteBackend}}).output;
+        suite = MainMod::runAsRoot(backendRequest(suiteBackend)).output;
     // The system's usb backend is root's alone to run (Debian installs it
     // 0744, as CUPS runs it as root), so root runs it too, under the same
     // check. It gets a second, and whatever it has printed by then is read.
@@ -204,8 +206,8 @@ bool GetAvailableUSBPrinters()
     else if (!platform::safeForRoot(systemBackend, &systemWhy, top()))
         qCWarning(lcDiscovery) << "the system's usb backend is not run as root:" << systemWhy;
     else
-        system = MainMod::runAsRoot({QStringLiteral("backend"), {QStringLiteral("--time-limit"), QStringLiteral("1"), systemBackend}})
-                     .output;
+        system =
+            MainMod::runAsRoot(backendRequest(systemBackend, {QStringLiteral("--time-limit"), QStringLiteral("1")})).output;
     rootSession.reset();
     readUsbOutputs(suite, system, table);
     qCInfo(lcDiscovery) << "USB listing found" << table.count() << "printer(s)";
@@ -325,7 +327,7 @@ QList<BackendDevice> readBackendDevices(const QString &output, const QString &sc
 QList<BackendDevice> listBonjourThroughBackend()
 {
     const QString backend = platform::Paths::instance().cupsBackendFolder() + App::zeltver;
-    return readBackendDevices(MainMod::runAsRoot({QStringLiteral("backend"), {backend}}).output, App::zeltver);
+    return readBackendDevices(MainMod::runAsRoot(backendRequest(backend)).output, App::zeltver);
 }
 
 // --- ZSB ------------------------------------------------------------------------

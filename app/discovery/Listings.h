@@ -28,10 +28,10 @@ void readUsbDeviceLine(const QString &line, UsbSource source, PrinterTable &tabl
 QString usbSerialKey(const QString &uri);
 // The suite's backend for the system version: vusbo before 10.15.
 QString suiteUsbBackendPath(int osVersion);
-// The suite's backend that the USB listing runs as root: the installed copy
-// in the maker's printer folder, else the bundle's, each only when it and
-// every folder above it are root's alone to change; "" (with the reasons in
-// *why) when neither is.
+// The suite's backend that the USB listing runs as root: the copy the
+// installation put in CUPS's backend folder (the root broker runs backends
+// by name, from there), only when it and every folder above it are root's
+// alone to change; "" (with the reason in *why) when it is not.
 QString suiteUsbBackendToRun(int osVersion, QString *why);
 // Runs both backends in list mode (the suite's as root, the system's with
 // the user's rights and a limit of a second), renews the table and fills it.

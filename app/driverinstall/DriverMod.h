@@ -7,6 +7,8 @@
 #include <optional>
 #include <sys/types.h>
 
+#include "SuiteTexts.h"
+
 // Driver component installation: the folder trees, the write-access rule,
 // the eighteen driver components that every start installs or refreshes
 // from the bundle, the helper's launch agent and the move to /Applications.
@@ -156,7 +158,7 @@ void resetState();
 // The helper's launch agent.
 // ---------------------------------------------------------------------------
 
-constexpr char kHelperLabel[] = "com.varnholt-group.helper";
+constexpr const char *kHelperLabel = suite::kHelperLabel;
 
 // The property list of the helper's launch agent, built for the local time
 // `at` (hour and minute of the daily run, without leading zeros).

@@ -71,9 +71,16 @@ Mover moverFor(const QString &folder)
     return st.st_uid == ::geteuid() ? Mover::User : Mover::Nobody;
 }
 
+// The mode root's file tool gives the copy of a bundle's item: 0755 for a
+// folder and for a file anyone may run, 0644 for any other file.
+mode_t copiedMode(const struct stat &source)
+{
+    return S_ISDIR(source.st_mode) || (source.st_mode & 0111) ? 0755 : 0644;
+}
+
 // Whether the item `copyName` of the open folder `copyDir` is already what
 // a copy of the item `name` of `sourceDir` would make: the same kind (a folder
-// or a plain file; a link in either is never current), the same mode bits,
+// or a plain file; a link in either is never current), the mode the copy gets,
 // owned by `owner`, a folder with the same names each current in turn, a
 // file of the same size whose time is the source's (the copy keeps the
 // times) or whose bytes are the same. Every item is opened from its folder
@@ -84,7 +91,7 @@ bool copyIsCurrentAt(int sourceDir, const char *name, int copyDir, const char *c
     if (::fstatat(sourceDir, name, &ss, AT_SYMLINK_NOFOLLOW) != 0
         || ::fstatat(copyDir, copyName, &cs, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    if ((ss.st_mode & S_IFMT) != (cs.st_mode & S_IFMT) || (ss.st_mode & 07777) != (cs.st_mode & 07777) || cs.st_uid != owner
+    if ((ss.st_mode & S_IFMT) != (cs.st_mode & S_IFMT) || copiedMode(ss) != (cs.st_mode & 07777) || cs.st_uid != owner
         || !(S_ISDIR(ss.st_mode) || S_ISREG(ss.st_mode)))
         return false;
     const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (S_ISDIR(ss.st_mode) ? O_DIRECTORY : O_NONBLOCK);

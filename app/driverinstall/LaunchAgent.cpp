@@ -9,6 +9,7 @@
 #include "LaunchAgents.h"
 #include "MainMod.h"
 #include "Paths.h"
+#include "SuiteTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,34 +126,8 @@ void setClock(std::function<QTime()> clock)
 
 QByteArray launchAgentText(const QTime &at)
 {
-    const QByteArray program = helperProgram().toHtmlEscaped().toUtf8();
-    QByteArray t;
-    t += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    t += "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
-    t += "<plist version=\"1.0\">\n";
-    t += "<dict>\n";
-    t += "<key>Label</key>\n";
-    t += "<string>" + QByteArray(kHelperLabel) + "</string>\n";
-    t += "<key>Program</key>\n";
-    t += "<string>" + program + "</string>\n";
-    t += "<key>ProgramArguments</key>\n";
-    t += "<array>\n";
-    t += "<string>" + program + "</string>\n";
-    t += "</array>\n";
-    t += "<key>KeepAlive</key>\n";
-    t += "<false/>\n";
-    t += "<key>RunAtLoad</key>\n";
-    t += "<true/>\n";
-    t += QByteArray(kCalendarKey) + "\n";
-    t += "<dict>\n";
-    t += "<key>Hour</key>\n";
-    t += "<integer>" + QByteArray::number(at.hour()) + "</integer>\n";
-    t += "<key>Minute</key>\n";
-    t += "<integer>" + QByteArray::number(at.minute()) + "</integer>\n";
-    t += "</dict>\n";
-    t += "</dict>\n";
-    t += "</plist>\n";
-    return t;
+    // The root broker installs no other text in the agent's place.
+    return QByteArray::fromStdString(suite::launchAgentText(helperProgram().toStdString(), at.hour(), at.minute()));
 }
 
 QByteArray comparedPart(const QByteArray &text)

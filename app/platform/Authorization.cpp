@@ -1,7 +1,6 @@
 #include "Authorization.h"
 
 #include "FileSafety.h"
-#include "LaunchAgents.h"
 #include "Paths.h"
 #include "RootTool.h"
 #include "System.h"
@@ -348,7 +347,7 @@ void keepPrivate()
         qCWarning(lcAuthorization) << "this process stays open to the user's other processes:" << errnoText(errno);
 }
 
-int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process, Parent parent)
+int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process, Parent parent, const QStringList &environment)
 {
     // A broker that has ended must not kill us when we write to its pipe.
     ::signal(SIGPIPE, SIG_IGN);
@@ -365,13 +364,24 @@ int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process, Pare
         return errAuthorizationInternal;
     }
 
+    // Built before the fork: the child of a process with threads only execs.
+    const auto pointers = [](QList<QByteArray> &words) {
+        std::vector<char *> list;
+        for (QByteArray &word : words)
+            list.push_back(word.data());
+        list.push_back(nullptr);
+        return list;
+    };
     QList<QByteArray> args;
     for (const QString &a : argv)
         args.append(QFile::encodeName(a));
-    std::vector<char *> cargv;
-    for (QByteArray &a : args)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
+    QList<QByteArray> envs;
+    for (char **e = environ; *e; ++e)
+        envs.append(QByteArray(*e));
+    for (const QString &e : environment)
+        envs.append(QFile::encodeName(e));
+    std::vector<char *> cargv = pointers(args);
+    std::vector<char *> cenv = pointers(envs);
 
     const bool launched = parent == Parent::Launcher;
     pid_t pid;
@@ -383,7 +393,7 @@ int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process, Pare
             ::setsid();
             ::dup2(toChild[0], 0);
             ::dup2(fromChild[1], 1);
-            ::execv(cargv[0], cargv.data());
+            ::execve(cargv[0], cargv.data(), cenv.data());
             ::_exit(kPkexecNotAuthorized + 1);
         }
     }
@@ -499,12 +509,12 @@ namespace RootBroker {
 
 QString programPath()
 {
-    return QStringLiteral("/usr/libexec/cardovel/cardovel-root-broker");
+    return QString::fromLatin1(suite::kBrokerProgram);
 }
 
 QString policyPath()
 {
-    return QStringLiteral("/usr/share/polkit-1/actions/") + QLatin1String(kActionId) + QStringLiteral(".policy");
+    return QString::fromLatin1(suite::kBrokerPolicy);
 }
 
 QString bundleProgramPath()
@@ -512,45 +522,17 @@ QString bundleProgramPath()
     return QFileInfo(RootTool::toolPath()).path() + QStringLiteral("/cardovel-root-broker");
 }
 
-QStringList startArguments()
+QStringList startEnvironment()
 {
-    QStringList arguments;
     const QString root = Paths::instance().root();
-    if (!root.isEmpty())
-        arguments << QStringLiteral("--root") << root;
-    arguments << QStringLiteral("--launchctl") << LaunchAgents::toolPath();
-    return arguments;
+    if (root.isEmpty())
+        return {};
+    return {QStringLiteral("CARDOVEL_BROKER_ROOT=") + root};
 }
 
 QByteArray policyText()
 {
-    // Only an active session's administrator is remembered, for polkit's
-    // few minutes: the pieces of one start's work that follow one another
-    // ask once. Elsewhere every piece asks.
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<!DOCTYPE policyconfig PUBLIC \"-//freedesktop//DTD PolicyKit Policy Configuration 1.0//EN\"\n"
-                      " \"http://www.freedesktop.org/standards/PolicyKit/1/policyconfig.dtd\">\n"
-                      "<policyconfig>\n"
-                      "  <vendor>Varnholt</vendor>\n"
-                      "  <action id=\"")
-        + kActionId
-        + "\">\n"
-          "    <description>Install, repair and remove the label printer drivers and manage printer queues</description>\n"
-          "    <message>Cardovel, the label printer set-up, needs an administrator's password for these steps only: "
-          "install, repair or remove its label printer drivers and their helper (in /Library/Printers, "
-          "/Library/Application Support, /Library/LaunchAgents, the CUPS backend folder, /usr/libexec/cardovel and "
-          "/Applications), add, change, pause or remove printer queues and their jobs, and list the printers "
-          "attached to this computer. It runs no other command.</message>\n"
-          "    <defaults>\n"
-          "      <allow_any>auth_admin</allow_any>\n"
-          "      <allow_inactive>auth_admin</allow_inactive>\n"
-          "      <allow_active>auth_admin_keep</allow_active>\n"
-          "    </defaults>\n"
-          "    <annotate key=\"org.freedesktop.policykit.exec.path\">"
-        + programPath().toUtf8()
-        + "</annotate>\n"
-          "  </action>\n"
-          "</policyconfig>\n";
+    return QByteArray::fromStdString(suite::brokerPolicyText());
 }
 
 bool isUsable(const QString &program)
@@ -591,7 +573,13 @@ int LinuxAuthorization::startBroker(PrivilegedProcess *process)
     // By default the one the installation put below the paths' root, so
     // that a run on another root never takes this system's.
     QString program = m_installedBroker.isEmpty() ? Paths::instance().sys(RootBroker::programPath()) : m_installedBroker;
-    if (!RootBroker::isUsable(program)) {
+    // The installed broker installs from the application in /Applications
+    // only: a Cardovel started from anywhere else has its own bundle's
+    // broker install from that bundle.
+    const QString bundle = QFileInfo(QFileInfo(RootTool::toolPath()).path() + QStringLiteral("/../..")).canonicalFilePath();
+    const QString installedBundle =
+        QFileInfo(Paths::instance().applicationsFolder() + QStringLiteral("Cardovel.app")).canonicalFilePath();
+    if (!RootBroker::isUsable(program) || bundle.isEmpty() || bundle != installedBundle) {
         program = RootBroker::bundleProgramPath();
         const QString root = Paths::instance().root();
         QString why;
@@ -600,11 +588,11 @@ int LinuxAuthorization::startBroker(PrivilegedProcess *process)
             return errAuthorizationToolExecuteFailure;
         }
     }
-    const QStringList broker = QStringList{program} + RootBroker::startArguments();
+    const QStringList broker{program};
     const bool direct = m_mode == Mode::Direct || (m_mode == Mode::Automatic && ::geteuid() == 0);
     if (direct) {
         qCDebug(lcAuthorization).noquote() << "root runs its requests through" << program;
-        return spawnWithHandshake(broker, process);
+        return spawnWithHandshake(broker, process, Parent::ThisProcess, RootBroker::startEnvironment());
     }
     // Each start may ask the administrator: the line shows how often.
     qCInfo(lcAuthorization).noquote() << "starting the root broker through" << m_elevator << broker.join(QLatin1Char(' '));

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+#include "SuiteTexts.h"
 #include <sys/types.h>
 
 namespace platform {
@@ -19,7 +21,7 @@ constexpr int errAuthorizationToolExecuteFailure = -60031;
 
 // One request for root: a verb of the root broker and its arguments, each
 // one value as the tool receives it (never a line for a shell). The broker
-// (tools/rootbroker.cpp) knows a fixed set of verbs and checks every
+// (tools/rootbroker/) knows a fixed set of verbs and checks every
 // argument: root's file steps ("rootfs" and the operation of
 // cardovel-rootfs), the CUPS tools by their own names with their own
 // arguments, a backend run for discovery, the launch-agent service.
@@ -97,18 +99,24 @@ enum class Parent { ThisProcess, Launcher };
 
 // Starts argv with pipes on stdin/stdout (close-on-exec on our side; the
 // child's standard error is ours), in a session of its own, and waits until
-// the broker has proved it runs by printing its ready line. Returns 0, or a
-// status above. Shared by the real service and test stand-ins.
-int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process, Parent parent = Parent::ThisProcess);
+// the broker has proved it runs by printing its ready line. `environment`
+// ("NAME=value" each) is added to this process's for a child of its own
+// (pkexec, through the launcher, makes its program's environment itself).
+// Returns 0, or a status above. Shared by the real service and test
+// stand-ins.
+int spawnWithHandshake(const QStringList &argv, PrivilegedProcess *process, Parent parent = Parent::ThisProcess,
+                       const QStringList &environment = {});
 
 // The root broker, a program of the bundle (beside the executable), which
 // the driver installation also puts in place with a polkit action of its
 // own. Through pkexec, the password prompt then names the action and says
-// what Cardovel will change. Before the first installation (and wherever
-// the installed program is not this version's, or not root's alone) pkexec
-// runs the bundle's own copy, to the same effect.
+// what Cardovel will change. The installed broker installs from the
+// application in /Applications only: for a Cardovel started elsewhere,
+// before the first installation, and wherever the installed program is not
+// this version's or not root's alone, pkexec runs the bundle's own copy,
+// which installs from its own bundle.
 namespace RootBroker {
-constexpr char kActionId[] = "com.varnholt-group.cardovel.root-broker";
+constexpr const char *kActionId = suite::kBrokerActionId;
 // The line the broker prints once it runs (and pkexec has let it).
 constexpr char kReadyLine[] = "cardovel-root-broker ready";
 // Where pkexec and polkit find them: always the real system's paths (the
@@ -117,9 +125,10 @@ QString programPath(); // /usr/libexec/cardovel/cardovel-root-broker
 QString policyPath();  // /usr/share/polkit-1/actions/<action id>.policy
 // The bundle's copy, beside root's file tool.
 QString bundleProgramPath();
-// What the broker is started with: the system root (when moved) and the
-// bundle's launch-agent service.
-QStringList startArguments();
+// What a broker that this process starts itself gets in its environment: the
+// temporary root of a test that moved the paths' root (the broker takes no
+// arguments; pkexec passes on no such variable).
+QStringList startEnvironment();
 // The polkit policy, byte for byte.
 QByteArray policyText();
 // Whether `program` is the broker of this version (the bundle's bytes),

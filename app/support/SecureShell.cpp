@@ -1,5 +1,5 @@
 // The root request runner of MainMod: requests go to the root broker, one
-// at a time, and their answers come back as frames (tools/rootbroker.cpp).
+// at a time, and their answers come back as frames (tools/rootbroker/protocol.h).
 #include "MainMod.h"
 
 #include "App.h"

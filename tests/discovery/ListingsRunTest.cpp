@@ -51,11 +51,13 @@ protected:
             restoreRealAuthorization();
         platform::Paths::instance().setResourcesFolder(QString());
     }
-    // The system backend's path below the root, absolute from the root.
-    QString systemUsb() const
+    // A backend of CUPS's backend folder, by its path below the root: the
+    // root broker runs backends by name from there.
+    QString backend(const char *name) const
     {
-        return platform::Paths::instance().cupsBackendFolder().mid(m_root.path().size()) + "usb";
+        return platform::Paths::instance().cupsBackendFolder().mid(m_root.path().size()) + QLatin1String(name);
     }
+    QString systemUsb() const { return backend("usb"); }
     TempRoot m_root;
 };
 
@@ -65,7 +67,7 @@ TEST_F(ListingsRun, UsbListingRunsBothBackends)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the suite's backend runs only when root owns it";
-    script(m_root, "/Bundle/Resources/Varnholt/Backend/vusb", "cat " + data("usb-suite.txt").toUtf8());
+    script(m_root, backend("vusb"), "cat " + data("usb-suite.txt").toUtf8());
     script(m_root, systemUsb(), "cat " + data("usb-system.txt").toUtf8());
     ASSERT_TRUE(GetAvailableUSBPrinters());
     EXPECT_EQ(AvailablePrinters->keys(), (QStringList{"D4J123", "1a200000", "S9"}));
@@ -77,21 +79,20 @@ TEST_F(ListingsRun, OlderSystemsRunTheOlderSuiteBackend)
     if (::geteuid() != 0)
         GTEST_SKIP() << "the suite's backend runs only when root owns it";
     platform::setOsVersion(1014);
-    script(m_root, "/Bundle/Resources/Varnholt/Backend/vusb", "echo 'direct vusb://A/B?serial=NEW \"New\" \"\" \"\" \"\"'");
-    script(m_root, "/Bundle/Resources/Varnholt/Backend/vusbo", "echo 'direct vusb://A/B?serial=OLD \"Old\" \"\" \"\" \"\"'");
+    script(m_root, backend("vusb"), "echo 'direct vusb://A/B?serial=NEW \"New\" \"\" \"\" \"\"'");
+    script(m_root, backend("vusbo"), "echo 'direct vusb://A/B?serial=OLD \"Old\" \"\" \"\" \"\"'");
     ASSERT_TRUE(GetAvailableUSBPrinters());
     EXPECT_EQ(AvailablePrinters->keys(), QStringList{"OLD"});
 }
 
-// The suite's backend runs as root only from a copy that no one but root can
-// change: the installed one first, else the bundle's; with neither, only the
-// system's listing runs.
+// The suite's backend runs as root only from the copy the installation put
+// in CUPS's backend folder, and only when no one but root can change it;
+// otherwise only the system's listing runs.
 struct SuiteCopyRow {
     const char *name;
     int installedMode; // 0: no installed copy
-    int bundledMode;
-    int bundleFolderMode;
-    const char *ran; // which copy ran: "installed", "bundled" or ""
+    int folderMode;    // the backend folder's
+    bool ran;
 };
 
 class SuiteBackendCopy : public ListingsRun, public ::testing::WithParamInterface<SuiteCopyRow> {};
@@ -101,36 +102,28 @@ TEST_P(SuiteBackendCopy, OnlyARootOnlyCopyRuns)
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to own the copies";
     const SuiteCopyRow row = GetParam();
-    const QString installed = platform::Paths::instance().printerSubfolder("Backend").mid(m_root.path().size()) + "vusb";
-    const QString bundled = "/Bundle/Resources/Varnholt/Backend/vusb";
     const QByteArray marker = m_root.sys("/ran").toUtf8();
-    const auto copy = [&](const QString &path, const char *which, int mode) {
-        script(m_root, path,
-               QByteArray("echo ") + which + " >>" + marker + "\necho 'direct vusb://A/B?serial=" + which
-                   + " \"X\" \"\" \"\" \"\"'");
-        ::chmod(QFile::encodeName(m_root.sys(path)).constData(), mode);
-    };
-    if (row.installedMode)
-        copy(installed, "installed", row.installedMode);
-    copy(bundled, "bundled", row.bundledMode);
-    ::chmod(QFile::encodeName(m_root.sys("/Bundle/Resources/Varnholt/Backend")).constData(), row.bundleFolderMode);
     script(m_root, systemUsb(), "cat " + data("usb-system.txt").toUtf8());
+    if (row.installedMode) {
+        script(m_root, backend("vusb"),
+               "echo installed >>" + marker + "\necho 'direct vusb://A/B?serial=installed \"X\" \"\" \"\" \"\"'");
+        ::chmod(QFile::encodeName(m_root.sys(backend("vusb"))).constData(), row.installedMode);
+    }
+    ::chmod(QFile::encodeName(platform::Paths::instance().cupsBackendFolder()).constData(), row.folderMode);
 
-    ASSERT_TRUE(GetAvailableUSBPrinters()); // the system's listing ran either way
-    QFile ran(m_root.sys("/ran"));
-    const QString ranText = ran.open(QIODevice::ReadOnly) ? QString::fromUtf8(ran.readAll()).trimmed() : QString();
-    EXPECT_EQ(ranText, QString::fromLatin1(row.ran));
-    EXPECT_EQ(AvailablePrinters->contains(QString::fromLatin1(row.ran)), *row.ran != 0);
-    EXPECT_TRUE(AvailablePrinters->contains("S9"));
+    GetAvailableUSBPrinters();
+    EXPECT_EQ(QFile::exists(m_root.sys("/ran")), row.ran);
+    EXPECT_EQ(AvailablePrinters->contains(QStringLiteral("installed")), row.ran);
+    // The system's listing runs whenever its backend may.
+    EXPECT_EQ(AvailablePrinters->contains("S9"), (row.folderMode & 022) == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SuiteBackendCopy,
-    ::testing::Values(SuiteCopyRow {"bundledSafe", 0, 0755, 0755, "bundled"},
-                      SuiteCopyRow {"bundledGroupWritable", 0, 0775, 0755, ""},
-                      SuiteCopyRow {"bundleFolderOtherWritable", 0, 0755, 0757, ""},
-                      SuiteCopyRow {"installedPreferred", 0755, 0755, 0755, "installed"},
-                      SuiteCopyRow {"installedUnsafeBundledSafe", 0777, 0755, 0755, "bundled"},
-                      SuiteCopyRow {"neitherSafe", 0722, 0775, 0755, ""}),
+    ::testing::Values(SuiteCopyRow {"installedSafe", 0755, 0755, true},
+                      SuiteCopyRow {"installedGroupWritable", 0775, 0755, false},
+                      SuiteCopyRow {"installedWorldWritable", 0777, 0755, false},
+                      SuiteCopyRow {"backendFolderOtherWritable", 0755, 0757, false},
+                      SuiteCopyRow {"notInstalled", 0, 0755, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ListingsRun, SlowSystemBackendIsReadAfterASecond)

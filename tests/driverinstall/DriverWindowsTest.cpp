@@ -9,7 +9,9 @@
 #include "DialogCase.h"
 #include "DialogHook.h"
 #include "MovingAppWIndow.h"
+#include "Authorization.h"
 #include "Paths.h"
+#include "RootTool.h"
 #include "System.h"
 #include "StandInAuthorization.h"
 #include "TempRoot.h"
@@ -204,6 +206,10 @@ void DriverWindowsTest::moveWindow()
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                               | QFileDevice::ReadOther | QFileDevice::ExeOther);
     QVERIFY(root.writeFile(bundle + QStringLiteral("/Contents/Resources/part"), "part"));
+    // Its root broker, which copies its own bundle and no other.
+    QVERIFY(QFile::copy(platform::RootBroker::bundleProgramPath(),
+                        root.sys(bundle + QStringLiteral("/Contents/MacOS/cardovel-root-broker"))));
+    platform::RootTool::setToolPath(root.sys(bundle + QStringLiteral("/Contents/MacOS/cardovel-rootfs")));
     const QDateTime partTime = QFileInfo(root.sys(bundle + QStringLiteral("/Contents/Resources/part"))).lastModified()
                                    .addSecs(-3600);
     QFile part(root.sys(bundle + QStringLiteral("/Contents/Resources/part")));

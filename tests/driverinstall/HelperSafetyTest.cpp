@@ -8,6 +8,7 @@
 
 #include "FileSafety.h"
 #include "RootTool.h"
+#include "StandInAuthorization.h"
 
 #include <QDateTime>
 #include <QDirIterator>
@@ -268,14 +269,19 @@ protected:
         if (IsSkipped())
             return;
         // The user's own bundle, with a program that does nothing when the
-        // move starts it.
+        // move starts it, and its root broker, which copies no other bundle
+        // into the Applications folder: pkexec runs it for the user.
         bundle = sys(QStringLiteral("/home/me/Cardovel.app"));
         ASSERT_TRUE(QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS")));
         ASSERT_TRUE(QDir().mkpath(bundle + QStringLiteral("/Contents/Resources")));
         ASSERT_TRUE(root.writeFile(QStringLiteral("/home/me/Cardovel.app/Contents/MacOS/Cardovel"), "#!/bin/sh\nexit 0\n"));
         ::chmod(QFile::encodeName(bundle + QStringLiteral("/Contents/MacOS/Cardovel")).constData(), 0755);
+        ASSERT_TRUE(QFile::copy(platform::RootBroker::bundleProgramPath(),
+                                bundle + QStringLiteral("/Contents/MacOS/cardovel-root-broker")));
         ASSERT_TRUE(root.writeFile(QStringLiteral("/home/me/Cardovel.app/Contents/Resources/zpl.ppd"), "*PPD-Adobe\n"));
         ownTree(sys(QStringLiteral("/home/me")), uidOf("nobody"));
+        platform::RootTool::setToolPath(bundle + QStringLiteral("/Contents/MacOS/cardovel-rootfs"));
+        installStandInAuthorization()->askingUid = int(uidOf("nobody"));
         // Root's Applications folder, as the first move makes it.
         ASSERT_TRUE(QDir().mkpath(sys(QStringLiteral("/Applications"))));
     }

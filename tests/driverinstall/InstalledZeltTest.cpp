@@ -106,21 +106,21 @@ INSTANTIATE_TEST_SUITE_P(Layouts, InstalledZeltTest,
 namespace {
 
 // The modes the installation gives let root run what it runs: the suite's
-// USB backend from the printer folder, as the USB listing does, and the
+// USB backend from CUPS's backend folder, as the USB listing does, and the
 // bundle's own root tools.
 TEST_F(DriverFixture, InstalledLayoutPassesTheRootChecks)
 {
     ASSERT_TRUE(fullStart()) << DriverMod::fileErrors.join('\n').toStdString();
     QString why;
-    EXPECT_EQ(UtilityMod::suiteUsbBackendToRun(1015, &why), printerFolder(QStringLiteral("Backend/vusb"))) << why.toStdString();
+    EXPECT_EQ(UtilityMod::suiteUsbBackendToRun(1015, &why), cupsBackend(QStringLiteral("vusb"))) << why.toStdString();
     EXPECT_EQ(modeOf(printerFolder(QString())), 0755);
     EXPECT_TRUE(platform::RootTool::safeToRun(&why)) << why.toStdString();
-    // A printer folder that others may write fails the check, and the next
-    // start puts it right.
-    ASSERT_EQ(::chmod(QFile::encodeName(printerFolder(QString())).constData(), 0775), 0);
-    EXPECT_NE(UtilityMod::suiteUsbBackendToRun(1015, &why), printerFolder(QStringLiteral("Backend/vusb")));
-    DriverMod::makeFolders();
-    EXPECT_EQ(UtilityMod::suiteUsbBackendToRun(1015, &why), printerFolder(QStringLiteral("Backend/vusb"))) << why.toStdString();
+    // An installed backend that others may write fails the check, and the
+    // next start puts it right.
+    ASSERT_EQ(::chmod(QFile::encodeName(cupsBackend(QStringLiteral("vusb"))).constData(), 0775), 0);
+    EXPECT_EQ(UtilityMod::suiteUsbBackendToRun(1015, &why), QString());
+    ASSERT_TRUE(fullStart()) << DriverMod::fileErrors.join('\n').toStdString();
+    EXPECT_EQ(UtilityMod::suiteUsbBackendToRun(1015, &why), cupsBackend(QStringLiteral("vusb"))) << why.toStdString();
 }
 
 } // namespace

@@ -64,9 +64,14 @@ const MoveRow kRows[] = {
      },
      true},
     {"FileGoneFromTheCopy", [](const QString &, const QString &copy) { ASSERT_TRUE(QFile::remove(copy + kIcon)); }, true},
-    {"ModeChanged",
-     [](const QString &bundle, const QString &) { ASSERT_EQ(::chmod(QFile::encodeName(bundle + kIcon).constData(), 0600), 0); },
+    // The copy's mode is its kind's: a file that becomes a program differs,
+    // one that stays data does not.
+    {"ModeChangedToAProgram",
+     [](const QString &bundle, const QString &) { ASSERT_EQ(::chmod(QFile::encodeName(bundle + kIcon).constData(), 0755), 0); },
      true},
+    {"ModeChangedWithinItsKind",
+     [](const QString &bundle, const QString &) { ASSERT_EQ(::chmod(QFile::encodeName(bundle + kIcon).constData(), 0600), 0); },
+     false},
     {"CopyFileNotRoots",
      [](const QString &, const QString &copy) {
          ASSERT_EQ(::lchown(QFile::encodeName(copy + kIcon).constData(), ::getpwnam("nobody")->pw_uid, gid_t(-1)), 0);

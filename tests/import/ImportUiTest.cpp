@@ -195,7 +195,7 @@ void ImportUiTest::cleanupTest()
 
 void ImportUiTest::usbPrinters(int count)
 {
-    QVERIFY(writeUsbListings(m_resources, count));
+    QVERIFY(writeUsbListings(count));
 }
 
 void ImportUiTest::bonjourPrinters(int count)

@@ -221,6 +221,8 @@ void StartUpTest::freshRoot()
 void StartUpTest::useBundle(const QString &bundle)
 {
     platform::Paths::instance().setResourcesFolder(bundle + QStringLiteral("/Contents/Resources/"));
+    // Its own root tools too: the broker installs from the bundle it lies in.
+    platform::RootTool::setToolPath(QString());
     CardovelApp::instance()->setBundlePath(bundle, QStringLiteral("Cardovel"));
 }
 

@@ -440,6 +440,30 @@ grep -q "starting the root broker through /usr/bin/pkexec $BROKER" "$ARTIFACTS/s
     || fail "user-repair: pkexec was not asked to run $BROKER (log: $ARTIFACTS/startup-e2e-user-repair.log)"
 [ -x /usr/lib/cups/backend/vusb ] || fail "user-repair: the missing backend was not put back"
 
+# --- what the real pkexec passes on to the broker ------------------------------------
+# A test names its temporary root in CARDOVEL_BROKER_ROOT; pkexec passes no
+# such variable on, so the broker it starts refuses a place below that root
+# as outside the suite's folders. Arguments pkexec does pass on: the broker
+# takes none, and ends before it reads a request.
+FAKE="$WORK/fake-root"
+mkdir -p "$FAKE/Library/Printers/Varnholt"
+chmod -R 755 "$FAKE"
+ITEM="$FAKE/Library/Printers/Varnholt/made"
+# The request: the number of words, then each word's length and bytes.
+printf '5\n6\nrootfs5\nmkdir3\n7559\nroot:root%s\n%s' "${#ITEM}" "$ITEM" >"$WORK/request"
+chmod 644 "$WORK/request"
+su "$E2E_USER" -c "CARDOVEL_BROKER_ROOT='$FAKE' pkexec $BROKER <'$WORK/request'" >"$WORK/pkexec-env.out" 2>&1 || true
+grep -q "^cardovel-root-broker ready" "$WORK/pkexec-env.out" || fail "pkexec did not run $BROKER: $(cat "$WORK/pkexec-env.out")"
+grep -q "lies outside the suite's folders" "$WORK/pkexec-env.out" \
+    || fail "the broker pkexec started saw CARDOVEL_BROKER_ROOT: $(cat "$WORK/pkexec-env.out")"
+[ ! -e "$ITEM" ] || fail "the broker pkexec started made $ITEM"
+status=0
+su "$E2E_USER" -c "CARDOVEL_BROKER_ROOT='$FAKE' pkexec $BROKER --root '$FAKE' <'$WORK/request'" >"$WORK/pkexec-args.out" 2>&1 \
+    || status=$?
+[ "$status" -eq 2 ] || fail "the broker given --root through pkexec ended with $status: $(cat "$WORK/pkexec-args.out")"
+! grep -q "ready" "$WORK/pkexec-args.out" || fail "the broker given --root read requests"
+[ ! -e "$ITEM" ] || fail "the broker given --root made $ITEM"
+
 # --- the machine as it was -------------------------------------------------------
 restore
 AFTER=$(snapshot)

@@ -123,13 +123,14 @@ protected:
             GTEST_SKIP() << "no user \"nobody\" on this machine";
         user = pw->pw_uid;
         group = pw->pw_gid;
-        // The user must reach the client program, as a user reaches Cardovel.
-        for (QString at = QFileInfo(QString::fromLatin1(kClient)).canonicalPath(); at != QLatin1String("/");
-             at = QFileInfo(at).path()) {
-            struct stat st;
-            if (::stat(QFile::encodeName(at).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
-                GTEST_SKIP() << "the build folder is closed to other users: " << at.toStdString();
-        }
+        // The user must reach the client program, as a user reaches Cardovel:
+        // a copy in a folder of the test's, since the build may lie in a
+        // folder closed to others (a clone in /root).
+        ASSERT_TRUE(programs.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(programs.path()).constData(), 0755), 0);
+        client = programs.path().toStdString() + "/broker_client";
+        ASSERT_TRUE(QFile::copy(QString::fromLatin1(kClient), QString::fromStdString(client)));
+        ASSERT_EQ(::chmod(client.c_str(), 0755), 0);
         ASSERT_TRUE(root.isValid());
         folder = root.path() + QStringLiteral("/Library/Printers/Varnholt");
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -146,9 +147,9 @@ protected:
             EXPECT_EQ(::fchown(fd, user, group), 0);
         const std::string bin = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
         // pkexec's part: the broker as root, for the user, on two pipes.
-        r.broker = spawn({kBroker, "--root", root.path().toStdString()}, 0, 0, {{0, toBroker[0]}, {1, fromBroker[1]}},
-                         {bin, "PKEXEC_UID=" + std::to_string(user)});
-        std::vector<std::string> hold{kClient, "hold", folder.toStdString()};
+        r.broker = spawn({kBroker}, 0, 0, {{0, toBroker[0]}, {1, fromBroker[1]}},
+                         {bin, "PKEXEC_UID=" + std::to_string(user), "CARDOVEL_BROKER_ROOT=" + root.path().toStdString()});
+        std::vector<std::string> hold{client, "hold", folder.toStdString()};
         if (open)
             hold.push_back("--open");
         r.client = spawn(hold, user, group,
@@ -161,7 +162,7 @@ protected:
         if (r.held.rfind("held", 0) == 0) {
             r.launcher = r.held.substr(r.held.rfind(' ') + 1);
             r.held = r.held.substr(0, r.held.rfind(' '));
-            const pid_t attacker = spawn({kClient, "attack", folder.toStdString(), std::to_string(r.client),
+            const pid_t attacker = spawn({client, "attack", folder.toStdString(), std::to_string(r.client),
                                           std::to_string(r.broker), r.launcher},
                                          user, group, {{1, fromAttacker[1]}}, {bin, "HOME=/nonexistent", "LC_ALL=C.UTF-8"});
             ::close(fromAttacker[1]);
@@ -186,6 +187,8 @@ protected:
     }
 
     QTemporaryDir root;
+    QTemporaryDir programs;
+    std::string client;
     QString folder;
     uid_t user = 0;
     gid_t group = 0;

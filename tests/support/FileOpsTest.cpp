@@ -1,6 +1,8 @@
 // Privileged file operations against real files in a temporary root.
 #include "App.h"
+#include "Authorization.h"
 #include "MainMod.h"
+#include "RootTool.h"
 #include "StandInAuthorization.h"
 #include "System.h"
 #include "TempRoot.h"
@@ -23,6 +25,7 @@ protected:
     void TearDown() override
     {
         platform::setQuitHandler(nullptr);
+        platform::RootTool::setToolPath(QString());
         restoreRealAuthorization();
     }
     int mode(const QString &path)
@@ -46,16 +49,21 @@ TEST_F(FileOpsTest, ItemTests)
     EXPECT_TRUE(MainMod::NotNilAndDoesntExist(QFileInfo(root.sys("/missing"))));
 }
 
-// Root's file steps reach the suite's own folders (here the printer
-// folder) and take any name as one value.
+// Root's file steps reach the suite's own items (here an icon of a bundle
+// that lies in a folder with a shell's special characters) and take any
+// name as one value.
 TEST_F(FileOpsTest, CopyAndRemoveTakePathsWithSpecialCharactersAsOneWord)
 {
-    const QString name = QStringLiteral("/dir with blanks $x;`y`'z'/comp one");
-    const QString dest = QStringLiteral("/Library/Printers/Varnholt/dest folder $(x)");
+    const QString bundle = QStringLiteral("/dir with blanks $x;`y`'z'/Cardovel.app");
+    const QString name = bundle + QStringLiteral("/Contents/Resources/Varnholt/Icons/comp one $(x)");
+    const QString dest = QStringLiteral("/Library/Printers/Varnholt/Icons/comp one $(x)");
     ASSERT_TRUE(root.writeFile(name, "component"));
-    QDir().mkpath(root.sys(dest));
-    EXPECT_TRUE(MainMod::ShellCopy(QFileInfo(root.sys(name)), QFileInfo(root.sys(dest + "/comp one"))).succeeded());
-    EXPECT_EQ(readFileBytes(root.sys(dest + "/comp one")), "component");
+    ASSERT_TRUE(QDir().mkpath(root.sys(bundle + "/Contents/MacOS")));
+    ASSERT_TRUE(QFile::copy(platform::RootBroker::bundleProgramPath(), root.sys(bundle + "/Contents/MacOS/cardovel-root-broker")));
+    platform::RootTool::setToolPath(root.sys(bundle + "/Contents/MacOS/cardovel-rootfs"));
+    QDir().mkpath(QFileInfo(root.sys(dest)).path());
+    EXPECT_TRUE(MainMod::ShellCopy(QFileInfo(root.sys(name)), QFileInfo(root.sys(dest))).succeeded());
+    EXPECT_EQ(readFileBytes(root.sys(dest)), "component");
     EXPECT_TRUE(MainMod::ShellRemove(QFileInfo(root.sys(dest))).succeeded());
     EXPECT_FALSE(QFile::exists(root.sys(dest)));
     // Removing what is not there runs and reports success.

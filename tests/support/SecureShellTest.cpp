@@ -9,6 +9,7 @@
 #include "LaunchAgents.h"
 #include "MainMod.h"
 #include "Paths.h"
+#include "RootTool.h"
 #include "ShellQuote.h"
 #include "StandInAuthorization.h"
 #include "System.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,18 +30,21 @@
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// Lays an executable script into the root's CUPS backend folder, as CUPS
-// keeps its backends (the folder root's or ours, mode 755), and answers
-// with its path: the program a "backend" request runs.
-QString layBackend(const QString &name, const QByteArray &body)
+// Lays an executable script into the root's CUPS backend folder as its usb
+// backend, as CUPS keeps its backends (the folder root's or ours, mode 755):
+// the one backend besides the suite's own that the broker runs, by its name.
+// `what` only names the script in a failure. Answers with the name a
+// "backend" request gives.
+QString layBackend(const QString &what, const QByteArray &body)
 {
     const QString folder = platform::Paths::instance().cupsBackendFolder();
-    EXPECT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + name;
+    EXPECT_TRUE(QDir().mkpath(folder)) << what.toStdString();
+    const QString path = folder + QStringLiteral("usb");
     QFile::remove(path);
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -47,7 +52,7 @@ QString layBackend(const QString &name, const QByteArray &body)
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
                      | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    return path;
+    return QStringLiteral("usb");
 }
 
 platform::ToolResult runBackend(const QString &name, const QByteArray &body)
@@ -86,6 +91,7 @@ protected:
     {
         platform::setQuitHandler(nullptr);
         MainMod::setShellTimeout(0);
+        platform::RootTool::setToolPath(QString());
         restoreRealAuthorization();
         App::resetState();
     }
@@ -201,6 +207,107 @@ TEST_F(SecureShellTest, RequestThatNeverEndsIsBounded)
     while (::kill(hung, 0) == 0 && gone.elapsed() < 5000)
         QThread::msleep(20);
     EXPECT_NE(::kill(hung, 0), 0) << "the tool outlived the request";
+}
+
+// Whether the process has ended (a zombie that no one reaped has too).
+bool processGone(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (::kill(pid, 0) != 0 || !stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+bool waitGone(pid_t pid, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!processGone(pid) && clock.elapsed() < ms)
+        QThread::msleep(20);
+    return processGone(pid);
+}
+
+pid_t pidIn(const QString &file, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const pid_t pid = pid_t(readFileBytes(file).trimmed().toInt());
+        if (pid > 1 || clock.elapsed() > ms)
+            return pid;
+        QThread::msleep(20);
+    }
+}
+
+// A backend that writes all the time is ended at its time limit all the
+// same, and what it started in the background goes with it.
+TEST_F(SecureShellTest, ChattyBackendEndsAtItsTimeLimit)
+{
+    const QString pidFile = root.sys("/left.pid");
+    MainMod::setShellTimeout(20000);
+    const QString name = layBackend("chatty", "sleep 600 & echo $! > " + ShellQuote::word(pidFile).toUtf8()
+                                                  + "\nwhile :; do echo chatter; sleep 0.02; done");
+    QElapsedTimer clock;
+    clock.start();
+    const platform::ToolResult r = MainMod::runAsRoot({QStringLiteral("backend"), {"--time-limit", "1", name}});
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_TRUE(r.ran());
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.crashSignal, SIGKILL);
+    EXPECT_TRUE(r.output.startsWith(QLatin1String("chatter\nchatter\n"))) << r.output.left(100).toStdString();
+    const pid_t left = pidIn(pidFile, 2000);
+    ASSERT_GT(left, 1);
+    EXPECT_TRUE(waitGone(left, 3000)) << "the backend's background process outlived its time limit";
+}
+
+// A broker that is killed (nothing of its own runs any more) takes the tool
+// it runs with it.
+TEST_F(SecureShellTest, ToolEndsWithAKilledBroker)
+{
+    const QString pidFile = root.sys("/tool.pid");
+    const QString name = layBackend("orphan", "echo $$ > " + ShellQuote::word(pidFile).toUtf8() + "\nexec sleep 600");
+    platform::PrivilegedProcess broker;
+    ASSERT_EQ(platform::spawnWithHandshake({platform::RootBroker::bundleProgramPath()}, &broker,
+                                           platform::Parent::ThisProcess, platform::RootBroker::startEnvironment()),
+              platform::errAuthorizationSuccess);
+    ASSERT_TRUE(platform::writeAll(broker.writeFd, platform::RootRequest{QStringLiteral("backend"), {name}}.encoded()));
+    const pid_t tool = pidIn(pidFile, 5000);
+    ASSERT_GT(tool, 1);
+    ::kill(broker.pid, SIGKILL);
+    ::waitpid(broker.pid, nullptr, 0);
+    EXPECT_TRUE(waitGone(tool, 3000)) << "the tool outlived its broker";
+    ::close(broker.writeFd);
+    ::close(broker.readFd);
+}
+
+// pkexec passes on whatever arguments its caller wrote: the broker takes
+// none, and runs nothing when given any, least of all a program they name.
+TEST_F(SecureShellTest, BrokerTakesNoArguments)
+{
+    const QString witness = root.sys("/ran");
+    ASSERT_TRUE(root.writeFile("/home/u/evil", "#!/bin/sh\necho ran > " + ShellQuote::word(witness).toUtf8() + "\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(root.sys("/home/u/evil")).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkpath(root.sys("/home/u/r/usr/lib/cups/backend")));
+    for (const QStringList &arguments :
+         {QStringList{"--launchctl", root.sys("/home/u/evil")}, QStringList{"--root", root.sys("/home/u/r")},
+          QStringList{"--root", "/"}, QStringList{"--"}}) {
+        QProcess broker;
+        broker.setProcessChannelMode(QProcess::SeparateChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CARDOVEL_BROKER_ROOT"), root.path());
+        broker.setProcessEnvironment(environment);
+        broker.start(platform::RootBroker::bundleProgramPath(), arguments);
+        ASSERT_TRUE(broker.waitForStarted());
+        broker.write(platform::RootRequest{QStringLiteral("launchctl"),
+                                           {"--user", "root", "stop", "com.varnholt-group.helper"}}
+                         .encoded());
+        broker.closeWriteChannel();
+        ASSERT_TRUE(broker.waitForFinished(5000));
+        EXPECT_EQ(broker.exitCode(), 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(broker.readAllStandardOutput().isEmpty()) << arguments.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(witness));
 }
 
 // A root session: one broker serves its requests, and each keeps its own
@@ -407,9 +514,10 @@ TEST_F(SecureShellStandInTest, OneAuthorizationServesTheRun)
     EXPECT_TRUE(runBackend("b", "true").ran());
     EXPECT_EQ(standIn->creates, 1);
     EXPECT_EQ(standIn->executes, 2);
-    EXPECT_EQ(standIn->lastArguments,
-              (QStringList{platform::RootBroker::bundleProgramPath(), "--root", root.path(), "--launchctl",
-                           platform::LaunchAgents::toolPath()}));
+    // The broker takes no arguments; the test's root reaches it in its
+    // environment, which pkexec would not pass on.
+    EXPECT_EQ(standIn->lastArguments, QStringList{platform::RootBroker::bundleProgramPath()});
+    EXPECT_EQ(standIn->lastEnvironment, QStringList{"CARDOVEL_BROKER_ROOT=" + root.path()});
     MainMod::shutdownShell();
     EXPECT_EQ(standIn->releases, 1);
 }
@@ -471,6 +579,7 @@ struct RefusedRow {
     const char *name;
     const char *verb;
     std::vector<const char *> arguments; // "@" starts a path below the temporary root
+    const char *reason;                  // what the broker's refusal says
 };
 
 class RefusedRequestTest : public SecureShellTest, public ::testing::WithParamInterface<RefusedRow> {};
@@ -488,6 +597,13 @@ TEST_P(RefusedRequestTest, RunsNothing)
     ASSERT_TRUE(root.writeFile("/elsewhere/secret", "kept"));
     ASSERT_TRUE(QFile::link(root.sys("/elsewhere"), folder + "/planted"));
     layBackend("usb", "echo ran > " + ShellQuote::word(root.sys("/ran")).toUtf8());
+    // CUPS's other backends, and a program of the user's, which root must
+    // never run: each leaves a witness.
+    const QByteArray witness = "#!/bin/sh\necho ran > " + ShellQuote::word(root.sys("/ran")).toUtf8() + "\n";
+    for (const char *program : {"/usr/lib/cups/backend/snmp", "/home/u/evil", "/home/u/r/usr/lib/cups/backend/zelt"}) {
+        ASSERT_TRUE(root.writeFile(program, witness));
+        ASSERT_EQ(::chmod(QFile::encodeName(root.sys(program)).constData(), 0755), 0);
+    }
 
     QStringList arguments;
     for (const char *a : row.arguments) {
@@ -498,6 +614,7 @@ TEST_P(RefusedRequestTest, RunsNothing)
     EXPECT_FALSE(r.ran());
     EXPECT_TRUE(r.failedToStart);
     EXPECT_TRUE(r.errorText.startsWith(QLatin1String("The root broker refused the request: "))) << r.errorText.toStdString();
+    EXPECT_TRUE(r.errorText.contains(QString::fromUtf8(row.reason))) << r.errorText.toStdString();
     EXPECT_EQ(readFileBytes(root.sys("/etc/passwd")), "kept");
     EXPECT_EQ(readFileBytes(root.sys("/elsewhere/secret")), "kept");
     EXPECT_EQ(readFileBytes(root.sys("/Library/Printers/Varnholt/Backend/vusb")), "kept");
@@ -506,66 +623,124 @@ TEST_P(RefusedRequestTest, RunsNothing)
     struct stat st;
     ASSERT_EQ(::lstat(QFile::encodeName(root.sys("/elsewhere/secret")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
+    // None of the suite's places that a row names was made.
+    for (const char *place : {"/etc/xdg/autostart", "/etc/systemd/user", "/usr/libexec/cardovel", "/usr/share/polkit-1",
+                              "/Library/LaunchAgents", "/var/lib/cardovel", "/Library/Printers/Varnholt/Utility",
+                              "/etc/cron.d"})
+        EXPECT_FALSE(QFileInfo::exists(root.sys(place))) << place;
+    EXPECT_FALSE(QFileInfo::exists(root.sys("/usr/lib/cups/backend/vusb")));
     // The broker is still there for the next request of a session, and the
     // application still runs.
     EXPECT_FALSE(App::quiter);
 }
 
+const char kNotCardovels[] = "is not a request of Cardovel's";
+const char kOutside[] = "lies outside the suite's folders";
+const char kNoItem[] = "is not an item of the suite that root installs";
+const char kNotAListedBackend[] = "is not a backend Cardovel lists printers with";
+const char kNotTheSuitesLink[] = "is not the suite's";
+const char kBundleOnly[] = "is installed from";
+
 const RefusedRow kRefused[] = {
-    // Not a verb of Cardovel's: shells and other tools, by name or path.
-    {"Shell", "sh", {"-c", "touch @/pwned"}},
-    {"ShellByPath", "/bin/sh", {"-c", "touch @/pwned"}},
-    {"ShellLineAsVerb", "touch @/pwned; true", {}},
-    {"Copy", "cp", {"@/etc/passwd", "@/pwned"}},
-    {"UnknownFileStep", "rootfs", {"serve", "marker"}},
+    // Not a verb of Cardovel's: shells and other tools, by name or path,
+    // and the queries nothing sends any more.
+    {"Shell", "sh", {"-c", "touch @/pwned"}, kNotCardovels},
+    {"ShellByPath", "/bin/sh", {"-c", "touch @/pwned"}, kNotCardovels},
+    {"ShellLineAsVerb", "touch @/pwned; true", {}, kNotCardovels},
+    {"Copy", "cp", {"@/etc/passwd", "@/pwned"}, kNotCardovels},
+    {"DroppedLpq", "lpq", {"-P", "desk"}, kNotCardovels},
+    {"DroppedLpstat", "lpstat", {"-p", "desk"}, kNotCardovels},
+    {"UnknownFileStep", "rootfs", {"serve", "marker"}, "is not a file step"},
     // Paths outside the suite's folders, or reaching out of them.
-    {"RemoveOutside", "rootfs", {"remove", "@/etc/passwd"}},
-    {"RemoveRealSystemFile", "rootfs", {"remove", "/etc/passwd"}},
-    {"ClimbsOut", "rootfs", {"remove", "@/Library/Printers/Varnholt/../../../etc/passwd"}},
-    {"RelativePath", "rootfs", {"remove", "etc/passwd"}},
-    {"ChangesASystemFolder", "rootfs", {"chmod", "777", "@/Library/Printers"}},
-    {"MakesASystemFolderOpen", "rootfs", {"mkdir", "777", "root:root", "@/Library/Printers"}},
-    {"InstallsOutside", "rootfs", {"install", "@/Library/Printers/Varnholt/Backend/vusb", "@/etc/cron.d/x"}},
-    {"ForeignBackendName", "rootfs", {"remove", "@/usr/lib/cups/backend/usb"}},
+    {"RemoveOutside", "rootfs", {"remove", "@/etc/passwd"}, kOutside},
+    {"RemoveRealSystemFile", "rootfs", {"remove", "/etc/passwd"}, kOutside},
+    {"ClimbsOut", "rootfs", {"remove", "@/Library/Printers/Varnholt/../../../etc/passwd"}, "is not a plain absolute path"},
+    {"RelativePath", "rootfs", {"remove", "etc/passwd"}, "is not a plain absolute path"},
+    {"ChangesASystemFolder", "rootfs", {"chmod", "777", "@/Library/Printers"}, kOutside},
+    {"MakesASystemFolderOpen", "rootfs", {"mkdir", "777", "root:root", "@/Library/Printers"}, "a system folder is made 755"},
+    {"ForeignBackendName", "rootfs", {"remove", "@/usr/lib/cups/backend/usb"}, kOutside},
     // Links on the way.
-    {"BehindALink", "rootfs", {"chmod", "644", "@/Library/Printers/Varnholt/planted/secret"}},
-    {"RemoveBehindALink", "rootfs", {"remove", "@/Library/Printers/Varnholt/planted/secret"}},
+    {"BehindALink", "rootfs", {"chmod", "644", "@/Library/Printers/Varnholt/planted/secret"}, "lies behind a symbolic link"},
+    {"RemoveBehindALink", "rootfs", {"remove", "@/Library/Printers/Varnholt/planted/secret"}, "lies behind a symbolic link"},
     // What root must never make.
-    {"SetUserIdMode", "rootfs", {"chmod", "4755", "@/Library/Printers/Varnholt/Backend/vusb"}},
-    {"SetUserIdClause", "rootfs", {"chmod", "u+s", "@/Library/Printers/Varnholt/Backend/vusb"}},
-    {"GivesAwayToAUser", "rootfs", {"chown", "nobody:nogroup", "@/Library/Printers/Varnholt/Backend/vusb"}},
+    {"SetUserIdMode", "rootfs", {"chmod", "4755", "@/Library/Printers/Varnholt/Backend/vusb"}, "is not a mode root gives"},
+    {"SetUserIdClause", "rootfs", {"chmod", "u+s", "@/Library/Printers/Varnholt/Backend/vusb"}, "is not a mode root gives"},
+    {"GivesAwayToAUser", "rootfs", {"chown", "nobody:nogroup", "@/Library/Printers/Varnholt/Backend/vusb"},
+     "is not an owner root gives"},
     // Write for others, or an entry for a user, only where the printer
     // administrators write, and only for CUPS's own user.
-    {"OpensTheBackendFolder", "rootfs", {"chmod", "-R", "775", "@/Library/Printers/Varnholt/Backend"}},
-    {"OpensABackendByClause", "rootfs", {"chmod", "g+w", "@/Library/Printers/Varnholt/Backend/vusb"}},
-    {"MakesAnOpenFolder", "rootfs", {"mkdir", "777", "root:root", "@/Library/Printers/Varnholt/Open"}},
-    {"GrantsAnotherUser", "rootfs", {"grant", "nobody", "@/Library/Application Support/Varnholt"}},
-    {"GrantsOutsideSharedFolders", "rootfs", {"grant", "lp", "@/Library/Printers/Varnholt/Backend"}},
-    {"RevokesAnotherUser", "rootfs", {"revoke", "nobody", "@/Library/Application Support/Varnholt"}},
-    {"RemovesASystemFolder", "rootfs", {"rmdir", "@/etc"}},
-    {"RemovesTheLibraryFolder", "rootfs", {"rmdir", "@/Library"}},
+    {"OpensTheBackendFolder", "rootfs", {"chmod", "-R", "775", "@/Library/Printers/Varnholt/Backend"},
+     "is no folder the printer administrators write"},
+    {"OpensABackendByClause", "rootfs", {"chmod", "g+w", "@/Library/Printers/Varnholt/Backend/vusb"},
+     "is no folder the printer administrators write"},
+    {"MakesAnOpenFolder", "rootfs", {"mkdir", "777", "root:root", "@/Library/Printers/Varnholt/Open"},
+     "is no folder the printer administrators write"},
+    {"GrantsAnotherUser", "rootfs", {"grant", "nobody", "@/Library/Application Support/Varnholt"}, "only CUPS's own user"},
+    {"GrantsOutsideSharedFolders", "rootfs", {"grant", "lp", "@/Library/Printers/Varnholt/Backend"},
+     "is no folder the printer administrators write"},
+    {"RevokesAnotherUser", "rootfs", {"revoke", "nobody", "@/Library/Application Support/Varnholt"}, "only CUPS's own user"},
+    {"RemovesASystemFolder", "rootfs", {"rmdir", "@/etc"}, kOutside},
+    {"RemovesTheLibraryFolder", "rootfs", {"rmdir", "@/Library"}, kOutside},
+    // Installs: only the suite's items, each from the one place its bytes
+    // come from; the polkit action and the launch agent only as Cardovel
+    // writes them.
+    {"InstallsOutside", "rootfs", {"install", "@/Library/Printers/Varnholt/Backend/vusb", "@/etc/cron.d/x"}, kNoItem},
+    {"InstallsAUserUnit", "rootfs", {"install", "@/home/u/evil", "@/etc/systemd/user/com.varnholt-group.helper.service"},
+     kNoItem},
+    {"InstallsTheAutostartEntry", "rootfs", {"install", "@/home/u/evil", "@/etc/xdg/autostart/com.varnholt-group.helper.desktop"},
+     kNoItem},
+    {"InstallsAFileAsThePolicy", "rootfs", {"install", "@/home/u/evil", "@/usr/share/polkit-1/actions/com.varnholt-group.cardovel.root-broker.policy"},
+     "is not the broker's polkit action as Cardovel writes it"},
+    {"InstallsAFileAsTheAgent", "rootfs", {"install", "@/home/u/evil", "@/Library/LaunchAgents/com.varnholt-group.helper.plist"},
+     "is not the helper's launch agent as Cardovel writes it"},
+    {"StagesAFileAsThePolicy", "rootfs",
+     {"install", "@/home/u/evil", "@/var/lib/cardovel/staged/1-com.varnholt-group.cardovel.root-broker.policy"},
+     "is not the broker's polkit action as Cardovel writes it"},
+    {"StagesAnyFile", "rootfs", {"install", "@/home/u/evil", "@/var/lib/cardovel/staged/evil"}, kNoItem},
+    {"InstallsAFileAsTheBroker", "rootfs", {"install", "@/home/u/evil", "@/usr/libexec/cardovel/cardovel-root-broker"},
+     kBundleOnly},
+    {"InstallsAFileIntoThePrinterFolder", "rootfs", {"install", "@/home/u/evil", "@/Library/Printers/Varnholt/Backend/vusb"},
+     kBundleOnly},
+    {"InstallsAFileAsACupsBackend", "rootfs", {"install", "@/home/u/evil", "@/usr/lib/cups/backend/vusb"}, kBundleOnly},
+    {"InstallsAForeignCupsBackend", "rootfs", {"install", "@/home/u/evil", "@/usr/lib/cups/backend/snmp"}, kNoItem},
+    // Links: only the printer folder's Utility link to the application.
+    {"LinksTheAutostartEntry", "rootfs", {"link", "@/home/u/evil", "@/etc/xdg/autostart/com.varnholt-group.helper.desktop"},
+     kNotTheSuitesLink},
+    {"LinksTheBrokersPath", "rootfs", {"link", "@/home/u/evil", "@/usr/libexec/cardovel/cardovel-root-broker"},
+     kNotTheSuitesLink},
+    {"LinksTheUtilityElsewhere", "rootfs", {"link", "@/home/u/evil", "@/Library/Printers/Varnholt/Utility/Cardovel.app"},
+     kNotTheSuitesLink},
     // Options where none is expected, or not the tool's.
-    {"ModeAsOption", "rootfs", {"chmod", "--reference=/etc/shadow", "@/Library/Printers/Varnholt/Backend/vusb"}},
-    {"OwnerOption", "rootfs", {"chown", "--from=root", "root:root", "@/Library/Printers/Varnholt/Backend/vusb"}},
-    {"QueueAsOption", "cupsenable", {"-h"}},
-    {"QueueWithServer", "lpq", {"-P", "desk@evil.example"}},
-    {"LpadminSecondQueue", "lpadmin", {"-p", "desk", "-x", "other"}},
-    {"LpadminUnknownOption", "lpadmin", {"-p", "desk", "-u", "allow:all"}},
-    {"LpadminPpdElsewhere", "lpadmin", {"-p", "desk", "-P", "relative.ppd"}},
-    {"LpadminDeviceWithBlank", "lpadmin", {"-p", "desk", "-v", "socket://host:9100/ -E"}},
-    {"LprmJobAsOption", "lprm", {"-P", "desk", "-U"}},
-    {"LpinfoSchemeAsOption", "lpinfo", {"-l", "--include-schemes", "-v", "-v"}},
-    {"LpoptionsOtherVerb", "lpoptions", {"-p", "desk", "-o", "x=y"}},
-    {"LpstatAll", "lpstat", {"-t"}},
-    // Programs that are no backend.
-    {"BackendOutsideItsFolder", "backend", {"/usr/bin/id"}},
-    {"BackendClimbsOut", "backend", {"@/usr/lib/cups/backend/../../../../bin/sh"}},
-    {"BackendTimeLimitOption", "backend", {"--time-limit", "-1", "@/usr/lib/cups/backend/usb"}},
-    {"LaunchctlForeignPlist", "launchctl", {"--user", "root", "load", "-w", "@/etc/passwd"}},
-    {"LaunchctlUserOption", "launchctl", {"--user", "-x", "stop", "com.varnholt-group.helper"}},
+    {"ModeAsOption", "rootfs", {"chmod", "--reference=/etc/shadow", "@/Library/Printers/Varnholt/Backend/vusb"},
+     "is not one of its own"},
+    {"OwnerOption", "rootfs", {"chown", "--from=root", "root:root", "@/Library/Printers/Varnholt/Backend/vusb"},
+     "is not one of its own"},
+    {"QueueAsOption", "cupsenable", {"-h"}, "it takes one queue name"},
+    {"QueueWithServer", "lprm", {"-P", "desk@evil.example", "1"}, "lprm takes -P QUEUE and a job"},
+    {"LpadminSecondQueue", "lpadmin", {"-p", "desk", "-x", "other"}, "of lpadmin is not one Cardovel gives"},
+    {"LpadminUnknownOption", "lpadmin", {"-p", "desk", "-u", "allow:all"}, "of lpadmin is not one Cardovel gives"},
+    {"LpadminPpdElsewhere", "lpadmin", {"-p", "desk", "-P", "relative.ppd"}, "is not a file its user may read"},
+    {"LpadminDeviceWithBlank", "lpadmin", {"-p", "desk", "-v", "socket://host:9100/ -E"}, "is not a device URI"},
+    {"LprmJobAsOption", "lprm", {"-P", "desk", "-U"}, "is not a job number"},
+    {"LpinfoSchemeAsOption", "lpinfo", {"-l", "--include-schemes", "-v", "-v"}, "is not a scheme"},
+    {"LpoptionsOtherVerb", "lpoptions", {"-p", "desk", "-o", "x=y"}, "lpoptions takes -x QUEUE"},
+    // Backends: by name, the suite's own and CUPS's usb only; never a path,
+    // which a caller could point into a folder of its own.
+    {"BackendByPath", "backend", {"@/usr/lib/cups/backend/usb"}, kNotAListedBackend},
+    {"BackendInTheUsersRoot", "backend", {"@/home/u/r/usr/lib/cups/backend/zelt"}, kNotAListedBackend},
+    {"BackendOutsideItsFolder", "backend", {"/usr/bin/id"}, kNotAListedBackend},
+    {"BackendClimbsOut", "backend", {"../../../../bin/sh"}, kNotAListedBackend},
+    {"BackendSnmp", "backend", {"snmp"}, kNotAListedBackend},
+    {"BackendOfThePrinterFolder", "backend", {"@/Library/Printers/Varnholt/Backend/vusb"}, kNotAListedBackend},
+    {"BackendTimeLimitOption", "backend", {"--time-limit", "-1", "usb"}, "is not a time limit in seconds"},
+    // launchctl: the bundle's own, on the helper's agent only.
+    {"LaunchctlOtherLabel", "launchctl", {"--user", "root", "stop", "x"}, "is not a step of the helper's launch agent"},
+    {"LaunchctlForeignPlist", "launchctl", {"--user", "root", "load", "-w", "@/etc/passwd"},
+     "is not a step of the helper's launch agent"},
+    {"LaunchctlUserOption", "launchctl", {"--user", "-x", "stop", "com.varnholt-group.helper"}, "launchctl takes --user USER"},
     // Bytes no argument vector can carry, or no path holds.
-    {"NulByte", "lpq", {"-P", "desk<NUL>-h"}},
-    {"LineFeedInPath", "rootfs", {"remove", "@/Library/Printers/Varnholt/Backend/vusb\n"}},
+    {"NulByte", "cupsenable", {"desk<NUL>-h"}, "a word holds a NUL byte"},
+    {"LineFeedInPath", "rootfs", {"remove", "@/Library/Printers/Varnholt/Backend/vusb\n"}, "is not a plain absolute path"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Broker, RefusedRequestTest, ::testing::ValuesIn(kRefused),
@@ -581,7 +756,10 @@ TEST_F(SecureShellTest, BrokerEndsOnInputThatIsNoRequest)
           QByteArray("1\n999999999999\n"), QByteArray("2\n5\nlpq"), QByteArray("-1\n")}) {
         QProcess broker;
         broker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        broker.start(platform::RootBroker::bundleProgramPath(), platform::RootBroker::startArguments());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CARDOVEL_BROKER_ROOT"), root.path());
+        broker.setProcessEnvironment(environment);
+        broker.start(platform::RootBroker::bundleProgramPath(), {});
         ASSERT_TRUE(broker.waitForStarted());
         ASSERT_TRUE(broker.waitForReadyRead());
         EXPECT_EQ(broker.readLine(), QByteArray(platform::RootBroker::kReadyLine) + "\n");
@@ -614,6 +792,7 @@ protected:
     {
         platform::setQuitHandler(nullptr);
         MainMod::setShellTimeout(0);
+        platform::RootTool::setToolPath(QString());
         restoreRealAuthorization();
         App::resetState();
     }
@@ -622,7 +801,11 @@ protected:
         const QString path = dir.filePath("elevate");
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\necho run >> " + ShellQuote::word(counter) + "\n" + body + "\n").toUtf8());
+        // The test's root reaches the broker as a test passes it (pkexec
+        // would pass no such variable on).
+        f.write(("#!/bin/sh\necho run >> " + ShellQuote::word(counter) + "\nexport CARDOVEL_BROKER_ROOT="
+                 + ShellQuote::word(root.path()) + "\n" + body + "\n")
+                    .toUtf8());
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return path;
@@ -705,9 +888,11 @@ TEST_F(BrokerShellTest, ElevatorHasAParentThatStartsNothingElse)
 }
 
 // The broker program that the installation puts in place is what pkexec is
-// asked to run, so that the prompt shows the broker's own polkit action;
-// one that is not this version's, or that others may write, is not run,
-// and the bundle's copy does the same work.
+// asked to run for the application in /Applications, so that the prompt
+// shows the broker's own polkit action; one that is not this version's, or
+// that others may write, is not run, nor for a Cardovel started elsewhere
+// (the installed broker installs from /Applications only), and the
+// bundle's copy does the same work.
 TEST_F(BrokerShellTest, InstalledBrokerIsElevatedByItsOwnPath)
 {
     if (::geteuid() != 0)
@@ -731,6 +916,13 @@ TEST_F(BrokerShellTest, InstalledBrokerIsElevatedByItsOwnPath)
         QFile f(args);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readLine()).trimmed() : QString();
     };
+
+    // Cardovel runs from its copy in /Applications.
+    const QString built = platform::RootTool::toolPath();
+    const QString running = root.sys("/Applications/Cardovel.app/Contents/MacOS/");
+    ASSERT_TRUE(QDir().mkpath(running));
+    ASSERT_TRUE(QFile::copy(platform::RootBroker::bundleProgramPath(), running + "cardovel-root-broker"));
+    platform::RootTool::setToolPath(running + "cardovel-rootfs");
 
     install(program, {});
     ASSERT_TRUE(platform::RootBroker::isUsable(installed));
@@ -756,7 +948,14 @@ TEST_F(BrokerShellTest, InstalledBrokerIsElevatedByItsOwnPath)
         EXPECT_EQ(runBackend("two", "echo two").output, "two\n");
         EXPECT_EQ(firstArgument(), platform::RootBroker::bundleProgramPath());
     }
-    EXPECT_EQ(elevations(), 3);
+    // Started from elsewhere, Cardovel's own bundle's broker runs.
+    install(program, {});
+    platform::RootTool::setToolPath(built);
+    ASSERT_TRUE(platform::RootBroker::isUsable(installed));
+    useBroker(elevator, installed);
+    EXPECT_EQ(runBackend("three", "echo three").output, "three\n");
+    EXPECT_EQ(firstArgument(), platform::RootBroker::bundleProgramPath());
+    EXPECT_EQ(elevations(), 4);
 }
 
 // The polkit action names the broker's program, so that pkexec takes it

@@ -11,10 +11,13 @@ int StandInAuthorization::create()
 int StandInAuthorization::startBroker(platform::PrivilegedProcess *process)
 {
     ++executes;
-    lastArguments = QStringList{platform::RootBroker::bundleProgramPath()} + platform::RootBroker::startArguments();
+    lastArguments = QStringList{platform::RootBroker::bundleProgramPath()};
+    lastEnvironment = platform::RootBroker::startEnvironment();
+    if (askingUid >= 0)
+        lastEnvironment << QStringLiteral("PKEXEC_UID=%1").arg(askingUid);
     if (executeStatus != 0)
         return executeStatus;
-    return platform::spawnWithHandshake(lastArguments, process);
+    return platform::spawnWithHandshake(lastArguments, process, platform::Parent::ThisProcess, lastEnvironment);
 }
 
 StandInAuthorization *installStandInAuthorization()

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <sys/types.h>
 
 // A temporary system root for one test: the paths object points below it for
 // the test's life, and the program-wide state starts fresh.
@@ -30,3 +31,9 @@ inline constexpr char kInstalledLayoutNeedsRoot[] =
 
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFileBytes(const QString &path);
+
+// The permission bits of the item itself (a link is not followed); -1 when
+// it cannot be examined.
+int itemMode(const QString &path);
+// The owner of the item itself; uid_t(-1) when it cannot be examined.
+uid_t itemOwner(const QString &path);

@@ -86,9 +86,10 @@ inline void startWizardCase()
 }
 
 // `count` USB printers as both listings report them: the suite's backend
-// (run as root, from the bundle) and the system's (run as the user), whose
-// lines complete the suite's records.
-inline bool writeUsbListings(const QString &resources, int count)
+// and the system's (both run as root, by name, from CUPS's backend folder,
+// where the installation puts the suite's), whose lines complete the
+// suite's records.
+inline bool writeUsbListings(int count)
 {
     QByteArray suite, system;
     for (int i = 1; i <= count; ++i) {
@@ -98,7 +99,7 @@ inline bool writeUsbListings(const QString &resources, int count)
         system += "echo 'direct usb://Vivoz/LP2844?serial=S" + n + " \"Vivoz LP2844 " + n + "\" \"\" "
                   "\"MFG:Vivoz;MDL:LP2844;\" \"\"'\n";
     }
-    return writeScript(resources + "Varnholt/Backend/vusb", suite + "exit 0")
+    return writeScript(platform::Paths::instance().cupsBackendFolder() + "vusb", suite + "exit 0")
            && writeScript(platform::Paths::instance().cupsBackendFolder() + "usb", system + "exit 0");
 }
 

@@ -25,18 +25,6 @@ int run(const QStringList &arguments, QString *err = nullptr)
     return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
 }
 
-int modeOf(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
-uid_t ownerOf(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
-}
-
 void setMode(const QString &path, mode_t mode)
 {
     ::chmod(QFile::encodeName(path).constData(), mode);
@@ -76,26 +64,26 @@ protected:
 TEST_F(RootfsTest, WalksChangeTheTreeButNeitherLinksNorTheSchedulersFiles)
 {
     ASSERT_EQ(run({"chmod", "-R", "--keep-owner", "lp", "ug+rwX", sys("/tree")}), 0);
-    EXPECT_EQ(modeOf(sys("/tree/plain")), 0660);
-    EXPECT_EQ(modeOf(sys("/tree/sub")), 0775);
-    EXPECT_EQ(modeOf(sys("/tree/sub/inner")), 0660);
-    EXPECT_EQ(modeOf(sys("/tree/pcxtmp.pdf")), 0600);
-    EXPECT_EQ(modeOf(sys("/outside/secret")), 0600);
+    EXPECT_EQ(itemMode(sys("/tree/plain")), 0660);
+    EXPECT_EQ(itemMode(sys("/tree/sub")), 0775);
+    EXPECT_EQ(itemMode(sys("/tree/sub/inner")), 0660);
+    EXPECT_EQ(itemMode(sys("/tree/pcxtmp.pdf")), 0600);
+    EXPECT_EQ(itemMode(sys("/outside/secret")), 0600);
 
     ASSERT_EQ(run({"chown", "-R", "--keep-owner", "lp", "nobody:nogroup", sys("/tree")}), 0);
-    EXPECT_EQ(ownerOf(sys("/tree/sub/inner")), ::getpwnam("nobody")->pw_uid);
-    EXPECT_EQ(ownerOf(sys("/tree/pcxtmp.pdf")), lpUid);
-    EXPECT_EQ(ownerOf(sys("/outside/secret")), 0u);
+    EXPECT_EQ(itemOwner(sys("/tree/sub/inner")), ::getpwnam("nobody")->pw_uid);
+    EXPECT_EQ(itemOwner(sys("/tree/pcxtmp.pdf")), lpUid);
+    EXPECT_EQ(itemOwner(sys("/outside/secret")), 0u);
 
     // Octal, on the entries whose own mode differs only: "sub" has 755
     // already, so what lies in it stays as it is.
     setMode(sys("/tree/sub"), 0755);
     setMode(sys("/tree/sub/inner"), 0600);
     ASSERT_EQ(run({"chmod", "-R", "--entries", "755", sys("/tree")}), 0);
-    EXPECT_EQ(modeOf(sys("/tree/plain")), 0755);
-    EXPECT_EQ(modeOf(sys("/tree/sub/inner")), 0600);
-    EXPECT_EQ(modeOf(sys("/tree")), 0775); // the folder itself is not an entry
-    EXPECT_EQ(modeOf(sys("/outside/secret")), 0600);
+    EXPECT_EQ(itemMode(sys("/tree/plain")), 0755);
+    EXPECT_EQ(itemMode(sys("/tree/sub/inner")), 0600);
+    EXPECT_EQ(itemMode(sys("/tree")), 0775); // the folder itself is not an entry
+    EXPECT_EQ(itemMode(sys("/outside/secret")), 0600);
 }
 
 // install puts a copy in place of whatever is there, never writing through it.
@@ -123,11 +111,11 @@ TEST_F(RootfsTest, WalksLeaveAFileWithAnotherNameAlone)
     ASSERT_EQ(run({"chown", "-R", "--keep-owner", "root", "--keep-owner", "lp", ":lp", sys("/tree")}), 0);
     ASSERT_EQ(run({"chmod", "-R", "--keep-owner", "root", "--keep-owner", "lp", "ug+rwX", sys("/tree")}), 0);
     EXPECT_EQ(groupOf(sys("/outside/theirs")), nobody->pw_gid);
-    EXPECT_EQ(modeOf(sys("/outside/theirs")), 0644);
-    EXPECT_EQ(ownerOf(sys("/outside/theirs")), nobody->pw_uid);
+    EXPECT_EQ(itemMode(sys("/outside/theirs")), 0644);
+    EXPECT_EQ(itemOwner(sys("/outside/theirs")), nobody->pw_uid);
     // The rest of the tree took the change.
     EXPECT_EQ(groupOf(sys("/tree/sub")), lpGid);
-    EXPECT_EQ(modeOf(sys("/tree/sub")), 0775);
+    EXPECT_EQ(itemMode(sys("/tree/sub")), 0775);
 }
 
 struct InstallRow {
@@ -138,7 +126,7 @@ struct InstallRow {
 
 class RootfsInstall : public RootfsTest, public ::testing::WithParamInterface<InstallRow> {};
 
-TEST_P(RootfsInstall, CopyKeepsModeAndTimeAndReplacesWhatWasThere)
+TEST_P(RootfsInstall, CopyKeepsTimeAndReplacesWhatWasThere)
 {
     const InstallRow &row = GetParam();
     QString source = sys("/bundle/comp");
@@ -166,7 +154,7 @@ TEST_P(RootfsInstall, CopyKeepsModeAndTimeAndReplacesWhatWasThere)
     EXPECT_FALSE(QFileInfo(dest).isSymLink());
     const QString prog = row.sourceIsFolder ? dest + "/Contents/MacOS/prog" : dest;
     EXPECT_EQ(readFileBytes(prog), "new");
-    EXPECT_EQ(modeOf(prog), 0750);
+    EXPECT_EQ(itemMode(prog), 0755); // a program's mode, not the source's 0750
     EXPECT_EQ(QFileInfo(dest).lastModified(), sourceTime);
     EXPECT_FALSE(QFileInfo::exists(dest + "/old"));
     EXPECT_EQ(readFileBytes(sys("/outside/secret")), "s");
@@ -181,22 +169,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, RootfsInstall,
                                            InstallRow{"FolderOverALink", "link", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Root's copy of what its user could write is no set-id program, in a file
-// named or in a folder copied; the sticky bit and the rest of the mode stay.
-TEST_F(RootfsTest, CopyMakesNoSetIdProgram)
+// Root's copy takes the mode of its kind, never its source's: no set-id
+// program, nothing others may write (a source that another program of the
+// user made 0666 between a check and the copy), nothing only root may read.
+TEST_F(RootfsTest, CopyTakesTheModeOfItsKind)
 {
+    const struct {
+        const char *path;
+        mode_t mode;
+        mode_t copied;
+    } items[] = {
+        {"/bundle/tree/sub/prog", 04711, 0755}, {"/bundle/tree/sub/open", 0666, 0644},
+        {"/bundle/tree/sub/private", 0600, 0644}, {"/bundle/tree/sub/run", 0700, 0755},
+    };
+    for (const auto &item : items) {
+        ASSERT_TRUE(root.writeFile(item.path, "x"));
+        setMode(sys(item.path), item.mode);
+    }
+    setMode(sys("/bundle/tree/sub"), 03777);
     ASSERT_TRUE(root.writeFile("/bundle/prog", "x"));
-    ASSERT_TRUE(root.writeFile("/bundle/tree/sub/prog", "x"));
     setMode(sys("/bundle/prog"), 06755);
-    setMode(sys("/bundle/tree/sub/prog"), 04711);
-    setMode(sys("/bundle/tree/sub"), 03775);
+    ASSERT_TRUE(root.writeFile("/bundle/data", "x"));
+    setMode(sys("/bundle/data"), 0666);
     QDir().mkpath(sys("/dest"));
     QString err;
     ASSERT_EQ(run({"install", sys("/bundle/prog"), sys("/dest/prog")}, &err), 0) << err.toStdString();
+    ASSERT_EQ(run({"install", sys("/bundle/data"), sys("/dest/data")}, &err), 0) << err.toStdString();
     ASSERT_EQ(run({"install", sys("/bundle/tree"), sys("/dest/tree")}, &err), 0) << err.toStdString();
-    EXPECT_EQ(modeOf(sys("/dest/prog")), 0755);
-    EXPECT_EQ(modeOf(sys("/dest/tree/sub/prog")), 0711);
-    EXPECT_EQ(modeOf(sys("/dest/tree/sub")), 01775);
+    EXPECT_EQ(itemMode(sys("/dest/prog")), 0755);
+    EXPECT_EQ(itemMode(sys("/dest/data")), 0644);
+    EXPECT_EQ(itemMode(sys("/dest/tree/sub")), 0755);
+    for (const auto &item : items)
+        EXPECT_EQ(itemMode(sys("/dest/tree/sub/") + QFileInfo(item.path).fileName()), int(item.copied)) << item.path;
 }
 
 TEST_F(RootfsTest, ALinkOnTheWayIsRefusedByEveryVerb)
@@ -214,8 +218,8 @@ TEST_F(RootfsTest, ALinkOnTheWayIsRefusedByEveryVerb)
     ASSERT_TRUE(QDir().mkpath(sys("/outside/empty")));
     for (const QStringList &command : commands) {
         EXPECT_EQ(run(command), 1) << command.join(' ').toStdString();
-        EXPECT_EQ(modeOf(sys("/outside/secret")), 0600) << command.first().toStdString();
-        EXPECT_EQ(ownerOf(sys("/outside/secret")), 0u);
+        EXPECT_EQ(itemMode(sys("/outside/secret")), 0600) << command.first().toStdString();
+        EXPECT_EQ(itemOwner(sys("/outside/secret")), 0u);
         EXPECT_EQ(readFileBytes(sys("/outside/secret")), "s") << command.first().toStdString();
     }
     EXPECT_TRUE(QFileInfo(sys("/outside/empty")).isDir());
@@ -236,7 +240,7 @@ TEST_F(RootfsTest, GrantAddsTheSchedulersEntryAndKeepsTheRest)
     QString err;
     ASSERT_EQ(run({"grant", "lp", folder}, &err), 0) << err.toStdString();
     EXPECT_TRUE(platform::RootTool::grantsUser(folder, "lp"));
-    EXPECT_EQ(modeOf(folder), 0775);
+    EXPECT_EQ(itemMode(folder), 0775);
     // Again, and for another user: both entries stay.
     ASSERT_EQ(run({"grant", "lp", folder}), 0);
     ASSERT_EQ(run({"grant", "nobody", folder}), 0);
@@ -248,7 +252,7 @@ TEST_F(RootfsTest, GrantAddsTheSchedulersEntryAndKeepsTheRest)
     };
     setMode(root.path(), 0755);
     EXPECT_EQ(createAs("lp"), 0);
-    EXPECT_EQ(ownerOf(folder + "/lp"), lpUid);
+    EXPECT_EQ(itemOwner(folder + "/lp"), lpUid);
     EXPECT_EQ(run({"grant", "no-such-user-i14b", folder}), 1);
 }
 
@@ -271,7 +275,7 @@ TEST_F(RootfsTest, RevokeTakesOutOneEntry)
     ASSERT_EQ(run({"revoke", "nobody", folder}), 0);
     EXPECT_FALSE(platform::RootTool::grantsUser(folder, "nobody"));
     EXPECT_LT(::getxattr(QFile::encodeName(folder).constData(), "system.posix_acl_access", nullptr, 0), 0);
-    EXPECT_EQ(modeOf(folder), 01775);
+    EXPECT_EQ(itemMode(folder), 01775);
     EXPECT_EQ(run({"revoke", "no-such-user-i14b", folder}), 0);
 }
 
@@ -325,8 +329,8 @@ TEST_F(RootfsTest, ServeRunsEachStepAndLeavesTheRestOfItsInput)
         + request({"install", sys("/tree/sub"), odd}) + request({"remove", sys("/tree/link")}) + "0\n"
         + "left for the shell\n";
     EXPECT_EQ(serveThenRest(input), "MK ready\nMK 0\nMK 0\nMK 2\nMK 0\nMK 0\nstatus 0\nleft for the shell\n");
-    EXPECT_EQ(modeOf(sys("/made")), 0750);
-    EXPECT_EQ(modeOf(sys("/tree/plain")), 0660);
+    EXPECT_EQ(itemMode(sys("/made")), 0750);
+    EXPECT_EQ(itemMode(sys("/tree/plain")), 0660);
     EXPECT_TRUE(QFile::exists(odd + QStringLiteral("/inner")));
     EXPECT_FALSE(QFileInfo(sys("/tree/link")).isSymLink());
     EXPECT_TRUE(QFile::exists(sys("/outside/secret"))); // the link went, not what it named

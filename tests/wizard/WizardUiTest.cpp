@@ -268,7 +268,7 @@ void WizardUiTest::shot(const QString &name)
 
 void WizardUiTest::usbPrinters(int count)
 {
-    QVERIFY(writeUsbListings(m_resources, count));
+    QVERIFY(writeUsbListings(count));
 }
 
 void WizardUiTest::bonjourPrinters(int count)
