@@ -298,7 +298,7 @@ TestLabelResult PrintTestLabel(const QString &queue, bool maintenance)
                 ui.message(QStringLiteral("The test label could not be sent to the printer \"%1\".\n\n%2")
                                .arg(queue, QueueConfig::explainToolFailure(run.output)));
             } else if (newestBefore >= 0) {
-                const JobEnd end = followJob(queue, newestBefore, QFileInfo(result.printFile).fileName(),
+                const JobEnd end = followJob(queue, newestBefore, title,
                                              kTestLabelFollowMs, [&ui](int ms) { ui.letEventsRun(ms); });
                 result.refusal = unprintedJob(queue, end);
                 result.printed = result.refusal.isEmpty();
