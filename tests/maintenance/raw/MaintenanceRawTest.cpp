@@ -71,6 +71,8 @@ private slots:
     void commandWindowAndUpload();
     void uploadRefusedWithoutWaiting();
     void debugSwitch();
+    void stripCommandField_data();
+    void stripCommandField();
     void uninstallRefusesLinksAndNamesWhatIsLeft();
     // Stops the private scheduler: last.
     void schedulerDownIsSaid();
@@ -516,6 +518,23 @@ void MaintenanceRawTest::commandWindowAndUpload()
         QVERIFY(!QFile::exists(spoolFile()));
         QCOMPARE(c->commandText(), QStringLiteral("A\rB\x1b" "A"));
         c->reject();
+
+        // Blanks and breaks alone are refused with a word and not sent; the
+        // window keeps them, and a second press refuses them again.
+        c->commandTxt->clear();
+        QTest::keyClicks(c->commandTxt, "  ");
+        QTest::keyClick(c->commandTxt, Qt::Key_Return);
+        QTest::keyClicks(c->commandTxt, " ");
+        for (int press = 0; press < 2; ++press) {
+            DialogHook::pushAnswer(QMessageBox::Ok);
+            QTest::mouseClick(c->sendBtn, Qt::LeftButton);
+            QCOMPARE(DialogHook::shownTexts().last(),
+                     QStringLiteral("The command holds only blanks, so nothing was sent. Please type the command for "
+                                    "the printer."));
+        }
+        QCOMPARE(c->commandTxt->toPlainText(), QStringLiteral("  \n "));
+        QTest::qWait(1500);
+        QCOMPARE(m_printer->jobs().size(), before + 1);
     });
     QTest::mouseClick(m_w->sendBtn(), Qt::LeftButton);
     QCOMPARE(DialogHook::shownTexts().first(), QStringLiteral("CommandWin"));
@@ -547,6 +566,49 @@ void MaintenanceRawTest::commandWindowAndUpload()
 }
 
 // The upload's lpr runs while the window goes on: the handler returns at
+// The advanced strip's own "Send Command:" field sends what it holds, one
+// line closed by CR LF; blanks alone are refused where they were typed;
+// left empty, "Send" opens the raw command window.
+void MaintenanceRawTest::stripCommandField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("sent"); // the job's bytes, "" for none
+    QTest::addColumn<QString>("shown");   // the message or window, "" for none
+    QTest::newRow("command") << "~JC" << QByteArray("~JC\r\n") << "";
+    QTest::newRow("blanks") << "   " << QByteArray()
+                            << "The command holds only blanks, so nothing was sent. Please type the command for the printer.";
+    QTest::newRow("blanks and a tab") << " \t " << QByteArray()
+                                      << "The command holds only blanks, so nothing was sent. Please type the command "
+                                         "for the printer.";
+    QTest::newRow("empty") << "" << QByteArray() << "CommandWin";
+}
+
+void MaintenanceRawTest::stripCommandField()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, shown);
+    choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"), {{"Language", "Z"}});
+    m_w->sendBtn()->setEnabled(true);
+    m_w->sendTxt()->setText(typed);
+    const int before = m_printer->jobs().size();
+    if (shown == QLatin1String("CommandWin"))
+        DialogHook::pushScript([](QDialog *d) { d->reject(); });
+    else if (!shown.isEmpty())
+        DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_w->sendBtn(), Qt::LeftButton);
+    QCOMPARE(DialogHook::shownTexts(), shown.isEmpty() ? QStringList() : QStringList{shown});
+    QCOMPARE(m_w->sendTxt()->text(), typed); // kept, to send again or mend
+    if (sent.isEmpty()) {
+        QTest::qWait(1500);
+        QCOMPARE(m_printer->jobs().size(), before);
+    } else {
+        QVERIFY(m_printer->waitForJobs(before + 1, 30000));
+        QCOMPARE(m_printer->jobs().at(before), sent);
+    }
+    m_w->sendTxt()->clear();
+}
+
 // once with its button waiting, and lpr's refusal (a queue CUPS does not
 // know) is shown when it comes, after which the button is back.
 void MaintenanceRawTest::uploadRefusedWithoutWaiting()

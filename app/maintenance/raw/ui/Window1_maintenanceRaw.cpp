@@ -2,6 +2,7 @@
 // scheduler directly: calibration and reset, the test label, the queue
 // status with its window, the internal name, deletion, the uninstallation,
 // the debug switch, the raw command window's opener and the file upload.
+#include "CommandText.h"
 #include "CommandWin.h"
 #include "Controls.h"
 #include "DebugMode.h"
@@ -210,7 +211,25 @@ void Window1::sendBtn_Action()
     }
     if (!reloadRecord(this))
         return;
-    DialogHook::exec(CommandWin::instance());
+    // The strip's own field sends what it holds, one line closed by CR LF
+    // as the calibration's commands are; left empty, the raw command window
+    // opens for longer commands.
+    const QString typed = sendTxt()->text();
+    if (typed.isEmpty()) {
+        DialogHook::exec(CommandWin::instance());
+        return;
+    }
+    if (blankCommand(typed)) {
+        DialogHook::msgBox(blankCommandMessage());
+        sendTxt()->setFocus();
+        return;
+    }
+    const QByteArray bytes = commandBytes(typed, lineEndNames().indexOf(QStringLiteral("CR LF")));
+    MaintenanceUi::showBusyWindow();
+    const RawJobOutcome job = rawBytesJob(gport, QStringLiteral("reset.txt"), bytes, QStringLiteral("Raw Command"), 100);
+    MaintenanceUi::hideBusyWindow();
+    if (!job.sent)
+        DialogHook::msgBox(job.message);
 }
 
 bool Window1::sendFile_MouseDown(int, int)
