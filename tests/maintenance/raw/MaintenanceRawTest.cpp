@@ -10,6 +10,7 @@
 #include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
+#include "InstalledPrinters.h"
 #include "LoopbackPrinter.h"
 #include "MainMod.h"
 #include "Paths.h"
@@ -70,9 +71,9 @@ private slots:
     void queueWindowSaysWaiting();
     void commandWindowAndUpload();
     void uploadRefusedWithoutWaiting();
-    void debugSwitch();
     void stripCommandField_data();
     void stripCommandField();
+    void debugSwitch();
     void uninstallRefusesLinksAndNamesWhatIsLeft();
     // Stops the private scheduler: last.
     void schedulerDownIsSaid();
@@ -517,7 +518,6 @@ void MaintenanceRawTest::commandWindowAndUpload()
         QCOMPARE(m_printer->jobs().at(before), QByteArray("A\r\n\0B\x1b" "A\r\n\0", 10));
         QVERIFY(!QFile::exists(spoolFile()));
         QCOMPARE(c->commandText(), QStringLiteral("A\rB\x1b" "A"));
-        c->reject();
 
         // Blanks and breaks alone are refused with a word and not sent; the
         // window keeps them, and a second press refuses them again.
@@ -535,6 +535,7 @@ void MaintenanceRawTest::commandWindowAndUpload()
         QCOMPARE(c->commandTxt->toPlainText(), QStringLiteral("  \n "));
         QTest::qWait(1500);
         QCOMPARE(m_printer->jobs().size(), before + 1);
+        c->reject();
     });
     QTest::mouseClick(m_w->sendBtn(), Qt::LeftButton);
     QCOMPARE(DialogHook::shownTexts().first(), QStringLiteral("CommandWin"));
@@ -565,7 +566,6 @@ void MaintenanceRawTest::commandWindowAndUpload()
     QVERIFY(!m_w->sendBtn1()->isEnabled());
 }
 
-// The upload's lpr runs while the window goes on: the handler returns at
 // The advanced strip's own "Send Command:" field sends what it holds, one
 // line closed by CR LF; blanks alone are refused where they were typed;
 // left empty, "Send" opens the raw command window.
@@ -609,6 +609,7 @@ void MaintenanceRawTest::stripCommandField()
     m_w->sendTxt()->clear();
 }
 
+// The upload's lpr runs while the window goes on: the handler returns at
 // once with its button waiting, and lpr's refusal (a queue CUPS does not
 // know) is shown when it comes, after which the button is back.
 void MaintenanceRawTest::uploadRefusedWithoutWaiting()
@@ -685,15 +686,33 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     QVERIFY(QFile::link(outside.path(), debug));
     QVERIFY(QFile::link(outside.path(), paths.printerFolder() + "Backend"));
 
+    // The printers Cardovel lists: among them the real queue RawDesk, as
+    // the installation wrote its PPD.
+    choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"), {{"Language", "Z"}});
+    UtilityMod::GetInstalledPrinters();
+    QVERIFY(UtilityMod::InstalledPrinters.contains(QStringLiteral("Raw Desk")));
+
     // Cancel changes nothing.
     DialogHook::pushScript([](QDialog *d) { d->reject(); });
     QTest::mouseClick(m_w->uninstBtn(), Qt::LeftButton);
     QVERIFY(QFile::exists(backends + "vusb"));
 
-    auto answerUninstall = [] {
-        DialogHook::pushScript([](QDialog *d) {
+    // The question says that the queues stay, print, and are no longer
+    // listed, and how to remove them; its action stays the default.
+    const QString staysNote = QStringLiteral("Without the driver, Cardovel no longer lists them: it finds its "
+                                             "printers in the driver's printer folder, which the uninstallation "
+                                             "removes. To remove a queue, use the system's printer settings, or run "
+                                             "\"lpadmin -x\" with the queue's name in a terminal");
+    auto answerUninstall = [staysNote] {
+        DialogHook::pushScript([staysNote](QDialog *d) {
             auto *box = static_cast<QMessageBox *>(d);
-            QCOMPARE(box->informativeText(), QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?"));
+            const QString asked = box->informativeText();
+            QVERIFY2(asked.startsWith(QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?\n\n"
+                                                     "These printer queues stay installed and go on printing: ")),
+                     qPrintable(asked));
+            QVERIFY2(asked.contains(QStringLiteral("\"Raw Desk\" (queue RawDesk)")) && asked.contains(staysNote),
+                     qPrintable(asked));
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("Uninstall"));
             for (QAbstractButton *b : box->buttons()) {
                 if (b->text() == QStringLiteral("Uninstall"))
                     b->click();
@@ -715,8 +734,14 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     const QString said = m_w->checkingInstallLbl()->text();
     QVERIFY2(said.contains("Uninstallation Incomplete") && said.contains(debug) && !said.contains("Complete\n"), qPrintable(said));
     QVERIFY(m_w->unCompBtn()->isVisible() && m_w->unCompBtn()->isEnabled());
-    // The queues stay.
+    // The queues stay, and the end says so under its own text, which still
+    // fits with the OK button below it.
     QCOMPARE(m_cupsd->lpstat({"-p", "RawDesk"}).exitCode, 0);
+    QVERIFY2(said.contains(QStringLiteral("\"Raw Desk\" (queue RawDesk)")) && said.contains(staysNote), qPrintable(said));
+    QLabel *end = m_w->checkingInstallLbl();
+    QVERIFY(end->height() >= end->heightForWidth(end->width()));
+    QVERIFY(m_w->unCompBtn()->mapTo(m_w, QPoint(0, 0)).y() > end->mapTo(m_w, QPoint(0, end->height())).y());
+    QVERIFY(m_w->unCompBtn()->mapTo(m_w, QPoint(0, m_w->unCompBtn()->height())).y() <= m_w->height());
 
     // With a real Debug folder in its place, everything goes.
     QVERIFY(QFile::remove(debug));
@@ -724,7 +749,9 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     answerUninstall();
     m_w->uninstBtn_Action();
     QVERIFY(!QFileInfo::exists(debug));
-    QVERIFY2(m_w->checkingInstallLbl()->text().startsWith("Uninstallation Complete"), qPrintable(m_w->checkingInstallLbl()->text()));
+    QVERIFY2(m_w->checkingInstallLbl()->text().startsWith("Uninstallation Complete\n\nPlease delete the Cardovel "
+                                                           "from your applications folder\n\nThese printer queues stay"),
+             qPrintable(m_w->checkingInstallLbl()->text()));
 }
 
 // The window reads the queue anew while it is open: a job sent meanwhile

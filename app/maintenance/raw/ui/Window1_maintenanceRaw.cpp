@@ -9,6 +9,7 @@
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "InstalledPrinters.h"
+#include "KeptQueues.h"
 #include "Installer.h"
 #include "MainMod.h"
 #include "MaintenanceUi.h"
@@ -158,7 +159,11 @@ void Window1::uninstBtn_Action()
 {
     QMessageBox ask(QMessageBox::Warning, QStringLiteral("Uninstall"), QStringLiteral("Uninstall"), QMessageBox::NoButton,
                     this);
-    ask.setInformativeText(QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?"));
+    // The queues stay in CUPS and print, but are no longer listed here: both
+    // the question and the end say so, and how to remove them.
+    const QString keptNote = keptQueuesNote(UtilityMod::InstalledPrinters.values());
+    const QString noteAfter = keptNote.isEmpty() ? QString() : QStringLiteral("\n\n") + keptNote;
+    ask.setInformativeText(QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?") + noteAfter);
     QPushButton *uninstall = ask.addButton(QStringLiteral("Uninstall"), QMessageBox::AcceptRole);
     ask.addButton(QMessageBox::Cancel);
     ask.setDefaultButton(uninstall);
@@ -181,7 +186,20 @@ void Window1::uninstBtn_Action()
     QFont font = checkingInstallLbl()->font();
     font.setPixelSize(20); // a point of the form is one pixel
     checkingInstallLbl()->setFont(font);
-    checkingInstallLbl()->setText(displayText(uninstallEndText(report)));
+    checkingInstallLbl()->setText(displayText(uninstallEndText(report)) + noteAfter);
+    // An end taller than the busy page's label (the note, a list of items
+    // left) grows the label to its text; the OK button and the window follow.
+    LabelT *end = checkingInstallLbl();
+    const int textHeight = end->heightForWidth(end->width());
+    if (textHeight > end->height()) {
+        const QPoint top = end->mapTo(content(), QPoint(0, 0));
+        const int gap = unCompBtn()->y() - end->geometry().bottom(); // as the form spaces them
+        setPlace(end, QRect(top, QSize(end->width(), textHeight)));
+        const QRect ok(unCompBtn()->mapTo(content(), QPoint(0, 0)).x(), top.y() + textHeight + gap,
+                       unCompBtn()->width(), unCompBtn()->height());
+        setPlace(unCompBtn(), ok);
+        setWindowHeight(ok.bottom() + 1 + gap);
+    }
     unCompBtn()->setEnabled(true);
     unCompBtn()->show();
 }
