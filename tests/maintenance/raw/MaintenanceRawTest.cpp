@@ -699,18 +699,21 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
 
     // The question says that the queues stay, print, and are no longer
     // listed, and how to remove them; its action stays the default.
-    const QString staysNote = QStringLiteral("Without the driver, Cardovel no longer lists them: it finds its "
-                                             "printers in the driver's printer folder, which the uninstallation "
-                                             "removes. To remove a queue, use the system's printer settings, or run "
-                                             "\"lpadmin -x\" with the queue's name in a terminal");
+    // (How many queues the folder holds depends on the tests before.)
+    const QString staysNote = QStringLiteral("it finds its printers in the driver's printer folder, which the "
+                                             "uninstallation removes. To remove a queue, use the system's printer "
+                                             "settings, or run \"lpadmin -x\" with the queue's name in a terminal");
     auto answerUninstall = [staysNote] {
         DialogHook::pushScript([staysNote](QDialog *d) {
             auto *box = static_cast<QMessageBox *>(d);
             const QString asked = box->informativeText();
-            QVERIFY2(asked.startsWith(QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?\n\n"
-                                                     "These printer queues stay installed and go on printing: ")),
+            QVERIFY2(asked.startsWith(QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?\n\n")),
                      qPrintable(asked));
-            QVERIFY2(asked.contains(QStringLiteral("\"Raw Desk\" (queue RawDesk)")) && asked.contains(staysNote),
+            QVERIFY2(asked.contains(QStringLiteral("stay installed and go on printing: "))
+                         || asked.contains(QStringLiteral("stays installed and goes on printing: ")),
+                     qPrintable(asked));
+            QVERIFY2(asked.contains(QStringLiteral("\"Raw Desk\" (queue RawDesk)")) && asked.contains(staysNote)
+                         && asked.contains(QStringLiteral("Cardovel no longer lists")),
                      qPrintable(asked));
             QCOMPARE(box->defaultButton()->text(), QStringLiteral("Uninstall"));
             for (QAbstractButton *b : box->buttons()) {
@@ -740,7 +743,10 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     QVERIFY2(said.contains(QStringLiteral("\"Raw Desk\" (queue RawDesk)")) && said.contains(staysNote), qPrintable(said));
     QLabel *end = m_w->checkingInstallLbl();
     QVERIFY(end->height() >= end->heightForWidth(end->width()));
-    QVERIFY(m_w->unCompBtn()->mapTo(m_w, QPoint(0, 0)).y() > end->mapTo(m_w, QPoint(0, end->height())).y());
+    for (QWidget *other : end->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != end && other->isVisible())
+            QVERIFY2(!other->geometry().intersects(end->geometry()), qPrintable(other->objectName()));
+    }
     QVERIFY(m_w->unCompBtn()->mapTo(m_w, QPoint(0, m_w->unCompBtn()->height())).y() <= m_w->height());
 
     // With a real Debug folder in its place, everything goes.
@@ -750,8 +756,9 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     m_w->uninstBtn_Action();
     QVERIFY(!QFileInfo::exists(debug));
     QVERIFY2(m_w->checkingInstallLbl()->text().startsWith("Uninstallation Complete\n\nPlease delete the Cardovel "
-                                                           "from your applications folder\n\nThese printer queues stay"),
+                                                           "from your applications folder\n\nTh"),
              qPrintable(m_w->checkingInstallLbl()->text()));
+    QVERIFY(m_w->checkingInstallLbl()->text().contains(staysNote));
 }
 
 // The window reads the queue anew while it is open: a job sent meanwhile

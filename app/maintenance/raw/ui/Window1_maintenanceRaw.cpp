@@ -188,17 +188,15 @@ void Window1::uninstBtn_Action()
     checkingInstallLbl()->setFont(font);
     checkingInstallLbl()->setText(displayText(uninstallEndText(report)) + noteAfter);
     // An end taller than the busy page's label (the note, a list of items
-    // left) grows the label to its text; the OK button and the window follow.
+    // left) grows the label to its text; what lies below it on the page (the
+    // start-up's bar, the OK button) and the window move down as much.
     LabelT *end = checkingInstallLbl();
-    const int textHeight = end->heightForWidth(end->width());
-    if (textHeight > end->height()) {
-        const QPoint top = end->mapTo(content(), QPoint(0, 0));
-        const int gap = unCompBtn()->y() - end->geometry().bottom(); // as the form spaces them
-        setPlace(end, QRect(top, QSize(end->width(), textHeight)));
-        const QRect ok(unCompBtn()->mapTo(content(), QPoint(0, 0)).x(), top.y() + textHeight + gap,
-                       unCompBtn()->width(), unCompBtn()->height());
-        setPlace(unCompBtn(), ok);
-        setWindowHeight(ok.bottom() + 1 + gap);
+    if (const int growth = end->heightForWidth(end->width()) - end->height(); growth > 0) {
+        const auto placeOf = [this](QWidget *w) { return QRect(w->mapTo(content(), QPoint(0, 0)), w->size()); };
+        for (QWidget *below : {static_cast<QWidget *>(loadBar()), static_cast<QWidget *>(unCompBtn())})
+            setPlace(below, placeOf(below).translated(0, growth));
+        setPlace(end, placeOf(end).adjusted(0, 0, 0, growth));
+        setWindowHeight(m_height + growth);
     }
     unCompBtn()->setEnabled(true);
     unCompBtn()->show();
