@@ -32,13 +32,15 @@ QString keptQueuesNote(const QList<UtilityMod::InstalledPrinter> &printers)
     if (queues.size() > kMostQueuesNamed)
         named << QStringLiteral("and %1 more").arg(queues.size() - kMostQueuesNamed);
     const bool one = queues.size() == 1;
-    // The application lists its printers from the PPDs of its printer
-    // folder, which the uninstallation removes; CUPS keeps its own copies,
-    // so the queues go on printing, unlisted.
-    return (one ? QStringLiteral("This printer queue stays installed and goes on printing: %1. Without the driver, "
-                                 "Cardovel no longer lists it")
-                : QStringLiteral("These printer queues stay installed and go on printing: %1. Without the driver, "
-                                 "Cardovel no longer lists them"))
+    // The queues keep their settings in CUPS, but the filter their PPDs name
+    // lies in the printer folder the uninstallation removes: the scheduler
+    // stops their jobs until the driver is back. The application lists its
+    // printers from the PPDs of that same folder, so even then it does not
+    // list them again.
+    return (one ? QStringLiteral("This printer queue stays installed: %1. Its jobs fail until the driver is installed "
+                                 "again, and Cardovel no longer lists it")
+                : QStringLiteral("These printer queues stay installed: %1. Their jobs fail until the driver is "
+                                 "installed again, and Cardovel no longer lists them"))
                .arg(named.join(QStringLiteral(", ")))
         + QStringLiteral(": it finds its printers in the driver's printer folder, which the uninstallation removes. "
                          "To remove a queue, use the system's printer settings, or run \"lpadmin -x\" with the "

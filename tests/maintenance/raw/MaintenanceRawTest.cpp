@@ -697,8 +697,8 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     QTest::mouseClick(m_w->uninstBtn(), Qt::LeftButton);
     QVERIFY(QFile::exists(backends + "vusb"));
 
-    // The question says that the queues stay, print, and are no longer
-    // listed, and how to remove them; its action stays the default.
+    // The question says that the queues stay, fail without the driver and are
+    // no longer listed, and how to remove them; its action stays the default.
     // (How many queues the folder holds depends on the tests before.)
     const QString staysNote = QStringLiteral("it finds its printers in the driver's printer folder, which the "
                                              "uninstallation removes. To remove a queue, use the system's printer "
@@ -709,11 +709,9 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
             const QString asked = box->informativeText();
             QVERIFY2(asked.startsWith(QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?\n\n")),
                      qPrintable(asked));
-            QVERIFY2(asked.contains(QStringLiteral("stay installed and go on printing: "))
-                         || asked.contains(QStringLiteral("stays installed and goes on printing: ")),
-                     qPrintable(asked));
             QVERIFY2(asked.contains(QStringLiteral("\"Raw Desk\" (queue RawDesk)")) && asked.contains(staysNote)
-                         && asked.contains(QStringLiteral("Cardovel no longer lists")),
+                         && asked.contains(QStringLiteral("jobs fail until the driver is installed again, and "
+                                                          "Cardovel no longer lists")),
                      qPrintable(asked));
             QCOMPARE(box->defaultButton()->text(), QStringLiteral("Uninstall"));
             for (QAbstractButton *b : box->buttons()) {

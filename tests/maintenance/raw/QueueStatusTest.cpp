@@ -228,7 +228,8 @@ TEST(CharacterEntry, BlankCommands)
 }
 
 // What the uninstallation says of the queues it leaves: each named with its
-// shown name, at most ten and the rest counted, and how to remove them.
+// shown name, at most ten and the rest counted, that their jobs fail without
+// the driver, and how to remove them.
 TEST(KeptQueues, NamedAndCounted)
 {
     auto printer = [](const QString &shown, const QString &queue) {
@@ -239,21 +240,21 @@ TEST(KeptQueues, NamedAndCounted)
     };
     EXPECT_EQ(keptQueuesNote({}), QString());
     EXPECT_EQ(keptQueuesNote({printer(QStringLiteral("Dock Printer"), QStringLiteral("DockPrinter"))}).toStdString(),
-              "This printer queue stays installed and goes on printing: \"Dock Printer\" (queue DockPrinter). "
-              "Without the driver, Cardovel no longer lists it: it finds its printers in the driver's printer folder, "
-              "which the uninstallation removes. To remove a queue, use the system's printer settings, or run "
-              "\"lpadmin -x\" with the queue's name in a terminal, for example \"lpadmin -x DockPrinter\".");
+              "This printer queue stays installed: \"Dock Printer\" (queue DockPrinter). Its jobs fail until the "
+              "driver is installed again, and Cardovel no longer lists it: it finds its printers in the driver's "
+              "printer folder, which the uninstallation removes. To remove a queue, use the system's printer "
+              "settings, or run \"lpadmin -x\" with the queue's name in a terminal, for example \"lpadmin -x "
+              "DockPrinter\".");
 
     QList<UtilityMod::InstalledPrinter> many{printer(QStringLiteral("Front"), QStringLiteral("Front")),
                                              printer(QStringLiteral("No Queue"), QString())};
     for (int i = 2; i <= 11; ++i)
         many << printer(QStringLiteral("Desk %1").arg(i), QStringLiteral("Desk%1").arg(i));
     const QString note = keptQueuesNote(many);
-    EXPECT_TRUE(note.startsWith(QStringLiteral("These printer queues stay installed and go on printing: Front, "
-                                               "\"Desk 2\" (queue Desk2), ")))
+    EXPECT_TRUE(note.startsWith(QStringLiteral("These printer queues stay installed: Front, \"Desk 2\" (queue Desk2), ")))
         << note.toStdString();
-    EXPECT_TRUE(note.contains(QStringLiteral("\"Desk 10\" (queue Desk10), and 1 more. Without the driver, Cardovel "
-                                             "no longer lists them:")))
+    EXPECT_TRUE(note.contains(QStringLiteral("\"Desk 10\" (queue Desk10), and 1 more. Their jobs fail until the driver "
+                                             "is installed again, and Cardovel no longer lists them:")))
         << note.toStdString();
     EXPECT_FALSE(note.contains(QStringLiteral("Desk11")) || note.contains(QStringLiteral("No Queue")));
     EXPECT_TRUE(note.endsWith(QStringLiteral("for example \"lpadmin -x Front\".")));

@@ -159,8 +159,8 @@ void Window1::uninstBtn_Action()
 {
     QMessageBox ask(QMessageBox::Warning, QStringLiteral("Uninstall"), QStringLiteral("Uninstall"), QMessageBox::NoButton,
                     this);
-    // The queues stay in CUPS and print, but are no longer listed here: both
-    // the question and the end say so, and how to remove them.
+    // The queues stay in CUPS, but fail without the driver and are no longer
+    // listed here: the question and the end say so, and how to remove them.
     const QString keptNote = keptQueuesNote(UtilityMod::InstalledPrinters.values());
     const QString noteAfter = keptNote.isEmpty() ? QString() : QStringLiteral("\n\n") + keptNote;
     ask.setInformativeText(QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?") + noteAfter);
