@@ -27,7 +27,8 @@ QString keptQueuesNote(const QList<UtilityMod::InstalledPrinter> &printers)
     if (queues.isEmpty())
         return {};
     QStringList named;
-    for (const UtilityMod::InstalledPrinter &printer : std::as_const(queues).first(qMin(queues.size(), qsizetype(kMostQueuesNamed))))
+    const qsizetype shown = qMin(queues.size(), qsizetype(kMostQueuesNamed));
+    for (const UtilityMod::InstalledPrinter &printer : std::as_const(queues).first(shown))
         named << queueText(printer);
     if (queues.size() > kMostQueuesNamed)
         named << QStringLiteral("and %1 more").arg(queues.size() - kMostQueuesNamed);
