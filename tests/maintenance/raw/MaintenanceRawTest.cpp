@@ -75,6 +75,7 @@ private slots:
     void stripCommandField();
     void debugSwitch();
     void uninstallRefusesLinksAndNamesWhatIsLeft();
+    void uninstallSaysWhichQueuesStay();
     // Stops the private scheduler: last.
     void schedulerDownIsSaid();
 
@@ -686,34 +687,15 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     QVERIFY(QFile::link(outside.path(), debug));
     QVERIFY(QFile::link(outside.path(), paths.printerFolder() + "Backend"));
 
-    // The printers Cardovel lists: among them the real queue RawDesk, as
-    // the installation wrote its PPD.
-    choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"), {{"Language", "Z"}});
-    UtilityMod::GetInstalledPrinters();
-    QVERIFY(UtilityMod::InstalledPrinters.contains(QStringLiteral("Raw Desk")));
-
     // Cancel changes nothing.
     DialogHook::pushScript([](QDialog *d) { d->reject(); });
     QTest::mouseClick(m_w->uninstBtn(), Qt::LeftButton);
     QVERIFY(QFile::exists(backends + "vusb"));
 
-    // The question says that the queues stay, fail without the driver and are
-    // no longer listed, and how to remove them; its action stays the default.
-    // (How many queues the folder holds depends on the tests before.)
-    const QString staysNote = QStringLiteral("it finds its printers in the driver's printer folder, which the "
-                                             "uninstallation removes. To remove a queue, use the system's printer "
-                                             "settings, or run \"lpadmin -x\" with the queue's name in a terminal");
-    auto answerUninstall = [staysNote] {
-        DialogHook::pushScript([staysNote](QDialog *d) {
+    auto answerUninstall = [] {
+        DialogHook::pushScript([](QDialog *d) {
             auto *box = static_cast<QMessageBox *>(d);
-            const QString asked = box->informativeText();
-            QVERIFY2(asked.startsWith(QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?\n\n")),
-                     qPrintable(asked));
-            QVERIFY2(asked.contains(QStringLiteral("\"Raw Desk\" (queue RawDesk)")) && asked.contains(staysNote)
-                         && asked.contains(QStringLiteral("jobs fail until the driver is installed again, and "
-                                                          "Cardovel no longer lists")),
-                     qPrintable(asked));
-            QCOMPARE(box->defaultButton()->text(), QStringLiteral("Uninstall"));
+            QCOMPARE(box->informativeText(), QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?"));
             for (QAbstractButton *b : box->buttons()) {
                 if (b->text() == QStringLiteral("Uninstall"))
                     b->click();
@@ -735,17 +717,8 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     const QString said = m_w->checkingInstallLbl()->text();
     QVERIFY2(said.contains("Uninstallation Incomplete") && said.contains(debug) && !said.contains("Complete\n"), qPrintable(said));
     QVERIFY(m_w->unCompBtn()->isVisible() && m_w->unCompBtn()->isEnabled());
-    // The queues stay, and the end says so under its own text, which still
-    // fits with the OK button below it.
+    // The queues stay.
     QCOMPARE(m_cupsd->lpstat({"-p", "RawDesk"}).exitCode, 0);
-    QVERIFY2(said.contains(QStringLiteral("\"Raw Desk\" (queue RawDesk)")) && said.contains(staysNote), qPrintable(said));
-    QLabel *end = m_w->checkingInstallLbl();
-    QVERIFY(end->height() >= end->heightForWidth(end->width()));
-    for (QWidget *other : end->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (other != end && other->isVisible())
-            QVERIFY2(!other->geometry().intersects(end->geometry()), qPrintable(other->objectName()));
-    }
-    QVERIFY(m_w->unCompBtn()->mapTo(m_w, QPoint(0, m_w->unCompBtn()->height())).y() <= m_w->height());
 
     // With a real Debug folder in its place, everything goes.
     QVERIFY(QFile::remove(debug));
@@ -753,10 +726,66 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     answerUninstall();
     m_w->uninstBtn_Action();
     QVERIFY(!QFileInfo::exists(debug));
-    QVERIFY2(m_w->checkingInstallLbl()->text().startsWith("Uninstallation Complete\n\nPlease delete the Cardovel "
-                                                           "from your applications folder\n\nTh"),
-             qPrintable(m_w->checkingInstallLbl()->text()));
-    QVERIFY(m_w->checkingInstallLbl()->text().contains(staysNote));
+    QVERIFY2(m_w->checkingInstallLbl()->text().startsWith("Uninstallation Complete"), qPrintable(m_w->checkingInstallLbl()->text()));
+}
+
+// The queues the printer folder lists stay after the uninstallation: the
+// question names them and says that their jobs fail without the driver,
+// that Cardovel no longer lists them and how to remove them; the end says
+// the same below its own text, which the page grows to show, and the queue
+// is still there.
+void MaintenanceRawTest::uninstallSaysWhichQueuesStay()
+{
+    const QString backend = platform::Paths::instance().cupsBackendFolder() + "vusb";
+    QVERIFY(m_root->writeFile(QDir::cleanPath(backend).mid(m_root->path().size()), "#!/bin/sh\n"));
+    QVERIFY(QDir().mkpath(platform::Paths::instance().ppdFolder()));
+    choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"), {{"Language", "Z"}});
+    UtilityMod::GetInstalledPrinters();
+    QVERIFY(UtilityMod::InstalledPrinters.contains(QStringLiteral("Raw Desk")));
+
+    // (How many queues the folder holds depends on the tests before.)
+    const QString stays = QStringLiteral("jobs fail until the driver is installed again, and Cardovel no longer "
+                                         "lists");
+    const QString how = QStringLiteral("it finds its printers in the driver's printer folder, which the "
+                                       "uninstallation removes. To remove a queue, use the system's printer "
+                                       "settings, or run \"lpadmin -x\" with the queue's name in a terminal");
+    QString asked;
+    QString byDefault;
+    DialogHook::pushScript([&](QDialog *d) {
+        auto *box = static_cast<QMessageBox *>(d);
+        asked = box->informativeText();
+        byDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == QStringLiteral("Uninstall"))
+                b->click();
+        }
+    });
+    QTest::mouseClick(m_w->uninstBtn(), Qt::LeftButton);
+    QVERIFY2(asked.startsWith(QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?\n\n")),
+             qPrintable(asked));
+    QVERIFY2(asked.contains(QStringLiteral("\"Raw Desk\" (queue RawDesk)")) && asked.contains(stays)
+                 && asked.contains(how),
+             qPrintable(asked));
+    QCOMPARE(byDefault, QStringLiteral("Uninstall"));
+
+    QVERIFY(!QFileInfo::exists(backend));
+    QLabel *end = m_w->checkingInstallLbl();
+    QVERIFY2(end->text().startsWith("Uninstallation Complete\n\nPlease delete the Cardovel from your applications "
+                                    "folder\n\nTh"),
+             qPrintable(end->text()));
+    QVERIFY2(end->text().contains(QStringLiteral("\"Raw Desk\" (queue RawDesk)")) && end->text().contains(stays)
+                 && end->text().contains(how),
+             qPrintable(end->text()));
+    QVERIFY(end->height() >= end->heightForWidth(end->width()));
+    for (QWidget *other : end->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != end && other->isVisible())
+            QVERIFY2(!other->geometry().intersects(end->geometry()), qPrintable(other->objectName()));
+    }
+    QVERIFY(m_w->unCompBtn()->isVisible());
+    QVERIFY(m_w->unCompBtn()->mapTo(m_w, QPoint(0, m_w->unCompBtn()->height())).y() <= m_w->height());
+    QCOMPARE(m_cupsd->lpstat({"-p", "RawDesk"}).exitCode, 0);
+    // The tests after this one see no listed printer.
+    UtilityMod::InstalledPrinters = UtilityMod::InstalledPrinterTable();
 }
 
 // The window reads the queue anew while it is open: a job sent meanwhile

@@ -186,7 +186,8 @@ void Window1::uninstBtn_Action()
     QFont font = checkingInstallLbl()->font();
     font.setPixelSize(20); // a point of the form is one pixel
     checkingInstallLbl()->setFont(font);
-    checkingInstallLbl()->setText(displayText(uninstallEndText(report)) + noteAfter);
+    // Where nothing was removed, the driver is still there and so is the list.
+    checkingInstallLbl()->setText(displayText(uninstallEndText(report)) + (report.removed.isEmpty() ? QString() : noteAfter));
     // An end taller than the busy page's label (the note, a list of items
     // left) grows the label to its text; what lies below it on the page (the
     // start-up's bar, the OK button) and the window move down as much.
