@@ -248,6 +248,29 @@ SaveResult saveExtraction(const SaveSnapshot &snapshot, PrinterVars &record)
     return result;
 }
 
+QStringList workKey(const SaveSnapshot &s)
+{
+    QStringList key{s.pictureLoc, s.scaleText, s.vAdjustText};
+    const auto add = [&key](std::initializer_list<qint64> values) {
+        for (const qint64 v : values)
+            key << QString::number(v);
+    };
+    add({s.image2.width(), s.image2.height(), s.image.width(), s.image.height(), s.xPos, s.yPos, s.labelWid,
+         s.labelHei, s.rotation, s.crop, s.multipleLabels, s.across, s.down, s.hSpace, s.vSpace});
+    if (s.crop)
+        add({s.cropRect.Top, s.cropRect.Left, s.cropRect.Width, s.cropRect.Height});
+    const ShipmentArea &a = s.shipment;
+    add({a.shipping, a.shippingtop, a.shippingleft, a.shippingimgwid, a.shippingimghei, a.shippinglabhei,
+         a.shippinglabwid});
+    key << QString::number(a.shippingscale);
+    add({s.moveFrom.size(), s.moveTo.size()});
+    for (const RectRef &r : s.moveFrom)
+        r ? add({r->Top, r->Left, r->Width, r->Height}) : add({-2});
+    for (const PointRef &p : s.moveTo)
+        p ? add({p->Top, p->Left}) : add({-2});
+    return key;
+}
+
 ShipmentArea recordShipment(const SaveSnapshot &snapshot)
 {
     ShipmentArea area;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace UtilityMod {
 class PrinterVars;
@@ -95,6 +96,12 @@ void switchExtractionOff(UtilityMod::PrinterVars &record, bool withForce = true)
 // fits inside the label, extraction is switched off (switchExtractionOff):
 // a recipe saved before no longer holds.
 SaveResult saveExtraction(const SaveSnapshot &snapshot, UtilityMod::PrinterVars &record);
+
+// What a snapshot holds of the user's work, as plain values: the page, the
+// frame, scale and rotation, crop, repeats, move sections (read out of their
+// shared records), the shipment area and the page-2 adjustment. Two equal
+// keys mean nothing was changed that Save would keep.
+QStringList workKey(const SaveSnapshot &snapshot);
 
 // "Add Shipment Extraction": the area to record from the snapshot, or
 // nothing (shipping 0) when no page is loaded.

@@ -102,6 +102,13 @@ std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString &n
     return std::nullopt;
 }
 
+QString overwriteNames(const UtilityMod::InstalledPrinter &printer)
+{
+    return QStringLiteral("The printer \"%1\" and its CUPS queue \"%2\" will be removed now, before the new "
+                          "printer is installed.")
+        .arg(printer.ExternalName, printer.InternalName);
+}
+
 QList<platform::RootRequest> defaultRemovalTools()
 {
     return UtilityMod::queueRemovalTools();

@@ -35,6 +35,10 @@ QString nameProblem(const QString &name, bool upsQueue);
 std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString &name,
                                                                 const UtilityMod::InstalledPrinterTable &table);
 
+// The overwrite question's sentence that names the printer and the CUPS
+// queue it removes.
+QString overwriteNames(const UtilityMod::InstalledPrinter &printer);
+
 // The four root requests that remove a queue, in order: forget its saved
 // options, refuse jobs, stop it, delete it.
 QList<platform::RootRequest> removalRequests(const QString &queue);

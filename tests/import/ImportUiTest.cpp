@@ -639,8 +639,9 @@ void ImportUiTest::naming()
     }
 }
 
-// A name already installed: the wizard's question; Cancel keeps the queue
-// and the page, Overwrite removes the old queue and goes on.
+// A name already installed: the wizard's question, naming the printer and
+// queue it removes; Cancel keeps the queue and the page, Overwrite removes
+// the old queue and goes on.
 void ImportUiTest::overwriteAsksFirst()
 {
     if (!m_cupsd)
@@ -665,7 +666,8 @@ void ImportUiTest::overwriteAsksFirst()
     answerByButton("Cancel", &seen);
     w->nextBtn2->click();
     QCOMPARE(seen, QStringLiteral("Overwrite|Would you like to continue and overwrite the old printer?\n"
-                                  "This will remove the old printer immediately."));
+                                  "This will remove the old printer immediately.\n\nThe printer \"Front Desk\" and its "
+                                  "CUPS queue \"FrontDesk\" will be removed now, before the new printer is installed."));
     QCOMPARE(w->MainTabs->value(), 2);
     QCOMPARE(m_cupsd->lpstat({"-p", queue}).exitCode, 0);
     QCOMPARE(text(Keys::Name), QString());

@@ -1148,9 +1148,13 @@ void WizardUiTest::nameCheck_data()
            "another name."
         << int(Wizard::kNamePage);
     QTest::newRow("blank around, not installed") << " Other " << "" << "" << int(Wizard::kLocationPage);
-    QTest::newRow("case of installed") << "MY PRINTER" << "overwrite" << "" << int(Wizard::kNamePage);
-    QTest::newRow("blank before installed") << " My Printer" << "overwrite" << "" << int(Wizard::kNamePage);
-    QTest::newRow("hyphen for blank") << "My-Printer" << "overwrite" << "" << int(Wizard::kNamePage);
+    // The question names the installed printer and its queue, not the name
+    // typed, which may be another spelling of it.
+    const QString names = QStringLiteral("The printer \"My Printer\" and its CUPS queue \"MyPrinter\" will be "
+                                         "removed now, before the new printer is installed.");
+    QTest::newRow("case of installed") << "MY PRINTER" << "overwrite" << names << int(Wizard::kNamePage);
+    QTest::newRow("blank before installed") << " My Printer" << "overwrite" << names << int(Wizard::kNamePage);
+    QTest::newRow("hyphen for blank") << "My-Printer" << "overwrite" << names << int(Wizard::kNamePage);
 }
 
 void WizardUiTest::nameCheck()
@@ -1171,8 +1175,18 @@ void WizardUiTest::nameCheck()
         DialogHook::pushAnswer(QMessageBox::Ok);
     else if (dialog == "invalid")
         answerByButton("OK", &title, &shown);
-    else if (dialog == "overwrite")
-        answerByButton("Cancel", &title, &shown); // declined: nothing runs
+    QString defaultCaption;
+    if (dialog == "overwrite") {
+        // Escape declines: nothing runs.
+        DialogHook::pushScript([&](QDialog *d) {
+            auto *box = qobject_cast<QMessageBox *>(d);
+            QVERIFY(box);
+            title = box->windowTitle();
+            shown = box->text() + QLatin1Char('|') + box->informativeText();
+            defaultCaption = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+    }
 
     m_window->nextBtn7()->click();
     QCOMPARE(m_window->PagePanel3()->value(), page);
@@ -1187,7 +1201,9 @@ void WizardUiTest::nameCheck()
     if (dialog == "overwrite") {
         QCOMPARE(title, QStringLiteral("Overwrite"));
         QCOMPARE(shown, QStringLiteral("A printer with this name is already installed|Would you like to continue and "
-                                       "overwrite the old printer?\nThis will remove the old printer immediately."));
+                                       "overwrite the old printer?\nThis will remove the old printer immediately.\n\n")
+                            + shownText);
+        QCOMPARE(defaultCaption, QStringLiteral("Overwrite"));
     }
 }
 

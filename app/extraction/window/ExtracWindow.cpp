@@ -675,9 +675,9 @@ void ExtracWindow::closeWindow()
 void ExtracWindow::closeEvent(QCloseEvent *event)
 {
     // The form has no close button; a window manager that offers one anyway
-    // gets Cancel.
+    // gets Cancel, after the same question as Escape.
     event->ignore();
-    if (!m_closed)
+    if (!m_closed && mayDiscard())
         cancelBtn_Action();
 }
 
@@ -687,6 +687,9 @@ void ExtracWindow::showEvent(QShowEvent *event)
     if (m_placed)
         return;
     m_placed = true;
+    // What the window opened with (a remembered sample page, a stored
+    // recipe): Escape asks before it throws away anything changed since.
+    m_openedWork = workKey();
     // The instructions stand beside this window, which moves over if the
     // screen has room for both only that way; where it has none, this window
     // (shown after them) stays in front, so nothing of it is hidden.
@@ -696,7 +699,8 @@ void ExtracWindow::showEvent(QShowEvent *event)
 
 // Escape declines what is asked: the question over the page is answered
 // "No" (its counts are taken as they stand); otherwise the window's Cancel
-// (or Back) closes it.
+// (or Back) closes it, after asking when that would throw away work done
+// here. The question's default, and its Escape, keep the window open.
 void ExtracWindow::reject()
 {
     if (m_closed)
@@ -708,7 +712,41 @@ void ExtracWindow::reject()
             repeatsPopDoneBtn->click();
         return;
     }
-    cancelBtn->click();
+    if (mayDiscard())
+        cancelBtn->click();
+}
+
+bool ExtracWindow::mayDiscard()
+{
+    if (!holdsWork())
+        return true;
+    const std::unique_ptr<QMessageBox> box =
+        DialogHook::messageBox(this, QMessageBox::Question, discardQuestion(), discardExplanation(),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    DialogHook::exec(box.get());
+    return box->clickedButton() == box->button(QMessageBox::Yes);
+}
+
+QStringList ExtracWindow::workKey() const
+{
+    return Extraction::workKey(snapshot()) << QString::number(canvas().PDFPage());
+}
+
+bool ExtracWindow::holdsWork() const
+{
+    return m_placed && workKey() != m_openedWork;
+}
+
+QString ExtracWindow::discardQuestion()
+{
+    return QStringLiteral("Close without saving?");
+}
+
+QString ExtracWindow::discardExplanation()
+{
+    return QStringLiteral("The page, the label frame and the repeats set up in this window will be lost. "
+                          "Choose No to go on, and Save to keep them.");
 }
 
 // While the question lies over the page, Tab goes round its buttons only.
@@ -741,6 +779,10 @@ void ExtracWindow::cancelBtn_Action()
         m_instructions->close();
     instrWin::closeShared();
     closeWindow();
+    // With the instructions gone as well, the window manager would leave
+    // the keyboard with no window: it goes back to the main window below.
+    if (Window1::hasInstance() && Window1::instance()->isVisible())
+        Window1::instance()->activateWindow();
 }
 
 void ExtracWindow::Timer1_Action()

@@ -187,6 +187,12 @@ public:
     static QString shipmentChoices();
     static QString barcodeMessage();
     static QString pageTwoHelp();
+    // The question Escape asks before it closes a window holding work.
+    static QString discardQuestion();
+    static QString discardExplanation();
+    // Whether anything was changed since the window was shown (a page
+    // loaded, the frame moved or sized, repeats, crop, move sections...).
+    bool holdsWork() const;
     // Repeat counts are kept within these (a larger grid would keep the
     // preview drawing for ever).
     static constexpr qint64 kMinCount = 1;
@@ -311,5 +317,9 @@ private:
     bool m_refusing = false; // a refused value's message is open
     QHash<const QWidget *, QString> m_acceptedText; // the count and gap fields' last taken texts
     bool m_placed = false;
+    QStringList workKey() const;
+    // True when nothing would be lost, or the user agreed to lose it.
+    bool mayDiscard();
+    QStringList m_openedWork; // workKey() when the window was first shown
     QPointer<instrWin> m_instructions;
 };

@@ -1,5 +1,6 @@
 #include "CommandText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -52,6 +53,17 @@ QByteArray commandBytes(const QString &text, int lineEndRow)
             out += QString(c).toUtf8();
     }
     return out + end;
+}
+
+bool blankCommand(const QString &typed)
+{
+    return std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isSpace(); });
+}
+
+QString blankCommandMessage()
+{
+    return QStringLiteral("The command holds only blanks, so nothing was sent. Please type the command for the "
+                          "printer.");
 }
 
 std::optional<QString> hexEntry(const QString &value)

@@ -22,6 +22,14 @@ QByteArray lineEndBytes(int row);
 // character up to 255 is that one byte (Latin-1), one above is its UTF-8.
 QByteArray commandBytes(const QString &text, int lineEndRow);
 
+// Whether a command as typed holds nothing but blanks (spaces, tabs, line
+// breaks), or nothing at all: the printer would get only white space. A
+// control character entered by code is shown as its sign, so it counts as
+// a command.
+bool blankCommand(const QString &typed);
+// What the user is told when such a command is sent.
+QString blankCommandMessage();
+
 // A hexadecimal entry: each pair of digits one character, in order, blanks
 // ignored. Nothing for an empty entry; none (refused) for an odd number of
 // digits or a character that is not a hexadecimal digit.

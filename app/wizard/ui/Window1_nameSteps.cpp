@@ -55,10 +55,17 @@ bool acceptPrinterName(QWidget *w, QLineEdit *field)
     if (const auto installed = NameCheck::installedPrinterFor(name, UtilityMod::InstalledPrinters)) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Overwrite"),
                         QStringLiteral("A printer with this name is already installed"), QMessageBox::NoButton, w);
+        // The printer found may be one of another spelling ("My-Printer"
+        // finds "My Printer"): the question names what goes, before the
+        // new printer is installed.
         box.setInformativeText(QStringLiteral("Would you like to continue and overwrite the old printer?\n"
-                                              "This will remove the old printer immediately."));
+                                              "This will remove the old printer immediately.\n\n")
+                               + NameCheck::overwriteNames(*installed));
         QPushButton *overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
+        // The action button is the dialog's default, as everywhere a
+        // question names its action; Escape is Cancel.
+        box.setDefaultButton(overwrite);
         DialogHook::exec(&box);
         if (box.clickedButton() != overwrite)
             return false;

@@ -879,6 +879,76 @@ private slots:
             notice->close();
     }
 
+    // Escape closes the window at once when nothing was changed since it
+    // opened (a remembered sample page loses nothing); with a page loaded,
+    // the frame moved or repeats set, it asks first. The question's default
+    // and its own Escape keep the window, its work and its instructions;
+    // Yes closes both windows.
+    void escapeAsksBeforeWorkIsLost_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("no page") << "no page" << false;
+        QTest::newRow("remembered page, untouched") << "remembered page" << false;
+        QTest::newRow("page dropped") << "page dropped" << true;
+        QTest::newRow("frame moved") << "frame moved" << true;
+        QTest::newRow("repeats") << "repeats" << true;
+    }
+    void escapeAsksBeforeWorkIsLost()
+    {
+        QFETCH(QString, work);
+        QFETCH(bool, asks);
+        if (work != "no page" && work != "page dropped")
+            UtilityMod::extractionImage = m_pdf;
+        OpenWindow w;
+        QPointer<instrWin> instructions = w->shownInstructions();
+        QVERIFY(instructions && instructions->isVisible());
+        // The Multiple Labels question a loaded page brings up: Escape is No.
+        if (w->repeatsPopup->isVisible())
+            QTest::keyClick(w.w.data(), Qt::Key_Escape);
+        if (work == "page dropped") {
+            dropFile(w->SelectControl1->editCanvas(), m_pdf);
+            QVERIFY(w->canvas().image2.width() > 0);
+            if (w->repeatsPopup->isVisible())
+                QTest::keyClick(w.w.data(), Qt::Key_Escape);
+        } else if (work == "frame moved") {
+            const QPoint grab(int(w->canvas().viewX) + 100, int(w->canvas().viewY) + 100);
+            drag(w->SelectControl1->editCanvas(), grab, grab + QPoint(-40, -50));
+        } else if (work == "repeats") {
+            w->repeatBtn->click();
+            w->repeatsYBtn->click();
+            w->repeatsPopDoneBtn->click();
+            QVERIFY(w->multipleLabels());
+        }
+        QVERIFY(!w->repeatsPopup->isVisible() && w->isVisible());
+
+        if (asks) {
+            QString asked;
+            QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
+            DialogHook::pushScript([&](QDialog *d) {
+                auto *box = qobject_cast<QMessageBox *>(d);
+                QVERIFY(box);
+                asked = box->text() + QLatin1Char('|') + box->informativeText();
+                byDefault = box->standardButton(box->defaultButton());
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            QTest::keyClick(w.w.data(), Qt::Key_Escape);
+            QCOMPARE(asked, QStringLiteral("Close without saving?|The page, the label frame and the repeats set up in "
+                                           "this window will be lost. Choose No to go on, and Save to keep them."));
+            QCOMPARE(byDefault, QMessageBox::No);
+            QVERIFY(w->isVisible());
+            QCOMPARE(ExtracWindow::openWindow(), w.w.data());
+            QVERIFY(instructions && instructions->isVisible());
+            QVERIFY(w->holdsWork());
+            DialogHook::pushScript([](QDialog *d) { static_cast<QMessageBox *>(d)->button(QMessageBox::Yes)->click(); });
+        }
+        QTest::keyClick(w.w.data(), Qt::Key_Escape);
+        QCOMPARE(DialogHook::shownTexts().size(), asks ? 2 : 0); // the question, twice
+        QVERIFY(!w->saveValues);
+        QCOMPARE(ExtracWindow::openWindow(), nullptr);
+        QTRY_VERIFY(!instructions);
+    }
+
     // A record without a key Load reads: the failure reaches the caller and
     // no window is left open or shown.
     void modifyWithAMissingKey()

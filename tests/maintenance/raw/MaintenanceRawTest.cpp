@@ -11,6 +11,7 @@
 #include "DialogCase.h"
 #include "DialogHook.h"
 #include "FormControls.h"
+#include "InstalledPrinters.h"
 #include "LoopbackPrinter.h"
 #include "MainMod.h"
 #include "Paths.h"
@@ -85,9 +86,12 @@ private slots:
     void queueWindowSaysWaiting();
     void commandWindowAndUpload();
     void uploadRefusedWithoutWaiting();
+    void stripCommandField_data();
+    void stripCommandField();
     void debugSwitch();
     void uninstallCancelledAtThePrompt();
     void uninstallRefusesLinksAndNamesWhatIsLeft();
+    void uninstallSaysWhichQueuesStay();
     // Stops the private scheduler: last.
     void schedulerDownIsSaid();
 
@@ -536,6 +540,23 @@ void MaintenanceRawTest::commandWindowAndUpload()
         QCOMPARE(m_printer->jobs().at(before), QByteArray("A\r\n\0B\x1b" "A\r\n\0", 10));
         QVERIFY(!QFile::exists(spoolFile()));
         QCOMPARE(c->commandText(), QStringLiteral("A\rB\x1b" "A"));
+
+        // Blanks and breaks alone are refused with a word and not sent; the
+        // window keeps them, and a second press refuses them again.
+        c->commandTxt->clear();
+        QTest::keyClicks(c->commandTxt, "  ");
+        QTest::keyClick(c->commandTxt, Qt::Key_Return);
+        QTest::keyClicks(c->commandTxt, " ");
+        for (int press = 0; press < 2; ++press) {
+            DialogHook::pushAnswer(QMessageBox::Ok);
+            QTest::mouseClick(c->sendBtn, Qt::LeftButton);
+            QCOMPARE(DialogHook::shownTexts().last(),
+                     QStringLiteral("The command holds only blanks, so nothing was sent. Please type the command for "
+                                    "the printer."));
+        }
+        QCOMPARE(c->commandTxt->toPlainText(), QStringLiteral("  \n "));
+        QTest::qWait(1500);
+        QCOMPARE(m_printer->jobs().size(), before + 1);
         c->reject();
     });
     QTest::mouseClick(m_w->sendBtn(), Qt::LeftButton);
@@ -565,6 +586,49 @@ void MaintenanceRawTest::commandWindowAndUpload()
     m_w->sendFile_MouseUp(0, 0);
     QVERIFY(m_w->sendFile()->text().isEmpty());
     QVERIFY(!m_w->sendBtn1()->isEnabled());
+}
+
+// The advanced strip's own "Send Command:" field sends what it holds, one
+// line closed by CR LF; blanks alone are refused where they were typed;
+// left empty, "Send" opens the raw command window.
+void MaintenanceRawTest::stripCommandField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("sent"); // the job's bytes, "" for none
+    QTest::addColumn<QString>("shown");   // the message or window, "" for none
+    QTest::newRow("command") << "~JC" << QByteArray("~JC\r\n") << "";
+    QTest::newRow("blanks") << "   " << QByteArray()
+                            << "The command holds only blanks, so nothing was sent. Please type the command for the printer.";
+    QTest::newRow("blanks and a tab") << " \t " << QByteArray()
+                                      << "The command holds only blanks, so nothing was sent. Please type the command "
+                                         "for the printer.";
+    QTest::newRow("empty") << "" << QByteArray() << "CommandWin";
+}
+
+void MaintenanceRawTest::stripCommandField()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, shown);
+    choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"), {{"Language", "Z"}});
+    m_w->sendBtn()->setEnabled(true);
+    m_w->sendTxt()->setText(typed);
+    const int before = m_printer->jobs().size();
+    if (shown == QLatin1String("CommandWin"))
+        DialogHook::pushScript([](QDialog *d) { d->reject(); });
+    else if (!shown.isEmpty())
+        DialogHook::pushAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_w->sendBtn(), Qt::LeftButton);
+    QCOMPARE(DialogHook::shownTexts(), shown.isEmpty() ? QStringList() : QStringList{shown});
+    QCOMPARE(m_w->sendTxt()->text(), typed); // kept, to send again or mend
+    if (sent.isEmpty()) {
+        QTest::qWait(1500);
+        QCOMPARE(m_printer->jobs().size(), before);
+    } else {
+        QVERIFY(m_printer->waitForJobs(before + 1, 30000));
+        QCOMPARE(m_printer->jobs().at(before), sent);
+    }
+    m_w->sendTxt()->clear();
 }
 
 // The upload's lpr runs while the window goes on: the handler returns at
@@ -713,6 +777,65 @@ void MaintenanceRawTest::uninstallRefusesLinksAndNamesWhatIsLeft()
     m_w->uninstBtn_Action();
     QVERIFY(!QFileInfo::exists(debug));
     QVERIFY2(m_w->checkingInstallLbl()->text().startsWith("Uninstallation Complete"), qPrintable(m_w->checkingInstallLbl()->text()));
+}
+
+// The queues the printer folder lists stay after the uninstallation: the
+// question names them and says that their jobs fail without the driver,
+// that Cardovel no longer lists them and how to remove them; the end says
+// the same below its own text, which the page grows to show, and the queue
+// is still there.
+void MaintenanceRawTest::uninstallSaysWhichQueuesStay()
+{
+    const QString backend = platform::Paths::instance().cupsBackendFolder() + "vusb";
+    QVERIFY(m_root->writeFile(QDir::cleanPath(backend).mid(m_root->path().size()), "#!/bin/sh\n"));
+    QVERIFY(QDir().mkpath(platform::Paths::instance().ppdFolder()));
+    choosePrinter(QStringLiteral("Raw Desk"), QStringLiteral("RawDesk"), {{"Language", "Z"}});
+    UtilityMod::GetInstalledPrinters();
+    QVERIFY(UtilityMod::InstalledPrinters.contains(QStringLiteral("Raw Desk")));
+
+    // (How many queues the folder holds depends on the tests before.)
+    const QString stays = QStringLiteral("jobs fail until the driver is installed again, and Cardovel no longer "
+                                         "lists");
+    const QString how = QStringLiteral("it finds its printers in the driver's printer folder, which the "
+                                       "uninstallation removes. To remove a queue, use the system's printer "
+                                       "settings, or run \"lpadmin -x\" with the queue's name in a terminal");
+    QString asked;
+    QString byDefault;
+    DialogHook::pushScript([&](QDialog *d) {
+        auto *box = static_cast<QMessageBox *>(d);
+        asked = box->informativeText();
+        byDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == QStringLiteral("Uninstall"))
+                b->click();
+        }
+    });
+    QTest::mouseClick(m_w->uninstBtn(), Qt::LeftButton);
+    QVERIFY2(asked.startsWith(QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?\n\n")),
+             qPrintable(asked));
+    QVERIFY2(asked.contains(QStringLiteral("\"Raw Desk\" (queue RawDesk)")) && asked.contains(stays)
+                 && asked.contains(how),
+             qPrintable(asked));
+    QCOMPARE(byDefault, QStringLiteral("Uninstall"));
+
+    QVERIFY(!QFileInfo::exists(backend));
+    QLabel *end = m_w->checkingInstallLbl();
+    QVERIFY2(end->text().startsWith("Uninstallation Complete\n\nPlease delete the Cardovel from your applications "
+                                    "folder\n\nTh"),
+             qPrintable(end->text()));
+    QVERIFY2(end->text().contains(QStringLiteral("\"Raw Desk\" (queue RawDesk)")) && end->text().contains(stays)
+                 && end->text().contains(how),
+             qPrintable(end->text()));
+    QVERIFY(end->height() >= end->heightForWidth(end->width()));
+    for (QWidget *other : end->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != end && other->isVisible())
+            QVERIFY2(!other->geometry().intersects(end->geometry()), qPrintable(other->objectName()));
+    }
+    QVERIFY(m_w->unCompBtn()->isVisible());
+    QVERIFY(m_w->unCompBtn()->mapTo(m_w, QPoint(0, m_w->unCompBtn()->height())).y() <= m_w->height());
+    QCOMPARE(m_cupsd->lpstat({"-p", "RawDesk"}).exitCode, 0);
+    // The tests after this one see no listed printer.
+    UtilityMod::InstalledPrinters = UtilityMod::InstalledPrinterTable();
 }
 
 // The window reads the queue anew while it is open: a job sent meanwhile

@@ -1,8 +1,9 @@
 // The Maintenance tab's readings and bytes without a scheduler: lpq and
 // lpstat texts as CUPS prints them (C locale), the command lines with
-// hostile queue names and job numbers, and the raw command window's line
-// ends and character codes.
+// hostile queue names and job numbers, the raw command window's line ends
+// and character codes, and what the uninstallation says of the queues.
 #include "CommandText.h"
+#include "KeptQueues.h"
 #include "QueueStatus.h"
 #include "RawCommands.h"
 
@@ -214,6 +215,49 @@ TEST(CharacterEntry, HexAndDecimal)
         EXPECT_FALSE(decimalEntry(QString::fromUtf8(bad)).has_value()) << bad;
     // Through the line ends: an entered CR is a line break.
     EXPECT_EQ(commandBytes(*hexEntry(QStringLiteral("0D0A")), 2), QByteArray("\r\n\n\r\n"));
+}
+
+// Typed blanks and breaks are no command; a code entered as its sign (an
+// LF or a NUL sent on purpose) is one.
+TEST(CharacterEntry, BlankCommands)
+{
+    for (const char *blank : {"", " ", "  \n \t", "\u00a0"})
+        EXPECT_TRUE(blankCommand(QString::fromUtf8(blank))) << blank;
+    for (const char *command : {"~JC", " ^XA ", "\u240a", "\u2400"})
+        EXPECT_FALSE(blankCommand(QString::fromUtf8(command))) << command;
+}
+
+// What the uninstallation says of the queues it leaves: each named with its
+// shown name, at most ten and the rest counted, that their jobs fail without
+// the driver, and how to remove them.
+TEST(KeptQueues, NamedAndCounted)
+{
+    auto printer = [](const QString &shown, const QString &queue) {
+        UtilityMod::InstalledPrinter p;
+        p.ExternalName = shown;
+        p.InternalName = queue;
+        return p;
+    };
+    EXPECT_EQ(keptQueuesNote({}), QString());
+    EXPECT_EQ(keptQueuesNote({printer(QStringLiteral("Dock Printer"), QStringLiteral("DockPrinter"))}).toStdString(),
+              "This printer queue stays installed: \"Dock Printer\" (queue DockPrinter). Its jobs fail until the "
+              "driver is installed again, and Cardovel no longer lists it: it finds its printers in the driver's "
+              "printer folder, which the uninstallation removes. To remove a queue, use the system's printer "
+              "settings, or run \"lpadmin -x\" with the queue's name in a terminal, for example \"lpadmin -x "
+              "DockPrinter\".");
+
+    QList<UtilityMod::InstalledPrinter> many{printer(QStringLiteral("Front"), QStringLiteral("Front")),
+                                             printer(QStringLiteral("No Queue"), QString())};
+    for (int i = 2; i <= 11; ++i)
+        many << printer(QStringLiteral("Desk %1").arg(i), QStringLiteral("Desk%1").arg(i));
+    const QString note = keptQueuesNote(many);
+    EXPECT_TRUE(note.startsWith(QStringLiteral("These printer queues stay installed: Front, \"Desk 2\" (queue Desk2), ")))
+        << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("\"Desk 10\" (queue Desk10), and 1 more. Their jobs fail until the driver "
+                                             "is installed again, and Cardovel no longer lists them:")))
+        << note.toStdString();
+    EXPECT_FALSE(note.contains(QStringLiteral("Desk11")) || note.contains(QStringLiteral("No Queue")));
+    EXPECT_TRUE(note.endsWith(QStringLiteral("for example \"lpadmin -x Front\".")));
 }
 
 } // namespace

@@ -188,6 +188,12 @@ void CommandWin::sendBtn_Action()
 {
     if (commandText().isEmpty())
         return;
+    // Blanks alone make a job of white space: refused where they were typed.
+    if (blankCommand(commandTxt->toPlainText())) {
+        DialogHook::message(this, QMessageBox::Warning, blankCommandMessage());
+        commandTxt->setFocus();
+        return;
+    }
     auto *busy = new loadingWin(this);
     busy->ShowBusyWithin(this);
     const QByteArray bytes = commandBytes(commandText(), lineEndPop->ListIndex());

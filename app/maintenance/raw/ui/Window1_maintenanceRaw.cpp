@@ -2,12 +2,14 @@
 // scheduler directly: calibration and reset, the test label, the queue
 // status with its window, the internal name, deletion, the uninstallation,
 // the debug switch, the raw command window's opener and the file upload.
+#include "CommandText.h"
 #include "CommandWin.h"
 #include "Controls.h"
 #include "DebugMode.h"
 #include "DialogHook.h"
 #include "FormControls.h"
 #include "InstalledPrinters.h"
+#include "KeptQueues.h"
 #include "Installer.h"
 #include "MainMod.h"
 #include "MaintenanceUi.h"
@@ -163,7 +165,11 @@ void Window1::uninstBtn_Action()
 {
     QMessageBox ask(QMessageBox::Warning, QStringLiteral("Uninstall"), QStringLiteral("Uninstall"), QMessageBox::NoButton,
                     this);
-    ask.setInformativeText(QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?"));
+    // The queues stay in CUPS, but fail without the driver and are no longer
+    // listed here: the question and the end say so, and how to remove them.
+    const QString keptNote = keptQueuesNote(UtilityMod::InstalledPrinters.values());
+    const QString noteAfter = keptNote.isEmpty() ? QString() : QStringLiteral("\n\n") + keptNote;
+    ask.setInformativeText(QStringLiteral("Are you sure you wish to uninstall the Varnholt Labrisk?") + noteAfter);
     QPushButton *uninstall = ask.addButton(QStringLiteral("Uninstall"), QMessageBox::AcceptRole);
     ask.addButton(QMessageBox::Cancel);
     ask.setDefaultButton(uninstall);
@@ -187,7 +193,19 @@ void Window1::uninstBtn_Action()
     QFont font = checkingInstallLbl()->font();
     font.setPixelSize(20); // a point of the form is one pixel
     checkingInstallLbl()->setFont(font);
-    checkingInstallLbl()->setText(displayText(uninstallEndText(report)));
+    // Where nothing was removed, the driver is still there and so is the list.
+    checkingInstallLbl()->setText(displayText(uninstallEndText(report)) + (report.removed.isEmpty() ? QString() : noteAfter));
+    // An end taller than the busy page's label (the note, a list of items
+    // left) grows the label to its text; what lies below it on the page (the
+    // start-up's bar, the OK button) and the window move down as much.
+    LabelT *end = checkingInstallLbl();
+    if (const int growth = end->heightForWidth(end->width()) - end->height(); growth > 0) {
+        const auto placeOf = [this](QWidget *w) { return QRect(w->mapTo(content(), QPoint(0, 0)), w->size()); };
+        for (QWidget *below : {static_cast<QWidget *>(loadBar()), static_cast<QWidget *>(unCompBtn())})
+            setPlace(below, placeOf(below).translated(0, growth));
+        setPlace(end, placeOf(end).adjusted(0, 0, 0, growth));
+        setWindowHeight(m_height + growth);
+    }
     unCompBtn()->setEnabled(true);
     unCompBtn()->show();
 }
@@ -225,7 +243,25 @@ void Window1::sendBtn_Action()
     }
     if (!reloadRecord(this))
         return;
-    DialogHook::exec(CommandWin::instance());
+    // The strip's own field sends what it holds, one line closed by CR LF
+    // as the calibration's commands are; left empty, the raw command window
+    // opens for longer commands.
+    const QString typed = sendTxt()->text();
+    if (typed.isEmpty()) {
+        DialogHook::exec(CommandWin::instance());
+        return;
+    }
+    if (blankCommand(typed)) {
+        DialogHook::msgBox(blankCommandMessage());
+        sendTxt()->setFocus();
+        return;
+    }
+    const QByteArray bytes = commandBytes(typed, lineEndNames().indexOf(QStringLiteral("CR LF")));
+    MaintenanceUi::showBusyWindow();
+    const RawJobOutcome job = rawBytesJob(gport, QStringLiteral("reset.txt"), bytes, QStringLiteral("Raw Command"), 100);
+    MaintenanceUi::hideBusyWindow();
+    if (!job.sent)
+        DialogHook::msgBox(job.message);
 }
 
 bool Window1::sendFile_MouseDown(int, int)
