@@ -22,6 +22,7 @@
 #include "PrinterVars.h"
 #include "QueueUi.h"
 #include "SelectCanvas.h"
+#include "ScreenFit.h"
 #include "SelectControl.h"
 #include "Window1.h"
 #include "instrWin.h"
@@ -38,7 +39,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
 #include <QTextEdit>
 
 #include <cmath>
@@ -299,13 +302,67 @@ ExtracWindow::ExtracWindow()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Extraction Settings"));
-    setMinimumSize(kWidth, kHeight);
+    // Smaller than its form only where the screen is (see layOutSheet).
+    setMinimumSize(kWidth / 2, kHeight / 2);
     setMaximumSize(32000, 32000);
     resize(kWidth, kHeight);
     setMouseTracking(true);
-    m_anchors = new Anchors(this, QSize(kWidth, kHeight));
+    m_sheet = new QWidget(this);
+    m_sheet->setObjectName(QStringLiteral("sheet"));
+    m_sheet->setMouseTracking(true);
+    m_sheet->resize(kWidth, kHeight);
+    m_anchors = new Anchors(m_sheet, QSize(kWidth, kHeight));
     buildForm();
+    // Everything but the Save/Cancel box lies on the sheet, which scrolls
+    // where the window is smaller than the form (a laptop at 150 %); the
+    // box stays at the window's foot. The question over the page and its
+    // veil stay over the whole window, as before the sheet was.
+    const QList<QWidget *> built = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *w : built) {
+        if (w == m_sheet || w == saveCanBox || w == repeatsBack || w == repeatsPopup)
+            continue;
+        const bool hidden = w->isHidden();
+        const QRect at = w->geometry();
+        w->setParent(m_sheet);
+        w->setGeometry(at);
+        w->setHidden(hidden);
+    }
+    m_scroll = ScreenFit::scrollingPage(m_sheet);
+    m_scroll->viewport()->setMouseTracking(true);
+    for (QWidget *w : {saveCanBox, repeatsBack, repeatsPopup})
+        w->raise();
+    layOutSheet();
     wireHandlers();
+}
+
+void ExtracWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    layOutSheet();
+}
+
+void ExtracWindow::layOutSheet()
+{
+    // At the form's size or larger the sheet is the window; smaller, the
+    // sheet keeps the form's size and scrolls above the Save/Cancel box.
+    const int w = width(), h = height();
+    const bool cut = w < kWidth || h < kHeight;
+    const int band = cut ? saveCanBox->height() : 0;
+    const QSize viewport(w, h - band);
+    m_scroll->setGeometry(QRect(QPoint(0, 0), viewport));
+    const int bar = cut ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll) : 0;
+    m_sheet->resize(viewport.shrunkBy(QMargins(0, 0, bar, bar)).expandedTo(QSize(kWidth, kHeight)));
+    if (!cut)
+        m_sheet->resize(viewport);
+    saveCanBox->move(w - (kWidth - 774), h - (kHeight - 526));
+    repeatsBack->setGeometry(rect());
+}
+
+QRect ExtracWindow::shownPage() const
+{
+    // The viewport's size, scroll bars aside: a window not shown yet has not
+    // laid out its viewport.
+    return QRect(QPoint(0, 0), m_scroll->maximumViewportSize());
 }
 
 void ExtracWindow::buildForm()
@@ -460,13 +517,10 @@ void ExtracWindow::buildForm()
     m_anchors->anchor(SelectControl1, all);
     m_anchors->anchor(bgRect, A::Left | A::Right | A::Bottom);
     m_anchors->anchor(repeatBox, A::Left | A::Right | A::Bottom);
-    m_anchors->anchor(saveCanBox, A::Right | A::Bottom);
     m_anchors->anchor(PreviewControl1, A::Left | A::Right | A::Bottom);
     m_anchors->anchor(gapCanv, A::Left | A::Bottom);
     m_anchors->anchor(AreasPallette1, A::Top | A::Right | A::Bottom);
-    m_anchors->anchor(repeatsBack, all);
     m_anchors->anchor(moveBox, A::Left | A::Top);
-    m_anchors->anchor(repeatsPopup, A::Left | A::Top);
     m_anchors->anchor(topLbl1, A::Left | A::Bottom);
     m_anchors->anchor(leftLbl1, A::Left | A::Bottom);
 }
@@ -600,6 +654,7 @@ void ExtracWindow::Event_Open()
         const int grown = openedHeight(height(), QGuiApplication::screens().at(screen)->geometry().height());
         if (grown != height()) {
             resize(width(), grown);
+            layOutSheet();
             m_anchors->sync();
         }
     }
@@ -791,14 +846,14 @@ void ExtracWindow::Event_MouseUp(int, int)
 
 void ExtracWindow::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = m_sheet->mapFrom(this, event->position().toPoint());
     if (Event_MouseDown(at.x(), at.y()))
         event->accept();
 }
 
 void ExtracWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = m_sheet->mapFrom(this, event->position().toPoint());
     if (event->buttons() != Qt::NoButton) {
         Event_MouseDrag(at.x(), at.y());
         return;
@@ -813,7 +868,7 @@ void ExtracWindow::mouseMoveEvent(QMouseEvent *event)
 
 void ExtracWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = m_sheet->mapFrom(this, event->position().toPoint());
     Event_MouseUp(at.x(), at.y());
 }
 
@@ -1112,12 +1167,19 @@ void ExtracWindow::Oval1_MouseUp(int, int)
 
 void ExtracWindow::openRepeatsOverlay()
 {
-    repeatsBack->setGeometry(0, 0, width(), height());
+    repeatsBack->setGeometry(rect());
     repeatsBack->show();
     repeatsBack->raise();
-    repeatsPopup->move(int((width() - repeatsPopup->width()) / 2.0), int((height() - repeatsPopup->height()) / 2.0));
+    // In the middle of the part of the page that shows.
+    const QRect shown = shownPage();
+    repeatsPopup->move(shown.left() + int((shown.width() - repeatsPopup->width()) / 2.0),
+                       shown.top() + int((shown.height() - repeatsPopup->height()) / 2.0));
     repeatsPopup->show();
     repeatsPopup->raise();
+    // A question above the instructions, also when a PDF handed over to the
+    // application raised it while they were in front.
+    raise();
+    activateWindow();
 }
 
 void ExtracWindow::repeatBtn_Action()
@@ -1271,8 +1333,8 @@ void ExtracWindow::setMultipleLabels(bool on)
         P->setEnabled(false);
         gapCanv->hide();
         E->resize(E->width(), E->height() + P->height());
-        P->move(P->x(), height());
-        gapCanv->move(gapCanv->x(), height());
+        P->move(P->x(), m_sheet->height());
+        gapCanv->move(gapCanv->x(), m_sheet->height());
     }
 }
 
@@ -1375,8 +1437,8 @@ void ExtracWindow::AreasPallette1_AreasDone()
 {
     if (AreasPallette1->isVisible()) {
         canvas().setMoveStep(-1);
-        SelectControl1->resize(width(), SelectControl1->height());
-        AreasPallette1->move(width(), AreasPallette1->y());
+        SelectControl1->resize(m_sheet->width(), SelectControl1->height());
+        AreasPallette1->move(m_sheet->width(), AreasPallette1->y());
         AreasPallette1->hide();
     }
     redrawCanvas();

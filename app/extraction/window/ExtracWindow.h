@@ -21,6 +21,7 @@ class PushButton;
 class QComboBox;
 class QLabel;
 class QPainter;
+class QScrollArea;
 class QRadioButton;
 class QSlider;
 class SelectCanvasModel;
@@ -278,6 +279,7 @@ protected:
     void reject() override;
     void showEvent(QShowEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -299,9 +301,15 @@ private:
     void applyGap(TextField *field, bool horizontal);
     void openRepeatsOverlay();
     void redrawCanvas();
+    // Sizes the sheet and its viewport to the window, the Save/Cancel box at
+    // its foot; the part of the window the viewport takes (the page shown).
+    void layOutSheet();
+    QRect shownPage() const;
 
     static QPointer<ExtracWindow> s_shared;
     Anchors *m_anchors = nullptr;
+    QWidget *m_sheet = nullptr;       // holds the form but for the Save/Cancel box
+    QScrollArea *m_scroll = nullptr;  // the sheet's viewport
     QRadioButton *m_inmm0 = nullptr;
     QRadioButton *m_inmm1 = nullptr;
     bool m_multipleLabels = false;

@@ -14,6 +14,7 @@
 #include "PrinterVars.h"
 #include "QueueDialogs.h"
 #include "QueueUi.h"
+#include "ScreenFit.h"
 #include "StartUpLogic.h"
 #include "System.h"
 #include "Window1.h"
@@ -73,6 +74,7 @@ CardovelApp::CardovelApp(int &argc, char **argv)
     setApplicationName(QStringLiteral("Cardovel"));
     setApplicationVersion(QStringLiteral(CARDOVEL_VERSION));
     platform::useReadableHints();
+    ScreenFit::install();
     MenuBar1::instance();
     QueueDialogs::install();
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
