@@ -248,7 +248,11 @@ void WindowLayoutTest::windowsOpenWhereTheyCanBeUsed()
     const QRect screen = instructions->screen()->availableGeometry();
     QVERIFY(screen.contains(instructions->frameGeometry()));
     QVERIFY(screen.contains(w->frameGeometry()));
-    QVERIFY(!instructions->frameGeometry().intersects(w->frameGeometry()));
+    // Beside it; where the screen has no room for both, over none of its
+    // controls.
+    for (QWidget *control : LayoutAudit::clickables(w))
+        QVERIFY2(!QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).intersects(instructions->frameGeometry()),
+                 qPrintable(control->objectName()));
     // The step picture's title ends before the number box laid over it: no
     // white of its letters under or just left of the box.
     const QImage step = instructions->view0->backdrop().toImage();

@@ -1,5 +1,6 @@
 #include "Beside.h"
 
+#include "ButtonBox.h"
 #include "ScreenFit.h"
 
 #include <QAbstractButton>
@@ -215,9 +216,12 @@ QList<QRect> controlsOnScreen(const QWidget *window)
     for (const QWidget *w : window->findChildren<QWidget *>()) {
         if (!w->isVisible() || w->window() != window)
             continue;
+        // The standard controls, the form's drawn buttons and tab bar, and
+        // any other that a click gives the keyboard.
         if (!(qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QComboBox *>(w)
               || qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSlider *>(w)
-              || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QAbstractItemView *>(w)))
+              || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QAbstractItemView *>(w)
+              || qobject_cast<const ButtonBox *>(w) || w->inherits("TabView") || (w->focusPolicy() & Qt::ClickFocus)))
             continue;
         // The part of the control that shows: its parents clip it.
         QRect shown = w->rect();

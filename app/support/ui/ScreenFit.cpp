@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 namespace ScreenFit {
@@ -79,18 +80,33 @@ public:
         if (!m_pending.contains(w)) {
             m_pending.insert(w);
             QMetaObject::invokeMethod(
-                this,
-                [this, window = QPointer<QWidget>(w), raw = w] {
-                    m_pending.remove(raw);
-                    if (window && window->isVisible())
-                        fit(window);
-                },
+                this, [this, window = QPointer<QWidget>(w), raw = w] { place(window, raw, kFrameTries); },
                 Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    // The window manager draws the frame a moment after the window shows:
+    // until then the place is judged by the allowance, and judged again
+    // once the frame is there (a few tries, a short while apart).
+    static constexpr int kFrameTries = 10;
+    static constexpr int kFrameWaitMs = 50;
+
+    void place(const QPointer<QWidget> &window, const QWidget *raw, int tries)
+    {
+        if (!window || !window->isVisible()) {
+            m_pending.remove(raw);
+            return;
+        }
+        fit(window);
+        if (tries > 0 && !hasKnownFrame(window) && !(window->windowFlags() & Qt::FramelessWindowHint)) {
+            QTimer::singleShot(kFrameWaitMs, this, [this, window, raw, tries] { place(window, raw, tries - 1); });
+            return;
+        }
+        m_pending.remove(raw);
+    }
+
     QSet<const QWidget *> m_pending;
 };
 
