@@ -189,8 +189,10 @@ void Window1::ShowOverlay(QWidget *container)
     // buttons stay in view.
     const QRect shown(QPoint(m_page->horizontalScrollBar()->value(), m_page->verticalScrollBar()->value()),
                       m_page->maximumViewportSize().boundedTo(QSize(kWidth, m_height)));
-    const int top = shown.top() + (shown.height() - size.height()) / 2;
-    container->move((kWidth - size.width()) / 2, qBound(0, top, qMax(0, m_height - size.height())));
+    int top = shown.top() + (shown.height() - size.height()) / 2;
+    if (shown.height() < m_height)
+        top = qBound(0, top, qMax(0, m_height - size.height()));
+    container->move((kWidth - size.width()) / 2, top);
     m_page->verticalScrollBar()->setEnabled(false);
     m_page->horizontalScrollBar()->setEnabled(false);
     container->show();
