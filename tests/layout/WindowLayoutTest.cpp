@@ -273,8 +273,11 @@ void WindowLayoutTest::windowsOpenWhereTheyCanBeUsed()
     const int closeGap = media->height() - media->cancelBtn->y();
     QCOMPARE(updateGap, 500 - 368);
     QCOMPARE(closeGap, 500 - 455);
-    media->resize(720, 520);
-    QTRY_COMPARE(media->height(), 520);
+    // Taller as far as the screen has room (at 1.5, 517 under a real frame).
+    const int taller = qMin(520, ScreenFit::room(media).height());
+    QVERIFY(taller > 500);
+    media->resize(720, taller);
+    QTRY_COMPARE(media->height(), taller);
     QCOMPARE(media->height() - media->updateBtn->mapTo(media, QPoint(0, 0)).y(), updateGap);
     QCOMPARE(media->height() - media->cancelBtn->y(), closeGap);
     closeLater(media);
@@ -591,6 +594,9 @@ void WindowLayoutTest::everyWindow()
     if (!window->isVisible())
         window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Read where the window comes to rest, once the window manager has
+    // framed and placed it.
+    QTRY_VERIFY(!ScreenFit::placing());
     QCoreApplication::processEvents();
     QString file = scene;
     file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
@@ -743,6 +749,7 @@ void WindowLayoutTest::windowsShownTogether()
     QVERIFY(base && other);
     QVERIFY(QTest::qWaitForWindowExposed(base));
     QVERIFY(QTest::qWaitForWindowExposed(other));
+    QTRY_VERIFY(!ScreenFit::placing());
     QCoreApplication::processEvents();
     const QRect screen = ScreenFit::availableArea(base);
     const QRect b = ScreenFit::frameOf(base), o = ScreenFit::frameOf(other);
@@ -791,7 +798,7 @@ void WindowLayoutTest::tabVisitsWhatShowsInReadingOrder_data()
     QTest::newRow("name page") << "main: wizard page 7" << QStringList{"EditField3", "backBtn7", "nextBtn7"};
     QTest::newRow("ribbon page") << "main: wizard page 6" << QStringList{"ribbonNoBtn", "ribbonYesBtn", "backBtn6"};
     QTest::newRow("whole-page question")
-        << "main: wizard page 18" << QStringList{"", "", "whatAppBackBtn", "whatAppNextBtn"};
+        << "main: wizard page 18" << QStringList{"", "whatAppBackBtn", "whatAppNextBtn"};
     QTest::newRow("label-type page") << "main: wizard page 19" << QStringList{"labeltypepop", "backBtn8113111", "backBtn82111"};
     QTest::newRow("Maintenance, printer chosen")
         << "main: maintenance, printer chosen"
@@ -802,7 +809,7 @@ void WindowLayoutTest::tabVisitsWhatShowsInReadingOrder_data()
         << "main: maintenance, advanced strip"
         << QStringList{"uninstBtn", "maintImportBtn", "port", "sendTxt", "sendFile", "debugChk", "delayTxt", "chunkTxt", "pauseTxt"};
     QTest::newRow("network settings over Maintenance")
-        << "network settings: page 2" << QStringList{"IPTypeRad0", "IPTypeRad1", "HostFld", "CancelBtn", "SaveBtn"};
+        << "network settings: page 2" << QStringList{"IPTypeRad0", "HostFld", "CancelBtn", "SaveBtn"};
     QTest::newRow("yes/no question") << "yes or no" << QStringList{"PushButton2", "PushButton1"};
     QTest::newRow("resolution") << "resolution" << QStringList{"PopupMenu1", "PushButton1"};
     QTest::newRow("label sizes editor")
@@ -825,6 +832,11 @@ void WindowLayoutTest::tabVisitsWhatShowsInReadingOrder()
     const Scene &s = scenes().value(scene);
     QWidget *window = s.open();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Keys go to the window in front, as a person's do: there the focus
+    // moves as it does for them (Tab enters a group of radio buttons once,
+    // the arrows move within it).
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
     QCoreApplication::processEvents();
     QStringList visited;
     for (QWidget *stop : LayoutAudit::tabStops(window))

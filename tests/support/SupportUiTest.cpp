@@ -455,12 +455,18 @@ private slots:
             << QRect(271, 100, 738, 271) << QSize(744, 617) << QSize(322, 231) << QList<QRect>() << laptop
             << QPoint(271, 0) << QPoint(268, 279) << QSize(744, 521) << false;
         // At 150 % the extraction window fills the screen (853 x 533): the
-        // instructions, at their least, lie where no control of it is (its
-        // bars at the foot, its Save and Back on the right).
+        // instructions lie where no control of it is (its bars at the foot,
+        // its Save and Back on the right), filling that corner.
         const QList<QRect> bars{QRect(0, 390, 853, 143), QRect(730, 0, 123, 533)};
         QTest::newRow("no room: over no control")
             << QRect(0, 0, 853, 533) << QSize(744, 617) << QSize(322, 231) << bars << QRect(0, 0, 853, 533)
-            << QPoint(0, 0) << QPoint(0, 0) << QSize(533, 382) << true;
+            << QPoint(0, 0) << QPoint(0, 0) << QSize(730, 390) << true;
+        // A question over the middle of its page: the instructions go to a
+        // side of it, never over it.
+        QTest::newRow("no room: beside a question")
+            << QRect(0, 0, 853, 533) << QSize(744, 617) << QSize(322, 231)
+            << QList<QRect>{QRect(0, 390, 853, 143), QRect(330, 169, 192, 179)} << QRect(0, 0, 853, 533)
+            << QPoint(0, 0) << QPoint(0, 0) << QSize(330, 390) << true;
         // Controls everywhere: the two edges, the explained window in front.
         QTest::newRow("no room: the two edges")
             << QRect(192, 150, 896, 681) << QSize(744, 622) << fixed << QList<QRect>{QRect(192, 150, 896, 681)}

@@ -310,25 +310,33 @@ ExtracWindow::ExtracWindow()
     m_sheet = new QWidget(this);
     m_sheet->setObjectName(QStringLiteral("sheet"));
     m_sheet->setMouseTracking(true);
-    m_sheet->resize(kWidth, kHeight);
-    m_anchors = new Anchors(m_sheet, QSize(kWidth, kHeight));
+    m_sheet->resize(kWidth, kHeight - kFootHeight);
+    m_anchors = new Anchors(m_sheet, m_sheet->size());
     buildForm();
-    // Everything but the Save/Cancel box lies on the sheet, which scrolls
-    // where the window is smaller than the form (a laptop at 150 %); the
-    // box stays at the window's foot. The question over the page and its
-    // veil stay over the whole window, as before the sheet was.
+    // The page (the canvas with what opens beside and below it) lies on the
+    // sheet, which scrolls where the window is smaller than the page needs
+    // (a laptop at 150 %); the two bars and the Save/Cancel box stay at the
+    // window's foot, the bars scrolled sideways where the window is
+    // narrower than they are. The question over the page and its veil stay
+    // over the whole window.
+    m_bars = new QWidget(this);
+    m_bars->setObjectName(QStringLiteral("bars"));
     const QList<QWidget *> built = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *w : built) {
-        if (w == m_sheet || w == saveCanBox || w == repeatsBack || w == repeatsPopup)
+        if (w == m_sheet || w == m_bars || w == saveCanBox || w == repeatsBack || w == repeatsPopup)
             continue;
+        const bool bar = w == bgRect || w == repeatBox;
         const bool hidden = w->isHidden();
         const QRect at = w->geometry();
-        w->setParent(m_sheet);
-        w->setGeometry(at);
+        w->setParent(bar ? m_bars : m_sheet);
+        w->setGeometry(bar ? at.translated(0, -(kHeight - kFootHeight)) : at);
         w->setHidden(hidden);
     }
+    m_bars->resize(kBarsWidth, repeatBox->geometry().bottom() + 1);
     m_scroll = ScreenFit::scrollingPage(m_sheet);
     m_scroll->viewport()->setMouseTracking(true);
+    m_barsScroll = ScreenFit::scrollingPage(m_bars);
+    m_barsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (QWidget *w : {saveCanBox, repeatsBack, repeatsPopup})
         w->raise();
     layOutSheet();
@@ -343,26 +351,57 @@ void ExtracWindow::resizeEvent(QResizeEvent *event)
 
 void ExtracWindow::layOutSheet()
 {
-    // At the form's size or larger the sheet is the window; smaller, the
-    // sheet keeps the form's size and scrolls above the Save/Cancel box.
     const int w = width(), h = height();
-    const bool cut = w < kWidth || h < kHeight;
-    const int band = cut ? saveCanBox->height() : 0;
-    const QSize viewport(w, h - band);
+    // The foot: the bars reach under the Save/Cancel box's left edge, as in
+    // the form; narrower than the bars' controls, they scroll sideways and
+    // the foot grows by the scroll bar, which the box stands beside.
+    const int boxLeft = w - (kWidth - 774);
+    const int barsShown = boxLeft + 2;
+    const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_barsScroll);
+    const int foot = kFootHeight + (barsShown < kBarsWidth ? barExtent : 0);
+    const int footTop = h - foot;
+    m_barsScroll->setGeometry(0, footTop, barsShown, foot);
+    const int barsWidth = qMax(barsShown, kBarsWidth);
+    m_bars->resize(barsWidth, m_bars->height());
+    bgRect->resize(barsWidth + 1, bgRect->height());
+    repeatBox->resize(barsWidth, repeatBox->height());
+    saveCanBox->setGeometry(boxLeft, footTop, saveCanBox->width(), foot + 1);
+
+    // The page above: the sheet is the viewport where that is large enough
+    // for the canvas and the preview under it (the splitter's least
+    // heights); else it keeps that size and scrolls.
+    const QSize viewport(w, footTop);
+    const QSize least(kWidth / 2, kLeastPageHeight);
     m_scroll->setGeometry(QRect(QPoint(0, 0), viewport));
-    const int bar = cut ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll) : 0;
-    m_sheet->resize(viewport.shrunkBy(QMargins(0, 0, bar, bar)).expandedTo(QSize(kWidth, kHeight)));
-    if (!cut)
+    if (viewport.width() < least.width() || viewport.height() < least.height()) {
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+        m_sheet->resize(viewport.shrunkBy(QMargins(0, 0, bar, bar)).expandedTo(least));
+    } else {
         m_sheet->resize(viewport);
-    saveCanBox->move(w - (kWidth - 774), h - (kHeight - 526));
+    }
     repeatsBack->setGeometry(rect());
+    // The question stays in the middle of what shows of the page.
+    if (repeatsPopup->isVisible())
+        centreQuestion();
 }
 
 QRect ExtracWindow::shownPage() const
 {
-    // The viewport's size, scroll bars aside: a window not shown yet has not
-    // laid out its viewport.
-    return QRect(QPoint(0, 0), m_scroll->maximumViewportSize());
+    // The whole window where the page shows whole, as the form centres its
+    // question; else the viewport, scroll bars aside (a window not shown
+    // yet has not laid out its viewport).
+    const QSize viewport = m_scroll->maximumViewportSize();
+    if (m_sheet->width() <= viewport.width() && m_sheet->height() <= viewport.height())
+        return rect();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    return QRect(m_scroll->pos(), viewport.shrunkBy(QMargins(0, 0, bar, bar)));
+}
+
+void ExtracWindow::centreQuestion()
+{
+    const QRect shown = shownPage();
+    repeatsPopup->move(shown.left() + int((shown.width() - repeatsPopup->width()) / 2.0),
+                       shown.top() + int((shown.height() - repeatsPopup->height()) / 2.0));
 }
 
 void ExtracWindow::buildForm()
@@ -515,8 +554,6 @@ void ExtracWindow::buildForm()
 
     // Anchors of the top-level controls.
     m_anchors->anchor(SelectControl1, all);
-    m_anchors->anchor(bgRect, A::Left | A::Right | A::Bottom);
-    m_anchors->anchor(repeatBox, A::Left | A::Right | A::Bottom);
     m_anchors->anchor(PreviewControl1, A::Left | A::Right | A::Bottom);
     m_anchors->anchor(gapCanv, A::Left | A::Bottom);
     m_anchors->anchor(AreasPallette1, A::Top | A::Right | A::Bottom);
@@ -824,7 +861,7 @@ void ExtracWindow::Event_MouseDrag(int, int y)
         return;
     QWidget *E = SelectControl1;
     QWidget *P = PreviewControl1;
-    const int barTop = bgRect->y();
+    const int barTop = m_sheet->height(); // where the bars begin
     if (E->height() >= 300 && P->height() >= 126 && y < barTop - 126) {
         E->resize(E->width(), y - E->y());
         P->setGeometry(P->x(), y, P->width(), barTop - y);
@@ -1171,9 +1208,7 @@ void ExtracWindow::openRepeatsOverlay()
     repeatsBack->show();
     repeatsBack->raise();
     // In the middle of the part of the page that shows.
-    const QRect shown = shownPage();
-    repeatsPopup->move(shown.left() + int((shown.width() - repeatsPopup->width()) / 2.0),
-                       shown.top() + int((shown.height() - repeatsPopup->height()) / 2.0));
+    centreQuestion();
     repeatsPopup->show();
     repeatsPopup->raise();
     // A question above the instructions, also when a PDF handed over to the
@@ -1333,8 +1368,10 @@ void ExtracWindow::setMultipleLabels(bool on)
         P->setEnabled(false);
         gapCanv->hide();
         E->resize(E->width(), E->height() + P->height());
-        P->move(P->x(), m_sheet->height());
-        gapCanv->move(gapCanv->x(), m_sheet->height());
+        // Parked at the window's foot, out of sight under the bars.
+        const int foot = m_sheet->mapFrom(this, QPoint(0, height())).y();
+        P->move(P->x(), foot);
+        gapCanv->move(gapCanv->x(), foot);
     }
 }
 

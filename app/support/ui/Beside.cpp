@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -90,18 +91,56 @@ int area(const QSize &s)
     return s.width() * s.height();
 }
 
+// The helper's rectangle lies on the screen over none of the controls.
+bool clearOf(const QRect &at, const QList<QRect> &controls, const QRect &screen)
+{
+    if (!screen.contains(at))
+        return false;
+    for (const QRect &control : controls)
+        if (at.intersects(control))
+            return false;
+    return true;
+}
+
+// The rectangle grown edge by edge (right, down, left, up) as far as it
+// stays clear and no larger than `most`: the helper fills the free corner
+// it was found in.
+QRect grown(QRect at, const QSize &most, const QList<QRect> &controls, const QRect &screen)
+{
+    for (int edge = 0; edge < 4; ++edge) {
+        for (int step = 64; step >= 1; step /= 2) {
+            for (;;) {
+                QRect next = at;
+                switch (edge) {
+                case 0: next.setRight(at.right() + step); break;
+                case 1: next.setBottom(at.bottom() + step); break;
+                case 2: next.setLeft(at.left() - step); break;
+                default: next.setTop(at.top() - step); break;
+                }
+                if (next.width() > most.width() || next.height() > most.height() || !clearOf(next, controls, screen))
+                    break;
+                at = next;
+            }
+        }
+    }
+    return at;
+}
+
 // Step 4: the largest helper, between its size and its minimum, that lies
 // on the screen over none of the controls, over as little of the explained
-// window as it can.
+// window as it can; then grown to fill the free space it lies in.
 bool overNoControl(const BesideRequest &r, const QRect &shown, BesidePlaces *places)
 {
     // The controls go where the explained window is brought.
     const QPoint moved = shown.topLeft() - r.explained.topLeft();
+    QList<QRect> controls;
+    for (const QRect &control : r.controls)
+        controls.append(control.translated(moved));
     const QSize most = r.helper.boundedTo(r.screen.size());
     const QSize least = r.helperMinimum.isEmpty() ? most : r.helperMinimum.boundedTo(most);
     if (least.width() > r.screen.width() || least.height() > r.screen.height())
         return false;
-    constexpr int kSizes = 4, kStep = 8;
+    constexpr int kSizes = 16, kStep = 8;
     for (int i = 0; i <= kSizes; ++i) {
         const QSize size(most.width() - (most.width() - least.width()) * i / kSizes,
                          most.height() - (most.height() - least.height()) * i / kSizes);
@@ -112,9 +151,8 @@ bool overNoControl(const BesideRequest &r, const QRect &shown, BesidePlaces *pla
         // The screen's far edges count as places too, not only the grid's.
         auto tryAt = [&](int x, int y) {
             const QRect at(QPoint(x, y), size);
-            for (const QRect &control : r.controls)
-                if (at.intersects(control.translated(moved)))
-                    return;
+            if (!clearOf(at, controls, r.screen))
+                return;
             const int cover = area(at.intersected(shown).size());
             if (!found || cover < bestCover) {
                 found = true;
@@ -132,9 +170,10 @@ bool overNoControl(const BesideRequest &r, const QRect &shown, BesidePlaces *pla
                 break;
         }
         if (found) {
-            places->helper = best;
-            places->helperSize = size;
-            places->overlap = bestCover > 0;
+            const QRect at = grown(QRect(best, size), most, controls, r.screen);
+            places->helper = at.topLeft();
+            places->helperSize = at.size();
+            places->overlap = at.intersects(shown);
             return true;
         }
     }
@@ -217,11 +256,16 @@ QList<QRect> controlsOnScreen(const QWidget *window)
         if (!w->isVisible() || w->window() != window)
             continue;
         // The standard controls, the form's drawn buttons and tab bar, and
-        // any other that a click gives the keyboard.
-        if (!(qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QComboBox *>(w)
-              || qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSlider *>(w)
-              || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QAbstractItemView *>(w)
-              || qobject_cast<const ButtonBox *>(w) || w->inherits("TabView") || (w->focusPolicy() & Qt::ClickFocus)))
+        // any other that a click gives the keyboard but for a surface that
+        // spans much of the window (the page a person works on, not a
+        // control: a helper that must lie over the window lies over part of
+        // it, over as little as it can).
+        const bool standard = qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QComboBox *>(w)
+                              || qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSlider *>(w)
+                              || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QAbstractItemView *>(w)
+                              || qobject_cast<const ButtonBox *>(w) || w->inherits("TabView");
+        const bool surface = 3 * area(w->size()) > area(window->size());
+        if (!standard && (!(w->focusPolicy() & Qt::ClickFocus) || surface))
             continue;
         // The part of the control that shows: its parents clip it.
         QRect shown = w->rect();
@@ -235,17 +279,22 @@ QList<QRect> controlsOnScreen(const QWidget *window)
 
 } // namespace
 
-void placeBeside(QWidget *helper, QWidget *explained)
+namespace {
+
+void placeNow(QWidget *helper, QWidget *explained)
 {
-    if (!helper || !explained)
-        return;
     BesideRequest request;
     request.explained = ScreenFit::frameOf(explained);
     const QRect h = ScreenFit::frameOf(helper);
     const QMargins frame = ScreenFit::frameMargins(helper);
-    request.helper = h.size();
+    // At its full size (its maximum, where it has one): a helper shrunk
+    // before grows again where there is room now.
+    QSize full = helper->maximumSize();
+    if (full.width() >= QWIDGETSIZE_MAX || full.height() >= QWIDGETSIZE_MAX)
+        full = helper->size();
+    request.helper = full.grownBy(frame);
     if (helper->minimumSize() != helper->maximumSize())
-        request.helperMinimum = helper->minimumSize().grownBy(frame).boundedTo(h.size());
+        request.helperMinimum = helper->minimumSize().grownBy(frame).boundedTo(request.helper);
     request.controls = controlsOnScreen(explained);
     request.screen = ScreenFit::availableArea(explained);
     const BesidePlaces places = besidePlaces(request);
@@ -254,4 +303,22 @@ void placeBeside(QWidget *helper, QWidget *explained)
     if (places.helperSize != h.size())
         helper->resize(places.helperSize.shrunkBy(frame));
     ScreenFit::moveFrame(helper, places.helper);
+}
+
+} // namespace
+
+void placeBeside(QWidget *helper, QWidget *explained)
+{
+    if (!helper || !explained)
+        return;
+    placeNow(helper, explained);
+    // The window manager may draw a title bar of another height than the
+    // one guessed: once both frames are there, the two are placed again by
+    // their real frames.
+    if (!ScreenFit::hasFrame(helper) || !ScreenFit::hasFrame(explained))
+        ScreenFit::whenFramed({helper, explained}, helper,
+                              [helper = QPointer<QWidget>(helper), explained = QPointer<QWidget>(explained)] {
+                                  if (helper && explained)
+                                      placeNow(helper, explained);
+                              });
 }

@@ -36,14 +36,16 @@ struct BesidePlaces {
 //      screen leaves it, in the arrangement that leaves it the larger area;
 //   4. the screen has no room for both: the helper, as large as it can be,
 //      lies over part of the explained window where it covers none of its
-//      controls (and as little of the window as it can);
+//      controls (and as little of the window as it can), grown to fill the
+//      free space it lies in;
 //   5. nowhere free of controls: the explained window goes to the screen's
 //      left edge and the helper to its right edge, overlapping as little as
 //      the screen allows (the caller keeps the explained window in front).
 BesidePlaces besidePlaces(const BesideRequest &request);
 
 // Moves the helper (and, where it must, the explained window) to the places
-// above, on the screen that holds the explained window, and shrinks the
-// helper where it must (down to its minimum size). Windows not yet shown
-// have no frame: a title bar's height is allowed for.
+// above, on the screen that holds the explained window, and sizes the
+// helper between its minimum and its maximum (its full size). Windows not
+// yet framed are judged by the frame the window manager drew last, and
+// placed again once their own frames are there.
 void placeBeside(QWidget *helper, QWidget *explained);

@@ -1,6 +1,8 @@
 #include "ScreenFit.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
@@ -13,15 +15,20 @@ namespace ScreenFit {
 
 namespace {
 
-// What the window manager draws around a window it has not decorated yet:
-// a title bar and thin edges.
+// What the window manager draws around a window it has not decorated yet,
+// before it has decorated any: a title bar and thin edges.
 const QMargins kFrameAllowance(1, 30, 1, 1);
 
 const char kPageProperty[] = "scrollingPage";
 
-bool hasKnownFrame(const QWidget *w)
+// The frame the window manager drew around the last window it decorated:
+// it draws the same around the next one, so that is the better guess for a
+// window still to be framed (its title bar may be half the allowance's, at a
+// scale of 1.5 or under another theme).
+QMargins &learntFrame()
 {
-    return w->frameGeometry() != w->geometry();
+    static QMargins margins = kFrameAllowance;
+    return margins;
 }
 
 // The windows of the application that a window manager frames and a person
@@ -40,6 +47,28 @@ bool isFramedWindow(const QWidget *w)
     default:
         return false;
     }
+}
+
+QMargins ownFrame(const QWidget *w)
+{
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+// Remembers the frame of a window the window manager has decorated with a
+// title bar (a tool window's may be thinner).
+void learn(const QWidget *w)
+{
+    if (hasFrame(w) && !(w->windowFlags() & Qt::FramelessWindowHint)
+        && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+        learntFrame() = ownFrame(w);
+}
+
+// Placements to come: fits queued, and waits for a window manager's frame.
+int &waiting()
+{
+    static int count = 0;
+    return count;
 }
 
 // Windows being fitted now: the resize a fit makes raises the filter again.
@@ -68,46 +97,120 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Resize)
+        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move)
             return false;
         auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || !isFramedWindow(w) || (type == QEvent::Resize && !w->isVisible()))
+        if (!w || !isFramedWindow(w) || (type != QEvent::Show && !w->isVisible()))
             return false;
-        // The size at once, before the window manager maps the window; the
-        // place once the window's own show has placed it (a dialog centres
-        // itself on its parent in its show event, after this filter).
-        bound(w);
+        learn(w);
+        // A window the window manager is still placing: after its show, or
+        // after its size changed, the window manager frames it, may move it
+        // (to where its own rules put a window, or back to where it was
+        // asked for before the frame was known) and may size it again.
+        // Whatever it does in that while is fitted again; a move later is a
+        // person's, who may put the window where they like.
+        if (type == QEvent::Move) {
+            if (!m_settling.contains(w) || m_settling.value(w).hasExpired(kSettleMs))
+                return false;
+        } else {
+            if (!m_settling.contains(w))
+                connect(w, &QObject::destroyed, this, [this, raw = w] { m_settling.remove(raw); });
+            m_settling[w].start();
+            // The size at once, before the window manager maps the window;
+            // the place once the window's own show has placed it (a dialog
+            // centres itself on its parent in its show event, after this
+            // filter).
+            bound(w);
+        }
         if (!m_pending.contains(w)) {
             m_pending.insert(w);
+            ++waiting();
             QMetaObject::invokeMethod(
-                this, [this, window = QPointer<QWidget>(w), raw = w] { place(window, raw, kFrameTries); },
-                Qt::QueuedConnection);
+                this, [this, window = QPointer<QWidget>(w), raw = w] { place(window, raw); }, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
-    // The window manager draws the frame a moment after the window shows:
-    // until then the place is judged by the allowance, and judged again
-    // once the frame is there (a few tries, a short while apart).
-    static constexpr int kFrameTries = 10;
-    static constexpr int kFrameWaitMs = 50;
+    // How long after a show or a resize the window manager's moves are
+    // taken as its placing, not a person's.
+    static constexpr int kSettleMs = 1000;
 
-    void place(const QPointer<QWidget> &window, const QWidget *raw, int tries)
+    // Until the window manager has drawn the frame the place is judged by
+    // the learnt frame, and judged again once the frame is there.
+    void place(const QPointer<QWidget> &window, const QWidget *raw)
     {
-        if (!window || !window->isVisible()) {
-            m_pending.remove(raw);
-            return;
-        }
-        fit(window);
-        if (tries > 0 && !hasKnownFrame(window) && !(window->windowFlags() & Qt::FramelessWindowHint)) {
-            QTimer::singleShot(kFrameWaitMs, this, [this, window, raw, tries] { place(window, raw, tries - 1); });
-            return;
-        }
         m_pending.remove(raw);
+        --waiting();
+        if (!window || !window->isVisible())
+            return;
+        fit(window);
+        if (!hasFrame(window))
+            whenFramed({window}, this, [window] { fit(window); });
     }
 
     QSet<const QWidget *> m_pending;
+    QHash<const QWidget *, QElapsedTimer> m_settling;
+};
+
+// Waits for the window manager's frames on behalf of whenFramed, counted
+// among the placements to come while it waits.
+class FrameWait : public QObject {
+public:
+    FrameWait(const QList<QWidget *> &windows, QObject *context, std::function<void()> then)
+        : QObject(context)
+        , m_then(std::move(then))
+    {
+        for (QWidget *w : windows)
+            m_windows.append(w);
+        ++waiting();
+        connect(&m_timer, &QTimer::timeout, this, &FrameWait::check);
+        m_timer.start(kFrameWaitMs);
+    }
+    ~FrameWait() override
+    {
+        if (m_waiting)
+            --waiting();
+    }
+
+private:
+    // The window manager draws the frame a moment after the window shows: a
+    // few tries, a short while apart.
+    static constexpr int kFrameTries = 10;
+    static constexpr int kFrameWaitMs = 50;
+
+    void check()
+    {
+        bool framed = true;
+        for (const QPointer<QWidget> &w : std::as_const(m_windows)) {
+            if (!w || !w->isVisible()) {
+                finish();
+                return;
+            }
+            framed = framed && (hasFrame(w) || (w->windowFlags() & Qt::FramelessWindowHint));
+        }
+        if (framed || ++m_tries >= kFrameTries) {
+            const std::function<void()> then = m_then;
+            finish();
+            then();
+        }
+    }
+
+    void finish()
+    {
+        if (!m_waiting)
+            return;
+        m_waiting = false;
+        m_timer.stop();
+        --waiting();
+        deleteLater();
+    }
+
+    QList<QPointer<QWidget>> m_windows;
+    std::function<void()> m_then;
+    QTimer m_timer;
+    int m_tries = 0;
+    bool m_waiting = true;
 };
 
 } // namespace
@@ -133,11 +236,9 @@ QMargins frameMargins(const QWidget *window)
 {
     if (window->windowFlags() & Qt::FramelessWindowHint)
         return QMargins();
-    if (hasKnownFrame(window)) {
-        const QRect f = window->frameGeometry(), g = window->geometry();
-        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-    }
-    return kFrameAllowance;
+    if (hasFrame(window))
+        return ownFrame(window);
+    return learntFrame();
 }
 
 QRect frameOf(const QWidget *window)
@@ -150,10 +251,28 @@ QSize room(const QWidget *window)
     return availableArea(window).marginsRemoved(frameMargins(window)).size();
 }
 
+void whenFramed(const QList<QWidget *> &windows, QObject *context, std::function<void()> then)
+{
+    new FrameWait(windows, context, std::move(then));
+}
+
+bool placing()
+{
+    return waiting() > 0;
+}
+
+bool hasFrame(const QWidget *window)
+{
+    return window->frameGeometry() != window->geometry();
+}
+
 void moveFrame(QWidget *window, const QPoint &at)
 {
+    // A window not made yet takes a move as its frame's (Qt asks the window
+    // manager to put the frame there); one shown but not yet framed keeps
+    // its own top left where it is moved to, and the frame grows around it.
     const QMargins m = frameMargins(window);
-    if (hasKnownFrame(window))
+    if (hasFrame(window) || !window->testAttribute(Qt::WA_WState_Created))
         window->move(at);
     else
         window->move(at + QPoint(m.left(), m.top()));

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
+class QObject;
 class QScrollArea;
 class QWidget;
 
@@ -19,7 +22,8 @@ namespace ScreenFit {
 
 // Fits every window from now on: when it shows, and whenever its size
 // changes (a tab, a page or a strip that makes it taller moves it up into
-// the area). A window a person moves stays where it is put. Once, at
+// the area), and again where the window manager moves it while it frames
+// and places it. A window a person moves stays where it is put. Once, at
 // start-up.
 void install();
 
@@ -27,9 +31,23 @@ void install();
 // holds it (the primary screen when none does).
 QRect availableArea(const QWidget *window);
 
-// The window manager's frame around the window: its own once drawn, else an
-// allowance for a title bar and thin edges (Qt knows a frame only once it is
-// there).
+// Whether the window manager has drawn the window's frame (Qt knows a frame
+// only once it is there; a frameless window and the offscreen platform's
+// never have one).
+bool hasFrame(const QWidget *window);
+
+// Runs `then` once the window manager has framed each of the windows (a
+// few tries a short while apart, then in any case), while `context` lives;
+// not at all where one of them is closed meanwhile.
+void whenFramed(const QList<QWidget *> &windows, QObject *context, std::function<void()> then);
+
+// Whether a window's size or place is still to be settled: a fit queued,
+// or one that waits for the window manager's frame.
+bool placing();
+
+// The window manager's frame around the window: its own once drawn, else the
+// one it drew around the last window it framed, else an allowance for a
+// title bar and thin edges.
 QMargins frameMargins(const QWidget *window);
 
 // The frame's rectangle on the screen, by the margins above.

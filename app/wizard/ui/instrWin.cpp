@@ -31,7 +31,7 @@ constexpr int kHeight = 592;
 // The least it shrinks to beside a window that leaves it little room: its
 // buttons in a row, the header and a part of the page; the page scrolls.
 constexpr int kMinWidth = 320;
-constexpr int kMinHeight = 260;
+constexpr int kMinHeight = 200;
 // The header's height at the full width, and the strip of buttons at the
 // foot.
 constexpr int kHeaderHeight = 47;
