@@ -346,6 +346,17 @@ template <class W> Scene ownWindow(std::function<W *()> make, std::function<void
             [=] { closeLater(held->data()); }};
 }
 
+// The extraction window with the instructions it opens; both closed after,
+// as its Back and Save close them.
+Scene extractionWindow(std::function<ExtracWindow *()> make)
+{
+    const Scene own = ownWindow<ExtracWindow>(std::move(make));
+    return {own.open, [done = own.done] {
+                instrWin::closeShared();
+                done();
+            }};
+}
+
 // The main window with the network settings wizard over it, on a page.
 Scene netSettingsPage(int page, int ipPage, bool wireless)
 {
@@ -510,7 +521,7 @@ void WindowLayoutTest::buildExtraScenes()
     t.insert("extraction instructions, after Save", ownWindow<instrWin>([] { return instrWin::savedNotice(); }));
     t.insert("network printers", ownWindow<choosenetworkprinter>([] { return choosenetworkprinter::instance(); }));
     t.insert("collecting", ownWindow<collectWindow>([w] { return new collectWindow(w); }));
-    t.insert("extraction", ownWindow<ExtracWindow>([] { return ExtracWindow::create(); }));
+    t.insert("extraction", extractionWindow([] { return ExtracWindow::create(); }));
     t.insert("start-up notice", ownWindow<passwordinfo>([] { return passwordinfo::instance(); }));
 
     // Message boxes as the windows ask and tell: a question with its
@@ -566,7 +577,7 @@ void WindowLayoutTest::buildExtraScenes()
     // The extraction window with a courier's page in it, which brings up
     // its first question over the page.
     const QString pdf = m_pdf;
-    t.insert("extraction, with a page", ownWindow<ExtracWindow>([pdf] {
+    t.insert("extraction, with a page", extractionWindow([pdf] {
                  UtilityMod::extractionImage = pdf;
                  ExtracWindow *x = ExtracWindow::create();
                  UtilityMod::extractionImage.clear();

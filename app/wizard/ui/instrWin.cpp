@@ -387,7 +387,8 @@ void instrWin::layOut()
     }
     PagePanel1->resize(page);
     view0->resize(page);
-    const int notice = qMax(0, qMin(600, page.width() - noticeLbl->x() - 8));
+    // The notice wraps within the part of the page that shows.
+    const int notice = qMax(0, qMin(600, qMin(page.width(), viewport.width()) - noticeLbl->x() - 8));
     noticeLbl->resize(notice, qMax(24, noticeLbl->heightForWidth(notice)));
 }
 
