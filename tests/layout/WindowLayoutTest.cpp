@@ -746,6 +746,12 @@ void WindowLayoutTest::windowsShownTogether_data()
                                QStringLiteral("Leave the printer set-up for the Maintenance tab?"),
                                QMessageBox::Yes | QMessageBox::No, w);
     }));
+    // A message given no window: over the window in front all the same.
+    t.insert("main window and a message without a parent", questionOverMain([] {
+        return DialogHook::messageBox(nullptr, QMessageBox::NoIcon,
+                                      QStringLiteral("There appear to be no printers responding on USB"))
+            .release();
+    }));
     QStringList names = t.keys();
     std::sort(names.begin(), names.end());
     for (const QString &name : names)
