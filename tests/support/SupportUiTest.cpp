@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "Pictures.h"
 #include "Resources.h"
+#include "ScreenFit.h"
 #include "SmallWindows.h"
 #include "TempRoot.h"
 #include "System.h"
@@ -16,6 +17,9 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -508,6 +512,36 @@ private slots:
         if (overlap && places.helper != QPoint(screen.right() + 1 - helper.width(), h.top()))
             for (const QRect &c : controls)
                 QVERIFY(!h.intersects(c.translated(places.explained - explained.topLeft())));
+    }
+
+    // A page scrolls to what the keyboard reaches: a control whole, a
+    // picture larger than the viewport from its start (its heading), not
+    // from its middle.
+    void scrollingPageShowsWhatTheKeyboardReaches()
+    {
+        QWidget window;
+        auto *page = new QWidget(&window);
+        page->resize(800, 600);
+        auto *picture = new QWidget(page);
+        picture->setObjectName(QStringLiteral("picture"));
+        picture->setGeometry(50, 20, 700, 400);
+        picture->setFocusPolicy(Qt::StrongFocus);
+        auto *button = new QPushButton(QStringLiteral("Done"), page);
+        button->setGeometry(700, 540, 80, 24);
+        QScrollArea *area = ScreenFit::scrollingPage(page);
+        area->setGeometry(0, 0, 300, 200);
+        window.resize(300, 200);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QScrollBar *across = area->horizontalScrollBar(), *down = area->verticalScrollBar();
+        button->setFocus(Qt::TabFocusReason);
+        const QRect shown(QPoint(across->value(), down->value()), area->viewport()->size());
+        QVERIFY(shown.contains(button->geometry()));
+        across->setValue(across->maximum());
+        down->setValue(down->maximum());
+        picture->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QPoint(across->value(), down->value()), QPoint(50 - 8, 20 - 8));
     }
 
     void accentColourFallsBackOnOldSystems()

@@ -327,10 +327,20 @@ QScrollArea *scrollingPage(QWidget *page)
     page->resize(size);
     area->setVisible(shown);
     // The control the keyboard reaches is brought into view, as a person
-    // tabbing through the page expects.
+    // tabbing through the page expects; one larger than the viewport (a
+    // picture, a canvas) shows from its start, where it is read, not from
+    // its middle, where Qt would put it (a heading's first letters cut off).
     QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget *, QWidget *now) {
-        if (now && area->widget() && area->widget()->isAncestorOf(now))
+        QWidget *page = area->widget();
+        if (!now || !page || !page->isAncestorOf(now))
+            return;
+        const QSize view = area->viewport()->size();
+        if (now->width() > view.width() || now->height() > view.height()) {
+            const QPoint start = now->mapTo(page, QPoint(0, 0));
+            area->ensureVisible(start.x(), start.y(), 8, 8);
+        } else {
             area->ensureWidgetVisible(now, 8, 8);
+        }
     });
     return area;
 }
