@@ -15,6 +15,7 @@
 #include "Desktop.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -514,9 +515,9 @@ private slots:
                 QVERIFY(!h.intersects(c.translated(places.explained - explained.topLeft())));
     }
 
-    // A page scrolls to what the keyboard reaches: a control whole, a
-    // picture larger than the viewport from its start (its heading), not
-    // from its middle.
+    // A page scrolls to what the keyboard reaches: a control whole, with
+    // the page's top where both show at once; a picture larger than the
+    // viewport from its start (its heading), not from its middle.
     void scrollingPageShowsWhatTheKeyboardReaches()
     {
         QWidget window;
@@ -528,6 +529,8 @@ private slots:
         picture->setFocusPolicy(Qt::StrongFocus);
         auto *button = new QPushButton(QStringLiteral("Done"), page);
         button->setGeometry(700, 540, 80, 24);
+        auto *field = new QLineEdit(page);
+        field->setGeometry(10, 150, 100, 24);
         QScrollArea *area = ScreenFit::scrollingPage(page);
         area->setGeometry(0, 0, 300, 200);
         window.resize(300, 200);
@@ -542,6 +545,10 @@ private slots:
         down->setValue(down->maximum());
         picture->setFocus(Qt::TabFocusReason);
         QCOMPARE(QPoint(across->value(), down->value()), QPoint(50 - 8, 20 - 8));
+        across->setValue(across->maximum());
+        down->setValue(down->maximum());
+        field->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QPoint(across->value(), down->value()), QPoint(0, 0));
     }
 
     void accentColourFallsBackOnOldSystems()

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -263,7 +264,14 @@ bool placing()
 
 bool hasFrame(const QWidget *window)
 {
-    return window->frameGeometry() != window->geometry();
+    // While the window manager moves or sizes a window, Qt may read its
+    // frame from the frame's old place and the window's new one: margins
+    // below nothing or beyond any title bar are such a reading, not a frame.
+    constexpr int kWidestEdge = 100;
+    const QMargins m = ownFrame(window);
+    const auto plausible = [](int edge) { return edge >= 0 && edge <= kWidestEdge; };
+    return window->frameGeometry() != window->geometry() && plausible(m.left()) && plausible(m.top())
+           && plausible(m.right()) && plausible(m.bottom());
 }
 
 void moveFrame(QWidget *window, const QPoint &at)
@@ -339,6 +347,13 @@ QScrollArea *scrollingPage(QWidget *page)
             const QPoint start = now->mapTo(page, QPoint(0, 0));
             area->ensureVisible(start.x(), start.y(), 8, 8);
         } else {
+            // One that shows together with the page's top is shown with it:
+            // the tab bar or the heading above it stays in view.
+            const QRect at(now->mapTo(page, QPoint(0, 0)), now->size());
+            if (at.bottom() + 8 < view.height())
+                area->verticalScrollBar()->setValue(0);
+            if (at.right() + 8 < view.width())
+                area->horizontalScrollBar()->setValue(0);
             area->ensureWidgetVisible(now, 8, 8);
         }
     });
