@@ -778,12 +778,17 @@ void WindowLayoutTest::windowsShownTogether()
     const bool framed = !(other->windowFlags() & Qt::FramelessWindowHint);
     const bool attached = other->parentWidget() == base && b.contains(o.center());
     // What of the explained window the helper lies over: none of the
-    // controls a person clicks there.
+    // controls a person clicks there, nor a question's box over its page.
     QStringList covered;
-    if (p.kind == Together::Helper)
-        for (QWidget *control : LayoutAudit::clickables(base))
+    if (p.kind == Together::Helper) {
+        QList<QWidget *> clear = LayoutAudit::clickables(base);
+        for (QWidget *w : base->findChildren<QWidget *>())
+            if (keptClear(w) && w->isVisible())
+                clear << w;
+        for (QWidget *control : std::as_const(clear))
             if (QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).intersects(o))
                 covered << control->objectName();
+    }
     const bool inFront = QApplication::activeWindow() == other;
     if (p.done)
         p.done();

@@ -339,6 +339,9 @@ ExtracWindow::ExtracWindow()
     m_barsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (QWidget *w : {saveCanBox, repeatsBack, repeatsPopup})
         w->raise();
+    // The instructions, where they must lie over this window, leave the
+    // question over the page whole, its text too.
+    keepClear(repeatsPopup);
     layOutSheet();
     wireHandlers();
 }
@@ -1212,9 +1215,14 @@ void ExtracWindow::openRepeatsOverlay()
     repeatsPopup->show();
     repeatsPopup->raise();
     // A question above the instructions, also when a PDF handed over to the
-    // application raised it while they were in front.
+    // application raised it while they were in front. Instructions that lie
+    // over this window (a small screen) move clear of the question and stay
+    // in view beside it; the keyboard stays with the question.
     raise();
     activateWindow();
+    if (isVisible() && m_instructions && m_instructions->isVisible()
+        && ScreenFit::frameOf(m_instructions).intersects(ScreenFit::frameOf(this)))
+        placeBeside(m_instructions, this);
 }
 
 void ExtracWindow::repeatBtn_Action()

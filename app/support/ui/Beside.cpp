@@ -249,6 +249,8 @@ namespace {
 
 // What a person clicks in the explained window: a helper over it must
 // leave these free.
+const char kKeepClear[] = "besideKeepClear";
+
 QList<QRect> controlsOnScreen(const QWidget *window)
 {
     QList<QRect> out;
@@ -265,7 +267,7 @@ QList<QRect> controlsOnScreen(const QWidget *window)
                               || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QAbstractItemView *>(w)
                               || qobject_cast<const ButtonBox *>(w) || w->inherits("TabView");
         const bool surface = 3 * area(w->size()) > area(window->size());
-        if (!standard && (!(w->focusPolicy() & Qt::ClickFocus) || surface))
+        if (!standard && !keptClear(w) && (!(w->focusPolicy() & Qt::ClickFocus) || surface))
             continue;
         // The part of the control that shows: its parents clip it.
         QRect shown = w->rect();
@@ -303,9 +305,27 @@ void placeNow(QWidget *helper, QWidget *explained)
     if (places.helperSize != h.size())
         helper->resize(places.helperSize.shrunkBy(frame));
     ScreenFit::moveFrame(helper, places.helper);
+    if (places.overlap) {
+        const QPoint moved = places.explained - request.explained.topLeft();
+        const QRect over(places.helper, places.helperSize);
+        const bool clear = std::none_of(request.controls.begin(), request.controls.end(),
+                                        [&](const QRect &control) { return over.intersects(control.translated(moved)); });
+        if (clear)
+            helper->raise();
+    }
 }
 
 } // namespace
+
+void keepClear(QWidget *widget)
+{
+    widget->setProperty(kKeepClear, true);
+}
+
+bool keptClear(const QWidget *widget)
+{
+    return widget->property(kKeepClear).toBool();
+}
 
 void placeBeside(QWidget *helper, QWidget *explained)
 {

@@ -43,9 +43,18 @@ struct BesidePlaces {
 //      the screen allows (the caller keeps the explained window in front).
 BesidePlaces besidePlaces(const BesideRequest &request);
 
+// Marks a part of a window that a helper over it leaves free though it is
+// no control: a question's box laid over the page, its text with its
+// buttons. Whether a widget is so marked.
+void keepClear(QWidget *widget);
+bool keptClear(const QWidget *widget);
+
 // Moves the helper (and, where it must, the explained window) to the places
 // above, on the screen that holds the explained window, and sizes the
 // helper between its minimum and its maximum (its full size). Windows not
 // yet framed are judged by the frame the window manager drew last, and
-// placed again once their own frames are there.
+// placed again once their own frames are there. A helper that lies over a
+// free part of the explained window is raised in front of it: there it
+// hides nothing a person clicks, and behind a window that fills the screen
+// it could not be seen at all.
 void placeBeside(QWidget *helper, QWidget *explained);

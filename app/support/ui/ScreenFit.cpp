@@ -65,6 +65,13 @@ void learn(const QWidget *w)
         learntFrame() = ownFrame(w);
 }
 
+// Where each shown window's frame last stood wholly on the screen.
+QHash<const QWidget *, QPoint> &lastPlaces()
+{
+    static QHash<const QWidget *, QPoint> places;
+    return places;
+}
+
 // Placements to come: fits queued, and waits for a window manager's frame.
 int &waiting()
 {
@@ -306,10 +313,25 @@ void fit(QWidget *window)
     // screen, where it fits.
     if (window->isVisible() || window->testAttribute(Qt::WA_Moved)) {
         const QRect frame = frameOf(window);
-        const QPoint at(within(frame.left(), frame.width(), area.left(), area.width()),
-                        within(frame.top(), frame.height(), area.top(), area.height()));
-        if (at != frame.topLeft())
+        QHash<const QWidget *, QPoint> &places = lastPlaces();
+        if (area.contains(frame)) {
+            if (window->isVisible()) {
+                if (!places.contains(window))
+                    QObject::connect(window, &QObject::destroyed, [raw = window] { lastPlaces().remove(raw); });
+                places.insert(window, frame.topLeft());
+            }
+        } else {
+            // Off the screen: back where it last stood on it, if it fits
+            // there still (the window manager may report a place it was
+            // asked for before the window's own move, the top left corner
+            // of the screen); else as little moved as it can be.
+            const auto last = places.constFind(window);
+            QPoint at(within(frame.left(), frame.width(), area.left(), area.width()),
+                      within(frame.top(), frame.height(), area.top(), area.height()));
+            if (last != places.constEnd() && area.contains(QRect(*last, frame.size())))
+                at = *last;
             moveFrame(window, at);
+        }
     }
     fitting().remove(window);
 }
