@@ -1,5 +1,6 @@
 #include "DialogHook.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -120,11 +121,23 @@ void fitMessageBox(QMessageBox *box)
     box->setProperty(kTitleRoomProperty, room);
 }
 
+QWidget *frontWindow()
+{
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->inherits("QMainWindow") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
 std::unique_ptr<QMessageBox> messageBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                         const QString &informativeText, QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton)
 {
-    auto box = std::make_unique<QMessageBox>(icon, QString(), text, buttons, parent);
+    auto box = std::make_unique<QMessageBox>(icon, QString(), text, buttons, parent ? parent : frontWindow());
     box->setInformativeText(informativeText);
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);

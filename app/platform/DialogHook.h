@@ -28,6 +28,12 @@ QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, con
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
+// The window a question belongs over: the modal one in front, the active
+// one, or else the application's main window (its one QMainWindow); null
+// when none shows. A message box given no parent is centred on it, as the
+// window manager would otherwise put it wherever it puts a new window.
+QWidget *frontWindow();
+
 // The framework's plain message box ("MsgBox"): one text, an OK button.
 void msgBox(const QString &text);
 

@@ -2,6 +2,7 @@
 
 #include "ButtonBox.h"
 #include "FormControls.h"
+#include "ScreenFit.h"
 #include "TabView.h"
 
 #include <QAbstractItemView>
@@ -20,6 +21,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableWidget>
@@ -57,6 +61,24 @@ QString nameOf(const QWidget *w)
     return name;
 }
 
+// A scrolling page's scroll area or its viewport: a control of the page
+// may lie beyond them, scrolled out of sight, and is read where it shows.
+bool isPageFrame(const QWidget *w)
+{
+    return ScreenFit::isScrollingPage(w) || ScreenFit::isScrollingPage(w->parentWidget());
+}
+
+// The window as drawn, one image pixel to a point of its geometry (at a
+// scale of 1.5 the grab holds 1.5 pixels to each).
+QImage logicalShot(QWidget *window)
+{
+    QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shot.size() != window->size())
+        shot = shot.scaled(window->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    shot.setDevicePixelRatio(1);
+    return shot;
+}
+
 QString rectText(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -74,8 +96,11 @@ bool isInternal(const QWidget *w, const QWidget *window)
     if (w->objectName().startsWith(QLatin1String("qt_")))
         return true;
     for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        // A page's scroll bars.
+        if (p->objectName().endsWith(QLatin1String("container")) && p->objectName().startsWith(QLatin1String("qt_scrollarea")))
+            return true;
         if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
-            || qobject_cast<const QAbstractScrollArea *>(p))
+            || (qobject_cast<const QAbstractScrollArea *>(p) && !ScreenFit::isScrollingPage(p)))
             return true;
         if (QByteArray(p->metaObject()->className()).contains("WebEngine"))
             return true;
@@ -426,10 +451,51 @@ void checkCaptionState(const QLabel *label, const QList<QWidget *> &controls, co
 // A widget that lies over the whole window without containing `w`: a veil
 // put over the window while a sheet shows on it (the window's overlay),
 // under which nothing is meant to take clicks.
+// Whether the widget covers all the window shows of where it lies: the
+// window, or the viewport of the scrolling page it lies in.
+bool coversView(const QWidget *a, const QWidget *window)
+{
+    QRect view = window->rect();
+    for (const QWidget *p = a->parentWidget(); p && p != window; p = p->parentWidget())
+        if (ScreenFit::isScrollingPage(p)) {
+            const QWidget *v = static_cast<const QAbstractScrollArea *>(p)->viewport();
+            view = QRect(v->mapTo(window, QPoint(0, 0)), v->size());
+            break;
+        }
+    return inWindow(a, window).contains(view);
+}
+
 bool isUnderVeil(const QWidget *hit, const QWidget *w, const QWidget *window)
 {
     for (const QWidget *a = hit; a && a != window; a = a->parentWidget())
-        if (!a->isAncestorOf(w) && inWindow(a, window).contains(window->rect()))
+        if (!a->isAncestorOf(w) && coversView(a, window))
+            return true;
+    return false;
+}
+
+// Whether `a` is drawn over `b`: of the two children of their nearest
+// common parent that hold them, a's comes later.
+bool stackedAbove(const QWidget *a, const QWidget *b)
+{
+    for (const QWidget *pa = a; pa; pa = pa->parentWidget())
+        for (const QWidget *pb = b; pb; pb = pb->parentWidget())
+            if (pa->parentWidget() && pa->parentWidget() == pb->parentWidget()) {
+                const QObjectList &order = pa->parentWidget()->children();
+                return order.indexOf(const_cast<QWidget *>(pa)) > order.indexOf(const_cast<QWidget *>(pb));
+            }
+    return false;
+}
+
+// Whether a veil (shown over the window while a question is up) lies over
+// the control: then whatever lies between, the question's own box
+// included, covers it on purpose.
+bool isVeiled(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *v : window->findChildren<QWidget *>())
+        if (v->isVisible() && v->window() == window && !v->isAncestorOf(w) && !w->isAncestorOf(v)
+            && !ScreenFit::isScrollingPage(v) && !ScreenFit::isScrollingPage(v->parentWidget())
+            && !ScreenFit::isScrollingPage(v->parentWidget() ? v->parentWidget()->parentWidget() : nullptr)
+            && coversView(v, window) && stackedAbove(v, w))
             return true;
     return false;
 }
@@ -439,7 +505,7 @@ void checkCovered(QWidget *w, QWidget *window, const QString &name, QStringList 
     const QRect r = inWindow(w, window).intersected(window->rect());
     if (r.isEmpty())
         return;
-    if (QWidget *centre = window->childAt(r.center()); centre && isUnderVeil(centre, w, window))
+    if (QWidget *centre = window->childAt(r.center()); (centre && isUnderVeil(centre, w, window)) || isVeiled(w, window))
         return;
     const int step = 2;
     for (int y = r.top(); y <= r.bottom(); y += step) {
@@ -523,6 +589,8 @@ void checkInside(const QWidget *w, const QWidget *window, const QString &name, Q
     if (auto *canvas = qobject_cast<const Canvas *>(w); canvas && !canvas->backdrop().isNull())
         r.setSize(r.size().boundedTo(canvas->backdrop().deviceIndependentSize().toSize()));
     for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (p != window && isPageFrame(p))
+            continue;
         const QRect box = p == window ? window->rect() : inWindow(p, window);
         if (!box.contains(r)) {
             out << QStringLiteral("%1 (%2) reaches past %3 (%4)")
@@ -585,7 +653,7 @@ QString unseenBecause(QWidget *w, QWidget *window)
     if (!window->rect().contains(r.center()))
         return QStringLiteral("it lies outside the window (%1)").arg(rectText(r));
     for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (!inWindow(p, window).contains(r.center()))
+        if (!isPageFrame(p) && !inWindow(p, window).contains(r.center()))
             return QStringLiteral("it lies outside %1").arg(nameOf(p));
     QWidget *hit = window->childAt(r.center());
     if (hit && hit != w && !w->isAncestorOf(hit) && !isUnderVeil(hit, w, window))
@@ -614,69 +682,189 @@ QList<QWidget *> tabStops(QWidget *window)
     return stops;
 }
 
+QList<QWidget *> clickables(QWidget *window)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->isVisible() && w->window() == window && !isInternal(w, window) && takesClicks(w)
+            && !isParked(inWindow(w, window), window->rect()))
+            out << w;
+    return out;
+}
+
 double contrast(unsigned rgbA, unsigned rgbB)
 {
     const double a = luminance(rgbA), b = luminance(rgbB);
     return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
 }
 
-QStringList audit(QWidget *window)
+namespace {
+
+QScrollArea *pageOf(const QWidget *w, const QWidget *window)
 {
-    QStringList out;
-    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (ScreenFit::isScrollingPage(p))
+            return static_cast<QScrollArea *>(p);
+    return nullptr;
+}
+
+// The controls a person reads, whether shown now or scrolled out of sight.
+QList<QWidget *> controlsOf(QWidget *window)
+{
     QList<QWidget *> controls;
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (!w->isVisible() || w->window() != window || isInternal(w, window))
             continue;
-        if (isParked(inWindow(w, window), window->rect()))
+        // Parked out of the window, or out of the page of a scrolling one.
+        const QScrollArea *page = pageOf(w, window);
+        const QWidget *sheet = page ? page->widget() : window;
+        if (!sheet || sheet == w || !sheet->isAncestorOf(w))
+            continue; // a page itself, or its viewport
+        auto where = [sheet](const QWidget *c) { return QRect(c->mapTo(sheet, QPoint(0, 0)), c->size()); };
+        if (isParked(where(w), sheet->rect()))
             continue;
         bool parkedParent = false;
-        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
-            parkedParent = parkedParent || isParked(inWindow(p, window), window->rect());
+        for (QWidget *p = w->parentWidget(); p && p != sheet; p = p->parentWidget())
+            parkedParent = parkedParent || isParked(where(p), sheet->rect());
         if (!parkedParent && isControl(w))
             controls.append(w);
     }
+    return controls;
+}
 
-    for (QWidget *w : controls) {
-        const QString name = nameOf(w);
-        if (auto *label = qobject_cast<QLabel *>(w))
-            checkLabel(label, name, out);
-        else if (auto *button = qobject_cast<QPushButton *>(w))
-            checkPushButton(button, name, out);
-        else if (auto *box = qobject_cast<QCheckBox *>(w))
-            checkTickBox(box, QStyle::SE_CheckBoxContents, name, out);
-        else if (auto *radio = qobject_cast<QRadioButton *>(w))
-            checkTickBox(radio, QStyle::SE_RadioButtonContents, name, out);
-        else if (auto *combo = qobject_cast<QComboBox *>(w))
-            checkCombo(combo, name, out);
-        else if (auto *field = qobject_cast<QLineEdit *>(w))
-            checkField(field, name, out);
-        else if (auto *buttonBox = qobject_cast<ButtonBox *>(w))
-            checkButtonBox(buttonBox, name, out);
-        if (auto *table = qobject_cast<QTableWidget *>(w))
-            checkTable(table, name, out);
-        // A menu's escape shown as it stands: "Barcodes && Text".
-        QString shown;
-        if (auto *label = qobject_cast<QLabel *>(w); label && !label->buddy())
-            shown = label->text();
-        else if (auto *combo = qobject_cast<QComboBox *>(w))
-            shown = combo->currentText();
-        if (shown.contains(QLatin1String("&&")))
-            out << QStringLiteral("%1: shows a doubled ampersand: \"%2\"").arg(name, shown);
+// The checks of one control as the window shows it now.
+void checkControl(QWidget *w, QWidget *window, const QImage &shot, const QList<QWidget *> &controls, QStringList &out)
+{
+    const QString name = nameOf(w);
+    if (auto *label = qobject_cast<QLabel *>(w))
+        checkLabel(label, name, out);
+    else if (auto *button = qobject_cast<QPushButton *>(w))
+        checkPushButton(button, name, out);
+    else if (auto *box = qobject_cast<QCheckBox *>(w))
+        checkTickBox(box, QStyle::SE_CheckBoxContents, name, out);
+    else if (auto *radio = qobject_cast<QRadioButton *>(w))
+        checkTickBox(radio, QStyle::SE_RadioButtonContents, name, out);
+    else if (auto *combo = qobject_cast<QComboBox *>(w))
+        checkCombo(combo, name, out);
+    else if (auto *field = qobject_cast<QLineEdit *>(w))
+        checkField(field, name, out);
+    else if (auto *buttonBox = qobject_cast<ButtonBox *>(w))
+        checkButtonBox(buttonBox, name, out);
+    if (auto *table = qobject_cast<QTableWidget *>(w))
+        checkTable(table, name, out);
+    // A menu's escape shown as it stands: "Barcodes && Text".
+    QString shown;
+    if (auto *label = qobject_cast<QLabel *>(w); label && !label->buddy())
+        shown = label->text();
+    else if (auto *combo = qobject_cast<QComboBox *>(w))
+        shown = combo->currentText();
+    if (shown.contains(QLatin1String("&&")))
+        out << QStringLiteral("%1: shows a doubled ampersand: \"%2\"").arg(name, shown);
 
-        checkInside(w, window, name, out);
-        if (takesClicks(w) && w->isEnabled())
-            checkCovered(w, window, name, out);
-        // Text under a veil is dimmed on purpose while a sheet is shown.
-        const QWidget *atCentre = window->childAt(inWindow(w, window).center());
-        const bool veiled = atCentre && isUnderVeil(atCentre, w, window);
-        if (showsText(w) && w->isEnabled() && !qobject_cast<QPushButton *>(w) && !veiled)
-            checkContrast(w, window, shot, name, out);
-        if (auto *label = qobject_cast<QLabel *>(w)) {
-            checkCaptionState(label, controls, window, name, out);
+    checkInside(w, window, name, out);
+    if (takesClicks(w) && w->isEnabled())
+        checkCovered(w, window, name, out);
+    // Text under a veil is dimmed on purpose while a sheet is shown.
+    const QWidget *atCentre = window->childAt(inWindow(w, window).center());
+    const bool veiled = (atCentre && isUnderVeil(atCentre, w, window)) || isVeiled(w, window);
+    if (showsText(w) && w->isEnabled() && !qobject_cast<QPushButton *>(w) && !veiled)
+        checkContrast(w, window, shot, name, out);
+    if (auto *label = qobject_cast<QLabel *>(w)) {
+        checkCaptionState(label, controls, window, name, out);
+        if (!veiled)
             checkTextShows(label, window, name, out);
-        }
     }
+}
+
+// The window's frame on the screen's available area (title bar included).
+void checkOnScreen(const QWidget *window, QStringList &out)
+{
+    const QRect area = ScreenFit::availableArea(window), frame = ScreenFit::frameOf(window);
+    if (!area.contains(frame))
+        out << QStringLiteral("the window's frame (%1) reaches past the screen's available area (%2)")
+                   .arg(rectText(frame), rectText(area));
+}
+
+// The positions a page's scroll bar takes, a viewport apart, its end too.
+QList<int> stops(const QScrollBar *bar)
+{
+    QList<int> at;
+    for (int v = bar->minimum(); v < bar->maximum(); v += qMax(1, bar->pageStep()))
+        at << v;
+    at << bar->maximum();
+    return at;
+}
+
+bool isDefaultOrCancel(const QPushButton *b)
+{
+    return b->isDefault() || b->property("default").toBool() || b->property("cancel").toBool();
+}
+
+} // namespace
+
+QStringList audit(QWidget *window)
+{
+    QStringList out;
+    checkOnScreen(window, out);
+    const QList<QWidget *> controls = controlsOf(window);
+    QList<QScrollArea *> pages;
+    for (QScrollArea *page : window->findChildren<QScrollArea *>())
+        if (ScreenFit::isScrollingPage(page) && page->isVisible())
+            pages << page;
+
+    // A page that scrolls takes nothing with it that must stay in view.
+    auto scrolls = [](const QScrollBar *bar) { return bar->isEnabled() && bar->maximum() > 0; };
+    for (QScrollArea *page : pages) {
+        if (!scrolls(page->verticalScrollBar()) && !scrolls(page->horizontalScrollBar()))
+            continue;
+        for (QPushButton *b : page->widget()->findChildren<QPushButton *>())
+            if (b->isVisible() && isDefaultOrCancel(b))
+                out << QStringLiteral("%1: its window's %2 button scrolls away with %3")
+                           .arg(nameOf(b), b->isDefault() || b->property("default").toBool() ? "default" : "Cancel",
+                                nameOf(page));
+    }
+
+    // Each control is read where it shows whole: a control of a page at the
+    // positions of the page's scroll bars that show it, the others once.
+    QSet<QWidget *> read;
+    auto readShown = [&] {
+        QCoreApplication::processEvents();
+        const QImage shot = logicalShot(window);
+        for (QWidget *w : controls) {
+            if (read.contains(w))
+                continue;
+            if (QScrollArea *page = pageOf(w, window)) {
+                // One larger than the viewport (a picture) is scrolled over.
+                const QRect view(page->viewport()->mapTo(window, QPoint(0, 0)), page->viewport()->size());
+                const QSize size = w->size();
+                if (size.width() > view.width() || size.height() > view.height()) {
+                    read.insert(w);
+                    continue;
+                }
+                if (!view.contains(inWindow(w, window)))
+                    continue;
+            }
+            read.insert(w);
+            checkControl(w, window, shot, controls, out);
+        }
+    };
+    readShown();
+    for (QScrollArea *page : pages) {
+        QScrollBar *across = page->horizontalScrollBar(), *down = page->verticalScrollBar();
+        for (int x : stops(across))
+            for (int y : stops(down)) {
+                across->setValue(x);
+                down->setValue(y);
+                readShown();
+            }
+        across->setValue(0);
+        down->setValue(0);
+    }
+    for (QWidget *w : controls)
+        if (!read.contains(w))
+            out << QStringLiteral("%1 (%2): no position of its page's scroll bars shows it whole")
+                       .arg(nameOf(w), rectText(inWindow(w, window)));
+    const QImage shot = logicalShot(window);
     for (QWidget *w : window->findChildren<QWidget *>())
         if ((qobject_cast<SegmentedButton *>(w) || qobject_cast<TabView *>(w)) && w->isVisible() && w->window() == window
             && !isParked(inWindow(w, window), window->rect())) {
@@ -684,9 +872,17 @@ QStringList audit(QWidget *window)
             if (!atCentre || !isUnderVeil(atCentre, w, window))
                 checkStateCues(w, window, shot, nameOf(w), out);
         }
-    for (QWidget *stop : tabStops(window))
+    // Each stop as the keyboard reaches it: in the active window a page
+    // brings the focused control into view (the offscreen windows here are
+    // not active, so the audit does it for the page).
+    for (QWidget *stop : tabStops(window)) {
+        if (QScrollArea *page = pageOf(stop, window))
+            page->ensureWidgetVisible(stop, 8, 8);
+        QCoreApplication::processEvents();
         if (const QString why = unseenBecause(stop, window); !why.isEmpty())
             out << QStringLiteral("%1: Tab stops on it, but %2").arg(nameOf(stop), why);
+    }
+    out.removeDuplicates();
     return out;
 }
 

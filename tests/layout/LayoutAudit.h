@@ -27,6 +27,10 @@ QStringList audit(QWidget *window);
 // visible, enabled controls that take focus by Tab.
 QList<QWidget *> tabStops(QWidget *window);
 
+// The controls a person clicks in the window (buttons, fields, popups,
+// sliders, lists), shown.
+QList<QWidget *> clickables(QWidget *window);
+
 // WCAG's contrast ratio of two opaque colours (1 to 21).
 double contrast(unsigned rgbA, unsigned rgbB);
 

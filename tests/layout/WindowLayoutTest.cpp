@@ -1,8 +1,10 @@
 // Every window of the application and every page of the main window's
 // wizard and tabs, built by the windows' own constructors and shown
-// offscreen at 96 dpi with the fonts CI installs, read as a person would:
-// each visible text fits its box, each control lies inside its window and
-// takes its clicks, and each text stands out from its background (see
+// offscreen on a 1280 x 800 screen at 96 dpi, or at a scale of 1.5, with the
+// fonts CI installs, read as a person would: each window lies on the
+// screen, each visible text fits its box, each control lies inside its
+// window and takes its clicks, each text stands out from its background, and
+// a page that scrolls leaves the default and Cancel buttons in view (see
 // LayoutAudit.h). One row per window or page.
 #include "AboutWindow.h"
 #include "Beside.h"
@@ -30,6 +32,8 @@
 #include "Resources.h"
 #include "SizeCatalogue.h"
 #include "SizeStep.h"
+#include "ScreenFit.h"
+#include "SelectControl.h"
 #include "SmallWindows.h"
 #include "System.h"
 #include "TabView.h"
@@ -131,6 +135,8 @@ private slots:
 private:
     void buildScenes();
     void buildExtraScenes();
+    // The scale the run is at (CMakeLists.txt), in artifacts' names.
+    QString m_scale;
     std::unique_ptr<TempRoot> m_root;
     QString m_resources;
     QTemporaryDir m_pages;
@@ -139,8 +145,15 @@ private:
 
 void WindowLayoutTest::initTestCase()
 {
-    // 96 dpi: one form point is one pixel of a 12-point system font.
-    QCOMPARE(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()), 96);
+    // 96 dpi: one form point is one pixel of a 12-point system font; at a
+    // scale of 1.5 (set, or from a screen of 144 dpi) Qt draws each at 1.5
+    // pixels, and the screen holds two thirds as many of them.
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const double scale = qEnvironmentVariable("CARDOVEL_LAYOUT_SCALE", QStringLiteral("1")).toDouble();
+    QCOMPARE(screen->devicePixelRatio(), scale);
+    QCOMPARE(qRound(screen->logicalDotsPerInch()), 96);
+    QCOMPARE((QSizeF(screen->availableGeometry().size()) * scale).toSize(), QSize(1280, 800));
+    m_scale = scale == 1 ? QString() : QStringLiteral("-x%1").arg(scale);
     // The faces the forms name, as scripts/setup-deps.sh installs them:
     // Helvetica and Arial are drawn with Nimbus Sans (fonts-urw-base35),
     // everything else with DejaVu Sans (fonts-dejavu-core). Other faces
@@ -159,8 +172,8 @@ void WindowLayoutTest::initTestCase()
                                     "zpl.ppd", "pdfsplit"},
                                    true);
     QVERIFY(!m_resources.isEmpty());
-    // The screen a person at 96 dpi has at least (see CMakeLists.txt).
-    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().size() == QSize(1280, 1024));
+    // Windows are sized and placed on the screen as the application does.
+    ScreenFit::install();
     QVERIFY(m_pages.isValid());
     UtilityMod::setPageFolderBase(m_pages.path());
     m_pdf = m_pages.path() + QStringLiteral("/Courier Label.pdf");
@@ -213,8 +226,9 @@ void WindowLayoutTest::contrastRatio()
 void WindowLayoutTest::windowsOpenWhereTheyCanBeUsed()
 {
     Window1 *w = mainWindow();
-    w->move(300, 200);
-    QTRY_VERIFY(w->geometry().top() >= 200);
+    w->setWindowHeight(Window1::kDesignHeight);
+    w->move(60, 100); // on the screen at either scale
+    QTRY_VERIFY(w->geometry().top() >= 100);
     QPointer<collectWindow> sheet = new collectWindow(w);
     sheet->show();
     QVERIFY(QTest::qWaitForWindowExposed(sheet));
@@ -234,7 +248,11 @@ void WindowLayoutTest::windowsOpenWhereTheyCanBeUsed()
     const QRect screen = instructions->screen()->availableGeometry();
     QVERIFY(screen.contains(instructions->frameGeometry()));
     QVERIFY(screen.contains(w->frameGeometry()));
-    QVERIFY(!instructions->frameGeometry().intersects(w->frameGeometry()));
+    // Beside it; where the screen has no room for both, over none of its
+    // controls.
+    for (QWidget *control : LayoutAudit::clickables(w))
+        QVERIFY2(!QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).intersects(instructions->frameGeometry()),
+                 qPrintable(control->objectName()));
     // The step picture's title ends before the number box laid over it: no
     // white of its letters under or just left of the box.
     const QImage step = instructions->view0->backdrop().toImage();
@@ -255,8 +273,11 @@ void WindowLayoutTest::windowsOpenWhereTheyCanBeUsed()
     const int closeGap = media->height() - media->cancelBtn->y();
     QCOMPARE(updateGap, 500 - 368);
     QCOMPARE(closeGap, 500 - 455);
-    media->resize(720, 650);
-    QTRY_COMPARE(media->height(), 650);
+    // Taller as far as the screen has room (at 1.5, 517 under a real frame).
+    const int taller = qMin(520, ScreenFit::room(media).height());
+    QVERIFY(taller > 500);
+    media->resize(720, taller);
+    QTRY_COMPARE(media->height(), taller);
     QCOMPARE(media->height() - media->updateBtn->mapTo(media, QPoint(0, 0)).y(), updateGap);
     QCOMPARE(media->height() - media->cancelBtn->y(), closeGap);
     closeLater(media);
@@ -323,6 +344,17 @@ template <class W> Scene ownWindow(std::function<W *()> make, std::function<void
                 return w;
             },
             [=] { closeLater(held->data()); }};
+}
+
+// The extraction window with the instructions it opens; both closed after,
+// as its Back and Save close them.
+Scene extractionWindow(std::function<ExtracWindow *()> make)
+{
+    const Scene own = ownWindow<ExtracWindow>(std::move(make));
+    return {own.open, [done = own.done] {
+                instrWin::closeShared();
+                done();
+            }};
 }
 
 // The main window with the network settings wizard over it, on a page.
@@ -393,6 +425,44 @@ void WindowLayoutTest::buildExtraScenes()
                   w->TabPanel1()->setCurrentIndex(0);
               }});
 
+    // Windows that something else moved or made taller: the main window moved
+    // down by the instructions beside it, then the Maintenance tab; the
+    // advanced strip opened on a window low on the screen. Each stays on the
+    // screen.
+    t.insert("main: maintenance, after the instructions moved the window",
+             {[w] {
+                  w->mainPanel()->setCurrentIndex(1);
+                  w->TabPanel1()->setCurrentIndex(0);
+                  w->setWindowHeight(250);
+                  w->move(ScreenFit::availableArea(w).center() - w->rect().center());
+                  QCoreApplication::processEvents();
+                  instrWin::instance(); // beside the window, which moves to make room
+                  QCoreApplication::processEvents();
+                  instrWin::closeShared();
+                  w->TabPanel1()->setCurrentIndex(1);
+                  w->setWindowHeight(540);
+                  return static_cast<QWidget *>(w);
+              },
+              [w] { w->TabPanel1()->setCurrentIndex(0); }});
+    t.insert("main: advanced strip, opened low on the screen",
+             {[w] {
+                  w->mainPanel()->setCurrentIndex(1);
+                  w->setWindowHeight(250);
+                  const QRect area = ScreenFit::availableArea(w);
+                  w->move(area.left() + 100, area.bottom() - 300);
+                  QCoreApplication::processEvents();
+                  for (const QString &name : strip)
+                      qobject_cast<QWidget *>(w->controlObject(name))->show();
+                  w->TabPanel1()->setCurrentIndex(1);
+                  w->setWindowHeight(670);
+                  return static_cast<QWidget *>(w);
+              },
+              [w] {
+                  for (const QString &name : strip)
+                      qobject_cast<QWidget *>(w->controlObject(name))->hide();
+                  w->TabPanel1()->setCurrentIndex(0);
+              }});
+
     for (int page = 0; page < 4; ++page)
         t.insert(QStringLiteral("network settings: page %1").arg(page), netSettingsPage(page, 0, page == 3));
     t.insert("network settings: page 2, static address", netSettingsPage(2, 1, false));
@@ -451,7 +521,7 @@ void WindowLayoutTest::buildExtraScenes()
     t.insert("extraction instructions, after Save", ownWindow<instrWin>([] { return instrWin::savedNotice(); }));
     t.insert("network printers", ownWindow<choosenetworkprinter>([] { return choosenetworkprinter::instance(); }));
     t.insert("collecting", ownWindow<collectWindow>([w] { return new collectWindow(w); }));
-    t.insert("extraction", ownWindow<ExtracWindow>([] { return ExtracWindow::create(); }));
+    t.insert("extraction", extractionWindow([] { return ExtracWindow::create(); }));
     t.insert("start-up notice", ownWindow<passwordinfo>([] { return passwordinfo::instance(); }));
 
     // Message boxes as the windows ask and tell: a question with its
@@ -507,7 +577,7 @@ void WindowLayoutTest::buildExtraScenes()
     // The extraction window with a courier's page in it, which brings up
     // its first question over the page.
     const QString pdf = m_pdf;
-    t.insert("extraction, with a page", ownWindow<ExtracWindow>([pdf] {
+    t.insert("extraction, with a page", extractionWindow([pdf] {
                  UtilityMod::extractionImage = pdf;
                  ExtracWindow *x = ExtracWindow::create();
                  UtilityMod::extractionImage.clear();
@@ -535,10 +605,13 @@ void WindowLayoutTest::everyWindow()
     if (!window->isVisible())
         window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Read where the window comes to rest, once the window manager has
+    // framed and placed it.
+    QTRY_VERIFY(!ScreenFit::placing());
     QCoreApplication::processEvents();
     QString file = scene;
     file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
-    window->grab().save(artifactsDir() + QStringLiteral("/layout-") + file + QStringLiteral(".png"));
+    window->grab().save(artifactsDir() + QStringLiteral("/layout-") + file + m_scale + QStringLiteral(".png"));
     const QStringList findings = LayoutAudit::audit(window);
     if (s.done)
         s.done();
@@ -551,7 +624,9 @@ void WindowLayoutTest::everyWindow()
 // front. A question is a framed dialog of the window it asks over, centred
 // on it, not a frameless sheet floating over the screen.
 namespace {
-enum class Together { Helper, Question };
+// A helper beside what it explains; a question attached to its window; a
+// window whose question comes in front of the helper beside it.
+enum class Together { Helper, Question, RaisedQuestion };
 
 struct Pair {
     std::function<std::pair<QWidget *, QWidget *>()> open; // (explained or asked over, helper or question)
@@ -576,7 +651,8 @@ void WindowLayoutTest::windowsShownTogether_data()
         w->TabPanel1()->setCurrentIndex(0);
         w->PagePanel3()->setCurrentIndex(Wizard::kSecondNamePage);
         w->setWindowHeight(250);
-        w->move(272, 387); // centred on the screen, as the window manager puts it
+        // Centred on the screen, as the window manager puts it.
+        w->move(ScreenFit::availableArea(w).center() - w->rect().center());
         QCoreApplication::processEvents();
     };
     const QString pdf = m_pdf;
@@ -608,6 +684,28 @@ void WindowLayoutTest::windowsShownTogether_data()
                   closeLater(held->data());
               },
               Together::Helper});
+    // A PDF handed over while the instructions are in front: the question it
+    // raises over the page comes above them.
+    t.insert("extraction question and the instructions",
+             {[=]() -> std::pair<QWidget *, QWidget *> {
+                  onInstallPage();
+                  ExtracWindow *x = ExtracWindow::create();
+                  *held = x;
+                  x->show();
+                  if (!QTest::qWaitForWindowExposed(x))
+                      return {nullptr, nullptr};
+                  instrWin *help = x->shownInstructions();
+                  help->activateWindow();
+                  help->raise();
+                  QCoreApplication::processEvents();
+                  x->SelectControl1->setImageLocation(pdf);
+                  return {help, x};
+              },
+              [held] {
+                  instrWin::closeShared();
+                  closeLater(held->data());
+              },
+              Together::RaisedQuestion});
     t.insert("main window and the notice after Save",
              {[=]() -> std::pair<QWidget *, QWidget *> {
                   onInstallPage();
@@ -648,6 +746,12 @@ void WindowLayoutTest::windowsShownTogether_data()
                                QStringLiteral("Leave the printer set-up for the Maintenance tab?"),
                                QMessageBox::Yes | QMessageBox::No, w);
     }));
+    // A message given no window: over the window in front all the same.
+    t.insert("main window and a message without a parent", questionOverMain([] {
+        return DialogHook::messageBox(nullptr, QMessageBox::NoIcon,
+                                      QStringLiteral("There appear to be no printers responding on USB"))
+            .release();
+    }));
     QStringList names = t.keys();
     std::sort(names.begin(), names.end());
     for (const QString &name : names)
@@ -662,29 +766,47 @@ void WindowLayoutTest::windowsShownTogether()
     QVERIFY(base && other);
     QVERIFY(QTest::qWaitForWindowExposed(base));
     QVERIFY(QTest::qWaitForWindowExposed(other));
+    QTRY_VERIFY(!ScreenFit::placing());
     QCoreApplication::processEvents();
-    const QRect screen = base->screen()->availableGeometry();
-    const QRect b = base->frameGeometry(), o = other->frameGeometry();
+    const QRect screen = ScreenFit::availableArea(base);
+    const QRect b = ScreenFit::frameOf(base), o = ScreenFit::frameOf(other);
     const QString where = QStringLiteral("%1,%2 %3x%4 and %5,%6 %7x%8")
                               .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())
                               .arg(o.x()).arg(o.y()).arg(o.width()).arg(o.height());
     const bool onScreen = screen.contains(b) && screen.contains(o);
     const bool onTop = (base->windowFlags() | other->windowFlags()) & Qt::WindowStaysOnTopHint;
     const bool framed = !(other->windowFlags() & Qt::FramelessWindowHint);
-    const bool roomForBoth = b.width() + o.width() + 8 <= screen.width() || b.height() + o.height() + 8 <= screen.height();
     const bool attached = other->parentWidget() == base && b.contains(o.center());
+    // What of the explained window the helper lies over: none of the
+    // controls a person clicks there, nor a question's box over its page.
+    QStringList covered;
+    if (p.kind == Together::Helper) {
+        QList<QWidget *> clear = LayoutAudit::clickables(base);
+        for (QWidget *w : base->findChildren<QWidget *>())
+            if (keptClear(w) && w->isVisible())
+                clear << w;
+        for (QWidget *control : std::as_const(clear))
+            if (QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).intersects(o))
+                covered << control->objectName();
+    }
+    const bool inFront = QApplication::activeWindow() == other;
     if (p.done)
         p.done();
     QVERIFY2(onScreen, qPrintable(where));
     QVERIFY2(!onTop, "a window kept above every other covers the questions of the windows under it");
     QVERIFY2(framed, "a frameless window reads as part of the window under it");
-    if (p.kind == Together::Helper) {
-        // Beside, where the screen has room; else the explained window,
-        // opened after its helper, is the one in front.
-        if (roomForBoth)
-            QVERIFY2(!b.intersects(o), qPrintable(where));
-    } else {
+    switch (p.kind) {
+    case Together::Helper:
+        // Beside, shrunk where it must be; where the screen has no room for
+        // both, over none of the explained window's controls.
+        QVERIFY2(covered.isEmpty(), qPrintable(where + QStringLiteral(" covers ") + covered.join(QLatin1String(", "))));
+        break;
+    case Together::Question:
         QVERIFY2(attached, qPrintable(where));
+        break;
+    case Together::RaisedQuestion:
+        QVERIFY2(inFront, "the question came up behind the instructions");
+        break;
     }
 }
 
@@ -698,7 +820,7 @@ void WindowLayoutTest::tabVisitsWhatShowsInReadingOrder_data()
     QTest::newRow("name page") << "main: wizard page 7" << QStringList{"EditField3", "backBtn7", "nextBtn7"};
     QTest::newRow("ribbon page") << "main: wizard page 6" << QStringList{"ribbonNoBtn", "ribbonYesBtn", "backBtn6"};
     QTest::newRow("whole-page question")
-        << "main: wizard page 18" << QStringList{"", "", "whatAppBackBtn", "whatAppNextBtn"};
+        << "main: wizard page 18" << QStringList{"", "whatAppBackBtn", "whatAppNextBtn"};
     QTest::newRow("label-type page") << "main: wizard page 19" << QStringList{"labeltypepop", "backBtn8113111", "backBtn82111"};
     QTest::newRow("Maintenance, printer chosen")
         << "main: maintenance, printer chosen"
@@ -709,7 +831,7 @@ void WindowLayoutTest::tabVisitsWhatShowsInReadingOrder_data()
         << "main: maintenance, advanced strip"
         << QStringList{"uninstBtn", "maintImportBtn", "port", "sendTxt", "sendFile", "debugChk", "delayTxt", "chunkTxt", "pauseTxt"};
     QTest::newRow("network settings over Maintenance")
-        << "network settings: page 2" << QStringList{"IPTypeRad0", "IPTypeRad1", "HostFld", "CancelBtn", "SaveBtn"};
+        << "network settings: page 2" << QStringList{"IPTypeRad0", "HostFld", "CancelBtn", "SaveBtn"};
     QTest::newRow("yes/no question") << "yes or no" << QStringList{"PushButton2", "PushButton1"};
     QTest::newRow("resolution") << "resolution" << QStringList{"PopupMenu1", "PushButton1"};
     QTest::newRow("label sizes editor")
@@ -732,6 +854,11 @@ void WindowLayoutTest::tabVisitsWhatShowsInReadingOrder()
     const Scene &s = scenes().value(scene);
     QWidget *window = s.open();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Keys go to the window in front, as a person's do: there the focus
+    // moves as it does for them (Tab enters a group of radio buttons once,
+    // the arrows move within it).
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
     QCoreApplication::processEvents();
     QStringList visited;
     for (QWidget *stop : LayoutAudit::tabStops(window))

@@ -378,7 +378,8 @@ void MaintenanceTabTest::defaultSettingsRoad()
     QString output;
     QVERIFY2(cupsAccepts(ppdPathOf("Dock Printer"), &output), qPrintable(output));
     QVERIFY(m_cupsd->lpstat({"-v", "DockPrinter"}).out.contains(QString("socket://127.0.0.1:%1").arg(m_printer->port())));
-    QCOMPARE(m_window->content()->height(), 568);
+    // The tab's own height: no band of the empty strip below its last row.
+    QCOMPARE(m_window->content()->height(), 540);
     QVERIFY(!m_window->loader->isVisible());
     QVERIFY(QDir(platform::Paths::instance().ppdFolder()).entryList({"*.pending"}, QDir::Files | QDir::Hidden).isEmpty());
 }

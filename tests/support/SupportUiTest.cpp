@@ -8,14 +8,19 @@
 #include "Paths.h"
 #include "Pictures.h"
 #include "Resources.h"
+#include "ScreenFit.h"
 #include "SmallWindows.h"
 #include "TempRoot.h"
 #include "System.h"
 #include "Desktop.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -413,51 +418,137 @@ private slots:
 
     // A helper window goes beside the window it explains: where it stands
     // if there is room; else both move as little as they must to stand side
-    // by side or one above the other; only a screen too small for both at
-    // once makes them overlap, each at one edge.
+    // by side or one above the other; else the helper shrinks (its page
+    // scrolls) to the room beside; else it lies over the window where none
+    // of its controls is; only a window that is controls everywhere makes
+    // them overlap, each at one edge.
     void besidePlaces_data()
     {
         QTest::addColumn<QRect>("explained");
         QTest::addColumn<QSize>("helper");
+        QTest::addColumn<QSize>("helperMinimum");
+        QTest::addColumn<QList<QRect>>("controls"); // on the screen, where the window stands
         QTest::addColumn<QRect>("screen");
         QTest::addColumn<QPoint>("explainedAt");
         QTest::addColumn<QPoint>("helperAt");
+        QTest::addColumn<QSize>("helperSize");
         QTest::addColumn<bool>("overlap");
-        const QRect wide(0, 0, 1920, 1080), small(0, 0, 1280, 1024);
+        const QRect wide(0, 0, 1920, 1080), small(0, 0, 1280, 1024), laptop(0, 0, 1280, 800);
+        const QSize fixed; // a helper that cannot shrink
         // The main window (frame 738 x 271) centred, the notice (600 x 622).
-        QTest::newRow("room on the right") << QRect(100, 300, 738, 271) << QSize(600, 622) << wide << QPoint(100, 300)
-                                          << QPoint(846, 300) << false;
-        QTest::newRow("room on the left only") << QRect(1100, 300, 738, 271) << QSize(600, 622) << wide
-                                               << QPoint(1100, 300) << QPoint(492, 300) << false;
-        QTest::newRow("room below only") << QRect(271, 100, 738, 271) << QSize(600, 622) << small << QPoint(271, 100)
-                                         << QPoint(340, 379) << false;
+        QTest::newRow("room on the right") << QRect(100, 300, 738, 271) << QSize(600, 622) << fixed << QList<QRect>()
+                                          << wide << QPoint(100, 300) << QPoint(846, 300) << QSize(600, 622) << false;
+        QTest::newRow("room on the left only") << QRect(1100, 300, 738, 271) << QSize(600, 622) << fixed
+                                               << QList<QRect>() << wide << QPoint(1100, 300) << QPoint(492, 300)
+                                               << QSize(600, 622) << false;
+        QTest::newRow("room below only") << QRect(271, 100, 738, 271) << QSize(600, 622) << fixed << QList<QRect>()
+                                         << small << QPoint(271, 100) << QPoint(340, 379) << QSize(600, 622) << false;
         QTest::newRow("both move: one above the other")
-            << QRect(271, 376, 738, 271) << QSize(744, 622) << small << QPoint(271, 123) << QPoint(268, 402) << false;
+            << QRect(271, 376, 738, 271) << QSize(744, 622) << fixed << QList<QRect>() << small << QPoint(271, 123)
+            << QPoint(268, 402) << QSize(744, 622) << false;
         QTest::newRow("both move: side by side")
-            << QRect(500, 200, 896, 681) << QSize(744, 622) << wide << QPoint(272, 200) << QPoint(1176, 200) << false;
-        // The extraction window (896 x 681) and its instructions (744 x 622)
-        // on 1280 x 1024: no room for both either way.
+            << QRect(500, 200, 896, 681) << QSize(744, 622) << fixed << QList<QRect>() << wide << QPoint(272, 200)
+            << QPoint(1176, 200) << QSize(744, 622) << false;
+        // The extraction window (896 x 675) and its instructions (744 x 617)
+        // on 1280 x 800 are 1648 wide together: the instructions shrink to
+        // the 376 the screen leaves beside the window, moved to its left edge.
+        QTest::newRow("helper shrinks beside")
+            << QRect(192, 62, 896, 675) << QSize(744, 617) << QSize(322, 231) << QList<QRect>() << laptop
+            << QPoint(0, 62) << QPoint(904, 62) << QSize(376, 617) << false;
+        // Stacked leaves it more than side by side: it shrinks in height.
+        QTest::newRow("helper shrinks below")
+            << QRect(271, 100, 738, 271) << QSize(744, 617) << QSize(322, 231) << QList<QRect>() << laptop
+            << QPoint(271, 0) << QPoint(268, 279) << QSize(744, 521) << false;
+        // At 150 % the extraction window fills the screen (853 x 533): the
+        // instructions lie where no control of it is (its bars at the foot,
+        // its Save and Back on the right), filling that corner.
+        const QList<QRect> bars{QRect(0, 390, 853, 143), QRect(730, 0, 123, 533)};
+        QTest::newRow("no room: over no control")
+            << QRect(0, 0, 853, 533) << QSize(744, 617) << QSize(322, 231) << bars << QRect(0, 0, 853, 533)
+            << QPoint(0, 0) << QPoint(0, 0) << QSize(730, 390) << true;
+        // A question over the middle of its page: the instructions go to a
+        // side of it, never over it.
+        QTest::newRow("no room: beside a question")
+            << QRect(0, 0, 853, 533) << QSize(744, 617) << QSize(322, 231)
+            << QList<QRect>{QRect(0, 390, 853, 143), QRect(330, 169, 192, 179)} << QRect(0, 0, 853, 533)
+            << QPoint(0, 0) << QPoint(0, 0) << QSize(330, 390) << true;
+        // Controls everywhere: the two edges, the explained window in front.
         QTest::newRow("no room: the two edges")
-            << QRect(192, 150, 896, 681) << QSize(744, 622) << small << QPoint(0, 150) << QPoint(536, 150) << true;
-        QTest::newRow("off screen: brought on") << QRect(-300, -50, 738, 271) << QSize(600, 622) << wide
-                                                << QPoint(0, 0) << QPoint(746, 0) << false;
+            << QRect(192, 150, 896, 681) << QSize(744, 622) << fixed << QList<QRect>{QRect(192, 150, 896, 681)}
+            << small << QPoint(0, 150) << QPoint(536, 150) << QSize(744, 622) << true;
+        QTest::newRow("off screen: brought on") << QRect(-300, -50, 738, 271) << QSize(600, 622) << fixed
+                                                << QList<QRect>() << wide << QPoint(0, 0) << QPoint(746, 0)
+                                                << QSize(600, 622) << false;
     }
 
     void besidePlaces()
     {
         QFETCH(QRect, explained);
         QFETCH(QSize, helper);
+        QFETCH(QSize, helperMinimum);
+        QFETCH(QList<QRect>, controls);
         QFETCH(QRect, screen);
         QFETCH(QPoint, explainedAt);
         QFETCH(QPoint, helperAt);
+        QFETCH(QSize, helperSize);
         QFETCH(bool, overlap);
-        const BesidePlaces places = ::besidePlaces(explained, helper, screen);
+        BesideRequest request;
+        request.explained = explained;
+        request.helper = helper;
+        request.helperMinimum = helperMinimum;
+        request.controls = controls;
+        request.screen = screen;
+        const BesidePlaces places = ::besidePlaces(request);
         QCOMPARE(places.explained, explainedAt);
         QCOMPARE(places.helper, helperAt);
+        QCOMPARE(places.helperSize, helperSize);
         QCOMPARE(places.overlap, overlap);
-        const QRect e(places.explained, explained.size()), h(places.helper, helper);
+        const QRect e(places.explained, explained.size()), h(places.helper, places.helperSize);
         QVERIFY(screen.contains(e) && screen.contains(h));
         QCOMPARE(e.intersects(h), overlap);
+        if (!helperMinimum.isEmpty())
+            QVERIFY(h.width() >= helperMinimum.width() && h.height() >= helperMinimum.height());
+        // Over the window, it leaves every control free but where nothing
+        // else could be had.
+        if (overlap && places.helper != QPoint(screen.right() + 1 - helper.width(), h.top()))
+            for (const QRect &c : controls)
+                QVERIFY(!h.intersects(c.translated(places.explained - explained.topLeft())));
+    }
+
+    // A page scrolls to what the keyboard reaches: a control whole, with
+    // the page's top where both show at once; a picture larger than the
+    // viewport from its start (its heading), not from its middle.
+    void scrollingPageShowsWhatTheKeyboardReaches()
+    {
+        QWidget window;
+        auto *page = new QWidget(&window);
+        page->resize(800, 600);
+        auto *picture = new QWidget(page);
+        picture->setObjectName(QStringLiteral("picture"));
+        picture->setGeometry(50, 20, 700, 400);
+        picture->setFocusPolicy(Qt::StrongFocus);
+        auto *button = new QPushButton(QStringLiteral("Done"), page);
+        button->setGeometry(700, 540, 80, 24);
+        auto *field = new QLineEdit(page);
+        field->setGeometry(10, 150, 100, 24);
+        QScrollArea *area = ScreenFit::scrollingPage(page);
+        area->setGeometry(0, 0, 300, 200);
+        window.resize(300, 200);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QScrollBar *across = area->horizontalScrollBar(), *down = area->verticalScrollBar();
+        button->setFocus(Qt::TabFocusReason);
+        const QRect shown(QPoint(across->value(), down->value()), area->viewport()->size());
+        QVERIFY(shown.contains(button->geometry()));
+        across->setValue(across->maximum());
+        down->setValue(down->maximum());
+        picture->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QPoint(across->value(), down->value()), QPoint(50 - 8, 20 - 8));
+        across->setValue(across->maximum());
+        down->setValue(down->maximum());
+        field->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QPoint(across->value(), down->value()), QPoint(0, 0));
     }
 
     void accentColourFallsBackOnOldSystems()

@@ -289,10 +289,10 @@ void WizardEndTest::installStatusStates_data()
     QTest::newRow("0 notice waits") << 0 << 0 << notice << QStringList() << false << int(kInstallingPage) << "=" << false << true << 0 << 250;
     QTest::newRow("0 two second try asks") << 0 << 1 << notice << two << false << int(kInstallingPage)
                                            << "Did the test label print?" << true << false << 0 << 250;
-    QTest::newRow("0 two on maintenance") << 0 << 0 << notice << two << true << int(kInstallingPage) << printing << false << true << 2 << 563;
+    QTest::newRow("0 two on maintenance") << 0 << 0 << notice << two << true << int(kInstallingPage) << printing << false << true << 2 << 540;
     QTest::newRow("1 complete") << 1 << 0 << "" << QStringList() << false << int(kCompletionPage) << printing << false << false << 0 << 351;
     QTest::newRow("1 on maintenance") << 1 << 0 << "" << QStringList() << true << int(kCompletionPage) << printing << false << false << 2 << 540;
-    QTest::newRow("3 back to maintenance") << 3 << 0 << "" << QStringList() << true << int(kInstallPage) << printing << false << true << 2 << 563;
+    QTest::newRow("3 back to maintenance") << 3 << 0 << "" << QStringList() << true << int(kInstallPage) << printing << false << true << 2 << 540;
 }
 
 void WizardEndTest::installStatusStates()
@@ -335,7 +335,9 @@ void WizardEndTest::installStatusStates()
     QCOMPARE(m_window->printInstallSpin()->isVisibleTo(m_window->checkingInstallLbl1()), wheel);
     QCOMPARE(m_window->TabPanel1()->value(), tab);
     QCOMPARE(height(), state < 0 || state > 3 ? heightBefore : windowHeight);
-    if (tab == maintenancePage && windowHeight == 563) {
+    // Back on the Maintenance page after a test label: the strip hidden and
+    // the tab's own height, without a band of the empty strip.
+    if (tab == maintenancePage && (state == 0 || state == 3)) {
         QVERIFY(!m_window->debugLbl()->isVisibleTo(m_window));
         QCOMPARE(text(Keys::isInstalling), QStringLiteral("False"));
     }

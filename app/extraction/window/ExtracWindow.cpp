@@ -22,6 +22,7 @@
 #include "PrinterVars.h"
 #include "QueueUi.h"
 #include "SelectCanvas.h"
+#include "ScreenFit.h"
 #include "SelectControl.h"
 #include "Window1.h"
 #include "instrWin.h"
@@ -38,7 +39,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
 #include <QTextEdit>
 
 #include <cmath>
@@ -299,13 +302,109 @@ ExtracWindow::ExtracWindow()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Extraction Settings"));
-    setMinimumSize(kWidth, kHeight);
+    // Smaller than its form only where the screen is (see layOutSheet).
+    setMinimumSize(kWidth / 2, kHeight / 2);
     setMaximumSize(32000, 32000);
     resize(kWidth, kHeight);
     setMouseTracking(true);
-    m_anchors = new Anchors(this, QSize(kWidth, kHeight));
+    m_sheet = new QWidget(this);
+    m_sheet->setObjectName(QStringLiteral("sheet"));
+    m_sheet->setMouseTracking(true);
+    m_sheet->resize(kWidth, kHeight - kFootHeight);
+    m_anchors = new Anchors(m_sheet, m_sheet->size());
     buildForm();
+    // The page (the canvas with what opens beside and below it) lies on the
+    // sheet, which scrolls where the window is smaller than the page needs
+    // (a laptop at 150 %); the two bars and the Save/Cancel box stay at the
+    // window's foot, the bars scrolled sideways where the window is
+    // narrower than they are. The question over the page and its veil stay
+    // over the whole window.
+    m_bars = new QWidget(this);
+    m_bars->setObjectName(QStringLiteral("bars"));
+    const QList<QWidget *> built = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *w : built) {
+        if (w == m_sheet || w == m_bars || w == saveCanBox || w == repeatsBack || w == repeatsPopup)
+            continue;
+        const bool bar = w == bgRect || w == repeatBox;
+        const bool hidden = w->isHidden();
+        const QRect at = w->geometry();
+        w->setParent(bar ? m_bars : m_sheet);
+        w->setGeometry(bar ? at.translated(0, -(kHeight - kFootHeight)) : at);
+        w->setHidden(hidden);
+    }
+    m_bars->resize(kBarsWidth, repeatBox->geometry().bottom() + 1);
+    m_scroll = ScreenFit::scrollingPage(m_sheet);
+    m_scroll->viewport()->setMouseTracking(true);
+    m_barsScroll = ScreenFit::scrollingPage(m_bars);
+    m_barsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (QWidget *w : {saveCanBox, repeatsBack, repeatsPopup})
+        w->raise();
+    // The instructions, where they must lie over this window, leave the
+    // question over the page whole, its text too.
+    keepClear(repeatsPopup);
+    layOutSheet();
     wireHandlers();
+}
+
+void ExtracWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    layOutSheet();
+}
+
+void ExtracWindow::layOutSheet()
+{
+    const int w = width(), h = height();
+    // The foot: the bars reach under the Save/Cancel box's left edge, as in
+    // the form; narrower than the bars' controls, they scroll sideways and
+    // the foot grows by the scroll bar, which the box stands beside.
+    const int boxLeft = w - (kWidth - 774);
+    const int barsShown = boxLeft + 2;
+    const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_barsScroll);
+    const int foot = kFootHeight + (barsShown < kBarsWidth ? barExtent : 0);
+    const int footTop = h - foot;
+    m_barsScroll->setGeometry(0, footTop, barsShown, foot);
+    const int barsWidth = qMax(barsShown, kBarsWidth);
+    m_bars->resize(barsWidth, m_bars->height());
+    bgRect->resize(barsWidth + 1, bgRect->height());
+    repeatBox->resize(barsWidth, repeatBox->height());
+    saveCanBox->setGeometry(boxLeft, footTop, saveCanBox->width(), foot + 1);
+
+    // The page above: the sheet is the viewport where that is large enough
+    // for the canvas and the preview under it (the splitter's least
+    // heights); else it keeps that size and scrolls.
+    const QSize viewport(w, footTop);
+    const QSize least(kWidth / 2, kLeastPageHeight);
+    m_scroll->setGeometry(QRect(QPoint(0, 0), viewport));
+    if (viewport.width() < least.width() || viewport.height() < least.height()) {
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+        m_sheet->resize(viewport.shrunkBy(QMargins(0, 0, bar, bar)).expandedTo(least));
+    } else {
+        m_sheet->resize(viewport);
+    }
+    repeatsBack->setGeometry(rect());
+    // The question stays in the middle of what shows of the page.
+    if (repeatsPopup->isVisible())
+        centreQuestion();
+}
+
+QRect ExtracWindow::shownPage() const
+{
+    // The whole window where the page shows whole, as the form centres its
+    // question; else the viewport, scroll bars aside (a window not shown
+    // yet has not laid out its viewport).
+    const QSize viewport = m_scroll->maximumViewportSize();
+    if (m_sheet->width() <= viewport.width() && m_sheet->height() <= viewport.height())
+        return rect();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    return QRect(m_scroll->pos(), viewport.shrunkBy(QMargins(0, 0, bar, bar)));
+}
+
+void ExtracWindow::centreQuestion()
+{
+    const QRect shown = shownPage();
+    repeatsPopup->move(shown.left() + int((shown.width() - repeatsPopup->width()) / 2.0),
+                       shown.top() + int((shown.height() - repeatsPopup->height()) / 2.0));
 }
 
 void ExtracWindow::buildForm()
@@ -458,15 +557,10 @@ void ExtracWindow::buildForm()
 
     // Anchors of the top-level controls.
     m_anchors->anchor(SelectControl1, all);
-    m_anchors->anchor(bgRect, A::Left | A::Right | A::Bottom);
-    m_anchors->anchor(repeatBox, A::Left | A::Right | A::Bottom);
-    m_anchors->anchor(saveCanBox, A::Right | A::Bottom);
     m_anchors->anchor(PreviewControl1, A::Left | A::Right | A::Bottom);
     m_anchors->anchor(gapCanv, A::Left | A::Bottom);
     m_anchors->anchor(AreasPallette1, A::Top | A::Right | A::Bottom);
-    m_anchors->anchor(repeatsBack, all);
     m_anchors->anchor(moveBox, A::Left | A::Top);
-    m_anchors->anchor(repeatsPopup, A::Left | A::Top);
     m_anchors->anchor(topLbl1, A::Left | A::Bottom);
     m_anchors->anchor(leftLbl1, A::Left | A::Bottom);
 }
@@ -600,6 +694,7 @@ void ExtracWindow::Event_Open()
         const int grown = openedHeight(height(), QGuiApplication::screens().at(screen)->geometry().height());
         if (grown != height()) {
             resize(width(), grown);
+            layOutSheet();
             m_anchors->sync();
         }
     }
@@ -811,7 +906,7 @@ void ExtracWindow::Event_MouseDrag(int, int y)
         return;
     QWidget *E = SelectControl1;
     QWidget *P = PreviewControl1;
-    const int barTop = bgRect->y();
+    const int barTop = m_sheet->height(); // where the bars begin
     if (E->height() >= 300 && P->height() >= 126 && y < barTop - 126) {
         E->resize(E->width(), y - E->y());
         P->setGeometry(P->x(), y, P->width(), barTop - y);
@@ -833,14 +928,14 @@ void ExtracWindow::Event_MouseUp(int, int)
 
 void ExtracWindow::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = m_sheet->mapFrom(this, event->position().toPoint());
     if (Event_MouseDown(at.x(), at.y()))
         event->accept();
 }
 
 void ExtracWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = m_sheet->mapFrom(this, event->position().toPoint());
     if (event->buttons() != Qt::NoButton) {
         Event_MouseDrag(at.x(), at.y());
         return;
@@ -855,7 +950,7 @@ void ExtracWindow::mouseMoveEvent(QMouseEvent *event)
 
 void ExtracWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = m_sheet->mapFrom(this, event->position().toPoint());
     Event_MouseUp(at.x(), at.y());
 }
 
@@ -1154,12 +1249,22 @@ void ExtracWindow::Oval1_MouseUp(int, int)
 
 void ExtracWindow::openRepeatsOverlay()
 {
-    repeatsBack->setGeometry(0, 0, width(), height());
+    repeatsBack->setGeometry(rect());
     repeatsBack->show();
     repeatsBack->raise();
-    repeatsPopup->move(int((width() - repeatsPopup->width()) / 2.0), int((height() - repeatsPopup->height()) / 2.0));
+    // In the middle of the part of the page that shows.
+    centreQuestion();
     repeatsPopup->show();
     repeatsPopup->raise();
+    // A question above the instructions, also when a PDF handed over to the
+    // application raised it while they were in front. Instructions that lie
+    // over this window (a small screen) move clear of the question and stay
+    // in view beside it; the keyboard stays with the question.
+    raise();
+    activateWindow();
+    if (isVisible() && m_instructions && m_instructions->isVisible()
+        && ScreenFit::frameOf(m_instructions).intersects(ScreenFit::frameOf(this)))
+        placeBeside(m_instructions, this);
 }
 
 void ExtracWindow::repeatBtn_Action()
@@ -1313,8 +1418,10 @@ void ExtracWindow::setMultipleLabels(bool on)
         P->setEnabled(false);
         gapCanv->hide();
         E->resize(E->width(), E->height() + P->height());
-        P->move(P->x(), height());
-        gapCanv->move(gapCanv->x(), height());
+        // Parked at the window's foot, out of sight under the bars.
+        const int foot = m_sheet->mapFrom(this, QPoint(0, height())).y();
+        P->move(P->x(), foot);
+        gapCanv->move(gapCanv->x(), foot);
     }
 }
 
@@ -1417,8 +1524,8 @@ void ExtracWindow::AreasPallette1_AreasDone()
 {
     if (AreasPallette1->isVisible()) {
         canvas().setMoveStep(-1);
-        SelectControl1->resize(width(), SelectControl1->height());
-        AreasPallette1->move(width(), AreasPallette1->y());
+        SelectControl1->resize(m_sheet->width(), SelectControl1->height());
+        AreasPallette1->move(m_sheet->width(), AreasPallette1->y());
         AreasPallette1->hide();
     }
     redrawCanvas();

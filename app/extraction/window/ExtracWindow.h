@@ -21,6 +21,7 @@ class PushButton;
 class QComboBox;
 class QLabel;
 class QPainter;
+class QScrollArea;
 class QRadioButton;
 class QSlider;
 class SelectCanvasModel;
@@ -50,6 +51,13 @@ class ExtracWindow : public QDialog {
 public:
     static constexpr int kWidth = 894;
     static constexpr int kHeight = 600;
+    // The foot of the form: the two bars and the Save/Cancel box beside
+    // them; the width the bars' controls take.
+    static constexpr int kFootHeight = 74;
+    static constexpr int kBarsWidth = 776;
+    // The least page: the canvas's least height over the preview's (see
+    // Event_MouseDrag), and a line between.
+    static constexpr int kLeastPageHeight = 300 + 126 + 1;
 
     // The shared instance: built on first use (form, then Event_Open); a
     // closed window is no longer it.
@@ -284,6 +292,7 @@ protected:
     void reject() override;
     void showEvent(QShowEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -305,9 +314,19 @@ private:
     void applyGap(TextField *field, bool horizontal);
     void openRepeatsOverlay();
     void redrawCanvas();
+    // Sizes the sheet and its viewport to the window, the Save/Cancel box at
+    // its foot; the part of the window the viewport takes (the page shown).
+    void layOutSheet();
+    QRect shownPage() const;
+    // The question over the page, in the middle of what shows of it.
+    void centreQuestion();
 
     static QPointer<ExtracWindow> s_shared;
     Anchors *m_anchors = nullptr;
+    QWidget *m_sheet = nullptr;          // the page: the form but for its foot
+    QScrollArea *m_scroll = nullptr;     // the sheet's viewport
+    QWidget *m_bars = nullptr;           // the two bars at the foot
+    QScrollArea *m_barsScroll = nullptr; // the bars' viewport, beside the Save/Cancel box
     QRadioButton *m_inmm0 = nullptr;
     QRadioButton *m_inmm1 = nullptr;
     bool m_multipleLabels = false;

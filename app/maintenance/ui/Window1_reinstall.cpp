@@ -15,8 +15,6 @@ using UtilityMod::Keys;
 
 namespace {
 const QString kSelectPrinter = QStringLiteral("Please select a printer from the popup.");
-// The window's height after the default settings were saved.
-constexpr int kHeightAfterDefaults = 568;
 
 // The chooser's text, trimmed, when a queue is chosen; "" otherwise.
 QString chosenName(Window1 *w)
@@ -46,7 +44,7 @@ void Window1::maintAdjDefBtn_Action()
     if (retval != 0)
         return;
     MaintenanceUi::reinstallWithBusyWindow();
-    setWindowHeight(kHeightAfterDefaults);
+    setWindowHeight(maintenanceHeight());
 }
 
 void Window1::maintAdjExtracBtn_Action()

@@ -8,6 +8,7 @@
 #include "HelperMod.h"
 #include "PPDText.h"
 #include "PrinterVars.h"
+#include "ScreenFit.h"
 #include "Window1.h"
 
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSlider>
 #include <QToolButton>
 
@@ -119,10 +122,10 @@ advancedSettings::advancedSettings()
     setWindowTitle(QStringLiteral("Default Settings"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setModal(true);
-    resize(570, 623);
+    resize(kFormWidth, kFormHeight);
 
-    Rectangle2 = place(new QWidget(this), "Rectangle2", {0, 0, 570, 623});
-    Rectangle1 = place(new Canvas(this), "Rectangle1", {0, 0, 570, 49});
+    Rectangle2 = place(new QWidget(this), "Rectangle2", {0, 0, kFormWidth, kFormHeight});
+    Rectangle1 = place(new Canvas(this), "Rectangle1", {0, 0, kFormWidth, kHeaderHeight});
     Label1 = place(new QLabel(QStringLiteral("Default Printer Settings"), Rectangle1), "Label1", {20, 8, 530, 33});
     QFont title(QStringLiteral("Helvetica"));
     title.setPixelSize(18);
@@ -238,6 +241,11 @@ advancedSettings::advancedSettings()
     cancelBtn->setAutoDefault(false);
     saveBtn->setAutoDefault(true);
     saveBtn->setDefault(true);
+    // The rows scroll below the header where the screen is shorter than the
+    // window (a laptop at 150 %); the header, Save and Cancel stay in view.
+    for (QWidget *row : Rectangle2->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        row->move(row->pos() - QPoint(0, kHeaderHeight));
+    m_page = ScreenFit::scrollingPage(Rectangle2);
 
     // Handlers bound before anything is filled: a value set by code is a
     // change like the user's, and the read-outs and properties follow it.
@@ -278,9 +286,12 @@ void advancedSettings::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     const QSize s = event->size();
-    Rectangle1->setGeometry(0, 0, s.width(), 49);
+    Rectangle1->setGeometry(0, 0, s.width(), kHeaderHeight);
     Label1->setGeometry(20, 8, s.width() - 40, 33);
-    Rectangle2->setGeometry(0, 0, s.width(), s.height());
+    const bool cut = s.height() < kFormHeight;
+    const int bar = cut ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_page) : 0;
+    m_page->setGeometry(0, kHeaderHeight, s.width(), s.height() - kHeaderHeight - (cut ? kButtonBand : 0));
+    Rectangle2->resize(s.width() - bar, kFormHeight - kHeaderHeight);
     saveBtn->move(s.width() - 120, s.height() - 36);
     cancelBtn->move(s.width() - 232, s.height() - 36);
 }

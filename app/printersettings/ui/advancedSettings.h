@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPainter;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QToolButton;
 class QWidget;
@@ -143,8 +144,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The form's size, its header band, and the band at its foot that Save
+    // and Cancel take.
+    static constexpr int kFormWidth = 570;
+    static constexpr int kFormHeight = 623;
+    static constexpr int kHeaderHeight = 49;
+    static constexpr int kButtonBand = 48;
+
     advancedSettings();
     void gapSwitch(bool blackMark);
     bool typedValuesPass();
     static QPointer<advancedSettings> s_instance;
+    QScrollArea *m_page = nullptr; // the rows' viewport
 };

@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Desktop.h"
+#include "DialogHook.h"
 #include "FormPlace.h"
 
 #include <QApplication>
@@ -37,20 +38,6 @@ private:
     std::function<void(QPainter &, QWidget *)> m_paint;
 };
 
-// The window a question belongs over: the modal one in front, the active
-// one, or else the application's main window (its one QMainWindow).
-QWidget *frontWindow()
-{
-    if (QWidget *modal = QApplication::activeModalWidget())
-        return modal;
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->inherits("QMainWindow") && top->isVisible())
-            return top;
-    return nullptr;
-}
-
 QFont systemFont(int points)
 {
     QFont f = QApplication::font();
@@ -75,7 +62,7 @@ answerwin *answerwin::instance()
 // the window manager's frame and shadow): a frameless sheet lay in the
 // middle of the screen and read as part of the window under it.
 answerwin::answerwin()
-    : QDialog(frontWindow(), Qt::Dialog)
+    : QDialog(DialogHook::frontWindow(), Qt::Dialog)
 {
     setObjectName(QStringLiteral("answerwin"));
     setWindowTitle(QStringLiteral("Please Confirm"));

@@ -16,6 +16,7 @@
 #include "QueueDialogs.h"
 #include "QueueUi.h"
 #include "QuitSignals.h"
+#include "ScreenFit.h"
 #include "StartUpLogic.h"
 #include "System.h"
 #include "Window1.h"
@@ -75,6 +76,7 @@ CardovelApp::CardovelApp(int &argc, char **argv)
     setApplicationName(QStringLiteral("Cardovel"));
     setApplicationVersion(QStringLiteral(CARDOVEL_VERSION));
     platform::useReadableHints();
+    ScreenFit::install();
     MenuBar1::instance();
     QueueDialogs::install();
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

@@ -13,6 +13,8 @@
 #include "WizardPages.h"
 
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 using UtilityMod::Keys;
@@ -114,10 +116,15 @@ void Window1::MainTabs_SelectedTabChanged(qint64 index)
     for (const char *name : kAdvancedStrip)
         if (auto *control = qobject_cast<QWidget *>(controlObject(QLatin1String(name))))
             control->setVisible(advanced);
-    setWindowHeight(advanced ? kAdvancedHeight : kMaintenanceHeight);
+    setWindowHeight(maintenanceHeight());
 
     refillPrinterChooser(false, false);
     focusPrinterChooser();
+}
+
+int Window1::maintenanceHeight() const
+{
+    return debugLbl()->isHidden() ? kMaintenanceHeight : kAdvancedHeight;
 }
 
 // The tab opens with the keyboard on its first control in reading order.
@@ -176,8 +183,18 @@ void Window1::ShowOverlay(QWidget *container)
     veil->show();
     const QSize size = container->size();
     container->setParent(veil);
-    // Integer division truncates toward zero, as the offsets must.
-    container->move((kWidth - size.width()) / 2, (m_height - size.height()) / 2);
+    // Integer division truncates toward zero, as the offsets must. Where the
+    // screen shows only part of the content, the container goes in the
+    // middle of that part, and the content holds still under it: its
+    // buttons stay in view.
+    const QRect shown(QPoint(m_page->horizontalScrollBar()->value(), m_page->verticalScrollBar()->value()),
+                      m_page->maximumViewportSize().boundedTo(QSize(kWidth, m_height)));
+    int top = shown.top() + (shown.height() - size.height()) / 2;
+    if (shown.height() < m_height)
+        top = qBound(0, top, qMax(0, m_height - size.height()));
+    container->move((kWidth - size.width()) / 2, top);
+    m_page->verticalScrollBar()->setEnabled(false);
+    m_page->horizontalScrollBar()->setEnabled(false);
     container->show();
     OverlayedControl = container;
 }
@@ -195,6 +212,8 @@ void Window1::HideOverlay()
     Canvas *veil = OverlayCanvas();
     veil->hide();
     setPlace(veil, kParkedVeil);
+    m_page->verticalScrollBar()->setEnabled(true);
+    m_page->horizontalScrollBar()->setEnabled(true);
 }
 
 void Window1::OverlayCanvas_Paint(QPainter *g)

@@ -8,6 +8,7 @@
 #include "Desktop.h"
 #include "FormPlace.h"
 #include "Pictures.h"
+#include "ScreenFit.h"
 #include "TabView.h"
 
 #include <QApplication>
@@ -19,6 +20,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <optional>
 #include <tuple>
@@ -97,14 +101,28 @@ void Window1::_Layout()
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
     m_content->installEventFilter(this);
-    setCentralWidget(m_content);
+    // The content keeps the height each tab and page give it; on a screen
+    // shorter than that (a laptop at 150 %), it scrolls in the window.
+    m_page = ScreenFit::scrollingPage(m_content);
+    setCentralWidget(m_page);
     setWindowHeight(kDesignHeight);
 }
 
 void Window1::setWindowHeight(int height)
 {
     m_height = height;
-    setFixedSize(kWidth, height + chromeHeight());
+    m_content->resize(kWidth, height);
+    // The whole content where the screen has room; else as much as it has,
+    // with a scroll bar beside (or below) the content for the rest.
+    const QSize room = ScreenFit::room(this);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_page);
+    QSize size(kWidth, height + chromeHeight());
+    const bool cutHeight = size.height() > room.height();
+    if (cutHeight)
+        size.rwidth() += bar;
+    if (size.width() > room.width())
+        size.rheight() += bar;
+    setFixedSize(size.boundedTo(room));
     // A window that is not shown gets its resize event only when it shows;
     // the controls follow at once all the same.
     applyLocks();
@@ -565,16 +583,6 @@ void Window1::applyLocks()
         }
         QWidget *parent = placed.widget->parentWidget();
         placed.widget->setGeometry(r.translated(-parent->mapTo(m_content, QPoint(0, 0))));
-    }
-}
-
-void Window1::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    const int contentHeight = height() - chromeHeight();
-    if (contentHeight != m_height && height() >= minimumHeight()) {
-        m_height = contentHeight;
-        applyLocks();
     }
 }
 

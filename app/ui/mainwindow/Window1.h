@@ -17,6 +17,7 @@ class ProgressWheel;
 class TabView;
 class loadingWin;
 class QPainter;
+class QScrollArea;
 namespace Extraction {
 struct SetAutoResult;
 }
@@ -57,7 +58,9 @@ public:
     static bool hasInstance();
 
     // The window's height follows what it shows; the user cannot resize it.
-    // Every height change goes through here (the width stays kWidth).
+    // Every height change goes through here (the width stays kWidth). The
+    // content takes the height; the window, no more than the screen has
+    // room for, scrolls the content where it is shorter.
     void setWindowHeight(int height);
     // The caption's enabled state follows the control's from now on.
     static void followEnabled(QWidget *caption, QWidget *control);
@@ -84,6 +87,10 @@ public:
     // The Maintenance tab with its advanced strip, as an Alt- or
     // Control-click on its tab gives it (the menu's way there).
     void showMaintenanceWithStrip();
+    // The Maintenance tab's height: its last row, or the advanced strip when
+    // that shows; no band of the empty strip below (after a test label or
+    // new default settings too).
+    int maintenanceHeight() const;
 
     // --- courier presets (defined with the extraction settings) ---
     // The named preset from the help folder, through the preset transform;
@@ -464,7 +471,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
@@ -506,6 +512,7 @@ private:
     void focusPrinterChooser();
 
     QWidget *m_content = nullptr;
+    QScrollArea *m_page = nullptr; // the content's viewport
     bool m_stripRequested = false;
     int m_height = kDesignHeight;
     QHash<QString, QObject *> m_controls;

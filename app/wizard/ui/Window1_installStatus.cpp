@@ -39,7 +39,6 @@ constexpr const char *kAdvancedStrip[] = {
     "debugLbl", "debugChk", "delayLbl", "delayTxt", "chunkLbl", "chunkTxt", "delChunkSaveBtn", "pauseTxt",
     "pauseLbl", "pauseSaveBtn", "sendTxt", "sendLbl", "sendBtn", "sendFile", "sendLbl1", "sendBtn1",
 };
-constexpr int kMaintenanceTestHeight = 563;
 
 // The Maintenance page of the tab panel: the last, as the tab bar's.
 int maintenancePage(const Window1 *w)
@@ -129,7 +128,7 @@ void Window1::InstallStatus(int state)
         for (const char *name : kAdvancedStrip)
             if (auto *control = qobject_cast<QWidget *>(controlObject(QLatin1String(name))))
                 control->hide();
-        setWindowHeight(kMaintenanceTestHeight);
+        setWindowHeight(maintenanceHeight());
         refillPrinterChooser(true, false);
         focusPrinterChooser();
         setStatusText(this, printingText());

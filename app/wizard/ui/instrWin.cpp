@@ -7,6 +7,7 @@
 #include "HelpNavigation.h"
 #include "HelpView.h"
 #include "Pictures.h"
+#include "ScreenFit.h"
 #include "Window1.h"
 
 #include <QCheckBox>
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 QPointer<instrWin> instrWin::s_shared;
@@ -25,6 +28,14 @@ namespace {
 constexpr int kStepWidth = 742;
 constexpr int kHelpWidth = 1024;
 constexpr int kHeight = 592;
+// The least it shrinks to beside a window that leaves it little room: its
+// buttons in a row, the header and a part of the page; the page scrolls.
+constexpr int kMinWidth = 320;
+constexpr int kMinHeight = 200;
+// The header's height at the full width, and the strip of buttons at the
+// foot.
+constexpr int kHeaderHeight = 47;
+constexpr int kStripHeight = 50;
 const char kOtherWebsite[] = "Other Website Or Application";
 
 // The navigation filter of the help view: every address it is about to
@@ -107,13 +118,14 @@ instrWin::instrWin(QWidget *parent)
     // managers still add buttons, so a close from there acts as Close.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Extraction Set-Up Instructions"));
-    setFixedSize(kStepWidth, kHeight);
 
     const QColor offWhite(255, 254, 254);
     Label1 = label(QStringLiteral("You will only need to do this setup once.\n"
                                   "After this setup you can print straight from your web browser or other app."),
                    this, "Label1", QRect(0, 0, 741, 47));
     Label1->setAlignment(Qt::AlignCenter);
+    // Narrowed beside the window it explains, the header wraps.
+    Label1->setWordWrap(true);
     QFont header = font();
     header.setPixelSize(15);
     Label1->setFont(header);
@@ -154,7 +166,14 @@ instrWin::instrWin(QWidget *parent)
     // Over the top of the step picture, clear of the number square.
     noticeLbl = label(QString(), view0, "noticeLbl", QRect(120, 8, 600, 24));
     noticeLbl->setStyleSheet(QStringLiteral("background: rgb(255, 254, 254); color: black; padding-left: 4px;"));
+    noticeLbl->setWordWrap(true); // two lines where the page is narrow
     noticeLbl->hide();
+
+    // The page scrolls where the window is smaller than the page (beside a
+    // large window, or on a small screen); header and buttons stay.
+    m_page = ScreenFit::scrollingPage(PagePanel1);
+    setWidth(kStepWidth);
+    connect(PagePanel1, &PagePanel::Change, this, &instrWin::layOut);
 
     connect(nextBtn, &PushButton::clicked, this, &instrWin::nextBtn_Action);
     connect(prevBtn, &PushButton::clicked, this, &instrWin::prevBtn_Action);
@@ -293,6 +312,7 @@ void instrWin::showStep()
 {
     stepLbl->setText(QString::number(pageOn + 1));
     view0->setBackdrop(images.value(pageOn));
+    layOut();
 }
 
 void instrWin::nextBtn_Action()
@@ -337,7 +357,43 @@ void instrWin::setWidth(int width)
     int header = 0;
     for (const QString &line : Label1->text().split(QLatin1Char('\n')))
         header = qMax(header, fm.horizontalAdvance(line));
-    setFixedSize(qMax(width, header + 2 * kHeaderMargin), kHeight);
+    const int full = qMax(width, header + 2 * kHeaderMargin);
+    setMinimumSize(kMinWidth, kMinHeight);
+    setMaximumSize(full, kHeight);
+    resize(full, kHeight);
+    layOut();
+}
+
+void instrWin::layOut()
+{
+    const int w = width(), h = height();
+    const int header = qMax(kHeaderHeight, Label1->heightForWidth(w) + 8);
+    Label1->setGeometry(0, 0, w, header);
+    Rectangle2->setGeometry(0, header - 1, w, 1);
+    bgRect->setGeometry(-2, h - kStripHeight, w + 4, kStripHeight + 1);
+    white6->resize(bgRect->width(), white6->height());
+    const int buttons = h - 35;
+    nextBtn->move(w - 98, buttons);
+    prevBtn->move(w - 190, buttons);
+    doneBtn->move(18, buttons);
+    dontChk->move(110, buttons);
+    closeBtn->move((w - closeBtn->width()) / 2, buttons);
+    // The page: the viewport between header and strip; the step picture
+    // keeps its size in it, the help page takes the viewport's.
+    const QRect viewport(0, header, w, h - kStripHeight - header);
+    m_page->setGeometry(viewport);
+    QSize page = viewport.size();
+    if (PagePanel1->value() == 0) {
+        const QSize picture = view0->backdrop().isNull() ? QSize() : view0->backdrop().deviceIndependentSize().toSize();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_page);
+        const bool wide = picture.width() > page.width(), tall = picture.height() > page.height();
+        page = page.shrunkBy(QMargins(0, 0, tall ? bar : 0, wide ? bar : 0)).expandedTo(picture);
+    }
+    PagePanel1->resize(page);
+    view0->resize(page);
+    // The notice wraps within the part of the page that shows.
+    const int notice = qMax(0, qMin(600, qMin(page.width(), viewport.width()) - noticeLbl->x() - 8));
+    noticeLbl->resize(notice, qMax(24, noticeLbl->heightForWidth(notice)));
 }
 
 void instrWin::showEvent(QShowEvent *event)
@@ -355,20 +411,9 @@ void instrWin::showEvent(QShowEvent *event)
 void instrWin::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    // Code changes only the width: the header, page panel, web view and
-    // strip stretch, "Next", "Previous" and the unused check box follow the
-    // right edge, everything else stays.
-    const int dW = width() - m_lastWidth;
-    m_lastWidth = width();
-    if (dW == 0)
-        return;
-    for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Rectangle2),
-                       static_cast<QWidget *>(PagePanel1), static_cast<QWidget *>(bgRect),
-                       static_cast<QWidget *>(white6)})
-        w->resize(w->width() + dW, w->height());
-    for (QWidget *w : {static_cast<QWidget *>(nextBtn), static_cast<QWidget *>(prevBtn),
-                       static_cast<QWidget *>(dontChk)})
-        w->move(w->x() + dW, w->y());
+    // The header and strip stretch, "Next" and "Previous" follow the right
+    // edge, "Close Window" the middle, the buttons the foot.
+    layOut();
 }
 
 void instrWin::asNotice()
@@ -395,6 +440,7 @@ instrWin *instrWin::savedNotice()
         notice->setWidth(picture->width());
     notice->closeBtn->move((notice->width() - notice->closeBtn->width()) / 2, notice->closeBtn->y());
     notice->view0->setBackdrop(picture ? *picture : QPixmap());
+    notice->layOut();
     if (notice->m_view)
         notice->m_view->widget()->hide();
     notice->closeBtn->show();

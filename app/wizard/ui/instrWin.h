@@ -14,6 +14,7 @@ class PushButton;
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QScrollArea;
 class QWidget;
 
 // The extraction set-up instructions window: four step pictures paged with
@@ -98,7 +99,10 @@ protected:
 private:
     void stepPictureMode(const QString &notice);
     void showStep();
+    // The window's width at its full size (it may be made narrower).
     void setWidth(int width);
+    // Places the header, page and strip at the window's size.
+    void layOut();
     void asNotice();
 
     static QPointer<instrWin> s_shared;
@@ -107,7 +111,7 @@ private:
     static constexpr int kHeaderMargin = 12;
     QWidget *m_htmlPage = nullptr;
     QUrl m_requested;
-    int m_lastWidth = 742;
+    QScrollArea *m_page = nullptr; // the page's viewport
     bool m_isNotice = false;
     bool m_helpShown = false; // a help page has loaded
 };

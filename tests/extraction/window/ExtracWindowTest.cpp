@@ -500,7 +500,7 @@ private slots:
         QFETCH(QList<int>, drags);
         OpenWindow w;
         w->resize(894, 650);
-        QTRY_COMPARE(w->bgRect->y(), 576);
+        QTRY_COMPARE(w->bgRect->mapTo(w.w, QPoint(0, 0)).y(), 576);
         w->setMultipleLabels(true);
         QCOMPARE(w->PreviewControl1->y(), 451);
         // The real press goes through the disabled preview to the window.
@@ -621,8 +621,8 @@ private slots:
         OpenWindow w;
         w->resize(994, 650);
         QTRY_COMPARE(w->SelectControl1->size(), QSize(994, 577));
-        QCOMPARE(w->bgRect->geometry(), QRect(-1, 576, 877, 38));
-        QCOMPARE(w->repeatBox->geometry(), QRect(-1, 613, 876, 38));
+        QCOMPARE(QRect(w->bgRect->mapTo(w.w, QPoint(0, 0)), w->bgRect->size()), QRect(-1, 576, 877, 38));
+        QCOMPARE(QRect(w->repeatBox->mapTo(w.w, QPoint(0, 0)), w->repeatBox->size()), QRect(-1, 613, 876, 38));
         QCOMPARE(w->saveCanBox->pos(), QPoint(874, 576));
         QCOMPARE(w->cancelBtn->mapTo(w.w, QPoint(0, 0)), QPoint(894, 588));
         QCOMPARE(w->lblSizeLbl->mapTo(w.w, QPoint(0, 0)), QPoint(9, 584));

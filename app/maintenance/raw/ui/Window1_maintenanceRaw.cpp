@@ -124,7 +124,7 @@ void Window1::maintTestBtn_Action()
     UtilityMod::PrintTestLabel(gport, true);
     UtilityMod::queueUi().letEventsRun(1000);
     MaintenanceUi::hideBusyWindow();
-    setWindowHeight(563);
+    setWindowHeight(maintenanceHeight());
 }
 
 void Window1::maintQueueBtn_Action()
